@@ -1,5 +1,7 @@
 #include "app/deferred_reloads.h"
 
+#include "app/log_windows.h"
+
 #include "platform/modal_runs.h"
 
 #include <QApplication>
@@ -35,6 +37,8 @@ void RebuildLayoutLater(const QString& uwi) {
 
 void ForgetWork(const QObject* window) {
     std::erase_if(Holders(), [window](const Holder& h) { return !h.window || h.window == window; });
+    if (auto* widget = qobject_cast<QWidget*>(const_cast<QObject*>(window)))
+        TypingTaken(widget);
 }
 
 void HoldReloadsWhile(QObject* window, std::function<bool()> holding, std::function<bool(bool)> offerToSave,
@@ -52,23 +56,41 @@ void HoldReloadsWhile(QObject* window, std::function<bool()> holding, std::funct
 bool AnyWindowHoldsWork(bool rebuild) {
     // A copy: a predicate may not change the list, but a window may go meanwhile.
     const std::vector<Holder> holders = Holders();
-    return std::any_of(holders.begin(), holders.end(), [rebuild](const Holder& h) {
-        return h.window && (rebuild || h.dataToo) && h.holding();
-    });
+    if (std::any_of(holders.begin(), holders.end(),
+                    [rebuild](const Holder& h) { return h.window && (rebuild || h.dataToo) && h.holding(); }))
+        return true;
+    // Every window open on a log: a rebuild would close it with its typing.
+    if (!rebuild)
+        return false;
+    const std::vector<QWidget*> windows = WindowsOnLog(nullptr);
+    return std::any_of(windows.begin(), windows.end(), [](QWidget* w) { return HoldsTyping(w); });
 }
 
 bool WindowHoldsWork(const QObject* window) {
     const std::vector<Holder> holders = Holders();
-    return window && std::any_of(holders.begin(), holders.end(),
-                                 [window](const Holder& h) { return h.window == window && h.holding(); });
+    if (!window)
+        return false;
+    if (std::any_of(holders.begin(), holders.end(),
+                    [window](const Holder& h) { return h.window == window && h.holding(); }))
+        return true;
+    const auto* widget = qobject_cast<const QWidget*>(window);
+    return widget && LogOfWindow(widget) && HoldsTyping(widget);
 }
 
 bool OfferToSaveWork(const QObject* window, bool mayKeep) {
+    if (!window)
+        return true;
     const std::vector<Holder> holders = Holders();
+    bool asked = false;
     for (const Holder& h : holders)
-        if (window && h.window == window && h.offerToSave && h.holding() && !h.offerToSave(mayKeep))
-            return false;
-    return true;
+        if (h.window == window && h.offerToSave) {
+            asked = true;
+            if (h.holding() && !h.offerToSave(mayKeep))
+                return false;
+        }
+    // A window without a question of its own that holds typing.
+    auto* widget = qobject_cast<QWidget*>(const_cast<QObject*>(window));
+    return asked || !widget || OfferToSaveTypingIn(widget, mayKeep);
 }
 } // namespace kv
 

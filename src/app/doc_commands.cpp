@@ -3,6 +3,7 @@
 // their subsystems and open by name through the dialog registry; this file
 // fixes what each is handed and what the log reloads when it closes.
 #include "app/kelvane_doc.h"
+#include "app/log_windows.h"
 
 #include "app/app_dialogs.h"
 #include "app/app_settings.h"
@@ -46,6 +47,9 @@ int CKelvaneDoc::OpenDialog(const QString& name, const QString& uwi, const CNumb
     if (entry)
         args.in = *entry;
     const int result = kv::OpenRegisteredDialog(name, args);
+    // A window left open on the log is known to it.
+    if (QWidget* const* window = std::any_cast<QWidget*>(&args.out); window && *window)
+        kv::AttachToLog(*window, this);
     if (out)
         *out = std::move(args.out);
     return result;

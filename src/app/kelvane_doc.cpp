@@ -1,6 +1,7 @@
 #include "app/kelvane_doc.h"
 
 #include "app/deferred_reloads.h"
+#include "app/log_windows.h"
 #include "app/depth_selection.h"
 #include "app/depth_window.h"
 #include "app/well_cache.h"
@@ -395,14 +396,16 @@ void CKelvaneDoc::WatchToolWindow(QWidget* dialog) {
             edited = QRect(pane->mapToGlobal(QPoint(0, 0)), pane->size());
     }
     AdoptToolWindow(dialog, edited);
+    kv::AttachToLog(dialog, this);
     // A record form's typing holds back what would close it, and is offered
-    // for saving when the program closes it.
+    // for saving when the program closes it. Typing is judged by the fields
+    // against what was loaded: the form's exchange would take the focus.
     if (RecordFormIn(dialog))
         kv::HoldReloadsWhile(
             dialog,
             [dialog] {
                 CRecordProtocol* form = RecordFormIn(dialog);
-                return dialog->isVisible() && form && form->HasTyping();
+                return dialog->isVisible() && (kv::HoldsTyping(dialog) || (form && form->IsAnyFieldDirty()));
             },
             [dialog](bool mayKeep) {
                 CRecordProtocol* form = RecordFormIn(dialog);
@@ -444,10 +447,10 @@ void CKelvaneDoc::ReleaseModelessDialog(QWidget* dialog) {
 
 void CKelvaneDoc::onClosing() {
     for (QWidget* tool : {m_pModelessDialog.data(), m_pBitRecordsSheet.data()})
-        if (tool) {
-            kv::OfferToSaveWork(tool);
-            kv::ForgetWork(tool);
-        }
+        if (tool)
+            kv::AttachToLog(tool, this);
+    // Every window open on the log offers its typing, then closes.
+    kv::CloseWindowsOfLog(this);
 }
 
 bool CKelvaneDoc::MayCloseModelessDialog() {
@@ -1338,7 +1341,9 @@ void CKelvaneDoc::MapCommands() {
         RefreshData(ReloadMask::kAll);
         // A tool holding typing stays open with it: the panes are built
         // again once it is saved or dropped.
-        if (kv::WindowHoldsWork(m_pModelessDialog.data()))
+        const std::vector<QWidget*> open = kv::WindowsOnLog(this);
+        if (std::any_of(open.begin(), open.end(), [](QWidget* w) { return kv::WindowHoldsWork(w); }) ||
+            kv::WindowHoldsWork(m_pBitRecordsSheet.data()))
             kv::RebuildLayoutLater(GetUwi());
         else
             RecalcLogLayout();

@@ -358,10 +358,18 @@ void CGeologyDescTextDlg::OnSave() {
     m_bJustSaved = false;
     OnRecordSave();
     const bool saved = m_bJustSaved;
-    if (m_pDoc)
-        m_pDoc->RedrawAllViews();
-    if (saved && transfer && TransferDescription(m_savedRow, m_strUwi, group) && toCoreScale)
-        m_pDoc->SetLogScale(120);
+    if (CKelvaneDoc* doc = m_pDoc) {
+        doc->RedrawAllViews();
+        if (saved && transfer && TransferDescription(m_savedRow, m_strUwi, group) && toCoreScale && m_pDoc)
+            doc->SetLogScale(120);
+    } else if (saved && m_pDoc.Lost()) {
+        TaskModalMessageBox(this,
+                            transfer ? QStringLiteral("The record is saved. The log this form was opened on is "
+                                                      "closed, so the description is not put on a log.")
+                                     : QStringLiteral("The record is saved. The log this form was opened on is "
+                                                      "closed."),
+                            QString(), mb::Ok | mb::IconInformation);
+    }
     if (isEnded() || m_bStayAfterSave)
         return;
     if (saved)
@@ -619,10 +627,10 @@ bool CGeologyDescTextDlg::onCommand(int id, Notify code) {
 }
 
 void CGeologyDescTextDlg::onCancel() {
-    if (m_bSavedAny && m_pDoc) {
+    if (CKelvaneDoc* doc = m_pDoc; m_bSavedAny && doc) {
         // The percent lithology drawn from the descriptions is rebuilt by the reload.
-        m_pDoc->updateAllViews(nullptr);
-        m_pDoc->RefreshData(4096);
+        doc->updateAllViews(nullptr);
+        doc->RefreshData(4096);
     }
     CRecordDialog::onCancel();
     if (m_bModeless && isEnded())

@@ -5,6 +5,7 @@
 // annotation. Modeless; it deletes itself when its window goes.
 #include "descriptions/description_transfer.h"
 #include "forms/record_dialog.h"
+#include "platform/doc_handle.h"
 
 #include <functional>
 
@@ -24,7 +25,9 @@ public:
     explicit CGeologyDescTextDlg(QWidget* parent = nullptr);
     ~CGeologyDescTextDlg() override;
 
-    CKelvaneDoc* m_pDoc = nullptr;
+    // The log the form was opened on; null once that log has closed (the form
+    // stays open and saves its rows without the log).
+    kv::DocHandle<CKelvaneDoc> m_pDoc;
     QString m_strKind = QStringLiteral("sample");
     QString m_strUwi;
     CGeologyDescTextSet* m_pSet = nullptr; // owned

@@ -4,6 +4,7 @@
 #include "annotations/log_annotations.h"
 #include "app/app_dialogs.h"
 #include "app/kelvane_doc.h"
+#include "app/log_windows.h"
 #include "common/dialog_registry.h"
 #include "descriptions/geology_desc_text_dlg.h"
 #include "descriptions/geology_dict_dlg.h"
@@ -43,6 +44,8 @@ void InstallDescriptionDialogs() {
         dlg->onGone = [dlg] { dlg->deleteLater(); };
         dlg->create();
         dlg->show();
+        // Known to its log, whose closing leaves it open: it saves without the log.
+        kv::AttachToLog(dlg, dlg->m_pDoc.get(), true);
         return int(kv::IdOk);
     });
     // The log's modeless dialog of kind 13.

@@ -718,6 +718,10 @@ void CLas3::ReadWellSection() {
             continue;
         }
         Clas3WellItem& w = h.m_items[k];
+        // An item given twice: the later one counts, and the check says so.
+        if (!w.IsEmpty())
+            AddError(QStringLiteral("\n%1 is given twice, first at line %2: the later value counts").arg(mnem).arg(w.m_line),
+                     lineNo);
         w.m_mnemonic = item.m_mnemonic;
         w.m_description = item.m_description;
         w.m_line = lineNo;

@@ -649,9 +649,10 @@ LasSectionRows CollectSectionRows(const CLas3& reader, double depthFactor) {
 
     for (const Section& s : SectionsOf(reader, reader.GetTest(), false)) {
         const Clas3ItemSet& d = *s.defs;
-        const int top = ColumnNamed(d, {"TESTT", "TOP", "TSTT", "TTOP"});
-        const int base = ColumnNamed(d, {"TESTB", "BASE", "BOT", "TSTB", "TBOT"});
-        const int number = ColumnNamed(d, {"TESTN", "TNUM", "TEST_NO", "TESTNO"});
+        // Drill stem test sections name their columns DTOP, DBOT and DST.
+        const int top = ColumnNamed(d, {"TESTT", "TOP", "TSTT", "TTOP", "DTOP"});
+        const int base = ColumnNamed(d, {"TESTB", "BASE", "BOT", "TSTB", "TBOT", "DBOT"});
+        const int number = ColumnNamed(d, {"TESTN", "TNUM", "TEST_NO", "TESTNO", "DST"});
         const int type = ColumnNamed(d, {"TESTTYPE", "TTYPE", "TEST_TYPE", "TYPE"});
         const int remark = ColumnNamed(d, {"DDES", "DESC", "TDES", "REMARK", "REMARKS"});
         if (top < 0) {

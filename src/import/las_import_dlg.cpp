@@ -363,7 +363,8 @@ CLasImportDlg::Outcome CLasImportDlg::ImportCurve(const QString& mnemonic) {
 bool CLasImportDlg::SettleValueUnit(const QString& mnemonic, double* factor) {
     *factor = 1;
     m_strUnitNote.clear();
-    const QString fileUnit = kv::las::CarriedText(kv::las::CurveUnit(*m_pReader, mnemonic));
+    // The unit as the file writes it: the messages name what the user sees in the file.
+    const QString fileUnit = kv::las::CurveUnit(*m_pReader, mnemonic);
     bool exists = false;
     QString stored;
     try {

@@ -618,7 +618,9 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
                 result.message = e.text();
                 return result;
             }
-            const QString fileUnit = curve->item.unit.trimmed();
+            // The unit as the file writes it (the stored text is carried):
+            // the messages name what the user sees in the file.
+            const QString fileUnit = fc->unit.trimmed();
             switch (kv::las::MatchUnits(fileUnit, storedUnit, &unitFactor)) {
             case kv::las::UnitMatch::Same:
                 break;

@@ -573,3 +573,22 @@ TEST_F(LasFieldImport, ADepthUnitIsConvertedToTheWellsOrRefusedByName) {
         }
     }
 }
+
+// The check names a header item given twice; the units question names the
+// file's unit as the file writes it, not as the stored text carries it.
+TEST_F(LasFieldImport, TheCheckNamesAnItemGivenTwiceAndTheQuestionTheFilesOwnUnit) {
+    tdb->execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS) VALUES ('W1', 'DT', 'US/M')");
+    const QByteArray las = QString::fromUtf8("~V\nVERS. 2.0 :\nWRAP. NO :\n~W\nSTRT.M 1670 :\nSTOP.M 1669.75 :\n"
+                                             "STEP.M -0.125 :\nSTEP.M -0.25 :\nNULL. -999.25 :\nUWI . W1 :\n~C\n"
+                                             "DEPT.M :\nDT.US/\u043c :\n~A\n1670 123.45\n1669.875 124\n1669.75 125\n")
+                               .toUtf8();
+    CLasWellImport import(&tdb.db());
+    ASSERT_TRUE(import.Read(Write("twice.las", las))) << import.Error().toStdString();
+    EXPECT_TRUE(import.Findings().contains("STEP is given twice, first at line 7: the later value counts (line 8)"))
+        << import.Findings().toStdString();
+    ui->answers = {kv::IdNo}; // leave DT out
+    ImportAll(import);
+    ASSERT_FALSE(ui->boxes.empty());
+    EXPECT_TRUE(ui->boxes.front().text.startsWith(QString::fromUtf8("The file's curve DT is in US/\u043c,")))
+        << ui->boxes.front().text.toStdString();
+}

@@ -341,6 +341,32 @@ TEST_F(LasImport, DepthsInFeetConvertedOrStoredAsTheyAreOrNotAtAll) {
     }
 }
 
+// A length the well never stores in (tenths of an inch) is converted on Yes;
+// a unit that is no length the import knows is refused by name.
+TEST_F(LasImport, OtherDepthUnitsConvertedOrRefusedByName) {
+    for (const auto& [unit, stored] : {std::pair{".1IN", true}, std::pair{"KFT", false}}) {
+        SCOPED_TRACE(unit);
+        QByteArray las = kLas2;
+        for (const char* item : {"STRT", "STOP", "DEPT"})
+            las.replace(QByteArray(item) + ".M", QByteArray(item) + "." + unit);
+        const QString path = WriteFile("u.las", las + "1000 1 2\n1001 2 2\n");
+        tdb->execute("DELETE FROM KV_DIGITAL_CURVE");
+        ui->boxes.clear();
+        ui->answers = {kv::IdYes};
+        auto dlg = Dialog();
+        Import(*dlg, path, "GR");
+        ASSERT_FALSE(ui->boxes.empty());
+        EXPECT_TRUE(ui->boxes[0].text.contains(unit)) << ui->boxes[0].text.toStdString();
+        const Row r = Stored();
+        EXPECT_EQ(r.exists, stored);
+        if (stored) {
+            ASSERT_EQ(r.samples.size(), 2u);
+            EXPECT_NEAR(r.samples[0].first, 2.54, 1e-9);
+            EXPECT_EQ(r.depthUnits, "m");
+        }
+    }
+}
+
 TEST_F(LasImport, TheDepthColumnsOwnUnitRulesBehindATimeIndex) {
     // A TIME index first, STRT in seconds, the depths in feet.
     const QString path = WriteFile("time.las", "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n STRT.S 0 : s\n"

@@ -342,3 +342,20 @@ TEST_F(LasWholeFile, AnImportSaysWhatItWroteOver) {
     ASSERT_TRUE(r.ok);
     EXPECT_TRUE(r.message.contains("DT: the 7 samples it held were replaced by the file's.")) << r.message.toStdString();
 }
+
+// A drill stem test section as service companies write it (DST, DTOP, DBOT)
+// is stored as tests, not refused for want of a TESTT column.
+TEST_F(LasWholeFile, DrillStemTestsByTheirOwnColumnNamesAreStored) {
+    const QByteArray las = "~Version\n VERS. 3.0 : v\n WRAP. NO : w\n DLM . COMMA : d\n"
+                           "~Well\n STRT.M 1000.0 : s\n STOP.M 1001.0 : s\n STEP.M 1.0 : s\n NULL. -999.25 : n\n"
+                           " UWI . W1 : u\n CTRY. CA : c\n~Log_Parameter\n RUNS. 1 : r\n"
+                           "~Log_Definition\n DEPT.M : d {F}\n GR .API : g {F}\n"
+                           "~Log_Data | Log_Definition\n1000.0,10\n1001.0,20\n"
+                           "~Test_Definition\n DST . : number {F}\n DTOP.M : top {F}\n DBOT.M : base {F}\n"
+                           " DDES . : recovery {S}\n~Test_Data | Test_Definition\n1,1500,1505,TSTM\n2,2210,2235,Oil\n";
+    const CLasWellImport::Result r = ImportAll(las);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.tests, 2) << r.message.toStdString();
+    EXPECT_EQ(Numbers("SELECT TEST_NO, TOP_DEPTH, BASE_DEPTH FROM KV_WELL_FORMATION_TEST ORDER BY TOP_DEPTH DESC"),
+              (QStringList{"2", "2210", "2235"}));
+}

@@ -13,6 +13,9 @@
 #include "program/program_parts.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 #include <QPointer>
 #include <QTimer>
 
@@ -31,6 +34,18 @@ inline QString ClassName(const QWidget& w) {
     const QString out = QString::fromLatin1(status == 0 && name ? name : typeid(w).name());
     std::free(name);
     return out;
+}
+
+// Keys typed into a field as a user types them: the field clicked, its text
+// selected and typed over (a combo box's editor for an editable one).
+inline void TypeInto(QWidget* field, const QString& text) {
+    if (!field)
+        return;
+    if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->lineEdit())
+        field = combo->lineEdit();
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
 }
 
 // What one command did.

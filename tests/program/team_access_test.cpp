@@ -891,7 +891,9 @@ TEST_F(TeamAccess, ARevokeEmptiesTheOpenLogAtTheNextReadAlsoWithTheBuilderOpen) 
 
     db_->execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = 'W1'");
     QTest::keyClick(builder, Qt::Key_Shift);
-    QTest::qWait(20);
+    // The read and the reload it asks for come at the next quiet moments (a loaded machine: later).
+    for (int k = 0; k < 100 && Log()->GetDocument()->m_pModelessDialog; ++k)
+        QTest::qWait(20);
     EXPECT_EQ(Log()->GetDocument()->m_pModelessDialog.data(), nullptr);
     EXPECT_TRUE(Note(Log()).startsWith("This log is empty")) << Note(Log()).toStdString();
     EXPECT_FALSE(Drawn(1000, 1010));
@@ -1018,7 +1020,7 @@ TEST_F(TeamAccess, ReloadsWaitForEveryWindowTheUserHoldsOpen) {
              kv::OpenRegisteredDialog(kv::dialogs::kFormation, args);
              auto* form = dynamic_cast<CFormationDlg*>(Log()->GetDocument()->m_pModelessDialog.data());
              ASSERT_NE(form, nullptr) << Describe();
-             form->setItemText(CFormationDlg::IdFormation, "Alpha Formation");
+             kvtest::TypeInto(form->item(CFormationDlg::IdFormation), "Alpha Formation");
              held = form;
              typingKept = [this, f = QPointer<CFormationDlg>(form)] {
                  const bool stored = !db_->selectTexts("SELECT FORMATION FROM KV_FORMATION WHERE UWI = 'W1' AND "

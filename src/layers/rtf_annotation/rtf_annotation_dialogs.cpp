@@ -1,5 +1,8 @@
 #include "layers/rtf_annotation/rtf_annotation_dialogs.h"
 
+#include "app/kelvane_doc.h"
+#include "app/log_windows.h"
+
 #include "platform/dialog.h"
 #include "platform/sql_text.h"
 #include "layers/rtf_annotation/rtf_list_dlg.h"
@@ -140,6 +143,8 @@ void ShowAnnotationList(CKelvaneDoc* doc, CDynaDatabase* db, const QString& uwi,
         delete dlg;
     } else {
         dlg->show();
+        // It works on the log: closing the log closes it.
+        kv::AttachToLog(dlg, doc);
     }
 }
 

@@ -3,6 +3,7 @@
 // five blanks and its plain text, with a preview; Delete removes the chosen
 // annotation, Move To moves the log to it, Copy to Clip copies its text and
 // Select (modal use) returns the chosen item.
+#include "platform/doc_handle.h"
 #include <QDialog>
 #include <QString>
 
@@ -37,7 +38,8 @@ public:
 private:
     CDynaDatabase* m_db;
     QString m_uwi, m_group;
-    CKelvaneDoc* m_doc;
+    // The log the list was opened on; null once it has closed.
+    kv::DocHandle<CKelvaneDoc> m_doc;
     bool m_modal;
     QComboBox* m_list = nullptr;
     CAnnoRichEditCtrl* m_preview = nullptr;

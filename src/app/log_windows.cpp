@@ -1,0 +1,337 @@
+#include "app/log_windows.h"
+
+#include "app/deferred_reloads.h"
+#include "app/kelvane_doc.h"
+#include "common/dyna_database.h"
+#include "platform/docview.h"
+#include "platform/interaction.h"
+#include "platform/modal_runs.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace kv {
+namespace {
+
+struct LogWindow {
+    QPointer<QWidget> window;
+    const Document* log = nullptr;
+    unsigned long long serial = 0;
+    bool outlives = false;
+};
+std::vector<LogWindow>& Registry() {
+    static std::vector<LogWindow> windows;
+    return windows;
+}
+void Prune() {
+    std::erase_if(Registry(), [](const LogWindow& w) { return !w.window; });
+}
+const LogWindow* EntryOf(const QWidget* window) {
+    for (const LogWindow& w : Registry())
+        if (w.window && w.window == window)
+            return &w;
+    return nullptr;
+}
+
+// ---- Typing ---------------------------------------------------------------
+
+constexpr const char* kWatched = "kvTypingWatched";
+constexpr const char* kLoaded = "kvLoadedValue";
+constexpr const char* kTyped = "kvTypedByUser";
+
+// The widget a user input event is being delivered to, until the event loop
+// comes round again at the modal depth it came at (a chooser the input opened
+// runs within it: what it fills in is still the user's).
+QPointer<QWidget> g_inputTarget;
+int g_inputDepth = 0;
+
+bool Within(const QObject* inner, const QObject* outer) {
+    for (const QObject* o = inner; o; o = o->parent())
+        if (o == outer)
+            return true;
+    return false;
+}
+
+QString ValueOf(QObject* control) {
+    if (auto* e = qobject_cast<QLineEdit*>(control))
+        return e->text();
+    if (auto* e = qobject_cast<QTextEdit*>(control))
+        return e->toPlainText();
+    if (auto* e = qobject_cast<QPlainTextEdit*>(control))
+        return e->toPlainText();
+    if (auto* c = qobject_cast<QComboBox*>(control))
+        return c->currentText();
+    if (auto* b = qobject_cast<QAbstractButton*>(control))
+        return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    if (auto* v = qobject_cast<QAbstractItemView*>(control)) {
+        QString all;
+        const QAbstractItemModel* m = v->model();
+        for (int r = 0; m && r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                all += m->index(r, c).data().toString() + QLatin1Char('\t');
+        return all;
+    }
+    return {};
+}
+
+void Changed(QObject* control) {
+    const QString now = ValueOf(control);
+    // The user's when the input goes to the field's window (a key, a list
+    // chosen, a chooser's answer); a change that input made and then saved is
+    // taken as loaded after the save.
+    auto* widget = qobject_cast<QWidget*>(control);
+    const bool byUser = g_inputTarget && widget && Within(g_inputTarget, widget->window());
+    if (byUser) {
+        control->setProperty(kTyped, now != control->property(kLoaded).toString());
+        return;
+    }
+    // The program fills the field; a value the user typed and did not save
+    // stays typing (a field tidied as it loses the focus, say).
+    if (!control->property(kTyped).toBool())
+        control->setProperty(kLoaded, now);
+}
+
+void WatchControl(QObject* control) {
+    control->setProperty(kWatched, true);
+    control->setProperty(kLoaded, ValueOf(control));
+    control->setProperty(kTyped, false);
+    const auto changed = [control] { Changed(control); };
+    if (auto* e = qobject_cast<QLineEdit*>(control))
+        QObject::connect(e, &QLineEdit::textChanged, e, changed);
+    else if (auto* e = qobject_cast<QTextEdit*>(control))
+        QObject::connect(e, &QTextEdit::textChanged, e, changed);
+    else if (auto* e = qobject_cast<QPlainTextEdit*>(control))
+        QObject::connect(e, &QPlainTextEdit::textChanged, e, changed);
+    else if (auto* c = qobject_cast<QComboBox*>(control))
+        QObject::connect(c, &QComboBox::currentTextChanged, c, changed);
+    else if (auto* b = qobject_cast<QAbstractButton*>(control))
+        QObject::connect(b, &QAbstractButton::toggled, b, changed);
+    else if (auto* v = qobject_cast<QAbstractItemView*>(control); v && v->model())
+        QObject::connect(v->model(), &QAbstractItemModel::dataChanged, v, changed);
+}
+
+bool IsField(QObject* o) {
+    if (auto* b = qobject_cast<QAbstractButton*>(o))
+        return b->isCheckable();
+    if (auto* v = qobject_cast<QAbstractItemView*>(o))
+        return v->editTriggers() != QAbstractItemView::NoEditTriggers && !qobject_cast<QComboBox*>(o->parent());
+    if (auto* e = qobject_cast<QTextEdit*>(o))
+        return !e->isReadOnly();
+    if (auto* e = qobject_cast<QPlainTextEdit*>(o))
+        return !e->isReadOnly();
+    return qobject_cast<QLineEdit*>(o) || qobject_cast<QComboBox*>(o);
+}
+
+// Fields made since the window was last looked at are watched from now on,
+// with what they show as loaded.
+void WatchNewFields(QWidget* window) {
+    const QList<QObject*> all = window->findChildren<QObject*>();
+    for (QObject* o : all)
+        if (!o->property(kWatched).toBool() && IsField(o))
+            WatchControl(o);
+}
+
+CDynaDatabase* DatabaseOf(const LogWindow* entry) {
+    if (!entry || !Document::isOpenSerial(entry->serial))
+        return nullptr;
+    const auto* doc = dynamic_cast<const CKelvaneDoc*>(entry->log);
+    return doc ? doc->GetDatabase() : nullptr;
+}
+
+// Tells which widget a user's input goes to, and takes a window's typing as
+// saved when the log's connection wrote while the window handled a click.
+class InputWatch : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::Drop:
+            // The innermost receiver: an event passed on to the parents keeps it.
+            if (auto* w = qobject_cast<QWidget*>(watched); w && !(g_inputTarget && g_inputTarget != w && Within(g_inputTarget, w)))
+                Took(w, event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyPress);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void Took(QWidget* target, bool mayCommit) {
+        // Input inside a chooser that an earlier input opened stays that input's.
+        if (g_inputTarget && kv::modalDialogsRunning() > g_inputDepth)
+            return;
+        g_inputTarget = target;
+        g_inputDepth = kv::modalDialogsRunning();
+        QPointer<QWidget> window;
+        unsigned long long before = 0;
+        for (const LogWindow& w : Registry())
+            if (w.window && Within(target, w.window)) {
+                // Fields made since (a page shown) are watched before the input reaches them.
+                WatchNewFields(w.window);
+                if (CDynaDatabase* db = mayCommit ? DatabaseOf(&w) : nullptr) {
+                    window = w.window;
+                    before = db->writeSerial();
+                }
+            }
+        Done(QPointer<QWidget>(target), window, before);
+    }
+    void Done(QPointer<QWidget> target, QPointer<QWidget> window, unsigned long long before, int ms = 0) {
+        QTimer::singleShot(ms, this, [this, target, window, before] {
+            if (g_inputTarget && g_inputTarget == target && kv::modalDialogsRunning() > g_inputDepth) {
+                Done(target, window, before, 50); // a chooser runs: looked at again after it
+                return;
+            }
+            if (g_inputTarget == target)
+                g_inputTarget = nullptr;
+            if (!window)
+                return;
+            CDynaDatabase* db = DatabaseOf(EntryOf(window));
+            if (db && db->writeSerial() != before)
+                TypingTaken(window);
+        });
+    }
+};
+
+void InstallInputWatch() {
+    static InputWatch* watch = nullptr;
+    if (!watch && qApp) {
+        watch = new InputWatch;
+        watch->setParent(qApp);
+        qApp->installEventFilter(watch);
+    }
+}
+
+QAbstractButton* SaveButtonOf(QWidget* window) {
+    for (QPushButton* b : window->findChildren<QPushButton*>()) {
+        QString text = b->text();
+        text.remove(QLatin1Char('&'));
+        if (b->isVisible() && b->isEnabled() && text.trimmed().compare(QLatin1String("Save"), Qt::CaseInsensitive) == 0)
+            return b;
+    }
+    return nullptr;
+}
+
+QString TitleOf(const QWidget* window) {
+    QString title = window->windowTitle();
+    title.remove(QLatin1String("[*]"));
+    return title.trimmed().isEmpty() ? QStringLiteral("the open window") : QStringLiteral("\"%1\"").arg(title.trimmed());
+}
+
+} // namespace
+
+void AttachToLog(QWidget* window, const Document* log, bool outlivesLog) {
+    if (!window || !log)
+        return;
+    InstallInputWatch();
+    Prune();
+    auto& all = Registry();
+    std::erase_if(all, [window](const LogWindow& w) { return w.window == window; });
+    all.push_back({window, log, log->serial(), outlivesLog});
+    WatchNewFields(window);
+}
+
+const Document* LogOfWindow(const QWidget* window) {
+    const LogWindow* entry = EntryOf(window);
+    return entry && Document::isOpenSerial(entry->serial) ? entry->log : nullptr;
+}
+
+std::vector<QWidget*> WindowsOnLog(const Document* log) {
+    Prune();
+    std::vector<QWidget*> out;
+    for (const LogWindow& w : Registry())
+        if (!log || (w.log == log && Document::isOpenSerial(w.serial)))
+            out.push_back(w.window);
+    return out;
+}
+
+void CloseWindowsOfLog(const Document* log) {
+    Prune();
+    std::vector<QPointer<QWidget>> closing;
+    for (const LogWindow& w : Registry())
+        if (w.log == log && !w.outlives)
+            closing.push_back(w.window);
+    for (const QPointer<QWidget>& window : closing) {
+        if (!window)
+            continue; // a question before closed it
+        OfferToSaveWork(window);
+        ForgetWork(window);
+    }
+    for (const QPointer<QWidget>& window : closing) {
+        if (!window)
+            continue;
+        window->setProperty(CKelvaneDoc::kForcedCloseProperty, true);
+        window->close();
+        if (window)
+            window->deleteLater();
+    }
+    std::erase_if(Registry(), [log](const LogWindow& w) { return !w.window || (w.log == log && !w.outlives); });
+}
+
+bool HoldsTyping(const QWidget* window) {
+    if (!window || !window->isVisible())
+        return false;
+    WatchNewFields(const_cast<QWidget*>(window));
+    const QList<QObject*> all = window->findChildren<QObject*>();
+    return std::any_of(all.begin(), all.end(), [](QObject* o) {
+        return o->property(kWatched).toBool() && o->property(kTyped).toBool() &&
+               ValueOf(o) != o->property(kLoaded).toString();
+    });
+}
+
+void TypingTaken(QWidget* window) {
+    if (!window)
+        return;
+    for (QObject* o : window->findChildren<QObject*>())
+        if (o->property(kWatched).toBool()) {
+            o->setProperty(kLoaded, ValueOf(o));
+            o->setProperty(kTyped, false);
+        }
+}
+
+bool OfferToSaveTypingIn(QWidget* window, bool mayKeep) {
+    if (!HoldsTyping(window))
+        return true;
+    QAbstractButton* save = SaveButtonOf(window);
+    const QString what = TitleOf(window);
+    if (!save) {
+        if (!mayKeep) {
+            ui().messageBox(what + QStringLiteral(" closes; what was typed in it is not saved."), QString(),
+                            mb::Ok | mb::IconWarning);
+            return true;
+        }
+        return ui().messageBox(what + QStringLiteral(" holds typing that is not saved.\n\nClose it anyway?"),
+                               QString(), mb::YesNo | mb::IconQuestion) == IdYes;
+    }
+    const int answer = ui().messageBox(QStringLiteral("Save what was typed in ") + what + QStringLiteral("?"), QString(),
+                                       (mayKeep ? mb::YesNoCancel : mb::YesNo) | mb::IconQuestion);
+    if (answer == IdCancel)
+        return false;
+    if (answer == IdYes) {
+        QPointer<QWidget> guard(window);
+        save->click();
+        // A save the window refused keeps it open when the user may keep it.
+        if (guard && mayKeep && HoldsTyping(guard))
+            return false;
+    }
+    if (window)
+        TypingTaken(window);
+    return true;
+}
+
+} // namespace kv

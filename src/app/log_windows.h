@@ -1,0 +1,41 @@
+#pragma once
+// Every window opened on a log (a command's window, a layer menu's, a
+// builder, a form, a list) is known to that log here, fed where the window is
+// opened or handed to the document. Closing the log offers what is typed in
+// them, as Exit does, then closes them; a reload or a rebuild waits while one
+// holds typing. A window that stays open without its log holds a DocHandle.
+//
+// Typing is judged without the window's own field exchange: each field is
+// compared with what the program last put in it. A change made while the user
+// works that very field (keys, clicks, wheel) is the user's; any other change
+// is the program loading the field, unless the user's value is still there
+// unsaved. A click in the window after which the log's connection wrote
+// counts as saving: what it shows then is what it loaded.
+#include <vector>
+
+class QWidget;
+
+namespace kv {
+class Document;
+
+// `window` works on `log` from now on. With `outlivesLog` it stays open when
+// the log closes (it then works without the log); otherwise closing the log
+// closes it.
+void AttachToLog(QWidget* window, const Document* log, bool outlivesLog = false);
+// The log `window` was opened on while that log is open, else null.
+const Document* LogOfWindow(const QWidget* window);
+// The windows open on `log` now, every one (null: of every log).
+std::vector<QWidget*> WindowsOnLog(const Document* log);
+// The log closes: each of its windows holding typing offers to save it (Yes
+// or No), then closes, asking nothing more. Windows that outlive it stay.
+void CloseWindowsOfLog(const Document* log);
+// Whether a shown window holds typing not saved (see above). Runs no
+// exchange, moves no focus.
+bool HoldsTyping(const QWidget* window);
+// What `window` shows now counts as loaded (it saved or dropped its typing).
+void TypingTaken(QWidget* window);
+// The window's own way to save its typing before the program closes it
+// (Yes or No; with `mayKeep` Cancel too, false when the user keeps it), for
+// a window that has no question of its own.
+bool OfferToSaveTypingIn(QWidget* window, bool mayKeep);
+} // namespace kv
