@@ -20,6 +20,10 @@ void CKelvaneDoc::OnShiftData() {
         app && !app->m_strDatabaseServer.isEmpty()
             ? app->m_strDatabaseServer
             : (db && !db->m_dialect.isEmpty() ? db->m_dialect : QString::fromLatin1(kDialectJet));
+    const QString uwi = dlg.m_strUWI;
+    GetWellCache(uwi); // the conversions read the survey through the well's cache
+    dlg.m_depths.mdToTvd = [this, uwi](double md) { return MdToTvd(uwi, md, 0); };
+    dlg.m_depths.tvdToMd = [this, uwi](double tvd) { return TvdToMd(uwi, tvd, 0); };
     dlg.m_runBackup = [this, db, parent] {
         kv::DialogArgs args;
         args.parent = parent;

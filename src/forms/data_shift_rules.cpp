@@ -323,10 +323,20 @@ bool ShiftFormations(CDynaDatabase* db, const QString& U, double T, double B, do
     // The log tops were picked on the curves, which move with the same shift:
     // left behind, a top would lie above or below its own sample top.
     const Range r = Normalise(T, B, N);
+    const QString sample = Inclusive("SAMPLE_TOP_MD", r.T, r.B), log = Inclusive("LOG_TOP_MD", r.T, r.B);
     return RunRule(db, [&] {
-        MoveRows(db, "KV_FORMATION", {"SAMPLE_TOP_MD", "SAMPLE_TOP_TVD", "DISPLAY_DEPTH"}, U,
-                 Inclusive("SAMPLE_TOP_MD", r.T, r.B), r);
-        MoveRows(db, "KV_FORMATION", {"LOG_TOP_MD", "LOG_TOP_TVD"}, U, Inclusive("LOG_TOP_MD", r.T, r.B), r);
+        // The two tops of a formation move apart: a row counts once, whichever moved.
+        const double rows = SelectNumber(db, QStringLiteral("SELECT COUNT(*) FROM KV_FORMATION") + WhereUwi(U) +
+                                                 QStringLiteral(" AND (") + sample + QStringLiteral(" OR ") + log +
+                                                 QLatin1Char(')'),
+                                         0);
+        ExecUncounted(db, QStringLiteral("UPDATE KV_FORMATION SET ") +
+                              MoveSet({"SAMPLE_TOP_MD", "SAMPLE_TOP_TVD", "DISPLAY_DEPTH"}, r) + WhereUwi(U) +
+                              QStringLiteral(" AND ") + sample);
+        ExecUncounted(db, QStringLiteral("UPDATE KV_FORMATION SET ") + MoveSet({"LOG_TOP_MD", "LOG_TOP_TVD"}, r) +
+                              WhereUwi(U) + QStringLiteral(" AND ") + log);
+        if (rows > 0)
+            Count(QStringLiteral("UPDATE KV_FORMATION"), static_cast<long long>(rows));
         return true;
     });
 }
@@ -501,16 +511,17 @@ bool ShiftWorkSchedule(CDynaDatabase* db, const QString& U, double T, double B, 
 bool ShiftTotalDepths(CDynaDatabase* db, const QString& U, double T, double B, double N) {
     const Range r = Normalise(T, B, N);
     return RunRule(db, [&] {
-        MoveRows(db, "KV_WELL", {"DRILL_TOTAL_DEPTH"}, U, Inclusive("DRILL_TOTAL_DEPTH", r.T, r.B), r);
+        // The driller's (tally and strap) and the logger's, each MD with its TVD.
+        MoveRows(db, "KV_WELL", {"DRILL_TOTAL_DEPTH", "TVD_DEPTH"}, U, Inclusive("DRILL_TOTAL_DEPTH", r.T, r.B), r);
+        MoveRows(db, "KV_WELL", {"STEEL_LINE_DEPTH", "STEEL_LINE_TVD"}, U, Inclusive("STEEL_LINE_DEPTH", r.T, r.B), r);
         MoveRows(db, "KV_WELL", {"LOGGER_DEPTH", "LOGGER_TVD"}, U, Inclusive("LOGGER_DEPTH", r.T, r.B), r);
         return true;
     });
 }
 
-bool ShiftFormationDipsOf(CDynaDatabase* db, const QString& U, double T, double B, double N) {
-    (void)db;
+bool ShiftFormationDipsOf(const QString& U, double T, double B, double N, const WellDepthConversion& depths) {
     const Range r = Normalise(T, B, N);
-    const int moved = ShiftFormationDips(U, r.T, r.B, r.N);
+    const int moved = ShiftFormationDips(U, r.T, r.B, r.N, depths);
     if (g_counter)
         g_counter->add(moved);
     return true;

@@ -11,6 +11,8 @@
 //
 // Values reach the statements only as formatted numbers and quoted texts; the
 // table and column names come from the rules themselves.
+#include "forms/dips_dlg.h"
+
 #include <QString>
 
 class CDynaDatabase;
@@ -91,7 +93,7 @@ bool ShiftMudIntervals(CDynaDatabase* db, const QString& U, double T, double B, 
 bool ShiftMorningReports(CDynaDatabase* db, const QString& U, double T, double B, double N);
 bool ShiftWorkSchedule(CDynaDatabase* db, const QString& U, double T, double B, double N);
 bool ShiftTotalDepths(CDynaDatabase* db, const QString& U, double T, double B, double N);
-bool ShiftFormationDipsOf(CDynaDatabase* db, const QString& U, double T, double B, double N);
+bool ShiftFormationDipsOf(const QString& U, double T, double B, double N, const WellDepthConversion& depths);
 bool ShiftOilStaining(CDynaDatabase* db, const QString& U, double T, double B, double N);
 bool ShiftBedOilStains(CDynaDatabase* db, const QString& U, double T, double B, double N);
 bool ShiftPercents(CDynaDatabase* db, const QString& U, double T, double B, double N);

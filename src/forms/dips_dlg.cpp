@@ -71,7 +71,17 @@ QString AddFormationDip(const QString& uwi, double depth, double degrees) {
     return key;
 }
 
-int ShiftFormationDips(const QString& uwi, double T, double B, double N) {
+double WellDepthConversion::Tvd(double md) const {
+    const double tvd = mdToTvd ? mdToTvd(md) : -1.0;
+    return tvd < 0 ? md : tvd;
+}
+
+double WellDepthConversion::Md(double tvd) const {
+    const double md = tvdToMd ? tvdToMd(tvd) : -1.0;
+    return md < 0 ? tvd : md;
+}
+
+int ShiftFormationDips(const QString& uwi, double T, double B, double N, const WellDepthConversion& depths) {
     kv::IniFile& ini = kv::profile();
     const int n = ini.readInt(kSection, kSize, 0);
     int moved = 0;
@@ -89,9 +99,12 @@ int ShiftFormationDips(const QString& uwi, double T, double B, double N) {
         while (end < degrees.size() && (degrees[end].isDigit() || degrees[end] == u'.' || degrees[end] == u'-'))
             ++end;
         const double angle = degrees.left(end).toDouble(&okDegrees);
-        if (!okDepth || !okDegrees || depth < T - 0.005 || depth > B + 0.005)
+        if (!okDepth || !okDegrees)
             continue;
-        ini.writeString(kSection, key, FormationDipText(depth + (N - T), angle));
+        const double md = depths.Md(depth);
+        if (md < T - 0.005 || md > B + 0.005)
+            continue;
+        ini.writeString(kSection, key, FormationDipText(depths.Tvd(md + (N - T)), angle));
         ++moved;
     }
     return moved;

@@ -7,6 +7,16 @@
 // well's depth shift.
 #include "platform/dialog.h"
 
+#include <functional>
+
+// Measured and true vertical depths of a well, through its survey; an unset
+// function or a negative result (no survey): the depths are equal.
+struct WellDepthConversion {
+    std::function<double(double)> mdToTvd, tvdToMd;
+    double Tvd(double md) const;
+    double Md(double tvd) const;
+};
+
 // The stored text of a pair: "812.50 12.00°".
 QString FormationDipText(double depth, double degrees);
 // The key of a well's pair with this sequence number.
@@ -16,9 +26,11 @@ QStringList ReadFormationDips(const QString& uwi);
 // Stores a pair under the next free key of the well and returns that key;
 // a key already holding a value (another well's pair) is never overwritten.
 QString AddFormationDip(const QString& uwi, double depth, double degrees);
-// Moves the well's pairs whose depth lies in [T, B] by N - T, under their own
-// keys; returns how many moved.
-int ShiftFormationDips(const QString& uwi, double T, double B, double N);
+// Moves the well's pairs whose measured depth lies in [T, B] by N - T, under
+// their own keys: a pair's depth is the TVD it applies from, so it is found
+// by its MD and takes the TVD of the MD it moves to. Returns how many moved.
+int ShiftFormationDips(const QString& uwi, double T, double B, double N,
+                       const WellDepthConversion& depths = {});
 
 class CDipsDlg : public kv::Dialog {
 public:

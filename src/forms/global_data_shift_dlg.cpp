@@ -67,6 +67,7 @@ struct RunArgs {
     double T, B, N, NB;
     bool bioturbationsMoved; // "Bioturbations" ran before in this run
     bool slideRotateChosen;  // "Slide Rotate" runs in this run
+    WellDepthConversion depths;
 };
 
 using RuleFn = bool (*)(const RunArgs&);
@@ -123,7 +124,7 @@ const Kind kKinds[] = {
      }},
     {"Energy Change", bit(28) | bit(16) | bit(15), plain<ShiftEnergyChanges>},
     {"Formations", bit(2), plain<ShiftFormations>},
-    {"Formation Dips", 0, plain<ShiftFormationDipsOf>},
+    {"Formation Dips", 0, [](const RunArgs& a) { return ShiftFormationDipsOf(a.uwi, a.T, a.B, a.N, a.depths); }},
     {"Fractures", bit(30),
      [](const RunArgs& a) {
          return ShiftSymbolCategory(a.db, QStringLiteral("KV_NBR_SYMBOL"),
@@ -385,12 +386,14 @@ void CGlobalDataShiftDlg::onOK() {
             QStringLiteral("It is strongly recommended you run BACKUP first before data shift.\n\n "
                            "Do you want to start BACKUP now?"),
             kVerification, kv::mb::YesNo | kv::mb::IconQuestion) == kv::IdYes) {
-        if (m_runBackup)
-            m_runBackup();
-        else
+        if (!m_runBackup) {
             TaskModalMessageBox(this, QStringLiteral("Backup is not available."), QString(),
                                 kv::mb::Ok | kv::mb::IconInformation);
-        return;
+            return;
+        }
+        // The user asked for the shift: after the backup it carries on to
+        // its confirmation rather than waiting for Start Shift again.
+        m_runBackup();
     }
     if (!updateData(true))
         return;
@@ -413,7 +416,8 @@ void CGlobalDataShiftDlg::onOK() {
         m_strUWI,    {},
         0,           0,
         0,           0,
-        false,       false};
+        false,       false,
+        m_depths};
     args.T = CNumberText(m_nShiftMode == 0 ? m_dTopDepth : m_dIntervalTop, 2).m_dValue;
     args.B = CNumberText(m_nShiftMode == 0 ? m_dTopDepth - 1 : m_dIntervalBase, 2).m_dValue;
     args.N = CNumberText(m_dNewTopDepth, 2).m_dValue;

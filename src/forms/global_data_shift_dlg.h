@@ -15,6 +15,7 @@
 // its group entries: three blanks and a curve, detailed-lithology or
 // annotation group ID. A run goes through the list in order and runs the rule
 // of every selected kind (an expanded kind only through its selected groups).
+#include "forms/dips_dlg.h"
 #include "platform/dialog.h"
 
 #include <QString>
@@ -55,6 +56,9 @@ public:
     std::uint32_t m_nReloadFlags = 0;
     // Runs the application's backup; unset, the backup is not available.
     std::function<void()> m_runBackup;
+    // The well's MD and TVD as they stand before the shift (formation dips
+    // apply from a TVD); unset: a vertical well.
+    WellDepthConversion m_depths;
     // Rows moved by the last run, per chosen entry in list order.
     std::vector<std::pair<QString, long long>> m_movedRows;
     // The closing summary of a run: rows per entry and what the shift leaves alone.

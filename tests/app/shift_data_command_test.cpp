@@ -4,8 +4,12 @@
 
 #include "app/app_dialogs.h"
 #include "common/dialog_registry.h"
+#include "forms/dips_dlg.h"
 #include "forms/global_data_shift_dlg.h"
+#include "platform/profile.h"
 #include "support/schema/program_tables.h"
+
+#include <algorithm>
 
 using logdoc_test::LogFixture;
 
@@ -31,11 +35,10 @@ protected:
                 dlg->clickButton(kv::IdCancel);
                 return;
             }
-            // Yes to the backup: not available yet (OK), the dialog stays; then no backup, Yes.
-            ui->answers = {kv::IdYes, kv::IdOk, kv::IdNo, kv::IdYes};
+            // Yes to the backup, then Yes to the shift: one Start Shift.
+            ui->answers = {kv::IdYes, kv::IdYes};
             dlg->clickButton(kv::IdOk);
-            EXPECT_FALSE(dlg->isEnded());
-            dlg->clickButton(kv::IdOk);
+            EXPECT_TRUE(dlg->isEnded());
         });
         doc.OnShiftData();
         kv::setModalDriver(std::move(previous));
@@ -59,10 +62,6 @@ TEST_F(ShiftDataCommand, MovesTheWellsDataAndOpensTheSurveysAfterASurveyShift) {
     EXPECT_EQ(Number("SELECT LANDED_DEPTH FROM KV_WELL_CASING_STRING WHERE UWI = 'W1'"), 1300);
     EXPECT_EQ(Number("SELECT LANDED_DEPTH FROM KV_WELL_CASING_STRING WHERE UWI = 'W2'"), 1200);
     EXPECT_TRUE(surveysOpened.empty());
-    bool backupSaid = false;
-    for (const kvtest::ShownBox& b : ui->boxes)
-        backupSaid = backupSaid || b.text == "Backup is not available.";
-    EXPECT_TRUE(backupSaid);
 
     ui->boxes.clear();
     Run(*doc, {"Directional Surveys"});
@@ -84,6 +83,48 @@ TEST_F(ShiftDataCommand, MovesTheWellsDataAndOpensTheSurveysAfterASurveyShift) {
     Run(*doc, {"Casing Strings"}, true);
     EXPECT_EQ(Number("SELECT LANDED_DEPTH FROM KV_WELL_CASING_STRING WHERE UWI = 'W1'"), 1300);
     kv::RegisterDialogMaker(kv::dialogs::kDirSurveys, std::move(before));
+}
+
+// A deviated well: after the backup the shift runs at once. A formation dip
+// is found by the MD of the TVD it applies from and takes the TVD of the MD
+// it moves to; every total depth moves, MD with its TVD; a formation whose
+// sample and log tops both lie in the range counts once, one whose log top
+// alone does counts too.
+TEST_F(ShiftDataCommand, MovesDipsByTheirMdAndEveryTotalDepthAfterOneBackup) {
+    kvtest::CreateProgramTables(tdb, false);
+    SeedSurvey("W1"); // 1000 MD at 980 TVD, 1500 at 1440
+    Exec("UPDATE KV_WELL SET DRILL_TOTAL_DEPTH = 1800, TVD_DEPTH = 1704, STEEL_LINE_DEPTH = 1802, "
+         "STEEL_LINE_TVD = 1705.8, LOGGER_DEPTH = 1795, LOGGER_TVD = 1699.4 WHERE UWI = 'W1'");
+    Exec("INSERT INTO KV_FORMATION (UWI, ID, FORMATION, SAMPLE_TOP_MD, LOG_TOP_MD) VALUES "
+         "('W1', 1, 'Alpha', 1200, 1205), ('W1', 2, 'Beta', 900, 1050), ('W1', 3, 'Gamma', 800, 810)");
+    const QString deep = AddFormationDip("W1", 990, 12), shallow = AddFormationDip("W1", 975, 5);
+    int backups = 0;
+    kv::DialogMaker before = kv::RegisterDialogMaker(kv::dialogs::kBackup, [&](kv::DialogArgs&) {
+        ++backups;
+        return kv::IdOk;
+    });
+    auto doc = Open();
+    std::cerr << "DBG " << doc->TvdToMd("W1", 990, 0) << " " << doc->MdToTvd("W1", 1110.87, 0) << " " << doc->MdToTvd("W1", 1000, 0) << "\n";
+    ui->boxes.clear();
+    Run(*doc, {"Formation Dips", "Formations", "Total Depth"});
+    kv::RegisterDialogMaker(kv::dialogs::kBackup, std::move(before));
+
+    EXPECT_EQ(backups, 1);
+    EXPECT_EQ(std::count_if(ui->boxes.begin(), ui->boxes.end(),
+                            [](const kvtest::ShownBox& b) { return b.text.contains("run BACKUP first"); }),
+              1);
+    // 990 TVD lies at 1010.87 MD, inside the range; at 1110.87 MD it is 1082 TVD.
+    EXPECT_EQ(kv::profile().readString("Dips", deep), FormationDipText(1082, 12));
+    EXPECT_EQ(kv::profile().readString("Dips", shallow), FormationDipText(975, 5));
+    const std::pair<const char*, double> depths[] = {{"DRILL_TOTAL_DEPTH", 1800}, {"TVD_DEPTH", 1704},
+                                                     {"STEEL_LINE_DEPTH", 1802}, {"STEEL_LINE_TVD", 1705.8},
+                                                     {"LOGGER_DEPTH", 1795},      {"LOGGER_TVD", 1699.4}};
+    for (const auto& [column, was] : depths)
+        EXPECT_NEAR(Number(QStringLiteral("SELECT %1 FROM KV_WELL WHERE UWI = 'W1'").arg(column)), was + 100, 1e-6)
+            << column;
+    const kvtest::ShownBox& summary = ui->boxes.back();
+    EXPECT_TRUE(summary.text.contains("Formations: 2 row(s)")) << summary.text.toStdString();
+    EXPECT_TRUE(summary.text.contains("Total Depth: 1 row(s)")) << summary.text.toStdString();
 }
 
 } // namespace

@@ -206,16 +206,19 @@ TEST_F(GlobalDataShiftDlgTest, ARunEndsWithTheRowsMovedPerKind) {
 TEST_F(GlobalDataShiftDlgTest, QuestionsAndRefusalsKeepItOpen) {
     auto d = open();
     select(*d, "Formations");
-    // Yes to the backup runs it and leaves the dialog open.
+    // Yes to the backup runs it and goes on to the confirmation, asked once;
+    // No there leaves the dialog open.
     int backups = 0;
     d->m_runBackup = [&] { ++backups; };
-    ui->answers = {kv::IdYes};
+    ui->answers = {kv::IdYes, kv::IdNo};
     d->clickButton(kv::IdOk);
     EXPECT_EQ(backups, 1);
     EXPECT_FALSE(d->isEnded());
-    EXPECT_EQ(ui->boxes.back().text, "It is strongly recommended you run BACKUP first before data "
-                                     "shift.\n\n Do you want to start BACKUP now?");
-    EXPECT_EQ(ui->boxes.back().caption, "System Verification");
+    ASSERT_EQ(ui->boxes.size(), 2u);
+    EXPECT_EQ(ui->boxes[0].text, "It is strongly recommended you run BACKUP first before data "
+                                 "shift.\n\n Do you want to start BACKUP now?");
+    EXPECT_EQ(ui->boxes[0].caption, "System Verification");
+    EXPECT_TRUE(ui->boxes[1].text.startsWith("Do you really want to SHIFT")) << ui->boxes[1].text.toStdString();
     // Without a backup command it says so, and stays open.
     d->m_runBackup = nullptr;
     ui->answers = {kv::IdYes};
