@@ -330,8 +330,11 @@ private:
     CWirelineTripSet m_set;
 };
 
-// The morning report's groups show the well's latest report day.
-QString LatestReportDay(const QString& uwi) {
+// The morning report's groups show one report day: the given one, or the
+// well's latest.
+QString ReportDay(const QString& uwi, const QString& day) {
+    if (!day.isEmpty())
+        return QStringLiteral(" AND REPORT_DATE = ") + kv::sqlQuote(day);
     return QStringLiteral(" AND REPORT_DATE = (SELECT MAX(REPORT_DATE) FROM KV_MORNING_REPORT WHERE UWI = ") +
            kv::sqlQuote(uwi) + QLatin1Char(')');
 }
@@ -346,7 +349,10 @@ QString OneLine(QString text) {
 
 class CRptMorningReportSet : public CRptDataGroup {
 public:
-    bool Open() override { return OpenSet(m_set, QStringLiteral("REPORT_DATE DESC, REPORT_DEPTH DESC")); }
+    bool Open() override {
+        return OpenSet(m_set, QStringLiteral("REPORT_DATE DESC, REPORT_DEPTH DESC"),
+                       m_strReportDay.isEmpty() ? QString() : ReportDay(m_strUwi, m_strReportDay));
+    }
     QString GetFieldText(const QString& f) override {
         if (m_bNoRows)
             return {};
@@ -395,7 +401,7 @@ private:
 
 class CRptLithSummarySet : public CRptDataGroup {
 public:
-    bool Open() override { return OpenSet(m_set, QStringLiteral("TOP_DEPTH"), LatestReportDay(m_strUwi)); }
+    bool Open() override { return OpenSet(m_set, QStringLiteral("TOP_DEPTH"), ReportDay(m_strUwi, m_strReportDay)); }
     QString GetFieldText(const QString& f) override {
         if (m_bNoRows)
             return {};
@@ -411,7 +417,7 @@ private:
 
 class CRptGasSummarySet : public CRptDataGroup {
 public:
-    bool Open() override { return OpenSet(m_set, QStringLiteral("TOP_DEPTH"), LatestReportDay(m_strUwi)); }
+    bool Open() override { return OpenSet(m_set, QStringLiteral("TOP_DEPTH"), ReportDay(m_strUwi, m_strReportDay)); }
     QString GetFieldText(const QString& f) override {
         if (m_bNoRows)
             return {};

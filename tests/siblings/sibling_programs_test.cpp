@@ -324,7 +324,7 @@ QString PdfText(const QString& pdf) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-TEST_F(SiblingPrograms, TheMorningReportPrintsTheDayAndTheWellEndReportItsTopsInDepthOrder) {
+TEST_F(SiblingPrograms, TheMorningReportPrintsEachDayAndTheWellEndReportItsTopsInDepthOrder) {
     tdb->execute("UPDATE KV_WELL SET UWI = '100061505225W400', SHORT_NAME = '06-15-052-25W4', SURFACE_LOCATION = "
                  "'16-10-052-25W4' WHERE UWI = 'W1'");
     const QString uwi = QStringLiteral("100061505225W400");
@@ -358,8 +358,15 @@ TEST_F(SiblingPrograms, TheMorningReportPrintsTheDayAndTheWellEndReportItsTopsIn
     const QRegularExpression bottom(QStringLiteral("Btm\\. Location: +06-15-052-25W4"));
     const QRegularExpression surface(QStringLiteral("Surf\\. Location: +16-10-052-25W4"));
     EXPECT_TRUE(text.contains(bottom) && text.contains(surface)) << text.toStdString();
-    for (const char* other : {"Yesterday", "Old day"})
-        EXPECT_FALSE(text.contains(QLatin1String(other))) << other;
+    // Each report day on a page of its own, the day before first, with its
+    // own lithology and none of the other day's.
+    const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 2) << text.toStdString();
+    EXPECT_TRUE(pages[0].contains(QLatin1String("Yesterday")) && pages[0].contains(QLatin1String("Old day")))
+        << pages[0].toStdString();
+    EXPECT_FALSE(pages[0].contains(QLatin1String("Shale, dark grey, silty"))) << pages[0].toStdString();
+    EXPECT_FALSE(pages[1].contains(QLatin1String("Old day"))) << pages[1].toStdString();
+    EXPECT_TRUE(pages[1].contains(QLatin1String("Drilling ahead"))) << pages[1].toStdString();
 
     const QString wellEnd = dir.filePath("wellend.pdf");
     r = Start("korvelan-reports", {Joined({"wellend", uwi, "Metric well"}), "--pdf", wellEnd});
