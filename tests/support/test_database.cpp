@@ -97,6 +97,14 @@ QString testDsn() {
     return dsn;
 }
 
+namespace {
+bool (*parkHook_)(TestDatabase&) = nullptr;
+} // namespace
+
+void SetSchemaParkHook(bool (*park)(TestDatabase&)) {
+    parkHook_ = park;
+}
+
 TestDatabase::TestDatabase(Engine engine)
     : db_(std::make_unique<CDynaDatabase>()), postgres_(engine == Engine::Sqlite ? false : usingPostgres()) {
     QString dsn = testDsn();
@@ -129,7 +137,8 @@ TestDatabase::~TestDatabase() {
         if (postgres_ && db_->isOpen()) {
             if (db_->inTransaction())
                 db_->rollback();
-            db_->execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema_));
+            if (!(parkHook_ && parkHook_(*this)))
+                db_->execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema_));
         }
     } catch (const kv::DbError& e) {
         ADD_FAILURE() << "dropping the test schema: " << e.what();

@@ -2,6 +2,7 @@
 
 #include "platform/db_ddl.h"
 #include "schema/schema_registry.h"
+#include "support/schema/schema_pool.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -47,7 +48,13 @@ void CreateProgramTables(TestDatabase& tdb, bool seeded) {
     CDynaDatabase& db = tdb.db();
     const QDir seedDir = seeded ? DefaultSeedDir() : QDir(QStringLiteral("/nonexistent"));
     // Only an empty database takes the template; else only what is missing is added.
-    if (tdb.isPostgres() || !db.tableNames().isEmpty()) {
+    if (tdb.isPostgres()) {
+        // A schema parked by an earlier test of this program, else made and marked for the next.
+        if (!schema_pool::TakeParked(tdb, seeded))
+            schema_pool::MarkProgramTables(tdb, seeded, CreateMissingTables(db, seedDir));
+        return;
+    }
+    if (!db.tableNames().isEmpty()) {
         CreateMissingTables(db, seedDir);
         return;
     }

@@ -3,7 +3,8 @@
 // them. On SQLite the tables come from a template file made once per test
 // program and build (the first test case that asks makes it) and copied for
 // each test case: a file copy instead of a hundred CREATE statements per test.
-// On PostgreSQL they are created in the test's schema.
+// On PostgreSQL they are created in the test's schema, or it takes the schema an
+// earlier test of the same program left parked (support/schema_pool.h).
 #include "support/test_database.h"
 
 namespace kvtest {
