@@ -192,6 +192,10 @@ public:
     bool OnAddNew() override;
     bool OnEdit() override;
     bool CanDelete() override;
+    // Del names what the well holds and deletes all of it with the well's
+    // row, in one transaction; the wells of the log formats are kept.
+    QString DeleteQuestion() override;
+    void DeleteRecord(CExtRecordset* rs) override;
     bool ValidateRecord() override;
     bool OnRecordSaved() override;
     void UpdateExtraButtons() override;
