@@ -88,8 +88,18 @@ Result PrintWellReport(CDynaDatabase* db, const QString& uwi, const QString& uni
     }
     if (days.isEmpty())
         days << QString();
+    // A report's further page, when its template has one beside it
+    // ("wellend2.tpt" after "wellend.tpt"): the well-end drilling record.
+    QStringList templates(days.size(), templatePath);
+    const QFileInfo main(templatePath);
+    const QString more = main.dir().filePath(main.completeBaseName() + QStringLiteral("2.") + main.suffix());
+    if (kind == QLatin1String("wellend") && QFileInfo(more).isFile()) {
+        templates << more;
+        days << QString();
+    }
     std::vector<std::unique_ptr<CReportPage>> pages;
-    for (const QString& day : days) {
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        const QString& day = days[i];
         auto page = std::make_unique<CReportPage>();
         page->m_pDatabase = db;
         page->m_strUwi = uwi;
@@ -99,7 +109,7 @@ Result PrintWellReport(CDynaDatabase* db, const QString& uwi, const QString& uni
         page->m_bBanner = false;
         page->m_bVertical = true;
         page->m_nMetafileMode = 2;
-        if (!page->ReadTemplate(templatePath, false)) {
+        if (!page->ReadTemplate(templates[i], false)) {
             result.message = page->m_strError;
             return result;
         }
@@ -137,8 +147,9 @@ Result PrintWellReport(CDynaDatabase* db, const QString& uwi, const QString& uni
         progress->progress(1.0);
     result.ok = true;
     result.message = ReportTitle(kind) + QStringLiteral(" of well ") + uwi + QStringLiteral(" printed") +
-                     (days.size() > 1 ? QStringLiteral(" (%1 report days, a page each).").arg(days.size())
-                                      : QStringLiteral("."));
+                     (kind == QLatin1String("morning") && days.size() > 1
+                          ? QStringLiteral(" (%1 report days, a page each).").arg(days.size())
+                          : QStringLiteral("."));
     return result;
 }
 

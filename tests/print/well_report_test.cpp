@@ -56,7 +56,7 @@ TEST(WellReport, TemplatesFoundByUnitsAndPrintedWithTheWellsRows) {
         const kv::reports::Result r = kv::reports::PrintWellReport(
             &tdb.db(), uwi, "M", "wellend", QStringLiteral(KV_HOME_DIR "/REPORT/wellend.tpt"), KV_HOME_DIR, sink);
         EXPECT_TRUE(r.ok) << r.message.toStdString();
-        EXPECT_EQ(sink.m_pages.size(), 1u);
+        EXPECT_EQ(sink.m_pages.size(), 2u); // the tops page, then the drilling record
         return sink.m_pages.empty() ? QImage() : sink.m_pages.front();
     };
     const QImage filled = page("W1"), empty = page("W2");
@@ -108,10 +108,11 @@ protected:
         EXPECT_TRUE(r.ok) << r.message.toStdString();
         return sink.m_pages;
     }
-    // The last page: the latest report day's.
+    // The morning report's last page (the latest report day's); the
+    // well-end report's first (its tops).
     QImage Page(const QString& report) {
         const std::vector<QImage> pages = Pages(report);
-        return pages.empty() ? QImage() : pages.back();
+        return pages.empty() ? QImage() : report == "morning" ? pages.back() : pages.front();
     }
     static QRect Mm(double x, double y, double w, double h) {
         const double px = 100 / 25.4;
