@@ -90,6 +90,14 @@ void InstallWellDialogServices() {
     s.workSchedule = forWell(kWorkSchedule);
     s.mudTypes = forWell(kMudTypes);
     s.detLithology = forWell(kDetLithology);
+    s.openLogsOf = [](const QString& uwi) {
+        QStringList logs;
+        if (CKelvaneApp* app = theApp())
+            for (CKelvaneDoc* doc : app->LogDocuments())
+                if (doc->GetUwi().compare(uwi, Qt::CaseInsensitive) == 0 && doc->m_pProjectSet)
+                    logs << doc->m_pProjectSet->m_ID;
+        return logs;
+    };
     s.curves = [](const QString& uwi, CDynaDatabase* db) {
         kv::DialogArgs a;
         a.db = db;
@@ -196,7 +204,6 @@ void CKelvaneDoc::RenameLog() {
     const QString oldId = m_pProjectSet->m_ID;
     const QString uwi = GetPrimaryUwi();
     std::unique_ptr<IWellDlgLog> log = MakeWellDlgLog(*this);
-    QString newId;
     {
         CProjectDlg dlg(theApp() ? theApp()->GetMainFrame() : nullptr);
         dlg.m_pLog = log.get();
@@ -206,7 +213,6 @@ void CKelvaneDoc::RenameLog() {
         dlg.doModal();
         if (!dlg.m_pLog || dlg.m_bUWIChanged)
             return; // the log was closed through the link
-        newId = dlg.m_strLogName;
     }
     try {
         if (m_pProjectSet->IsOpen())
@@ -224,31 +230,7 @@ void CKelvaneDoc::RenameLog() {
     }
     kv::ui().messageBox(QStringLiteral("You have renamed your active Log. It will now close"),
                         QStringLiteral("Database Message"), kv::mb::Ok | kv::mb::IconInformation);
-    try {
-        MoveLogAnnotations(*m_pDatabase, uwi, oldId, newId);
-    } catch (const kv::DbError& e) {
-        kv::ui().messageBox(e.text(), QStringLiteral("Database Error"), kv::mb::Ok | kv::mb::IconError);
-    }
+    // The dialog's save moved every row that names the log with its own.
     closeDocument();
 }
 
-void MoveLogAnnotations(CDynaDatabase& db, const QString& uwi, const QString& oldId, const QString& newId) {
-    // Annotations and links of a log are kept under its ID cut to the
-    // 30 characters of their group column.
-    const QString from = oldId.left(30), to = newId.left(30);
-    if (newId.isEmpty() || from == to)
-        return;
-    db.BeginTrans();
-    try {
-        db.ExecuteSQL(QStringLiteral("UPDATE KV_RTF_ANNOTATION SET GROUP_ID = ") + kv::sqlQuote(to) +
-                      QStringLiteral(" WHERE UWI = ") + kv::sqlQuote(uwi) + QStringLiteral(" AND GROUP_ID = ") +
-                      kv::sqlQuote(from));
-        db.ExecuteSQL(QStringLiteral("UPDATE KV_LINKS SET LOG_ID = ") + kv::sqlQuote(to) +
-                      QStringLiteral(" WHERE UWI = ") + kv::sqlQuote(uwi) + QStringLiteral(" AND LOG_ID = ") +
-                      kv::sqlQuote(from));
-        db.CommitTrans();
-    } catch (...) {
-        db.Rollback();
-        throw;
-    }
-}

@@ -3,6 +3,8 @@
 // commands (well, log, grant and revoke access), the open log as those
 // dialogs see it, and the services of the well and project dialogs, which
 // open the dialogs of other subsystems by name through the dialog registry.
+#include "schema/uwi_tables.h"
+
 #include <QString>
 
 #include <memory>
@@ -213,9 +215,6 @@ void InstallWellDialogServices();
 // The open log as the well and project dialogs use it.
 std::unique_ptr<IWellDlgLog> MakeWellDlgLog(CKelvaneDoc& doc);
 
-// Moves a log's rich-text annotations and file links from its old ID to its
-// new one, in one transaction. Throws kv::DbError (rolled back).
-void MoveLogAnnotations(CDynaDatabase& db, const QString& uwi, const QString& oldId, const QString& newId);
 
 // The application's launchers: modal, owned by `parent`.
 void RunWellDialog(QWidget* parent, CDynaDatabase* db, const QString& units);

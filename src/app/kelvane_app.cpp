@@ -42,6 +42,7 @@
 #include "schema/access_sets.h"
 #include "schema/database_setup.h"
 #include "schema/project_sets.h"
+#include "schema/uwi_tables.h"
 #include "schema/well_sets.h"
 
 #include <QApplication>
@@ -293,6 +294,8 @@ CKelvaneApp::CKelvaneApp() : m_docHost(std::make_unique<CShellDocHost>(*this)) {
     g_reloads = std::make_unique<CDeferredReloads>([this](const CDeferredReloads::Work& work) { RunReloads(*this, work); },
                                                    [this] { return ReloadsForbiddenBy(*this); });
     m_colleagueChanges = std::make_unique<CColleagueChanges>([this] { ReadColleaguesChanges(); });
+    // A log's layout is the well's as much as its data.
+    SetLogKeyedTables(RegisteredLogTables());
     SetWellWriteGuard([this](CDynaDatabase* db, const WellWriteQuestion& question, QString* error) {
         // Beneath the callers only the program's own connection is guarded:
         // another (a test's, a tool's) has its own login.
@@ -407,6 +410,7 @@ CKelvaneApp::~CKelvaneApp() {
         kv::RegisterDialogMaker(kv::dialogs::kBackup, nullptr);
         SetActiveDocProvider(nullptr);
         SetWellWriteGuard(nullptr);
+        SetLogKeyedTables({});
         kv::SetConnectionLostHandler(nullptr);
         SetKelvaneDocHost(nullptr);
         g_app = nullptr;

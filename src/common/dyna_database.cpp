@@ -281,11 +281,50 @@ void CDynaDatabase::RequireWells(const QStringList& uwis) {
     }
 }
 
+QStringList CDynaDatabase::WellsOfLogs(const QStringList& logs) {
+    const LogKeyedTables& t = GetLogKeyedTables();
+    QStringList wells;
+    if (t.logTable.isEmpty())
+        return wells;
+    const QString sql = QStringLiteral("SELECT ") + kv::sqlName(t.wellColumn, engine()) + QStringLiteral(" FROM ") +
+                        kv::sqlName(t.logTable, engine()) + QStringLiteral(" WHERE ") +
+                        kv::sqlName(t.logKey, engine()) + QStringLiteral(" = ?");
+    for (const QString& log : logs)
+        if (!log.isEmpty())
+            for (const QStringList& row : selectTexts(sql, {log}))
+                wells << row.value(0);
+    wells.removeDuplicates();
+    return wells;
+}
+
+bool CDynaDatabase::NamesWells(const QString& table, const QString& column) {
+    if (column.compare(QLatin1String("UWI"), Qt::CaseInsensitive) == 0)
+        return true;
+    const LogKeyedTables& t = GetLogKeyedTables();
+    return t.isLogTable(table) && column.compare(t.wellColumn, Qt::CaseInsensitive) == 0;
+}
+
+QStringList CDynaDatabase::rowWriteKeys(const QString& table) const {
+    const LogKeyedTables& t = GetLogKeyedTables();
+    QStringList keys{QStringLiteral("UWI")};
+    keys << t.logColumnsOf(table);
+    if (t.isLogTable(table))
+        keys << t.logKey << t.wellColumn;
+    return keys;
+}
+
 void CDynaDatabase::beforeWrite(const QString& sql, const QVariantList& params) {
     if (sql.contains(QLatin1String("KV_ACCESS_CONTROL_LIST"), Qt::CaseInsensitive))
         kv::ForgetReadAccess();
-    if (HasWellWriteGuard())
-        RequireWells(WellsOfStatement(sql, params));
+    if (!HasWellWriteGuard())
+        return;
+    RequireWells(WellsOfStatement(sql, params));
+    const QString table = TableOfStatement(sql);
+    for (const QString& column : rowWriteKeys(table).mid(1)) {
+        const QStringList values = ValuesOfStatement(sql, params, column);
+        if (!values.isEmpty())
+            RequireWells(NamesWells(table, column) ? values : WellsOfLogs(values));
+    }
 }
 
 kv::DbConnection::PreparedWrite CDynaDatabase::preparedWrite(const QString& sql) const {
@@ -293,25 +332,32 @@ kv::DbConnection::PreparedWrite CDynaDatabase::preparedWrite(const QString& sql)
     if (!w.write)
         return w;
     w.keyless = sql.contains(QLatin1String("KV_ACCESS_CONTROL_LIST"), Qt::CaseInsensitive);
-    // The wells the statement names, read once with a mark for each
-    // parameter: a mark that comes back names the parameter that holds a well.
+    w.table = TableOfStatement(sql);
+    // The values the statement names, read once with a mark for each
+    // parameter: a mark that comes back names the parameter that holds one.
     static const QString kMark = QStringLiteral("\x01?");
     QVariantList marks;
     for (qsizetype i = 0, n = sql.count(u'?'); i < n; ++i)
         marks << kMark + QString::number(i);
-    for (const QString& well : WellsOfStatement(sql, marks)) {
-        if (well.startsWith(kMark))
-            w.keyParams.push_back(well.mid(kMark.size()).toInt());
-        else
-            w.keys << well;
+    for (const QString& column : rowWriteKeys(w.table)) {
+        PreparedKey key{.column = column};
+        for (const QString& value : ValuesOfStatement(sql, marks, column)) {
+            if (value.startsWith(kMark))
+                key.params.push_back(value.mid(kMark.size()).toInt());
+            else
+                key.keys << value;
+        }
+        if (!key.keys.isEmpty() || !key.params.empty())
+            w.keys.push_back(std::move(key));
     }
     return w;
 }
 
-void CDynaDatabase::beforeRowWrite(const QStringList& keyValues) {
+void CDynaDatabase::beforeRowWrite(const QString& table, const QString& column, const QStringList& keyValues) {
     // A row of a table without wells, such as the access list's.
-    if (keyValues.isEmpty())
+    if (column.isEmpty() && keyValues.isEmpty())
         kv::ForgetReadAccess();
-    if (HasWellWriteGuard())
-        RequireWells(keyValues);
+    if (!HasWellWriteGuard() || keyValues.isEmpty())
+        return;
+    RequireWells(NamesWells(table, column) ? keyValues : WellsOfLogs(keyValues));
 }

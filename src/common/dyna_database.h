@@ -44,14 +44,19 @@ public:
     bool Rollback();
 
     // Every change to the rows of a well asks the well-write guard first
-    // (well_write_guard.h); within one transaction a well is asked once.
+    // (well_write_guard.h); within one transaction a well is asked once. A
+    // row of a log's layout asks for the log's primary well.
     void beforeWrite(const QString& sql, const QVariantList& params) override;
-    void beforeRowWrite(const QStringList& keyValues) override;
+    void beforeRowWrite(const QString& table, const QString& column, const QStringList& keyValues) override;
     PreparedWrite preparedWrite(const QString& sql) const override;
-    QString rowWriteKey() const override { return QStringLiteral("UWI"); }
+    QStringList rowWriteKeys(const QString& table) const override;
 
 private:
     void RequireWells(const QStringList& uwis);
+    // The primary wells of the logs of these names that are stored.
+    QStringList WellsOfLogs(const QStringList& logs);
+    // Whether the values of `column` of `table` name wells (else logs).
+    static bool NamesWells(const QString& table, const QString& column);
     unsigned m_allowedSerial = 0;
     QStringList m_allowedWells; // in the transaction m_allowedSerial
 };

@@ -2,6 +2,7 @@
 
 #include "platform/db_error.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <utility>
@@ -88,16 +89,27 @@ void RequireWellWrite(CDynaDatabase* db, const QString& uwi) {
 }
 
 QStringList WellsOfStatement(const QString& sql, const QVariantList& params) {
+    return ValuesOfStatement(sql, params, QStringLiteral("UWI"));
+}
+
+QStringList ValuesOfStatement(const QString& sql, const QVariantList& params, const QString& name) {
+    const QString& wanted = name;
     QStringList wells;
     const QString blank = Blanked(sql);
-    // UWI = value, wherever it stands (WHERE, SET, a sub-select).
-    static const QRegularExpression equals(QStringLiteral(R"((?<!\w)UWI\s*=\s*(?=[?']))"),
-                                           QRegularExpression::CaseInsensitiveOption);
+    // column = value, wherever it stands (WHERE, SET, a sub-select).
+    // Compiled once per column name: every write passes here.
+    thread_local QHash<QString, QRegularExpression> compiled;
+    auto found = compiled.find(wanted);
+    if (found == compiled.end())
+        found = compiled.insert(wanted, QRegularExpression(QStringLiteral(R"((?<!\w)%1\s*=\s*(?=[?']))")
+                                                               .arg(QRegularExpression::escape(wanted)),
+                                                           QRegularExpression::CaseInsensitiveOption));
+    const QRegularExpression& equals = *found;
     for (auto it = equals.globalMatch(blank); it.hasNext();) {
         const auto m = it.next();
         TakeValue(sql, blank, m.capturedEnd(), params, wells);
     }
-    // INSERT INTO t (..., UWI, ...) VALUES (..., value, ...)
+    // INSERT INTO t (..., column, ...) VALUES (..., value, ...)
     static const QRegularExpression insert(
         QStringLiteral(R"(^\s*INSERT\s+INTO\s+[\w."\[\]]+\s*\(([^)]*)\)\s*VALUES\s*\()"),
         QRegularExpression::CaseInsensitiveOption);
@@ -105,9 +117,9 @@ QStringList WellsOfStatement(const QString& sql, const QVariantList& params) {
         const QStringList columns = m.captured(1).split(u',');
         qsizetype column = -1;
         for (qsizetype i = 0; i < columns.size(); ++i) {
-            QString name = columns.at(i).trimmed();
-            name.remove(u'[').remove(u']').remove(u'"');
-            if (name.compare(QLatin1String("UWI"), Qt::CaseInsensitive) == 0)
+            QString listed = columns.at(i).trimmed();
+            listed.remove(u'[').remove(u']').remove(u'"');
+            if (listed.compare(wanted, Qt::CaseInsensitive) == 0)
                 column = i;
         }
         if (column >= 0) {
@@ -136,4 +148,43 @@ QStringList WellsOfStatement(const QString& sql, const QVariantList& params) {
     wells.removeDuplicates();
     wells.removeAll(QString());
     return wells;
+}
+
+QString TableOfStatement(const QString& sql) {
+    static const QRegularExpression target(
+        QStringLiteral(R"(^\s*(?:INSERT\s+INTO|UPDATE|DELETE\s+FROM)\s+([\w."\[\]]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = target.match(sql);
+    if (!m.hasMatch())
+        return {};
+    QString name = m.captured(1);
+    name.remove(u'[').remove(u']').remove(u'"');
+    return name.mid(name.lastIndexOf(u'.') + 1);
+}
+
+namespace {
+LogKeyedTables& LogTables() {
+    static LogKeyedTables tables;
+    return tables;
+}
+} // namespace
+
+void SetLogKeyedTables(LogKeyedTables tables) {
+    LogTables() = std::move(tables);
+}
+
+const LogKeyedTables& GetLogKeyedTables() {
+    return LogTables();
+}
+
+QStringList LogKeyedTables::logColumnsOf(const QString& table) const {
+    QStringList out;
+    for (const auto& [t, column] : columns)
+        if (t.compare(table, Qt::CaseInsensitive) == 0)
+            out << column;
+    return out;
+}
+
+bool LogKeyedTables::isLogTable(const QString& table) const {
+    return !logTable.isEmpty() && logTable.compare(table, Qt::CaseInsensitive) == 0;
 }

@@ -15,6 +15,8 @@
 #include <QVariantList>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class CDynaDatabase;
 
@@ -39,3 +41,23 @@ void RequireWellWrite(CDynaDatabase* db, const QString& uwi);
 // `UWI = 'text'` anywhere in it, and the UWI of an INSERT's column list with
 // its value. A statement that names no well gives none.
 QStringList WellsOfStatement(const QString& sql, const QVariantList& params);
+// The same for any column: the values a statement gives it or compares it with.
+QStringList ValuesOfStatement(const QString& sql, const QVariantList& params, const QString& column);
+// The table an INSERT, UPDATE or DELETE changes (without quotes or schema);
+// empty for any other statement.
+QString TableOfStatement(const QString& sql);
+
+// Rows keyed by a log rather than a well (its layout) belong to the log's
+// primary well: a change of them asks the guard for that well. The schema
+// knows which tables they are; the program installs them with its guard.
+struct LogKeyedTables {
+    QString logTable;   // the table of logs ("KV_PROJECT")
+    QString logKey;     // its column naming the log ("ID")
+    QString wellColumn; // its column naming the primary well ("PRIMARY_UWI")
+    // Every other table's column that names a log, by table.
+    std::vector<std::pair<QString, QString>> columns;
+    QStringList logColumnsOf(const QString& table) const;
+    bool isLogTable(const QString& table) const;
+};
+void SetLogKeyedTables(LogKeyedTables tables);
+const LogKeyedTables& GetLogKeyedTables();

@@ -27,6 +27,7 @@
 #include "platform/sql_text.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QComboBox>
 #include <QIcon>
 
@@ -566,6 +567,15 @@ bool CGeologyDescTextDlg::onCommand(int id, Notify code) {
         if (!m_bFillingLong)
             m_bLongTyped[id == IdLongHeading ? 0 : 1] = true;
         return CRecordDialog::onCommand(id, code);
+    }
+    // A long form the program filled in is selected when the caret comes to
+    // it, so that what the user types replaces it instead of merging with it.
+    if ((id == IdLongHeading || id == IdLongText) && code == Notify::SetFocus &&
+        !m_bLongTyped[id == IdLongHeading ? 0 : 1]) {
+        if (auto* box = qobject_cast<QPlainTextEdit*>(item(id)))
+            box->selectAll();
+        else if (auto* line = qobject_cast<QLineEdit*>(item(id)))
+            line->selectAll();
     }
     if (id == IdRockCombo && code == Notify::SelChange) {
         OnRockChosen();

@@ -106,8 +106,10 @@ bool CDBPropPageParent::onKillActive() {
             DataErrorText(reason, QStringLiteral("Click [YES] to make correction to the offending field(s).\n"
                                                  "Click [NO] to exit without saving changes.")),
             QStringLiteral("Data Error"), kv::mb::YesNo | kv::mb::IconQuestion);
-        if (answer == kv::IdNo)
-            m_bExitChecked = true;
+        // Yes is to correct the field: the page stays in front with it.
+        if (answer != kv::IdNo)
+            return false;
+        m_bExitChecked = true;
         return true;
     }
     if (IsAnyFieldDirty()) {

@@ -1,10 +1,14 @@
 #include "forms/project_dlg.h"
 
 #include "common/date_format.h"
+#include "common/db_transaction.h"
 #include "common/field_exchange.h"
+#include "forms/open_log_dlg.h"
 #include "forms/query_filter.h"
 #include "forms/record_boxes.h"
 #include "forms/well_dlg.h"
+#include "platform/db_error.h"
+#include "schema/uwi_tables.h"
 
 namespace {
 
@@ -76,11 +80,60 @@ void CProjectDlg::BuildFilter() {
     ApplyFilter(f);
 }
 
+bool CProjectDlgSet::Update() {
+    const QString oldId = m_strStoredID;
+    if (!IsEditing() || oldId.isEmpty() || oldId == m_ID)
+        return CProjectSet::Update();
+    CDynaDatabase& db = *GetDatabase();
+    // Names compare without regard to case: only another log's name is taken.
+    if (oldId.compare(m_ID, Qt::CaseInsensitive) != 0 &&
+        !db.selectTexts(QStringLiteral("SELECT ID FROM KV_PROJECT WHERE ID = ?"), {m_ID}).empty())
+        throw kv::DbError(QStringLiteral("The log was not renamed: the name %1 is already used by another log. "
+                                         "Choose another name.")
+                              .arg(m_ID),
+                          QString());
+    bool result = false;
+    if (auto error = kv::RunInTransaction(db, [&] {
+            // The log's row first, then its layout, annotations and links.
+            result = CProjectSet::Update();
+            MoveLogRows(db, oldId, m_ID);
+            const QStringList present = db.tableNames();
+            if (present.contains(QStringLiteral("KV_RTF_ANNOTATION"), Qt::CaseInsensitive) &&
+                present.contains(QStringLiteral("KV_LINKS"), Qt::CaseInsensitive))
+                MoveLogAnnotations(db, m_PRIMARY_UWI, oldId, m_ID);
+        }))
+        throw *error;
+    // The recently opened logs ("V  name") follow the name: File > Open
+    // offers the log as it is now.
+    QString last;
+    QStringList recent = RecentLogEntries(&last);
+    bool followed = false;
+    const auto follow = [&](QString& entry) {
+        if (entry.size() > 3 && entry.mid(3) == oldId) {
+            entry = entry.left(3) + m_ID;
+            followed = true;
+        }
+    };
+    for (QString& entry : recent)
+        follow(entry);
+    follow(last);
+    if (followed)
+        SaveRecentLogEntries(recent, last);
+    m_strStoredID = m_ID;
+    return result;
+}
+
+bool CProjectDlg::OnEdit() {
+    m_set.m_strStoredID = m_set.m_ID;
+    return true;
+}
+
 void CProjectDlg::SetSortOrder() {
     m_set.m_sort = QStringLiteral("ID");
 }
 
 bool CProjectDlg::OnAddNew() {
+    m_set.m_strStoredID.clear();
     m_set.m_MEASURE_UNITS = QStringLiteral("M");
     TIMESTAMP_STRUCT today{};
     GetCurrentDate(today);

@@ -14,6 +14,16 @@
 
 class IWellDlgLog;
 
+// The log's row as the dialog writes it: a new name moves every row that
+// names the log with it, in one transaction, or is refused with the reason.
+class CProjectDlgSet : public CProjectSet {
+public:
+    explicit CProjectDlgSet(CDynaDatabase* db = nullptr) : CProjectSet(db) {}
+    // The name of the row as it was read when the edit began; empty while adding.
+    QString m_strStoredID;
+    bool Update() override;
+};
+
 class CProjectDlg : public CRecordDialog {
 public:
     enum : int {
@@ -39,7 +49,7 @@ public:
     explicit CProjectDlg(QWidget* parent = nullptr);
     ~CProjectDlg() override;
 
-    CProjectSet m_set;
+    CProjectDlgSet m_set;
     IWellDlgLog* m_pLog = nullptr;
     QString m_strUnits = QStringLiteral("M");
     QString m_strLogName;       // ID as last exchanged
@@ -50,6 +60,7 @@ public:
     void BuildFilter() override;
     void SetSortOrder() override;
     bool OnAddNew() override;
+    bool OnEdit() override;
     void UpdateExtraButtons() override;
 
     void doDataExchange(kv::DataExchange& dx) override;

@@ -613,17 +613,31 @@ bool CRecordProtocol::OnMove(int nID) {
     return true;
 }
 
+QString CRecordProtocol::DeleteQuestion() {
+    return QStringLiteral("You are about to delete a record from the database.\n\n") +
+           QStringLiteral("If you click Yes, you won't be able to undo this Delete operation.\n") +
+           QStringLiteral("Are you sure you want to delete this record?");
+}
+
+void CRecordProtocol::DeleteRecord(CExtRecordset* rs) {
+    rs->Delete();
+}
+
 void CRecordProtocol::OnRecordDelete() {
     UpdateButtons();
     if (m_nMode == 3 || m_nMode == 4 || m_nMode == 5 || m_nEditState != StateEditing)
         return;
     if (!m_bNoDeleteConfirm) {
-        const int answer =
-            ask(QStringLiteral("You are about to delete a record from the database.\n\n") +
-                    QStringLiteral("If you click Yes, you won't be able to undo this Delete "
-                                   "operation.\n") +
-                    QStringLiteral("Are you sure you want to delete this record?"),
-                kv::mb::YesNoCancel | kv::mb::IconQuestion | kv::mb::DefButton3);
+        QString question;
+        try {
+            question = DeleteQuestion();
+        } catch (const kv::DbError& e) {
+            ShowDatabaseError(e.text());
+            return;
+        }
+        if (question.isEmpty())
+            return;
+        const int answer = ask(question, kv::mb::YesNoCancel | kv::mb::IconQuestion | kv::mb::DefButton3);
         if (answer != kv::IdYes)
             return;
     }
@@ -632,7 +646,7 @@ void CRecordProtocol::OnRecordDelete() {
         if (CanDelete()) {
             rs->MoveRelative(0);
             hasSnapshot_ = false;
-            rs->Delete();
+            DeleteRecord(rs);
             m_bChanged = true;
             m_bDeleted = true;
             OnRecordDeleted();

@@ -79,6 +79,11 @@ public:
     virtual bool OnAddNew() { return true; }
     virtual bool OnEdit() { return true; }
     virtual bool CanDelete() { return true; }
+    // The question before Del; an empty text refuses the delete (the form
+    // said why).
+    virtual QString DeleteQuestion();
+    // Deletes the current row (and whatever goes with it).
+    virtual void DeleteRecord(CExtRecordset* rs);
     virtual bool OnBeforeMove() { return true; }
     virtual bool OnQueryApplied() { return true; }
     virtual bool ValidateRecord() { return true; }

@@ -1,5 +1,6 @@
 #include "forms/well_dlg.h"
 
+#include "common/db_transaction.h"
 #include "common/dyna_database.h"
 #include "common/field_exchange.h"
 #include "common/message_box.h"
@@ -9,7 +10,9 @@
 #include "forms/record_boxes.h"
 #include "forms/uwi_format_dlg.h"
 #include "forms/well_abstract_dlg.h"
+#include "common/well_read_door.h"
 #include "common/well_write_guard.h"
+#include "schema/uwi_tables.h"
 #include "platform/sql_text.h"
 
 #include <QKeyEvent>
@@ -331,6 +334,59 @@ bool CWellDlg::OnEdit() {
 
 bool CWellDlg::CanDelete() {
     return MayWriteWell(m_set.GetDatabase(), m_set.m_UWI);
+}
+
+namespace {
+// The table of the well's own row, told by a set of its class that is not
+// open (describing an open set would rebind its fields).
+QString WellTable() {
+    static const QString table = CWellSet(nullptr).DescribeTable().name;
+    return table;
+}
+} // namespace
+
+QString CWellDlg::DeleteQuestion() {
+    const QString uwi = m_set.m_UWI;
+    if (kv::IsSystemWell(uwi)) {
+        info(QStringLiteral("The well %1 holds the log formats that File > New copies: it cannot be deleted.").arg(uwi),
+             QStringLiteral("System Message"), kv::mb::IconError);
+        return {};
+    }
+    // An open log would go on drawing and writing a well that is gone.
+    if (const auto& openLogsOf = WellDialogServices().openLogsOf) {
+        if (const QStringList open = openLogsOf(uwi); !open.isEmpty()) {
+            info(QStringLiteral("The well %1 is not deleted: its log %2 is open. Close it (File > Close), then "
+                                "delete the well in Edit > Well... again.")
+                     .arg(uwi, open.join(QStringLiteral(", "))),
+                 QStringLiteral("System Message"), kv::mb::IconError);
+            return {};
+        }
+    }
+    CDynaDatabase& db = *m_set.GetDatabase();
+    const WellHoldings held = ReadWellHoldings(db, uwi, WellTable());
+    if (held.empty())
+        return CRecordDialog::DeleteQuestion();
+    QString text = QStringLiteral("You are about to delete the well %1 (%2) and everything it holds:\n\n")
+                       .arg(uwi, m_set.m_WELL_NAME);
+    if (!held.logs.isEmpty())
+        text += QStringLiteral("%1 log(s): %2\n").arg(held.logs.size()).arg(held.logs.join(QStringLiteral(", ")));
+    if (!held.rows.empty()) {
+        QStringList tables;
+        for (const auto& [table, count] : held.rows)
+            tables << QStringLiteral("%1 %2").arg(table).arg(count);
+        text += QStringLiteral("%1 row(s) of its data: %2\n").arg(held.total()).arg(tables.join(QStringLiteral(", ")));
+    }
+    return text + QStringLiteral("\nIf you click Yes, you won't be able to undo this Delete operation.\n"
+                                 "Are you sure you want to delete the well with all of it?");
+}
+
+void CWellDlg::DeleteRecord(CExtRecordset* rs) {
+    CDynaDatabase& db = *m_set.GetDatabase();
+    if (auto error = kv::RunInTransaction(db, [&] {
+            DeleteWellHoldings(db, m_set.m_UWI, WellTable());
+            rs->Delete();
+        }))
+        throw *error;
 }
 
 bool CWellDlg::ValidateRecord() {

@@ -79,6 +79,8 @@ struct WellDlgServices {
     // The log configuration builder of the project dialog: the connection, the
     // log's project ID and the open log.
     std::function<void(CDynaDatabase* db, const QString& projectId, IWellDlgLog* log)> logBuilder;
+    // The names of the logs of a well open in the program's windows.
+    std::function<QStringList(const QString& uwi)> openLogsOf;
 };
 WellDlgServices& WellDialogServices();
 
@@ -192,6 +194,10 @@ public:
     bool OnAddNew() override;
     bool OnEdit() override;
     bool CanDelete() override;
+    // Del names what the well holds and deletes all of it with the well's
+    // row, in one transaction; the wells of the log formats are kept.
+    QString DeleteQuestion() override;
+    void DeleteRecord(CExtRecordset* rs) override;
     bool ValidateRecord() override;
     bool OnRecordSaved() override;
     void UpdateExtraButtons() override;

@@ -363,7 +363,9 @@ void DbConnection::beforeWrite(const QString& sql, const QVariantList& params) {
     (void)params;
 }
 
-void DbConnection::beforeRowWrite(const QStringList& keyValues) {
+void DbConnection::beforeRowWrite(const QString& table, const QString& column, const QStringList& keyValues) {
+    (void)table;
+    (void)column;
     (void)keyValues;
 }
 

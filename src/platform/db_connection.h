@@ -118,21 +118,31 @@ public:
 
     // Asked before rows change: execute() passes an INSERT, UPDATE or DELETE
     // with its parameters; a recordset passes, before it writes or deletes a
-    // row, the values that row holds (before and after an edit) in the column
-    // rowWriteKey() names. Throwing a DbError refuses the write, and nothing
-    // is sent. The base allows every write and names no column.
+    // row of `table`, the values that row holds (before and after an edit) in
+    // each column rowWriteKeys(table) names that it has. Throwing a DbError
+    // refuses the write, and nothing is sent. The base allows every write and
+    // names no column.
     virtual void beforeWrite(const QString& sql, const QVariantList& params);
-    virtual void beforeRowWrite(const QStringList& keyValues);
-    virtual QString rowWriteKey() const { return {}; }
+    virtual void beforeRowWrite(const QString& table, const QString& column, const QStringList& keyValues);
+    virtual QStringList rowWriteKeys(const QString& table) const {
+        (void)table;
+        return {};
+    }
     // A statement prepared once and run many times (DbPrepared) is read once
     // for what beforeWrite would look for: the keys its text names and the
-    // parameters that carry one. Each run then passes those values to
-    // beforeRowWrite (an empty list for a row of no key that still counts).
+    // parameters that carry one, by column. Each run then passes those values
+    // to beforeRowWrite (no column and no values for a row of no key that
+    // still counts).
+    struct PreparedKey {
+        QString column;
+        QStringList keys;           // named in the text
+        std::vector<int> params;    // the parameters (0-based) that carry one
+    };
     struct PreparedWrite {
         bool write = false;       // an INSERT, UPDATE or DELETE
-        bool keyless = false;     // asks beforeRowWrite({}) at each run
-        QStringList keys;         // named in the text
-        std::vector<int> keyParams; // the parameters (0-based) that carry one
+        bool keyless = false;     // asks beforeRowWrite(table, {}, {}) at each run
+        QString table;
+        std::vector<PreparedKey> keys;
     };
     virtual PreparedWrite preparedWrite(const QString& sql) const;
 

@@ -35,19 +35,19 @@ void DbPrepared::beforeRun(const std::vector<DbValue>& values) {
     db_.noteWrite();
     NoteOwnWrite(db_);
     if (write_.keyless)
-        db_.beforeRowWrite({});
-    if (write_.keys.isEmpty() && write_.keyParams.empty())
-        return;
-    QStringList keys = write_.keys;
+        db_.beforeRowWrite(write_.table, {}, {});
     const std::size_t width = rowWidth_ > 0 ? std::size_t(rowWidth_) : std::max<std::size_t>(values.size(), 1);
-    for (std::size_t row = 0; row < values.size(); row += width)
-        for (int p : write_.keyParams)
-            if (row + std::size_t(p) < values.size())
-                if (const auto* t = std::get_if<QString>(&values[row + std::size_t(p)]);
-                    t && !t->isEmpty() && (keys.isEmpty() || keys.constLast() != *t))
-                    keys << *t;
-    if (!keys.isEmpty())
-        db_.beforeRowWrite(keys);
+    for (const DbConnection::PreparedKey& key : write_.keys) {
+        QStringList keys = key.keys;
+        for (std::size_t row = 0; row < values.size(); row += width)
+            for (int p : key.params)
+                if (row + std::size_t(p) < values.size())
+                    if (const auto* t = std::get_if<QString>(&values[row + std::size_t(p)]);
+                        t && !t->isEmpty() && (keys.isEmpty() || keys.constLast() != *t))
+                        keys << *t;
+        if (!keys.isEmpty())
+            db_.beforeRowWrite(write_.table, key.column, keys);
+    }
 }
 
 long long DbPrepared::run(const std::vector<DbValue>& values) {

@@ -819,21 +819,19 @@ static void bindValue(Params& ps, const Field& f) {
 void DbRecordset::askBeforeWrite() {
     connection_->noteWrite();
     NoteOwnWrite(*connection_);
-    const QString key = connection_->rowWriteKey();
-    if (key.isEmpty())
-        return;
     const Impl& d = *d_;
-    for (size_t i = 0; i < d.fields.size(); ++i) {
-        const Field& f = d.fields[i];
-        if (f.kind != ColumnKind::Text || f.name.compare(key, Qt::CaseInsensitive) != 0)
-            continue;
-        QStringList values{*static_cast<const QString*>(f.member)};
-        if (d.mode == EditMode::Edit && i < d.saved.size())
-            if (const QString* before = std::get_if<QString>(&d.saved[i]))
-                values << *before;
-        connection_->beforeRowWrite(values);
-        return;
-    }
+    for (const QString& key : connection_->rowWriteKeys(d.table))
+        for (size_t i = 0; i < d.fields.size(); ++i) {
+            const Field& f = d.fields[i];
+            if (f.kind != ColumnKind::Text || f.name.compare(key, Qt::CaseInsensitive) != 0)
+                continue;
+            QStringList values{*static_cast<const QString*>(f.member)};
+            if (d.mode == EditMode::Edit && i < d.saved.size())
+                if (const QString* before = std::get_if<QString>(&d.saved[i]))
+                    values << *before;
+            connection_->beforeRowWrite(d.table, f.name, values);
+            break;
+        }
 }
 
 bool DbRecordset::update() {

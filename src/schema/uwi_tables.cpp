@@ -1,5 +1,6 @@
 #include "schema/uwi_tables.h"
 
+#include "common/db_transaction.h"
 #include "platform/sql_text.h"
 #include "schema/schema_registry.h"
 
@@ -8,7 +9,13 @@ namespace {
 struct UwiColumns {
     std::vector<UwiColumn> keyed;
     std::vector<UwiColumn> references;
+    LogKeyedTables logs;
 };
+
+bool NamesLog(const QString& column) {
+    return column.compare(QLatin1String("PRJ_ID"), Qt::CaseInsensitive) == 0 ||
+           column.compare(QLatin1String("LOG_ID"), Qt::CaseInsensitive) == 0;
+}
 
 bool IsWellKey(const QString& column) {
     return column.compare(QLatin1String("UWI"), Qt::CaseInsensitive) == 0 ||
@@ -32,6 +39,14 @@ const UwiColumns& Columns() {
                 } else if (c.name.endsWith(QLatin1String("_UWI"), Qt::CaseInsensitive)) {
                     out.references.push_back({desc.name, c.name});
                 }
+                if (NamesLog(c.name))
+                    out.logs.columns.emplace_back(desc.name, c.name);
+                if (c.name.compare(QLatin1String("PRIMARY_UWI"), Qt::CaseInsensitive) == 0 &&
+                    desc.primaryKey.size() == 1) {
+                    out.logs.logTable = desc.name;
+                    out.logs.logKey = desc.primaryKey.front();
+                    out.logs.wellColumn = c.name;
+                }
             }
         }
         return out;
@@ -44,6 +59,8 @@ const UwiColumns& Columns() {
 const std::vector<UwiColumn>& UwiKeyedTables() { return Columns().keyed; }
 
 const std::vector<UwiColumn>& UwiReferenceColumns() { return Columns().references; }
+
+const LogKeyedTables& RegisteredLogTables() { return Columns().logs; }
 
 void MoveUwiRows(CDynaDatabase& db, const QString& oldUwi, const QString& newUwi) {
     const QStringList present = db.tableNames();
@@ -60,4 +77,119 @@ void MoveUwiRows(CDynaDatabase& db, const QString& oldUwi, const QString& newUwi
         move(t.table, t.column);
     for (const UwiColumn& ref : UwiReferenceColumns())
         move(ref.table, ref.column);
+}
+
+void MoveLogRows(CDynaDatabase& db, const QString& oldId, const QString& newId) {
+    const QStringList present = db.tableNames();
+    const LogKeyedTables& logs = RegisteredLogTables();
+    auto move = [&](const QString& table, const QString& column) {
+        if (!present.contains(table, Qt::CaseInsensitive))
+            return;
+        const QString col = kv::sqlName(column, db.engine());
+        db.execute(QStringLiteral("UPDATE ") + kv::sqlName(table, db.engine()) + QStringLiteral(" SET ") + col +
+                       QStringLiteral(" = ? WHERE ") + col + QStringLiteral(" = ?"),
+                   {newId, oldId});
+    };
+    move(logs.logTable, logs.logKey);
+    for (const auto& [table, column] : logs.columns)
+        move(table, column);
+}
+
+void MoveLogAnnotations(CDynaDatabase& db, const QString& uwi, const QString& oldId, const QString& newId) {
+    const QString from = oldId.left(30), to = newId.left(30);
+    if (newId.isEmpty() || from == to)
+        return;
+    if (auto error = kv::RunInTransaction(db, [&] {
+            db.execute(QStringLiteral("UPDATE KV_RTF_ANNOTATION SET GROUP_ID = ? WHERE UWI = ? AND GROUP_ID = ?"),
+                       {to, uwi, from});
+            db.execute(QStringLiteral("UPDATE KV_LINKS SET LOG_ID = ? WHERE UWI = ? AND LOG_ID = ?"),
+                       {to, uwi, from});
+        }))
+        throw *error;
+}
+
+namespace {
+// A table whose rows belong to a log by their key (a layout row that also
+// names the well its data comes from): it goes with its log, not with a well.
+bool KeyedByLog(const QString& table) {
+    static const QStringList tables = [] {
+        QStringList out;
+        const LogKeyedTables& logs = RegisteredLogTables();
+        for (const CTableClassEntry& entry : AllTableClasses()) {
+            const kv::TableDesc desc = entry.create(nullptr)->DescribeTable();
+            for (const QString& column : logs.logColumnsOf(desc.name))
+                if (desc.primaryKey.contains(column, Qt::CaseInsensitive))
+                    out << desc.name;
+        }
+        return out;
+    }();
+    return tables.contains(table, Qt::CaseInsensitive);
+}
+
+// The well's own tables, less its row's table and the log-keyed ones.
+std::vector<UwiColumn> HoldingTables(CDynaDatabase& db, const QString& wellTable) {
+    const QStringList present = db.tableNames();
+    std::vector<UwiColumn> out;
+    for (const UwiColumn& t : UwiKeyedTables())
+        if (t.table.compare(wellTable, Qt::CaseInsensitive) != 0 && !KeyedByLog(t.table) &&
+            present.contains(t.table, Qt::CaseInsensitive))
+            out.push_back(t);
+    return out;
+}
+
+QStringList LogsOfWell(CDynaDatabase& db, const QString& uwi) {
+    const LogKeyedTables& logs = RegisteredLogTables();
+    QStringList out;
+    for (const QStringList& row :
+         db.selectTexts(QStringLiteral("SELECT ") + kv::sqlName(logs.logKey, db.engine()) + QStringLiteral(" FROM ") +
+                            kv::sqlName(logs.logTable, db.engine()) + QStringLiteral(" WHERE ") +
+                            kv::sqlName(logs.wellColumn, db.engine()) + QStringLiteral(" = ? ORDER BY 1"),
+                        {uwi}))
+        out << row.value(0);
+    return out;
+}
+} // namespace
+
+long long WellHoldings::total() const {
+    long long n = 0;
+    for (const auto& [table, count] : rows)
+        n += count;
+    return n;
+}
+
+WellHoldings ReadWellHoldings(CDynaDatabase& db, const QString& uwi, const QString& wellTable) {
+    WellHoldings out;
+    out.logs = LogsOfWell(db, uwi);
+    for (const UwiColumn& t : HoldingTables(db, wellTable)) {
+        const long long n = db.selectTexts(QStringLiteral("SELECT COUNT(*) FROM ") + kv::sqlName(t.table, db.engine()) +
+                                               QStringLiteral(" WHERE ") + kv::sqlName(t.column, db.engine()) +
+                                               QStringLiteral(" = ?"),
+                                           {uwi})
+                                .at(0)
+                                .value(0)
+                                .toLongLong();
+        if (n > 0)
+            out.rows.emplace_back(t.table, n);
+    }
+    return out;
+}
+
+void DeleteWellHoldings(CDynaDatabase& db, const QString& uwi, const QString& wellTable) {
+    const QStringList present = db.tableNames();
+    const LogKeyedTables& logs = RegisteredLogTables();
+    auto remove = [&](const QString& table, const QString& column, const QString& value) {
+        if (present.contains(table, Qt::CaseInsensitive))
+            db.execute(QStringLiteral("DELETE FROM ") + kv::sqlName(table, db.engine()) + QStringLiteral(" WHERE ") +
+                           kv::sqlName(column, db.engine()) + QStringLiteral(" = ?"),
+                       {value});
+    };
+    // Each log: its layout first, its row last.
+    for (const QString& log : LogsOfWell(db, uwi)) {
+        for (auto it = logs.columns.rbegin(); it != logs.columns.rend(); ++it)
+            remove(it->first, it->second, log);
+        remove(logs.logTable, logs.logKey, log);
+    }
+    const std::vector<UwiColumn> tables = HoldingTables(db, wellTable);
+    for (auto it = tables.rbegin(); it != tables.rend(); ++it)
+        remove(it->table, it->column, uwi);
 }

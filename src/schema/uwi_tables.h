@@ -5,6 +5,7 @@
 //   for (const UwiColumn& t : UwiKeyedTables()) ...     // the well's own rows
 //   MoveUwiRows(db, "W1", "W1 NEW");                    // a UWI change
 #include "common/dyna_database.h"
+#include "common/well_write_guard.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,3 +36,38 @@ const std::vector<UwiColumn>& UwiReferenceColumns();
 // without a transaction of its own (the caller holds one: a failure part way
 // must roll back the rows moved before it). Throws kv::DbError.
 void MoveUwiRows(CDynaDatabase& db, const QString& oldUwi, const QString& newUwi);
+
+// Where a log's rows lie, from the same registry: the table of logs is the
+// one that names a primary well (PRIMARY_UWI), its key names the log; every
+// other table's PRJ_ID or LOG_ID column names a log too. Installed with the
+// write guard, so that a log's layout passes it through the log's well.
+const LogKeyedTables& RegisteredLogTables();
+
+// Gives every row that names the log `oldId` the name `newId`: the log's own
+// row and each log column of the registry (tables the database lacks are
+// passed over). Runs on the caller's connection without a transaction of its
+// own. Throws kv::DbError.
+void MoveLogRows(CDynaDatabase& db, const QString& oldId, const QString& newId);
+
+// Moves a log's rich-text annotations and file links from its old ID to its
+// new one: they name the log by its ID cut to the 30 characters of their
+// group column. In one transaction (the caller's when it holds one). Throws
+// kv::DbError (rolled back).
+void MoveLogAnnotations(CDynaDatabase& db, const QString& uwi, const QString& oldId, const QString& newId);
+
+// What a well holds: its logs by name and, table by table, the rows of it
+// (the well's own row of `wellTable` aside).
+struct WellHoldings {
+    QStringList logs;
+    std::vector<std::pair<QString, long long>> rows; // tables with rows only
+    long long total() const;
+    bool empty() const { return logs.isEmpty() && rows.empty(); }
+};
+WellHoldings ReadWellHoldings(CDynaDatabase& db, const QString& uwi, const QString& wellTable);
+
+// Deletes everything the well holds but its row of `wellTable`: its logs with
+// every row that names them, then the rows of every UWI-keyed table, children
+// before parents. A layer of another log that shows the well's data is that
+// log's and stays. Runs on the caller's connection without a transaction of
+// its own. Throws kv::DbError.
+void DeleteWellHoldings(CDynaDatabase& db, const QString& uwi, const QString& wellTable);

@@ -67,6 +67,17 @@ TEST(WellsOfStatement, NamesTheWellsAStatementChanges) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(WellsOfStatement(c.sql, c.params), c.wells) << c.sql.toStdString();
+    // A log's layout names its log, and its statement names its table.
+    EXPECT_EQ(ValuesOfStatement("UPDATE KV_LOG_TRACK SET ACTIVE_TRACK_ID = 'x' WHERE PRJ_ID = ? AND ID = ?",
+                                {"L 1", "T"}, "PRJ_ID"),
+              QStringList{"L 1"});
+    EXPECT_EQ(ValuesOfStatement("INSERT INTO KV_PROJECT (ID, PRIMARY_UWI) VALUES ('L2', ?)", {"W"}, "PRIMARY_UWI"),
+              QStringList{"W"});
+    EXPECT_EQ(ValuesOfStatement("UPDATE KV_PROJECT SET REMARK = ? WHERE ID = ?", {"PRJ_ID = 'no'", "L3"}, "ID"),
+              QStringList{"L3"});
+    EXPECT_EQ(TableOfStatement("  update \"KV_LOG_LAYER\" SET A = 1"), "KV_LOG_LAYER");
+    EXPECT_EQ(TableOfStatement("DELETE FROM main.KV_PROJECT WHERE ID = ?"), "KV_PROJECT");
+    EXPECT_EQ(TableOfStatement("SELECT * FROM KV_PROJECT"), QString());
 }
 
 TEST_F(WellWriteDoor, AStatementOnAWellRefusedSendsNothingAndSaysWhy) {

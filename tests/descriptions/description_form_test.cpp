@@ -117,6 +117,22 @@ TEST_F(DescriptionForm, SaveKeepsTheLongFormTyped) {
               QStringList{"fine grained"});
 }
 
+// The caret coming to a long form the program filled from the short one
+// finds it selected: the long form typed replaces it, nothing merges.
+TEST_F(DescriptionForm, ALongFormTypedReplacesTheOneFilledIn) {
+    Modal modal(StartNew);
+    auto dlg = open(QStringLiteral("core"));
+    dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+    type(*dlg, "4940", "4960", "Core 1", "", "f gr");
+    for (const int id : {D::IdLongHeading, D::IdLongText}) {
+        ASSERT_FALSE(dlg->itemText(id).isEmpty()) << id; // filled from the short form
+        dlg->item(id)->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(dlg->item(id), "Fine sand");
+        EXPECT_EQ(dlg->itemText(id), QStringLiteral("Fine sand")) << id;
+    }
+}
+
 TEST_F(DescriptionForm, CoreTransferOnAHorizontalLogOffersTheCoreScale) {
     struct Case {
         const char* units;

@@ -1,10 +1,13 @@
 #include "forms/generic3_button_dlg.h"
 #include "forms/lookup_table.h"
+#include "forms/open_log_dlg.h"
 #include "forms/project_dlg.h"
 #include "forms/uwi_format_dlg.h"
 #include "forms/well_dlg.h"
 #include "platform/profile.h"
 #include "schema/geology_desc_sets.h"
+#include "schema/schema_registry.h"
+#include "schema/uwi_tables.h"
 #include "schema/well_sets.h"
 #include "support/recording_ui.h"
 #include "support/test_database.h"
@@ -201,6 +204,83 @@ TEST_F(ProjectDialog, NewLogStartsMetricToday) {
     EXPECT_EQ(dlg.m_nEditState, P::StateAdding);
     EXPECT_EQ(dlg.itemText(J::IdUnits), "Metric");
     EXPECT_FALSE(dlg.itemText(J::IdStartDate).isEmpty());
+}
+
+// A new name moves every row that names the log with the log's own, in one
+// transaction: no table the registry knows as a log's keeps the old name, so
+// the renamed log opens with its layout. A name another log holds is refused
+// with the reason and nothing moves.
+TEST_F(ProjectDialog, ARenameMovesEveryRowThatNamesTheLogOrIsRefused) {
+    const LogKeyedTables& logs = RegisteredLogTables();
+    ASSERT_FALSE(logs.columns.empty());
+    std::vector<std::pair<QString, QString>> named = logs.columns;
+    named.emplace_back(logs.logTable, logs.logKey);
+    for (const CTableClassEntry& entry : AllTableClasses()) {
+        std::unique_ptr<CExtRecordset> set = entry.create(&tdb.db());
+        const kv::TableDesc desc = set->DescribeTable();
+        if (logs.logColumnsOf(desc.name).isEmpty() && desc.name != "KV_RTF_ANNOTATION")
+            continue;
+        if (tdb->tableNames().contains(desc.name, Qt::CaseInsensitive))
+            continue;
+        tdb.createTable(*set);
+        for (const QString& column : logs.logColumnsOf(desc.name)) {
+            QStringList columns{column}, values{"'LOG A'"};
+            for (const QString& key : desc.primaryKey + QStringList{"UWI"})
+                if (!columns.contains(key) &&
+                    std::any_of(desc.columns.begin(), desc.columns.end(), [&](const auto& c) { return c.name == key; })) {
+                    columns << key;
+                    values << "'W1'";
+                }
+            tdb->execute("INSERT INTO " + desc.name + " (" + columns.join(", ") + ") VALUES (" + values.join(", ") + ")");
+        }
+    }
+    tdb->execute("INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, ID) VALUES ('W1', 'LOG A', 1)");
+    const auto count = [&](const QString& name) {
+        QStringList out;
+        for (const auto& [table, column] : named)
+            out << table + "." + column + " " +
+                       tdb->selectTexts("SELECT COUNT(*) FROM " + table + " WHERE " + column + " = ?", {name})
+                           .at(0)
+                           .at(0);
+        out << "annotations " + tdb->selectTexts("SELECT COUNT(*) FROM KV_RTF_ANNOTATION WHERE GROUP_ID = ?", {name})
+                                    .at(0)
+                                    .at(0);
+        return out;
+    };
+    QTemporaryDir home;
+    kv::setProfilePath(home.filePath("KORVELAN32.INI"));
+    kv::profile().writeString("General", "MRU1", "V  Bob's log");
+    kv::profile().writeString("General", "MRU2", "V  LOG A");
+    const QStringList held = count("LOG A");
+    ASSERT_FALSE(held.join(' ').contains(" 0")) << held.join(", ").toStdString();
+    {
+        J dlg;
+        open(dlg, "LOG A");
+        dlg.setItemText(J::IdId, "LOG B");
+        ui->answers = {kv::IdYes};
+        dlg.clickButton(P::ID_FILE_SAVE);
+        EXPECT_EQ(dlg.m_strLogName, "LOG B");
+    }
+    EXPECT_EQ(count("LOG B"), held);
+    EXPECT_EQ(RecentLogEntries(nullptr), QStringList({"V  Bob's log", "V  LOG B"}));
+    for (const QString& left : count("LOG A"))
+        EXPECT_TRUE(left.endsWith(" 0")) << left.toStdString();
+    // Another log's name: refused, nothing moves.
+    ui->boxes.clear();
+    {
+        J dlg;
+        open(dlg, "LOG B");
+        dlg.setItemText(J::IdId, "Bob's log");
+        ui->answers = {kv::IdYes};
+        dlg.clickButton(P::ID_FILE_SAVE);
+    }
+    EXPECT_EQ(count("LOG B"), held);
+    QStringList told;
+    for (const auto& b : ui->boxes)
+        told << b.text;
+    EXPECT_TRUE(told.join('\n').contains("The log was not renamed: the name Bob's log is already used by another log."))
+        << told.join('\n').toStdString();
+    kv::setProfilePath(QString());
 }
 
 } // namespace

@@ -545,4 +545,94 @@ TEST_F(WellUwiMoveAll, EveryRowOfTheWellMovesOrNone) {
     EXPECT_FALSE(QDir(home.filePath("symbol/W1")).exists());
 }
 
+// Del on a well names what it holds and deletes all of it with the well's
+// row, in one transaction: no table keeps a row of the well nor of its logs.
+// Another well's log keeps its layout, also a layer that shows the deleted
+// well's data. The wells of the log formats are refused.
+TEST_F(WellUwiMoveAll, DelDeletesTheWellWithEverythingItHolds) {
+    const LogKeyedTables& logs = RegisteredLogTables();
+    std::vector<std::pair<QString, QString>> named = logs.columns;
+    named.emplace_back(logs.logTable, logs.logKey);
+    // A layout row of each kind for W1's log and for W2's, and a layer of
+    // W2's log that shows W1's data.
+    std::map<QString, QStringList> keys;
+    for (const CTableClassEntry& e : AllTableClasses()) {
+        const kv::TableDesc desc = e.create(&tdb.db())->DescribeTable();
+        keys[desc.name] = desc.primaryKey;
+    }
+    for (const QString log : {"LOG A", "LOG C"})
+        for (const auto& [table, column] : logs.columns) {
+            QStringList columns{column};
+            QVariantList values{log};
+            for (const QString& key : keys[table])
+                if (key != column) {
+                    columns << key;
+                    values << QString("K");
+                }
+            tdb->execute("INSERT INTO " + table + " (" + columns.join(", ") + ") VALUES (" +
+                             QStringList(values.size(), "?").join(", ") + ")",
+                         values);
+        }
+    tdb->execute("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, UWI) "
+                 "VALUES ('LOG C', 'K', 'K', 'shows W1', 'W1')");
+    tdb->execute("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES ('W2', 'GEOLOGIST', 1, 2)");
+    const auto ofLog = [&](const QString& log) {
+        int n = 0;
+        for (const auto& [table, column] : named)
+            n += tdb->selectTexts("SELECT COUNT(*) FROM " + table + " WHERE " + column + " = ?", {log}).at(0).at(0).toInt();
+        return n;
+    };
+    ASSERT_GT(ofLog("LOG A"), 5);
+    const int ofLogC = ofLog("LOG C");
+    // While a log of the well is open: refused, nothing deleted.
+    const QStringList before = census();
+    WellDialogServices().openLogsOf = [](const QString& uwi) { return uwi == "W1" ? QStringList{"LOG A"} : QStringList{}; };
+    {
+        W dlg;
+        open(dlg, "W1");
+        ui->answers = {kv::IdYes};
+        dlg.clickButton(CRecordProtocol::ID_RECORD_DELETE);
+    }
+    WellDialogServices().openLogsOf = nullptr;
+    EXPECT_EQ(census(), before);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes.front().text, "The well W1 is not deleted: its log LOG A is open. Close it (File > Close), "
+                                      "then delete the well in Edit > Well... again.");
+    ui->boxes.clear();
+    {
+        W dlg;
+        open(dlg, "W1");
+        ui->answers = {kv::IdYes};
+        dlg.clickButton(CRecordProtocol::ID_RECORD_DELETE);
+    }
+    ASSERT_FALSE(ui->boxes.empty());
+    const QString asked = ui->boxes.front().text;
+    EXPECT_TRUE(asked.startsWith("You are about to delete the well W1 (Alpha) and everything it holds:\n\n"
+                                 "3 log(s): LOG A, LOG B, X\n"))
+        << asked.toStdString();
+    EXPECT_TRUE(asked.contains("KV_LITH_INTERVAL 1")) << asked.toStdString();
+    for (const QString& line : census()) {
+        const QString expected = line.startsWith("KV_LOG_LAYER.UWI=") ? "=1/0" : "=0/0";
+        EXPECT_TRUE(line.endsWith(expected)) << line.toStdString();
+    }
+    for (const QString log : {"LOG A", "LOG B", "X"})
+        EXPECT_EQ(ofLog(log), 0) << log.toStdString();
+    EXPECT_EQ(ofLog("LOG C"), ofLogC);
+    EXPECT_EQ(tdb->selectTexts("SELECT COUNT(*) FROM KV_LITH_INTERVAL WHERE UWI = 'W2'").at(0).at(0), "1");
+    EXPECT_EQ(column("WELL_NAME", "W2"), "O'Brien 7");
+
+    tdb->execute("INSERT INTO KV_WELL (UWI, WELL_NAME, STORAGE_UNITS) VALUES ('SYSTEM', 'Formats', 'Metric')");
+    ui->boxes.clear();
+    {
+        W dlg;
+        open(dlg, "SYSTEM");
+        ui->answers = {kv::IdYes};
+        dlg.clickButton(CRecordProtocol::ID_RECORD_DELETE);
+    }
+    EXPECT_EQ(column("WELL_NAME", "SYSTEM"), "Formats");
+    ASSERT_FALSE(ui->boxes.empty());
+    EXPECT_EQ(ui->boxes.front().text,
+              "The well SYSTEM holds the log formats that File > New copies: it cannot be deleted.");
+}
+
 } // namespace

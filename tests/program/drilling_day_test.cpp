@@ -9,6 +9,7 @@
 #include "forms/generic3_button_dlg.h"
 #include "forms/global_data_shift_dlg.h"
 #include "forms/well_dlg.h"
+#include "app/deferred_reloads.h"
 #include "app/log_frame.h"
 #include "app/track_splitter.h"
 #include "schema/log_sets.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTabWidget>
 #include <QWheelEvent>
 
 using kvtest::ProgramTest;
@@ -101,6 +103,34 @@ TEST_F(DrillingDay, TheBitRecordsFourPagesAreStoredEachByItsFirstSave) {
     for (int page : {0, 1, 2, 3, 0, 2})
         sheet->setActivePage(page);
     EXPECT_TRUE(ui_->boxes.empty()) << Boxes().join(QLatin1Char('|')).toStdString();
+    sheet->close();
+}
+
+// A new bit, its first page typed and not saved, and a click on the Drilling
+// Parameters tab: the question stands over the typed page, not over the
+// previous bit's parameters and formations.
+TEST_F(DrillingDay, ANewBitsQuestionStandsOverItsOwnPage) {
+    CMainFrame* frame = OpenSeededLog();
+    ASSERT_NE(frame, nullptr);
+    db_->execute(QStringLiteral("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN, DEPTH_OUT, FORMATION_DRILLED) "
+                                "VALUES ('W1', '1', 25, 900, 'Surface sands')"));
+    CBitRecordSheet* sheet = OpenBitSheet(frame);
+    ASSERT_NE(sheet, nullptr);
+    auto* tabs = sheet->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    sheet->m_records.clickButton(CRecordProtocol::ID_RECORD_ADD);
+    sheet->m_records.setItemText(CDBPropPageBitRecords::IdBitNo, QStringLiteral("2"));
+    int shownTab = -1;
+    ui_->whileShown = [&](const kvtest::ShownBox& b) {
+        if (b.text.startsWith(QStringLiteral("Changes made")))
+            shownTab = tabs->currentIndex();
+    };
+    ui_->answers = {kv::IdCancel};
+    tabs->setCurrentIndex(1); // a click on Drilling Parameters
+    ui_->whileShown = nullptr;
+    EXPECT_EQ(shownTab, 0) << "the question stood over another page";
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(sheet->m_records.itemText(CDBPropPageBitRecords::IdBitNo), QStringLiteral("2"));
     sheet->close();
 }
 
@@ -307,3 +337,37 @@ TEST_F(DrillingDay, TheTwoDepthListsAreLabelled) {
 
 } // namespace
 
+
+// A refused value on a page of the bit sheet: Yes (correct it) keeps the page
+// in front with the value; View > Refresh Data meanwhile leaves the sheet
+// and the value as they are, and the panes are built again once it closes.
+TEST_F(DrillingDay, ARefusedValueOnABitSheetPageIsKeptForCorrection) {
+    CMainFrame* frame = OpenSeededLog();
+    ASSERT_NE(frame, nullptr);
+    db_->execute(QStringLiteral("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN, DEPTH_OUT) VALUES ('W1', '1', 25, 900)"));
+    QPointer<CBitRecordSheet> sheet = OpenBitSheet(frame);
+    ASSERT_NE(sheet, nullptr);
+    QWidget* depthOut = sheet->m_records.item(CDBPropPageBitRecords::IdDepthOut);
+    kvtest::TypeInto(depthOut, QStringLiteral("-"));
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdYes};
+    sheet->setActivePage(1);
+    ASSERT_FALSE(Boxes().isEmpty());
+    EXPECT_TRUE(Boxes().front().startsWith(QStringLiteral("Data error found!"))) << Boxes().join(u'|').toStdString();
+    EXPECT_EQ(sheet->activeIndex(), 0);
+    EXPECT_EQ(sheet->m_records.itemText(CDBPropPageBitRecords::IdDepthOut), QStringLiteral("-"));
+
+    ui_->boxes.clear();
+    ASSERT_TRUE(frame->executeCommand(10203)); // View > Refresh Data
+    for (int k = 0; k < 5; ++k)
+        QTest::qWait(30);
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    EXPECT_EQ(sheet->m_records.itemText(CDBPropPageBitRecords::IdDepthOut), QStringLiteral("-"));
+    EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join(u'|').toStdString();
+    EXPECT_TRUE(kv::ProgramReloads() && kv::ProgramReloads()->IsPending());
+    ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
+    sheet->close();
+    for (int k = 0; k < 10 && kv::ProgramReloads()->IsPending(); ++k)
+        QTest::qWait(30);
+    EXPECT_FALSE(kv::ProgramReloads()->IsPending());
+}

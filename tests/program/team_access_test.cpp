@@ -32,6 +32,10 @@
 #include "print/pane_print.h"
 #include "print/printing_dlg.h"
 #include "logconfig/layer_sheet.h"
+#include "logconfig/log_builder_dlg.h"
+#include "logconfig/log_track_dlg.h"
+#include "schema/schema_registry.h"
+#include "schema/uwi_tables.h"
 #include "support/test_role.h"
 
 #include <QAbstractButton>
@@ -381,6 +385,8 @@ TEST_F(TeamAccess, TheCreatorOfAWellIsToldAtOnceWhoCanGrantIt) {
                          ") have no access to the well W-NEW. " + GrantWords();
     EXPECT_TRUE(Boxes().contains(told)) << Boxes().join(" | ").toStdString();
     EXPECT_TRUE(Note(log).startsWith("This log is empty")) << Note(log).toStdString();
+    // Its layout was written with the well, before the door knew the well.
+    EXPECT_GT(db_->selectTexts("SELECT COUNT(*) FROM KV_LOG_TRACK WHERE PRJ_ID = 'Anna log'").at(0).at(0).toInt(), 3);
 }
 
 TEST_F(TeamAccess, AccessTakenBackStopsTheNextWriteWithWordsAndStoresNothing) {
@@ -734,13 +740,29 @@ TEST_F(TeamAccess, EveryWritePathOnAWellTakenAwayWritesNothingAndSaysWhy) {
                              "KV_MDT",            "KV_MDT_RUN",             "KV_WELL_FORMATION_TEST",
                              "KV_WELL_CORE",      "KV_MUD_TYPE",            "KV_WORK_SCHEDULE",
                              "KV_MORNING_REPORT", "KV_WELL_LOG_TRIP",       "KV_DIGITAL_CURVE"};
+    // The log's layout, wherever the registry says a log's rows lie.
+    const LogKeyedTables& logTables = RegisteredLogTables();
+    std::vector<std::pair<QString, QString>> layout = logTables.columns;
+    layout.emplace_back(logTables.logTable, logTables.logKey);
     auto snapshot = [&] {
         QStringList out;
         for (const QString& t : tables)
             for (const QStringList& row : db_->selectTexts("SELECT * FROM " + t + " WHERE UWI = 'W1'"))
                 out << t + ": " + row.join('|');
+        for (const auto& [t, column] : layout)
+            for (const QStringList& row : db_->selectTexts("SELECT * FROM " + t + " WHERE " + column + " = 'LOG1'"))
+                out << t + ": " + row.join('|');
         out.sort();
         return out;
+    };
+    // A statement of the program on the layout, as the layout's windows send them.
+    auto statement = [&](const QString& sql) {
+        try {
+            ben->execute(sql, {"LOG1"});
+        } catch (const kv::DbError& e) {
+            return e.text();
+        }
+        return QString();
     };
     const QString why = "you (" + role_->grantee() + ") have no access to the well W1. " + GrantWords();
     // A new row of a table class, as a record form's Save or an import writes it.
@@ -833,6 +855,77 @@ TEST_F(TeamAccess, EveryWritePathOnAWellTakenAwayWritesNothingAndSaysWhy) {
              f.write("No,Top,Base\nS2,1002,1003\n");
              f.close();
              return imp.Import(*ben, "W1").message;
+         }},
+        {"Edit Layer: OK",
+         [&] {
+             Answer_("CLayerSheet", [](QDialog& d) {
+                 static_cast<CLayerSheet&>(d).pressButton(kv::IdOk);
+                 return true;
+             });
+             CPaneView* pane = PaneOf(Log(), "T1");
+             pane->setFocus();
+             pane->OnPaneCommand(6062);
+             QCoreApplication::processEvents();
+             Answer_("CLayerSheet", nullptr);
+             return QString();
+         }},
+        {"Edit Track: a new width saved",
+         [&] {
+             Answer_("CLogTrackDlg", [](QDialog& d) {
+                 auto& t = static_cast<kv::Dialog&>(d);
+                 t.setItemText(CLogTrackDlg::IdWidth, "2.75");
+                 t.clickButton(CRecordProtocol::ID_FILE_SAVE);
+                 t.clickButton(kv::IdCancel);
+                 return true;
+             });
+             CPaneView* pane = PaneOf(Log(), "T1");
+             pane->setFocus();
+             pane->OnPaneCommand(6061);
+             QCoreApplication::processEvents();
+             Answer_("CLogTrackDlg", nullptr);
+             return QString();
+         }},
+        {"Log Configuration Builder: Show/Hide, Show All, Exit",
+         [&] {
+             Answer_("CLogBuilderDlg", [](QDialog& d) {
+                 auto& b = static_cast<CLogBuilderDlg&>(d);
+                 b.setCurSel(CLogBuilderDlg::IdTracks, 1);
+                 b.sendCommand(CLogBuilderDlg::IdTracks, kv::Notify::SelChange);
+                 b.clickButton(CLogBuilderDlg::IdShowHide);
+                 b.clickButton(CLogBuilderDlg::IdShowAll);
+                 b.clickButton(kv::IdCancel);
+                 return true;
+             });
+             main_->executeCommand(6032);
+             QCoreApplication::processEvents();
+             Answer_("CLogBuilderDlg", nullptr);
+             return QString();
+         }},
+        {"layout statements", [&] {
+             QString told;
+             for (const auto& [t, column] : layout)
+                 told += statement("DELETE FROM " + t + " WHERE " + column + " = ?") + " | ";
+             return told;
+         }},
+        {"layout rows through their table classes", [&] {
+             QString told;
+             for (const CTableClassEntry& entry : AllTableClasses()) {
+                 std::unique_ptr<CExtRecordset> set = entry.create(ben);
+                 const QString table = set->DescribeTable().name;
+                 for (const auto& [t, column] : layout) {
+                     if (t.compare(table, Qt::CaseInsensitive) != 0)
+                         continue;
+                     try {
+                         set->m_filter = column + " = 'LOG1'";
+                         set->Open();
+                         if (!set->IsEOF())
+                             set->Delete();
+                     } catch (const kv::DbError& e) {
+                         told += e.text() + " | ";
+                     }
+                 }
+             }
+             return told;
          }},
         {"Lithology Integrity Fix", [&] { return kv::lithology::CheckIntervals(ben, "W1", true).dbError; }},
         {"Delete Log Interval", [&] {
