@@ -15,8 +15,11 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTextEdit>
+#include <QTimer>
+#include <QEvent>
 
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -224,6 +227,68 @@ QPoint KeptFramePosition(const QWidget* window, const QPoint& clientOrigin) {
         y = qMin(y, m.bottom() + 1 - frame.height());
     }
     return QPoint(x - inset.x(), y - inset.y());
+}
+
+namespace {
+// Watches a window until it is framed (or a second after it is shown) and
+// puts its client back at the corner when its frame was put there instead.
+// Not a child of the window: dialogs take every child for a control.
+class ClientCorner : public QObject {
+public:
+    ClientCorner(QWidget* window, const QPoint& corner) : window_(window), corner_(corner) {
+        window->installEventFilter(this);
+        connect(window, &QObject::destroyed, this, &QObject::deleteLater);
+        Watches()[window] = this;
+    }
+    ~ClientCorner() override {
+        auto it = Watches().find(window_.data());
+        if (it != Watches().end() && it->second == this)
+            Watches().erase(it);
+        if (window_)
+            window_->removeEventFilter(this);
+    }
+    static std::map<QWidget*, QPointer<ClientCorner>>& Watches() {
+        static std::map<QWidget*, QPointer<ClientCorner>> watches;
+        return watches;
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched != window_)
+            return false;
+        if (e->type() == QEvent::Show) {
+            QTimer::singleShot(1000, this, [this] { deleteLater(); });
+        } else if (e->type() == QEvent::Move) {
+            const QRect frame = window_->frameGeometry();
+            const QPoint inset = window_->geometry().topLeft() - frame.topLeft();
+            if (!inset.isNull()) {
+                // Framed: the corner the frame took goes back to the client.
+                QWidget* window = window_;
+                window->removeEventFilter(this);
+                deleteLater();
+                if (frame.topLeft() == corner_) {
+                    window->move(corner_ - inset);
+                    return true; // the stale move is not heard after the one that mends it
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    QPoint corner_;
+};
+} // namespace
+
+void PlaceClientAt(QWidget* window, const QPoint& client) {
+    if (!window)
+        return;
+    if (auto it = ClientCorner::Watches().find(window); it != ClientCorner::Watches().end() && it->second)
+        delete it->second.data();
+    // A window not made yet takes the corner for its frame's; the watch puts
+    // the client back there once the frame is known.
+    window->move(client);
+    if (window->isWindow())
+        new ClientCorner(window, client);
 }
 
 QPoint KeepInside(const QPoint& corner, const QSize& size, const QRect& screen) {

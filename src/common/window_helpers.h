@@ -68,3 +68,9 @@ QPoint KeepInside(const QPoint& corner, const QSize& size, const QRect& screen);
 // is being shown still gives its place before the frame was put around it, and
 // kept from there it would open a frame higher each time.
 QPoint KeptFramePosition(const QWidget* window, const QPoint& clientOrigin);
+// Puts a window's client area at `client` (a corner kept from where its client
+// stood, `geometry().topLeft()`), whether or not the window exists yet. Some
+// platforms and window managers take that corner for the frame's at the first
+// show; once the window is framed it is put back, so that a corner kept and
+// given back again never creeps by a title bar at each opening.
+void PlaceClientAt(QWidget* window, const QPoint& client);

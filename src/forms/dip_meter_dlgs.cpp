@@ -8,6 +8,7 @@
 #include "forms/well_dlg.h"
 #include "platform/db_error.h"
 #include "platform/interaction.h"
+#include "platform/sql_text.h"
 
 #include <QSet>
 
@@ -130,10 +131,25 @@ void CDipMeterDataDlg::doDataExchange(kv::DataExchange& dx) {
 }
 
 bool CDipMeterDataDlg::onInitDialog() {
-    const bool started = !m_strStartDepth.isEmpty();
+    // The depth clicked places the form; it filters nothing, or the readings
+    // above it could not be reached with First and Prev.
+    const std::optional<double> at = kv::parseNumber(m_strStartDepth);
+    m_strStartDepth.clear();
     StartRecords(&CDipMeterSet::m_DEPTH);
-    if (!started && m_pSet->IsOpen() && !m_pSet->IsEOF())
-        RouteCommand(ID_RECORD_LAST);
+    if (m_pSet->IsOpen() && !m_pSet->IsEOF()) {
+        if (at) {
+            while (!m_pSet->IsEOF() && m_pSet->m_DEPTH.GetValue(0) < *at - 1e-9) {
+                m_pSet->MoveNext();
+                PositionNext();
+            }
+        }
+        if (!at || m_pSet->IsEOF()) {
+            RouteCommand(ID_RECORD_LAST);
+        } else {
+            AfterMoveToRow();
+            UpdateButtons();
+        }
+    }
     setWindowTitle(QStringLiteral("Dip Meter Data for Group ID ") + m_strGroup);
     return true;
 }

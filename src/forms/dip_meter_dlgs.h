@@ -41,7 +41,10 @@ public:
     };
     CDipMeterDataDlg(CDynaDatabase* db, const QString& uwi, const QString& group, QWidget* parent = nullptr);
 
-    QString m_strStartDepth; // empty: open on the last reading
+    // Where the form opens: on the first reading at or below this depth (the
+    // last when none is), with every reading of the group within reach; empty:
+    // on the last reading.
+    QString m_strStartDepth;
 
     void BuildFilter() override;
     void SetSortOrder() override;

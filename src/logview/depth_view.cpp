@@ -9,6 +9,7 @@
 #include "schema/log_sets.h"
 
 #include <cmath>
+#include <limits>
 
 using namespace kv;
 using namespace kv::logview;
@@ -136,6 +137,9 @@ void CDepthView::drawLabels(DC& dc, ColorRef color, bool rotated) {
         // interval's) end is kept whole above it as well.
         const int headerEdge = GetLayerRect().top;
         const int bottomEdge = GetLayerRect().bottom;
+        // A label moved there must not run into its neighbour (labels that
+        // stand close, as feet at 1:240 do): the moved one is left out.
+        int lastEnd = std::numeric_limits<int>::min();
         float depth = float(std::trunc(m_dLabelTop / step) * step);
         for (int guard = 0; guard < 100000; ++guard) {
             const int at0 = DepthToPixel(depth);
@@ -152,10 +156,20 @@ void CDepthView::drawLabels(DC& dc, ColorRef color, bool rotated) {
                     at = headerEdge + half + 2;
                 else if (printing && at0 <= bottomEdge && y + half > bottomEdge)
                     at = bottomEdge - half - 2;
-                if (rotated)
-                    DrawTextBox(dc, text, x, at, 0x24, kOpaque, color);
-                else
-                    DrawScaledText(dc, text, x, at, 0x24, kOpaque, color);
+                // Half a line apart at least, so that two labels read as two:
+                // a label moved up to the end runs into none before it, and
+                // one moved down below the header into none after it.
+                const int gap = extent.height() / 2;
+                bool draw = at - half > lastEnd + gap;
+                if (draw && at > y)
+                    draw = at + half + gap < DepthToPixel(float(depth + float(step))) + printOffset - half;
+                if (draw) {
+                    if (rotated)
+                        DrawTextBox(dc, text, x, at, 0x24, kOpaque, color);
+                    else
+                        DrawScaledText(dc, text, x, at, 0x24, kOpaque, color);
+                    lastEnd = at + half;
+                }
             }
             depth += float(step);
             if (y > limit)

@@ -177,6 +177,14 @@ bool PropertySheet::setActivePage(int index) {
 void PropertySheet::tabChanged(int index) {
     if (guard_ > 0 || !isStarted())
         return;
+    // The tab bar has already brought the clicked page forward: the page left
+    // comes back to the front while it asks about its typing, or the question
+    // would stand over another page's values (a new bit's over the last bit's).
+    if (active_ >= 0 && index != active_) {
+        ++guard_;
+        tabs_->setCurrentIndex(active_);
+        --guard_;
+    }
     setActivePage(index);
 }
 

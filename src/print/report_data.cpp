@@ -8,6 +8,7 @@
 #include "schema/drilling_sets.h"
 #include "schema/geology_desc_sets.h"
 #include "schema/report_sets.h"
+#include "schema/survey_sets.h"
 #include "schema/test_sets.h"
 #include "schema/well_sets.h"
 
@@ -330,8 +331,11 @@ private:
     CWirelineTripSet m_set;
 };
 
-// The morning report's groups show the well's latest report day.
-QString LatestReportDay(const QString& uwi) {
+// The morning report's groups show one report day: the given one, or the
+// well's latest.
+QString ReportDay(const QString& uwi, const QString& day) {
+    if (!day.isEmpty())
+        return QStringLiteral(" AND REPORT_DATE = ") + kv::sqlQuote(day);
     return QStringLiteral(" AND REPORT_DATE = (SELECT MAX(REPORT_DATE) FROM KV_MORNING_REPORT WHERE UWI = ") +
            kv::sqlQuote(uwi) + QLatin1Char(')');
 }
@@ -346,7 +350,10 @@ QString OneLine(QString text) {
 
 class CRptMorningReportSet : public CRptDataGroup {
 public:
-    bool Open() override { return OpenSet(m_set, QStringLiteral("REPORT_DATE DESC, REPORT_DEPTH DESC")); }
+    bool Open() override {
+        return OpenSet(m_set, QStringLiteral("REPORT_DATE DESC, REPORT_DEPTH DESC"),
+                       m_strReportDay.isEmpty() ? QString() : ReportDay(m_strUwi, m_strReportDay));
+    }
     QString GetFieldText(const QString& f) override {
         if (m_bNoRows)
             return {};
@@ -395,7 +402,7 @@ private:
 
 class CRptLithSummarySet : public CRptDataGroup {
 public:
-    bool Open() override { return OpenSet(m_set, QStringLiteral("TOP_DEPTH"), LatestReportDay(m_strUwi)); }
+    bool Open() override { return OpenSet(m_set, QStringLiteral("TOP_DEPTH"), ReportDay(m_strUwi, m_strReportDay)); }
     QString GetFieldText(const QString& f) override {
         if (m_bNoRows)
             return {};
@@ -411,7 +418,7 @@ private:
 
 class CRptGasSummarySet : public CRptDataGroup {
 public:
-    bool Open() override { return OpenSet(m_set, QStringLiteral("TOP_DEPTH"), LatestReportDay(m_strUwi)); }
+    bool Open() override { return OpenSet(m_set, QStringLiteral("TOP_DEPTH"), ReportDay(m_strUwi, m_strReportDay)); }
     QString GetFieldText(const QString& f) override {
         if (m_bNoRows)
             return {};
@@ -434,6 +441,85 @@ private:
     CGasSummarySet m_set;
 };
 
+// The well-end report's drilling record: the bits run, the survey stations,
+// the dip readings and a line for each report day.
+class CRptBitSet : public CRptDataGroup {
+public:
+    bool Open() override { return OpenSet(m_set, QStringLiteral("DEPTH_IN, BIT_NO")); }
+    QString GetFieldText(const QString& f) override {
+        if (m_bNoRows)
+            return {};
+        const auto& s = m_set;
+        if (f == u"bit no") return s.m_BIT_NO;
+        if (f == u"bit size")
+            return s.m_BIT_SIZE.IsNull() ? QString()
+                                          : s.m_BIT_SIZE.m_strText + (m_strUnits == u"M" ? QStringLiteral(" mm")
+                                                                                         : QStringLiteral(" in"));
+        if (f == u"make") return s.m_MAKE;
+        if (f == u"bit type") return s.m_BIT_TYPE;
+        if (f == u"interval") return Interval(s.m_DEPTH_IN, s.m_DEPTH_OUT);
+        if (f == u"hours") return s.m_ROTATING_HOURS.m_strText;
+        return {};
+    }
+
+private:
+    CBitRecordSet m_set;
+};
+
+class CRptSurveySet : public CRptDataGroup {
+public:
+    bool Open() override { return OpenSet(m_set, QStringLiteral("DIR_SURVEY_ID, MEASURED_DEPTH")); }
+    QString GetFieldText(const QString& f) override {
+        if (m_bNoRows)
+            return {};
+        const auto& s = m_set;
+        if (f == u"survey") return s.m_DIR_SURVEY_ID;
+        if (f == u"md") return Depth(s.m_MEASURED_DEPTH);
+        if (f == u"tvd") return Depth(s.m_TV_DEPTH);
+        if (f == u"inclination") return s.m_DEVIATION_ANGLE.m_strText;
+        if (f == u"azimuth") return s.m_DEVIATION_AZIMUTH.m_strText;
+        return {};
+    }
+
+private:
+    CDirSurveyPointSet m_set;
+};
+
+class CRptDipSet : public CRptDataGroup {
+public:
+    bool Open() override { return OpenSet(m_set, QStringLiteral("GROUP_ID, DEPTH")); }
+    QString GetFieldText(const QString& f) override {
+        if (m_bNoRows)
+            return {};
+        const auto& s = m_set;
+        if (f == u"group") return s.m_GROUP_ID;
+        if (f == u"depth") return Depth(s.m_DEPTH);
+        if (f == u"dip") return s.m_DIP.m_strText;
+        if (f == u"azimuth") return s.m_AZIM.m_strText;
+        return {};
+    }
+
+private:
+    CDipMeterSet m_set;
+};
+
+class CRptDailySet : public CRptDataGroup {
+public:
+    bool Open() override { return OpenSet(m_set, QStringLiteral("REPORT_DATE, REPORT_DEPTH")); }
+    QString GetFieldText(const QString& f) override {
+        if (m_bNoRows)
+            return {};
+        const auto& s = m_set;
+        if (f == u"report date") return FormatDate(s.m_REPORT_DATE);
+        if (f == u"depth") return Depth(s.m_REPORT_DEPTH);
+        if (f == u"summary") return OneLine(s.m_OPERATIONAL_SUMMARY);
+        return {};
+    }
+
+private:
+    CMorningReportSet m_set;
+};
+
 } // namespace
 
 std::unique_ptr<CRptDataGroup> MakeReportDataGroup(const QString& name) {
@@ -446,5 +532,9 @@ std::unique_ptr<CRptDataGroup> MakeReportDataGroup(const QString& name) {
     if (name == u"formation") return std::make_unique<CRptFormationSet>();
     if (name == u"casing") return std::make_unique<CRptCasingSet>();
     if (name == u"wireline") return std::make_unique<CRptWellLoggingSet>();
+    if (name == u"bits") return std::make_unique<CRptBitSet>();
+    if (name == u"survey") return std::make_unique<CRptSurveySet>();
+    if (name == u"dips") return std::make_unique<CRptDipSet>();
+    if (name == u"daily") return std::make_unique<CRptDailySet>();
     return nullptr;
 }

@@ -34,6 +34,9 @@ public:
     QString m_strUnits = QStringLiteral("M");
     QString m_strDepthSuffix = QStringLiteral(" m");
     bool m_bFormatUwi = false;
+    // The morning report's day (REPORT_DATE as the database gives it); empty:
+    // the well's latest.
+    QString m_strReportDay;
 
 protected:
     // Opens `set` with the well's filter (and `extraFilter` after it) and `sort`.

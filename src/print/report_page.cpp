@@ -841,6 +841,7 @@ bool CRptPane::CreateDataGroup(const CRptCmdDataGroup& cmd) {
         return false;
     group->m_pDatabase = m_pDatabase;
     group->m_strUwi = m_strUwi;
+    group->m_strReportDay = m_strReportDay;
     group->SetUnits(m_strUnits);
     group->m_bFormatUwi = m_bFormatUwi;
     m_pDataGroup = std::move(group);
@@ -951,6 +952,7 @@ CReportPage::~CReportPage() = default;
 void CReportPage::CopySettings(const CReportPage& o) {
     m_pDatabase = o.m_pDatabase;
     m_strUwi = o.m_strUwi;
+    m_strReportDay = o.m_strReportDay;
     m_bBanner = o.m_bBanner;
     m_nMetafileMode = o.m_nMetafileMode;
     m_strHomeDir = o.m_strHomeDir;
@@ -1018,6 +1020,7 @@ bool CReportPage::ParseLines(int from) {
         pane->m_bFormatUwi = m_bFormatUwi;
         pane->m_pDatabase = m_pDatabase;
         pane->m_strUwi = m_strUwi;
+        pane->m_strReportDay = m_strReportDay;
         pane->m_strComment1 = m_strComment1;
         pane->m_strComment2 = m_strComment2;
         pane->m_strHomeDir = m_strHomeDir;

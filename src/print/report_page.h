@@ -210,6 +210,7 @@ public:
     kv::Rect m_rcStrip;
     CDynaDatabase* m_pDatabase = nullptr;
     QString m_strUwi;
+    QString m_strReportDay; // the morning report's day; empty: the latest
     std::vector<std::unique_ptr<CRptCommand>> m_commands;
     QString m_strError;
     std::unique_ptr<CRptBeginPane> m_pBeginPane;
@@ -264,6 +265,7 @@ public:
     kv::Rect m_rcStrip;
     CDynaDatabase* m_pDatabase = nullptr;
     QString m_strUwi;
+    QString m_strReportDay; // the morning report's day; empty: the latest
     int m_nLineLength = 5000;
     std::vector<std::unique_ptr<CRptPane>> m_panes;
     QString m_strPath;

@@ -13,6 +13,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <memory>
+#include <vector>
+
 namespace kv::reports {
 
 QString TemplateFileName(const QString& kind) {
@@ -68,17 +71,49 @@ Result PrintWellReport(CDynaDatabase* db, const QString& uwi, const QString& uni
         return result;
     }
     const QString title = ReportTitle(kind) + QStringLiteral(" - ") + uwi;
-    CReportPage page;
-    page.m_pDatabase = db;
-    page.m_strUwi = uwi;
-    page.m_strUnits = units;
-    page.m_strHomeDir = homeDir;
-    page.m_bBanner = false;
-    page.m_bVertical = true;
-    page.m_nMetafileMode = 2;
-    if (!page.ReadTemplate(templatePath, false)) {
-        result.message = page.m_strError;
-        return result;
+    // The morning report prints a page for each report day, the first first;
+    // a well without reports, and the well-end report, print one page.
+    QStringList days;
+    if (kind == QLatin1String("morning")) {
+        try {
+            for (const QStringList& row :
+                 db->selectTexts(QStringLiteral("SELECT DISTINCT REPORT_DATE FROM KV_MORNING_REPORT WHERE UWI = ? AND "
+                                                "REPORT_DATE IS NOT NULL ORDER BY REPORT_DATE"),
+                                 {uwi}))
+                days << row.value(0);
+        } catch (const kv::DbError& e) {
+            result.message = e.text();
+            return result;
+        }
+    }
+    if (days.isEmpty())
+        days << QString();
+    // A report's further page, when its template has one beside it
+    // ("wellend2.tpt" after "wellend.tpt"): the well-end drilling record.
+    QStringList templates(days.size(), templatePath);
+    const QFileInfo main(templatePath);
+    const QString more = main.dir().filePath(main.completeBaseName() + QStringLiteral("2.") + main.suffix());
+    if (kind == QLatin1String("wellend") && QFileInfo(more).isFile()) {
+        templates << more;
+        days << QString();
+    }
+    std::vector<std::unique_ptr<CReportPage>> pages;
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        const QString& day = days[i];
+        auto page = std::make_unique<CReportPage>();
+        page->m_pDatabase = db;
+        page->m_strUwi = uwi;
+        page->m_strReportDay = day;
+        page->m_strUnits = units;
+        page->m_strHomeDir = homeDir;
+        page->m_bBanner = false;
+        page->m_bVertical = true;
+        page->m_nMetafileMode = 2;
+        if (!page->ReadTemplate(templates[i], false)) {
+            result.message = page->m_strError;
+            return result;
+        }
+        pages.push_back(std::move(page));
     }
     if (progress && !progress->progress(0.2, QStringLiteral("Printing ") + title)) {
         result.message = QStringLiteral("Printing was cancelled.");
@@ -88,26 +123,33 @@ Result PrintWellReport(CDynaDatabase* db, const QString& uwi, const QString& uni
         result.message = QStringLiteral("Could not start print job.");
         return result;
     }
-    kv::DC* dc = sink.BeginPage();
-    if (!dc) {
-        sink.Abort();
-        result.message = QStringLiteral("Could not start a page.");
-        return result;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        kv::DC* dc = sink.BeginPage();
+        if (!dc) {
+            sink.Abort();
+            result.message = QStringLiteral("Could not start a page.");
+            return result;
+        }
+        dc->fillSolidRect(kv::Rect(0, 0, sink.Width(), sink.Height()), kv::kWhite);
+        dc->saveDC();
+        pages[i]->LayoutPanes(*dc);
+        dc->restoreDC(-1);
+        if (!sink.EndPage()) {
+            sink.EndDocument();
+            result.message = QStringLiteral("The page could not be printed.");
+            return result;
+        }
+        if (progress)
+            progress->progress(0.2 + 0.8 * double(i + 1) / double(pages.size()));
     }
-    dc->fillSolidRect(kv::Rect(0, 0, sink.Width(), sink.Height()), kv::kWhite);
-    dc->saveDC();
-    page.LayoutPanes(*dc);
-    dc->restoreDC(-1);
-    const bool ended = sink.EndPage();
     sink.EndDocument();
-    if (!ended) {
-        result.message = QStringLiteral("The page could not be printed.");
-        return result;
-    }
     if (progress)
         progress->progress(1.0);
     result.ok = true;
-    result.message = ReportTitle(kind) + QStringLiteral(" of well ") + uwi + QStringLiteral(" printed.");
+    result.message = ReportTitle(kind) + QStringLiteral(" of well ") + uwi + QStringLiteral(" printed") +
+                     (kind == QLatin1String("morning") && days.size() > 1
+                          ? QStringLiteral(" (%1 report days, a page each).").arg(days.size())
+                          : QStringLiteral("."));
     return result;
 }
 

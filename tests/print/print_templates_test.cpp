@@ -114,8 +114,9 @@ TEST(StockTemplates, AllRead) {
         }
     }
     // 49 log-page templates in each folder, and the morning and well-end
-    // reports of the report printer in REPORT and REPORTI.
-    EXPECT_EQ(count, 4 * 49 + 2 * 2);
+    // reports of the report printer (the well-end report's two pages) in
+    // REPORT and REPORTI.
+    EXPECT_EQ(count, 4 * 49 + 2 * 3);
     for (const QString& paper : {QStringLiteral("letter portrait"), QStringLiteral("tabloid landscape")}) {
         for (bool dyn : {false, true}) {
             std::vector<CSymbolDesc> symbols(40);

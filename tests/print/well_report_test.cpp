@@ -56,7 +56,7 @@ TEST(WellReport, TemplatesFoundByUnitsAndPrintedWithTheWellsRows) {
         const kv::reports::Result r = kv::reports::PrintWellReport(
             &tdb.db(), uwi, "M", "wellend", QStringLiteral(KV_HOME_DIR "/REPORT/wellend.tpt"), KV_HOME_DIR, sink);
         EXPECT_TRUE(r.ok) << r.message.toStdString();
-        EXPECT_EQ(sink.m_pages.size(), 1u);
+        EXPECT_EQ(sink.m_pages.size(), 2u); // the tops page, then the drilling record
         return sink.m_pages.empty() ? QImage() : sink.m_pages.front();
     };
     const QImage filled = page("W1"), empty = page("W2");
@@ -99,14 +99,20 @@ protected:
         kvtest::CreateProgramTables(tdb, false);
         tdb->execute("INSERT INTO KV_WELL (UWI, WELL_NAME, STORAGE_UNITS) VALUES ('W1', 'Deviated', 'Imperial')");
     }
-    // A page at 100 dpi (about 3.94 pixels a millimetre) of the stock template.
-    QImage Page(const QString& report) {
+    // The pages at 100 dpi (about 3.94 pixels a millimetre) of the stock template.
+    std::vector<QImage> Pages(const QString& report) {
         CImagePageSink sink(8.5, 11, 100);
         const kv::reports::Result r = kv::reports::PrintWellReport(
             &tdb.db(), "W1", "I", report, QStringLiteral(KV_HOME_DIR "/REPORTI/") + report + ".tpt", KV_HOME_DIR,
             sink);
         EXPECT_TRUE(r.ok) << r.message.toStdString();
-        return sink.m_pages.empty() ? QImage() : sink.m_pages.front();
+        return sink.m_pages;
+    }
+    // The morning report's last page (the latest report day's); the
+    // well-end report's first (its tops).
+    QImage Page(const QString& report) {
+        const std::vector<QImage> pages = Pages(report);
+        return pages.empty() ? QImage() : report == "morning" ? pages.back() : pages.front();
     }
     static QRect Mm(double x, double y, double w, double h) {
         const double px = 100 / 25.4;
@@ -115,8 +121,9 @@ protected:
     kvtest::TestDatabase tdb;
 };
 
-// The morning report of the third day: its progress since the day before,
-// every gas it has figures for, and both drilling fluids inside their frame.
+// The morning report of three days, a page each; the third day's: its
+// progress since the day before, every gas it has figures for, and both
+// drilling fluids inside their frame.
 TEST_F(MorningAndWellEnd, TheMorningReportShowsTheDayWhole) {
     for (const auto& [day, depth] : {std::pair{1, 2000.0}, std::pair{2, 5000.0}, std::pair{3, 8500.0}})
         tdb->execute("INSERT INTO KV_MORNING_REPORT (UWI, REPORT_DATE, REPORT_DEPTH) VALUES ('W1', ?, ?)",
@@ -126,16 +133,32 @@ TEST_F(MorningAndWellEnd, TheMorningReportShowsTheDayWhole) {
                  {QDateTime(QDate(2026, 12, 3), QTime(6, 0))});
     tdb->execute("INSERT INTO KV_MUD_TYPE (UWI, TOP_DEPTH, BASE_DEPTH, NAME) VALUES ('W1', 0, 2000, 'Water')");
     tdb->execute("INSERT INTO KV_MUD_TYPE (UWI, TOP_DEPTH, BASE_DEPTH, NAME) VALUES ('W1', 2000, 9000, 'Invert OBM')");
-    const QImage page = Page("morning");
+    // A page for each day, the first day first: each shows its own day.
+    const std::vector<QImage> days = Pages("morning");
+    ASSERT_EQ(days.size(), 3u);
+    const QRect dayLines = Mm(12, 91 + 8, 186, 16);
+    EXPECT_NE(days[0].copy(dayLines), days[2].copy(dayLines));
+    EXPECT_NE(days[0].copy(dayLines), days[1].copy(dayLines));
+    const QImage page = days.back();
     if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
         page.save("/tmp/morning.png");
     // "Progress:" has its value right of it, on the day's fourth line.
     EXPECT_GT(DarkIn(page, Mm(12 + 127, 91 + 21, 40, 3.5)), 20);
     // C2 and C3 print when the day has them.
-    const QRect gases = Mm(12 + 100, 182 + 9, 45, 3.5);
+    const QRect gases = Mm(12 + 86, 182 + 9, 38, 3.5);
     EXPECT_EQ(DarkIn(page, gases), 0);
     tdb->execute("UPDATE KV_GAS_SUMMARY SET C2_MIN = 100, C2_MAX = 200, C3_MIN = 10, C3_MAX = 20");
     EXPECT_GT(DarkIn(Page("morning"), gases), 40);
+    // A remark of a line ends inside the frame, not cut by it.
+    tdb->execute("UPDATE KV_GAS_SUMMARY SET REMARK = 'Trip gas 55 units at 8450 ft, bg 12'");
+    const QImage remark = Page("morning");
+    if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+        remark.save("/tmp/morning-remark.png");
+    EXPECT_GT(DarkIn(remark, Mm(12 + 126, 182 + 9, 20, 3.5)), 20);
+    EXPECT_EQ(DarkIn(remark, Mm(12 + 182, 182 + 9, 3, 3.5)), 0) << "the remark runs into the frame";
+    // The casing columns have their headings.
+    const QRect headings = Mm(12 + 45, 257 + 4, 110, 3);
+    EXPECT_GT(DarkIn(page, headings), 40);
     // Two fluid lines, each a whole line of text, above the frame's bottom.
     const QRect fluids = Mm(12 + 3, 230, 30, 25);
     std::vector<std::pair<int, int>> bands = InkBands(page, fluids.left(), fluids.right(), fluids.top(), fluids.bottom());

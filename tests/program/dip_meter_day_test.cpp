@@ -55,3 +55,44 @@ TEST_F(GeologistDay, TheDipGroupChooserOpensOnlyAtTheUsersDoubleClick) {
     Issue(frame, 10203);
     EXPECT_EQ(chooser, 1) << "asked at Refresh Data";
 }
+
+// A double click between readings opens the form on the next reading down,
+// and every reading of the group is within reach of First, Prev, Next, Last.
+TEST_F(GeologistDay, TheDipFormOpenedFromTheLogReachesEveryReading) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    CSplitFrame* log = NewLog(frame, "W-DIP", "Dips 1", "SYSTEM", 1000);
+    ASSERT_NE(log, nullptr) << Describe();
+    for (const double depth : {1010.0, 1020.0, 1030.0, 1040.0})
+        db_->execute("INSERT INTO KV_DIP_METER (UWI, GROUP_ID, DEPTH, DIP, AZIM) VALUES ('W-DIP', 'LOCAL', ?, 5, 90)",
+                     {depth});
+    db_->execute("UPDATE KV_LOG_TRACK SET DISPLAY = 'Y', ACTIVE_LAYER_ID = 'Dip Meter' WHERE PRJ_ID = 'Dips 1' AND "
+                 "ID = 'Well Data and Drilling'");
+    db_->execute("UPDATE KV_LOG_LAYER SET DIP_ID = 'LOCAL' WHERE PRJ_ID = 'Dips 1' AND ID = 'Dip Meter'");
+    Issue(frame, 10203);
+    log = dynamic_cast<CSplitFrame*>(frame->activeChild());
+    ASSERT_NE(log, nullptr);
+    CPaneView* track = PaneOf(log, "Well Data and Drilling");
+    ASSERT_NE(track, nullptr);
+    QString opened, afterPrev, afterFirst;
+    std::map<int, bool> enabled;
+    Answer_("CDipMeterDataDlg", [&](QDialog& d) {
+        auto& dlg = static_cast<CDipMeterDataDlg&>(d);
+        opened = dlg.itemText(CDipMeterDataDlg::IdDepth);
+        for (const int id : {59648, 59651, 59650, 59649}) // First, Prev, Next, Last
+            enabled[id] = dlg.isItemEnabled(id);
+        dlg.clickButton(59651);
+        afterPrev = dlg.itemText(CDipMeterDataDlg::IdDepth);
+        dlg.clickButton(59648);
+        afterFirst = dlg.itemText(CDipMeterDataDlg::IdDepth);
+        dlg.clickButton(kv::IdCancel);
+        return dlg.isEnded();
+    });
+    CKelvaneDoc* doc = log->GetDocument();
+    DoubleClick(track, QPoint(track->width() / 2, doc->DepthToPixel(1025)));
+    EXPECT_EQ(opened.toDouble(), 1030) << Describe();
+    for (const auto& [id, on] : enabled)
+        EXPECT_TRUE(on) << id;
+    EXPECT_EQ(afterPrev.toDouble(), 1020);
+    EXPECT_EQ(afterFirst.toDouble(), 1010);
+}

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTabWidget>
 #include <QWheelEvent>
 
 using kvtest::ProgramTest;
@@ -102,6 +103,34 @@ TEST_F(DrillingDay, TheBitRecordsFourPagesAreStoredEachByItsFirstSave) {
     for (int page : {0, 1, 2, 3, 0, 2})
         sheet->setActivePage(page);
     EXPECT_TRUE(ui_->boxes.empty()) << Boxes().join(QLatin1Char('|')).toStdString();
+    sheet->close();
+}
+
+// A new bit, its first page typed and not saved, and a click on the Drilling
+// Parameters tab: the question stands over the typed page, not over the
+// previous bit's parameters and formations.
+TEST_F(DrillingDay, ANewBitsQuestionStandsOverItsOwnPage) {
+    CMainFrame* frame = OpenSeededLog();
+    ASSERT_NE(frame, nullptr);
+    db_->execute(QStringLiteral("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN, DEPTH_OUT, FORMATION_DRILLED) "
+                                "VALUES ('W1', '1', 25, 900, 'Surface sands')"));
+    CBitRecordSheet* sheet = OpenBitSheet(frame);
+    ASSERT_NE(sheet, nullptr);
+    auto* tabs = sheet->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    sheet->m_records.clickButton(CRecordProtocol::ID_RECORD_ADD);
+    sheet->m_records.setItemText(CDBPropPageBitRecords::IdBitNo, QStringLiteral("2"));
+    int shownTab = -1;
+    ui_->whileShown = [&](const kvtest::ShownBox& b) {
+        if (b.text.startsWith(QStringLiteral("Changes made")))
+            shownTab = tabs->currentIndex();
+    };
+    ui_->answers = {kv::IdCancel};
+    tabs->setCurrentIndex(1); // a click on Drilling Parameters
+    ui_->whileShown = nullptr;
+    EXPECT_EQ(shownTab, 0) << "the question stood over another page";
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(sheet->m_records.itemText(CDBPropPageBitRecords::IdBitNo), QStringLiteral("2"));
     sheet->close();
 }
 

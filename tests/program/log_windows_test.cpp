@@ -5,7 +5,10 @@
 #include "program_fixture.h"
 #include "context_menu_fixture.h"
 
+#include "app/deferred_reloads.h"
+#include "app/kelvane_app.h"
 #include "app/log_windows.h"
+#include "logview/layer_factory.h"
 #include "descriptions/geology_desc_text_dlg.h"
 #include "forms/record_protocol.h"
 #include "layers/rtf_annotation/rtf_list_dlg.h"
@@ -120,6 +123,135 @@ TEST_F(LogWindows, DescriptionFormSavesWithoutItsClosedLog) {
         Settle();
         EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_RTF_ANNOTATION").at(0).at(0), "1");
     }
+}
+
+// Each window a double click or a layer's menu opens on a log, with a value
+// typed into it, meets what reloads or rebuilds the log on its own and what
+// the user does elsewhere: the window, its typing and the caret stay (or the
+// typing is asked about); the log closed at the end asks about the typing and
+// closes the window. The windows come from the layer factory's kinds and
+// their menus, not from a list.
+class ToolsOnALog : public LogWindows {
+protected:
+    struct Source {
+        const char* name;
+        std::function<void()> fire;
+    };
+    std::vector<Source> Sources() {
+        return {
+            {"refresh request", [this] { app_->RefreshWell("WELL W1"); }},
+            {"colleague re-read",
+             [] {
+                 emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+                 emit qApp->applicationStateChanged(Qt::ApplicationActive);
+             }},
+            {"a rebuild asked for (a layer choice seen at a re-read)", [] { kv::RebuildLayoutLater("W1"); }},
+            {"View > Refresh Data", [this] { main_->executeCommand(10203); }},
+            {"Edit > Undo", [this] { main_->executeCommand(10359); }},
+        };
+    }
+    // The first field a user can type into, shown and enabled.
+    static QLineEdit* FirstField(QWidget* window) {
+        for (QLineEdit* e : window->findChildren<QLineEdit*>())
+            if (e->isVisible() && e->isEnabled() && !e->isReadOnly() && !qobject_cast<QComboBox*>(e->parent()))
+                return e;
+        return nullptr;
+    }
+    // A window opened on the log: typed into, then every source fired at it.
+    void Hold(QWidget* window, const std::string& what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(kv::LogOfWindow(window), doc_) << "the log does not know the window";
+        QPointer<QLineEdit> field = FirstField(window);
+        if (!field)
+            return; // nothing to type into
+        field->window()->activateWindow();
+        kvtest::TypeInto(field, "12.5");
+        const QString typed = field->text();
+        const int caret = field->cursorPosition();
+        ASSERT_TRUE(kv::HoldsTyping(window)) << "typing not seen";
+        ++held_;
+        for (const Source& source : Sources()) {
+            SCOPED_TRACE(source.name);
+            ui_->boxes.clear();
+            ui_->answers = {kv::IdCancel, kv::IdCancel};
+            source.fire();
+            Settle();
+            QTest::qWait(10);
+            Settle();
+            const bool asked = std::any_of(ui_->boxes.begin(), ui_->boxes.end(), [](const kvtest::ShownBox& b) {
+                return (b.style & kv::mb::ButtonMask) != kv::mb::Ok;
+            });
+            if (asked)
+                continue; // the typing was asked about
+            ASSERT_TRUE(field) << "the window went with the typing";
+            EXPECT_TRUE(field->isVisible());
+            EXPECT_EQ(field->text(), typed);
+            EXPECT_EQ(field->cursorPosition(), caret);
+            EXPECT_EQ(QApplication::focusWidget(), field.data()) << "the caret moved";
+        }
+    }
+    int held_ = 0; // windows typed into and held
+    void HoldEveryTool(const std::vector<int>& kinds) {
+        OpenLog(kinds);
+        for (int i = trackCount_ - 1; i >= 0; --i) {
+            if (!TrackLayer(i))
+                continue;
+            const int type = TrackLayer(i)->ObjectType();
+            const QPoint at(Pane(i)->width() / 2, doc_->DepthToPixel(1005));
+            if (QPointer<QWidget> tool = OpenTool(i, at))
+                Hold(tool, "double click on layer kind " + std::to_string(type));
+            ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
+            CloseTools();
+            // The menu's items that leave a window open on the log.
+            QMenu* first = Pane(i) ? RightClick(Pane(i), at) : nullptr;
+            if (!first)
+                continue;
+            std::vector<MenuPath> items;
+            CollectItems(first, {}, QString(), items);
+            CloseMenus();
+            for (const MenuPath& item : items) {
+                if (!TrackLayer(i) || !doc_)
+                    break;
+                QMenu* menu = RightClick(Pane(i), at);
+                if (!menu)
+                    break;
+                const std::vector<QWidget*> before = kv::WindowsOnLog(doc_);
+                Choose(menu, item);
+                Settle();
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->isVisible() && w != main_ && !w->inherits("QMenu") && !w->inherits("QTipLabel") &&
+                        std::find(before.begin(), before.end(), w) == before.end() &&
+                        w->objectName() != "accessNote")
+                        Hold(w, "layer kind " + std::to_string(type) + ", " + item.text.toStdString());
+                ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
+                CloseTools();
+            }
+        }
+        EXPECT_GT(held_, 0) << "no window to type into was reached";
+        // The log closed under a tool with typing: asked, then closed.
+        for (int i = 0; i < trackCount_ && doc_; ++i) {
+            if (!Pane(i))
+                continue;
+            QPointer<QWidget> tool = OpenTool(i, QPoint(Pane(i)->width() / 2, doc_->DepthToPixel(1005)));
+            QLineEdit* field = tool ? FirstField(tool) : nullptr;
+            if (!field)
+                continue;
+            kvtest::TypeInto(field, "12.5");
+            ui_->boxes.clear();
+            ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
+            CloseLog();
+            EXPECT_FALSE(ui_->boxes.empty()) << "closing the log asked nothing about the typing";
+            EXPECT_TRUE(!tool || !tool->isVisible()) << "the tool outlived its log";
+            break;
+        }
+    }
+};
+
+TEST_F(ToolsOnALog, WindowsOfTheFirstKindsKeepTheirTyping) {
+    HoldEveryTool(Kinds(1, 40));
+}
+TEST_F(ToolsOnALog, WindowsOfTheOtherKindsKeepTheirTyping) {
+    HoldEveryTool(Kinds(41, kv::logview::kMaxLayerType));
 }
 
 } // namespace

@@ -940,11 +940,24 @@ protected:
                 double topOf[2] = {0, 0};
                 for (int page = 0; page < 2; ++page) {
                     std::vector<std::pair<double, double>> labels; // depth, y in points
-                    for (const PdfWord& w : PdfWords(pdf, 72, page + 1)) {
+                    const std::vector<PdfWord> words = PdfWords(pdf, 72, page + 1);
+                    QRectF column;
+                    for (const PdfWord& w : words) {
                         bool ok = false;
                         const double depth = w.text.toDouble(&ok);
-                        if (ok && !w.text.contains(u'.') && depth >= 1000 && depth <= base)
+                        if (ok && !w.text.contains(u'.') && depth >= 1000 && depth <= base) {
                             labels.emplace_back(depth, w.box.center().y());
+                            column = column.isNull() ? w.box : column.united(w.box);
+                        }
+                    }
+                    // The labels' column holds depths and their unit only: no
+                    // label runs into the next ("1000 ft1010 ft").
+                    for (const PdfWord& w : words) {
+                        bool number = false;
+                        (void)w.text.toDouble(&number);
+                        if (w.box.center().x() > column.left() && w.box.center().x() < column.right())
+                            EXPECT_TRUE(number || w.text == u"ft" || w.text == u"m")
+                                << w.text.toStdString() << " on page " << page + 1;
                     }
                     // The first and last labels of a page are moved into it: the others measure.
                     ASSERT_GE(labels.size(), 4u) << "page " << page + 1;

@@ -24,6 +24,8 @@
 #include "layers/rtf_annotation/rtf_annotation_view.h"
 #include "support/test_role.h"
 
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <QMenuBar>
 
 #include <map>
@@ -124,7 +126,7 @@ protected:
         ui_->answers.clear();
         for (int k = 0; k < 3; ++k)
             ui_->answers.push_back(Pick(3) == 0 ? kv::IdNo : kv::IdYes);
-        switch (Pick(9)) {
+        switch (Pick(10)) {
         case 0:
         case 1: {
             const auto& [id, text] = commands_[size_t(Pick(int(commands_.size())))];
@@ -199,6 +201,8 @@ protected:
         }
         case 7:
             return WindowStep();
+        case 8:
+            return ToolStep();
         default: {
             const int track = Pick(trackCount_);
             if (!Pane(track))
@@ -245,6 +249,54 @@ protected:
             main_->executeCommand(57607);
             return QStringLiteral("File > Print Log");
         }
+    }
+
+    // The tool windows open now (a step may leave them open for the next).
+    std::vector<QWidget*> Tools() const {
+        std::vector<QWidget*> out;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != main_ && !w->inherits("QMenu") && !w->inherits("QTipLabel"))
+                out.push_back(w);
+        return out;
+    }
+    // In an open tool window: a few characters typed into one of its boxes,
+    // or one of its buttons pressed.
+    QString ToolStep() {
+        std::vector<QWidget*> tools = Tools();
+        if (tools.empty()) {
+            const int track = Pick(trackCount_);
+            if (Pane(track))
+                OpenTool(track, At(track, 1000 + Pick(40)));
+            tools = Tools();
+        }
+        if (tools.empty())
+            return QStringLiteral("tool: none open");
+        QWidget* tool = tools[size_t(Pick(int(tools.size())))];
+        const QString name = kvtest::ClassName(*tool);
+        if (Pick(2) == 0) {
+            QList<QLineEdit*> edits;
+            for (QLineEdit* e : tool->findChildren<QLineEdit*>())
+                if (e->isVisible() && e->isEnabled() && !e->isReadOnly())
+                    edits << e;
+            if (edits.isEmpty())
+                return QStringLiteral("tool %1: no box").arg(name);
+            QLineEdit* edit = edits[Pick(int(edits.size()))];
+            static const char* texts[] = {"1", "1010", "x", " sand"};
+            const QString typed = QString::fromLatin1(texts[Pick(4)]);
+            edit->setFocus();
+            QTest::keyClicks(edit, typed);
+            return QStringLiteral("tool %1: typed \"%2\"").arg(name, typed);
+        }
+        QList<QAbstractButton*> buttons;
+        for (QAbstractButton* b : tool->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->isEnabled())
+                buttons << b;
+        if (buttons.isEmpty())
+            return QStringLiteral("tool %1: no button").arg(name);
+        QAbstractButton* b = buttons[Pick(int(buttons.size()))];
+        const QString text = b->text();
+        QTest::mouseClick(b, Qt::LeftButton);
+        return QStringLiteral("tool %1: pressed \"%2\"").arg(name, text);
     }
 
     // The colleague stores a change of a text box or a bed.
@@ -322,6 +374,9 @@ protected:
         for (const kvtest::ShownBox& b : ui_->boxes)
             if (b.caption == QLatin1String("Database Error") || b.text.contains(QLatin1String("unexpected error")))
                 out << QStringLiteral("error shown: %1 | %2").arg(b.caption, b.text.left(200));
+        // A tool left open holds the log's re-reads while it holds typing.
+        if (!Tools().empty())
+            return out;
         // Once the log has read what others stored, its text boxes are the stored ones.
         app_->ReadColleaguesChanges();
         Settle();
@@ -402,16 +457,18 @@ protected:
             // A window goes only by a command that closes one (a close, a
             // delete, a window of a log deleted or taken away).
             FollowTheFront();
+            QStringList faults;
             if (!frame_ && !LeftAlone(did) && !did.contains(QLatin1String("Close")) &&
                 !did.contains(QLatin1String("Delete")) && !did.contains(QLatin1String("Access")))
-                ADD_FAILURE() << "seed " << seed << " step " << step << ": the log window went after " << did.toStdString()
-                              << " (" << logs << " open before)";
+                faults << QStringLiteral("the log window went (%1 open before)").arg(logs);
             CloseMenus();
-            CloseTools();
+            // Now and then the tools stay open into the next steps.
+            if (Pick(2) != 0)
+                CloseTools();
             LeaveTextBox();
             trail << QStringLiteral("%1: %2").arg(step).arg(did);
             FollowTheFront();
-            const QStringList faults = Faults();
+            faults << Faults();
             if (!faults.isEmpty()) {
                 ADD_FAILURE() << "seed " << seed << " step " << step << ": " << faults.join("; ").toStdString()
                               << "\nthe walk:\n" << trail.mid(std::max(0, int(trail.size()) - 12)).join('\n').toStdString();

@@ -2,6 +2,8 @@
 // dialog gets the log, and a change made in it reloads the whole log.
 #include "program_fixture.h"
 
+#include <QTest>
+
 #include "app/app_dialogs.h"
 #include "app/well_cache.h"
 #include "common/dialog_registry.h"
@@ -10,6 +12,27 @@
 #include "layers/welldata/dir_survey_dlg.h"
 
 using kvtest::ProgramTest;
+
+namespace {
+// Reports > Directional Survey..., its Points `times` over, each seen by
+// `look` and left with Exit, then the form's Exit.
+void OpenSurveyPoints(CMainFrame* frame, int times, const std::function<void(CDirSurveyPointDlg&)>& look) {
+    const kv::ModalDriver fixtureDriver = kv::setModalDriver([&](QDialog& d) {
+        if (auto* p = dynamic_cast<CDirSurveyPointDlg*>(&d)) {
+            look(*p);
+            p->clickButton(kv::IdCancel);
+        } else if (auto* form = dynamic_cast<CDirSurveyDlg*>(&d)) {
+            for (int i = 0; i < times; ++i)
+                form->clickButton(CDirSurveyDlg::IdPoints);
+            form->clickButton(kv::IdCancel);
+        } else {
+            static_cast<kv::Dialog&>(d).endDialog(kv::IdCancel);
+        }
+    });
+    EXPECT_TRUE(frame->executeCommand(6037));
+    kv::setModalDriver(fixtureDriver);
+}
+} // namespace
 
 TEST_F(ProgramTest, DirectionalSurveyCommandsHandTheDialogTheLogAndReloadAfterAChange) {
     CMainFrame* frame = OpenSeededLog();
@@ -83,20 +106,30 @@ TEST_F(ProgramTest, TheMasterSurveyStillInterpolatesAfterTheSurveyFormAndItsPoin
     const double expected = 2005 + 495.0 * (2900 - 2005) / 1000;
     EXPECT_NEAR(doc->MdToTvd("W1", 2500, 0), expected, 0.005);
     int points = 0;
-    const kv::ModalDriver fixtureDriver = kv::setModalDriver([&](QDialog& d) {
-        if (auto* p = dynamic_cast<CDirSurveyPointDlg*>(&d)) {
-            ++points;
-            p->clickButton(kv::IdCancel);
-        } else if (auto* form = dynamic_cast<CDirSurveyDlg*>(&d)) {
-            form->clickButton(CDirSurveyDlg::IdPoints);
-            form->clickButton(kv::IdCancel);
-        } else {
-            static_cast<kv::Dialog&>(d).endDialog(kv::IdCancel);
-        }
-    });
-    EXPECT_TRUE(frame->executeCommand(6037)); // Reports > Directional Survey...
-    kv::setModalDriver(fixtureDriver);
+    OpenSurveyPoints(frame, 1, [&](CDirSurveyPointDlg&) { ++points; });
     EXPECT_EQ(points, 1);
     EXPECT_NEAR(doc->MdToTvd("W1", 2500, 0), expected, 0.005);
     EXPECT_NEAR(doc->MdToTvd("W1", 1500, 0), 1500, 0.005);
+}
+
+// Reports > Directional Survey..., Points, Exit, three times: the Points
+// window opens where it was, not a title bar lower each time (which shows
+// under a window manager: run on the xcb platform with one).
+TEST_F(ProgramTest, TheSurveyPointsWindowOpensWhereItWasLeft) {
+    CMainFrame* frame = OpenSeededLog(QStringLiteral("M"), [](CDynaDatabase& db) {
+        db.execute(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID, SURVEY_TYPE, TIE_IN_DEPTH, TIE_IN_TVD) "
+                                  "VALUES ('W1', 'S1', 'gyroscopic', 0, 0)"));
+    });
+    ASSERT_NE(frame, nullptr);
+    std::vector<QPoint> places;
+    OpenSurveyPoints(frame, 3, [&](CDirSurveyPointDlg& p) {
+        QCoreApplication::processEvents();
+        // Under a window manager (the xcb platform) looked at once framed.
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            QTest::qWait(400);
+        places.push_back(p.frameGeometry().topLeft());
+    });
+    ASSERT_EQ(places.size(), 3u);
+    EXPECT_EQ(places[1], places[0]);
+    EXPECT_EQ(places[2], places[0]);
 }

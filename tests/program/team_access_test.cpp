@@ -385,6 +385,8 @@ TEST_F(TeamAccess, TheCreatorOfAWellIsToldAtOnceWhoCanGrantIt) {
                          ") have no access to the well W-NEW. " + GrantWords();
     EXPECT_TRUE(Boxes().contains(told)) << Boxes().join(" | ").toStdString();
     EXPECT_TRUE(Note(log).startsWith("This log is empty")) << Note(log).toStdString();
+    // Its layout was written with the well, before the door knew the well.
+    EXPECT_GT(db_->selectTexts("SELECT COUNT(*) FROM KV_LOG_TRACK WHERE PRJ_ID = 'Anna log'").at(0).at(0).toInt(), 3);
 }
 
 TEST_F(TeamAccess, AccessTakenBackStopsTheNextWriteWithWordsAndStoresNothing) {

@@ -306,7 +306,9 @@ TEST_F(SiblingPrograms, ReportPrinterPrintsBothReportsToPdf) {
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
         EXPECT_TRUE(bytes.startsWith("%PDF"));
-        EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page "), 1) << "one page";
+        // The well has no report day: one morning page; the well-end report
+        // its tops page and its drilling record.
+        EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page "), QLatin1String(kind) == "wellend" ? 2 : 1);
     }
     // A well the database does not hold: nothing printed, and it says why.
     const QString pdf = dir.filePath("none.pdf");
@@ -324,7 +326,7 @@ QString PdfText(const QString& pdf) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-TEST_F(SiblingPrograms, TheMorningReportPrintsTheDayAndTheWellEndReportItsTopsInDepthOrder) {
+TEST_F(SiblingPrograms, TheMorningReportPrintsEachDayAndTheWellEndReportItsTopsInDepthOrder) {
     tdb->execute("UPDATE KV_WELL SET UWI = '100061505225W400', SHORT_NAME = '06-15-052-25W4', SURFACE_LOCATION = "
                  "'16-10-052-25W4' WHERE UWI = 'W1'");
     const QString uwi = QStringLiteral("100061505225W400");
@@ -358,13 +360,34 @@ TEST_F(SiblingPrograms, TheMorningReportPrintsTheDayAndTheWellEndReportItsTopsIn
     const QRegularExpression bottom(QStringLiteral("Btm\\. Location: +06-15-052-25W4"));
     const QRegularExpression surface(QStringLiteral("Surf\\. Location: +16-10-052-25W4"));
     EXPECT_TRUE(text.contains(bottom) && text.contains(surface)) << text.toStdString();
-    for (const char* other : {"Yesterday", "Old day"})
-        EXPECT_FALSE(text.contains(QLatin1String(other))) << other;
+    // Each report day on a page of its own, the day before first, with its
+    // own lithology and none of the other day's.
+    const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 2) << text.toStdString();
+    EXPECT_TRUE(pages[0].contains(QLatin1String("Yesterday")) && pages[0].contains(QLatin1String("Old day")))
+        << pages[0].toStdString();
+    EXPECT_FALSE(pages[0].contains(QLatin1String("Shale, dark grey, silty"))) << pages[0].toStdString();
+    EXPECT_FALSE(pages[1].contains(QLatin1String("Old day"))) << pages[1].toStdString();
+    EXPECT_TRUE(pages[1].contains(QLatin1String("Drilling ahead"))) << pages[1].toStdString();
 
+    // The drilling record the well-end report holds besides its tops.
+    tdb->execute("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, MAKE, BIT_TYPE, BIT_SIZE, DEPTH_IN, DEPTH_OUT) VALUES "
+                 "(?, '1', 'Acme', 'Tricone', 311, 0, 640)",
+                 {uwi});
+    tdb->execute("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH, TV_DEPTH, "
+                 "DEVIATION_ANGLE, DEVIATION_AZIMUTH) VALUES (?, 'MWD 1', 850, 812.5, 17.5, 120)",
+                 {uwi});
+    tdb->execute("INSERT INTO KV_MUD_TYPE (UWI, TOP_DEPTH, BASE_DEPTH, NAME) VALUES (?, 0, 900, 'Gel chem')", {uwi});
+    tdb->execute("INSERT INTO KV_DIP_METER (UWI, GROUP_ID, DEPTH, DIP, AZIM) VALUES (?, 'FMI', 830, 4, 215)", {uwi});
     const QString wellEnd = dir.filePath("wellend.pdf");
     r = Start("korvelan-reports", {Joined({"wellend", uwi, "Metric well"}), "--pdf", wellEnd});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QString tops = PdfText(wellEnd);
+    if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+        QFile::copy(wellEnd, "/tmp/wellend-record.pdf");
+    for (const char* expected : {"Acme", "Tricone", "MWD 1", "850 m", "17.5", "Gel chem", "FMI", "830 m",
+                                 "Drilled 640 to 900 m", "Yesterday", "Dec 14, 2026"})
+        EXPECT_TRUE(tops.contains(QLatin1String(expected))) << expected << "\n" << tops.toStdString();
     EXPECT_TRUE(tops.contains(bottom) && tops.contains(surface)) << tops.toStdString();
     const qsizetype belly = tops.indexOf(QStringLiteral("Belly River"));
     const qsizetype specks = tops.indexOf(QStringLiteral("Second White Specks"));

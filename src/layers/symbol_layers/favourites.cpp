@@ -440,9 +440,8 @@ std::vector<int> ToolboxBuilderKinds(const QString& category, bool bedRestricted
 namespace {
 const QString kPositions = QStringLiteral("Dialog positions");
 // Shared by every Toolbox: read at each opening, moved along, written when one
-// closes. The client's corner, not the frame's: the window exists before the
-// window manager frames it, and a move then places its client; a frame corner
-// stored and given back that way put it a title bar higher at each opening.
+// closes. The client's corner, not the frame's, given back by PlaceClientAt: a
+// frame corner given back as a move put it a title bar higher at each opening.
 QPoint g_toolboxPos(10, 10);
 // The client's corner of `w` at `client`, kept inside the main window.
 QPoint KeptClientPosition(const QWidget* w, const QPoint& client) {
@@ -469,9 +468,7 @@ CBuilderToolboxDlg::CBuilderToolboxDlg(CKelvaneDoc* doc, const QString& category
         ClampToRect(screen->geometry(), x, y);
     g_toolboxPos = QPoint(x < 1 ? 10 : x, y < 1 ? 10 : y);
     FillFavoriteList();
-    // The client's place whether or not the window exists yet.
-    setGeometry(QRect(g_toolboxPos, sizeHint()));
-    m_placedAt = g_toolboxPos;
+    PlaceClientAt(this, g_toolboxPos);
 }
 
 CBuilderToolboxDlg::~CBuilderToolboxDlg() {
@@ -481,24 +478,8 @@ CBuilderToolboxDlg::~CBuilderToolboxDlg() {
     profile().writeInt(kPositions, QStringLiteral("BdrTbxY"), g_toolboxPos.y());
 }
 
-void CBuilderToolboxDlg::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    // A window manager frames it a little later, or never.
-    QTimer::singleShot(1000, this, [this] { m_placedAt.reset(); });
-}
-
 void CBuilderToolboxDlg::moveEvent(QMoveEvent* e) {
     QDialog::moveEvent(e);
-    if (m_placedAt && frameGeometry().topLeft() != geometry().topLeft()) {
-        // Framed now. A platform that took the client's corner for the
-        // frame's has put the client a frame's inset lower: moved back.
-        const QPoint placed = *m_placedAt;
-        m_placedAt.reset();
-        if (frameGeometry().topLeft() == placed) {
-            move(placed - (geometry().topLeft() - frameGeometry().topLeft()));
-            return;
-        }
-    }
     g_toolboxPos = KeptClientPosition(this, e->pos());
 }
 

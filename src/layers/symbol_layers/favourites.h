@@ -8,7 +8,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <optional>
 #include <memory>
 #include <vector>
 
@@ -143,13 +142,9 @@ public:
 
 protected:
     void moveEvent(QMoveEvent* e) override;
-    void showEvent(QShowEvent* e) override;
 
 private:
     bool ownerIsOpen() const;
-    // The client's corner the window was given, until it is framed: a
-    // platform that puts the frame there instead is corrected.
-    std::optional<QPoint> m_placedAt;
     std::unique_ptr<DictionaryChoices> m_choices;
 };
 

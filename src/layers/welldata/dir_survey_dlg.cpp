@@ -6,6 +6,7 @@
 #include "app/kelvane_doc.h"
 #include "app/well_cache.h"
 #include "common/dyna_database.h"
+#include "common/window_helpers.h"
 #include "common/field_exchange.h"
 #include "common/message_box.h"
 #include "forms/lookup_table.h"
@@ -502,8 +503,10 @@ bool CDirSurveyPointDlg::onInitDialog() {
 
 void CDirSurveyPointDlg::moveEvent(QMoveEvent* event) {
     CRecordDialog::moveEvent(event);
+    // The frame's corner, as move() above takes it: the client's corner given
+    // back as a frame's put the window a title bar lower at each opening.
     if (isVisible())
-        s_position = event->pos();
+        s_position = KeptFramePosition(this, geometry().topLeft());
 }
 
 bool CDirSurveyPointDlg::onCommand(int id, kv::Notify code) {
@@ -573,6 +576,9 @@ void CDirSurveyPointDlg::onCancel() {
 }
 
 void CDirSurveyPointDlg::onDestroy() {
+    // Where it stands as it closes (see KeptFramePosition).
+    if (testAttribute(Qt::WA_WState_Created) && isVisible())
+        s_position = KeptFramePosition(this, geometry().topLeft());
     WriteProfileInt(kPositions, QStringLiteral("DirSvPX"), s_position.x());
     WriteProfileInt(kPositions, QStringLiteral("DirSvPY"), s_position.y());
     if (!m_bModal && m_pDoc && m_pDoc->m_modelessKind == 39 && m_pDoc->m_pModelessDialog == this) {
