@@ -298,6 +298,11 @@ void CLithologyView::OnLayerDoubleClick(int flags, int x, int y) {
         return;
     const double depth = docx::CursorDepth(m_pDoc);
     const int h = buffer->FindByDepth(depth, QStringLiteral("<="), 1);
+    // On a bed: the double-click took the click that picks it, so it picks it.
+    if (h >= 0 && depth >= buffer->GetAt(h)->m_dTopDepth && depth < buffer->GetAt(h)->m_dBaseDepth) {
+        b->SelectIntervalAtDepth(buffer, depth, false);
+        return;
+    }
     const int o = buffer->FindByDepth(depth, QStringLiteral(">="), 1);
     if (h < 0 || o < 0 || h == o || o != h + 1)
         return;

@@ -1279,6 +1279,20 @@ bool CRockTypeBuilderDlg::onCommand(int id, kv::Notify code) {
         case IdVertAlign:
             m_strVertAlign = itemText(IdVertAlign);
             return true;
+        case IdTop:
+        case IdBase:
+            // Other depths typed for a picked bed move it on Save: the label says so.
+            if (code == kv::Notify::EditChange && HasHeldInterval()) {
+                const QString held =
+                    FormatFixed(m_pHeld->m_dTopDepth, 2) + QStringLiteral(" to ") + FormatFixed(m_pHeld->m_dBaseDepth, 2);
+                bool okTop = false, okBase = false;
+                const double t = itemText(IdTop).trimmed().toDouble(&okTop);
+                const double b = itemText(IdBase).trimmed().toDouble(&okBase);
+                const bool moved = (okTop && !sameDepth(std::round(t * 100) / 100, m_pHeld->m_dTopDepth)) ||
+                                   (okBase && !sameDepth(std::round(b * 100) / 100, m_pHeld->m_dBaseDepth));
+                setItemText(IdRange, moved ? held + QStringLiteral(": Save resizes it") : held);
+            }
+            return true;
         default: break;
         }
     }

@@ -1158,9 +1158,21 @@ void CExtRichEditView::FontRange(const RichCharFormat& format, double from, doub
     ForRange(
         m_pBuffer, from, to, {},
         [&](CRTFAnnoData& r) {
-            if (!rtf::ContainsRtf(r.m_strTextDesc))
+            // The words as stored now take the font: a colleague may have
+            // rewritten the box since the log read it.
+            QString text = r.m_strTextDesc;
+            try {
+                const auto stored = Database()->selectTexts(
+                    QStringLiteral("SELECT TEXT_DESC FROM KV_RTF_ANNOTATION WHERE UWI = ? AND GROUP_ID = ? AND ID = ?"),
+                    {r.m_strUWI, r.m_strGroupId, r.m_nId});
+                if (!stored.empty())
+                    text = stored.front().value(0);
+            } catch (const kv::DbError&) {
+                // the write meets the same error and reports it
+            }
+            if (!rtf::ContainsRtf(text))
                 return false;
-            r.m_strTextDesc = annotations::ApplyFormatToRtf(r.m_strTextDesc, format);
+            r.m_strTextDesc = annotations::ApplyFormatToRtf(text, format);
             return true;
         },
         [&](const CRTFAnnoData& r) { return InRange(r, from, to); },

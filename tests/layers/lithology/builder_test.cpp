@@ -271,6 +271,15 @@ TEST_F(BuilderTest, ADoubleClickOnABedWritesNothingOnlyTheGapIsFilled) {
             EXPECT_FALSE(t.contains(QStringLiteral("must"))) << t.toStdString();
         EXPECT_EQ(b->m_pHeld->m_dBaseDepth, onBed < 1020 ? 1020.0 : 1025.0) << "the click picked the bed";
     }
+    // The double-click alone (the pane takes its first click for it) picks the bed as well.
+    b->ClearSelection();
+    docx::UpdateCursorDepth(f.log.doc.get(), f.y(1015));
+    pane->OnLButtonDown(kLeft, 50, f.y(1015));
+    pane->OnLButtonUp(0, 50, f.y(1015));
+    pane->OnLButtonDblClk(kLeft, 50, f.y(1015));
+    pane->OnLButtonUp(0, 50, f.y(1015));
+    EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdRange), QStringLiteral("1010.00 to 1020.00"));
+    EXPECT_EQ(dump(), before);
     b->SelectRockType(QStringLiteral("rock:ss"));
     clickTwice(1027);
     EXPECT_EQ(intervals(), spans({{1010, 1020}, {1020, 1025}, {1025, 1030}, {1030, 1040}}));
@@ -711,6 +720,9 @@ TEST_F(BuilderTest, AResizeSavesTheRockTextTypedWithIt) {
     ASSERT_GE(b->SelectIntervalAtDepth(view->GetIntervalBuffer(), 1015, false), 0);
     b->SelectRockType(QStringLiteral("rock:sh m gy"));
     b->setItemText(CRockTypeBuilderDlg::IdBase, QStringLiteral("1018"));
+    b->sendCommand(CRockTypeBuilderDlg::IdBase, kv::Notify::EditChange);
+    // The label says that Save moves the picked bed.
+    EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdRange), QStringLiteral("1010.00 to 1020.00: Save resizes it"));
     const auto before = dump();
     f.ui->answers.push_back(kv::IdYes);
     ASSERT_TRUE(b->OnSave());

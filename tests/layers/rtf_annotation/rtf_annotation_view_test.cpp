@@ -454,6 +454,24 @@ TEST_F(RtfLayer, RangeCommandsReachTheWholeGroup) {
     EXPECT_EQ(field(2, "DISPLAY_SCALE").toDouble(), 240);
 }
 
+// Anna, on her own login, rewrites a box after this log read it; a range font
+// change then puts the font on her words, not on the words this log read.
+TEST_F(RtfLayer, ARangeFontChangeKeepsAColleaguesNewerWords) {
+    kvtest::TestRole anna(tdb, "anna", kvtest::TestRole::Kind::Member);
+    addRow(1, 1010, QStringLiteral("{\\rtf1\\ansi\\pard old words\\par}"));
+    makePane(200, 800);
+    CExtRichEditView* v = view();
+    render();
+    anna.db().execute(QStringLiteral("UPDATE KV_RTF_ANNOTATION SET TEXT_DESC = ? WHERE ID = 1"),
+                      {QStringLiteral("{\\rtf1\\ansi\\pard anna's newer words\\par}")});
+    kv::RichCharFormat red;
+    red.mask = kv::cfm::Color;
+    red.textColor = kv::RGB(255, 0, 0);
+    v->FontRange(red, 1000, 1020);
+    EXPECT_EQ(kv::annotations::RtfToPlain(field(1, "TEXT_DESC")).trimmed(), QStringLiteral("anna's newer words"));
+    EXPECT_TRUE(field(1, "TEXT_DESC").contains("\\red255\\green0\\blue0"));
+}
+
 TEST_F(RtfLayer, ListDeletesOnlyTheChosenAnnotation) {
     addRow(1, 1010, kRtf);
     addRow(2, 1010, QStringLiteral("plain O'Brien"));
