@@ -118,7 +118,8 @@ private:
         const QString storedNow = gone ? QString() : m_buffer->StoredRowSummary(key);
         const QString yours = gives ? m_buffer->RowSummary(gives) : QStringLiteral("(deleted)");
         if (!storedNow.isEmpty() && !yours.isEmpty())
-            question += QStringLiteral("\n\nStored now:\t%1\n%2 gives:\t%3").arg(storedNow, verb, yours);
+            question += QStringLiteral("\n\nStored now:\t%1\n%2 gives:\t%3").arg(storedNow, verb, yours) +
+                        m_buffer->StoredRowChanges(key, gives, verb);
         question += QStringLiteral("\n\nYes: %1 %2 over their change. No keeps theirs; nothing is %3.")
                         .arg(verb, m_label, undo ? QStringLiteral("undone") : QStringLiteral("redone"));
         if (kv::ui().messageBox(question, QStringLiteral("System Verification"),
