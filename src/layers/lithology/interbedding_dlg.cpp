@@ -289,8 +289,10 @@ bool CInterbeddingDlg::OnDel() {
     }
     QString error;
     const QString uwi = m_pDoc ? m_pDoc->GetUwi() : buffer->m_strUWI;
-    const bool deleted = DeleteInterbed(buffer->GetDatabase(), uwi, buffer->m_strLithLogId, iv->m_dTopDepth,
-                                        iv->m_dBaseDepth, main, &error);
+    const double top = iv->m_dTopDepth, base = iv->m_dBaseDepth;
+    const bool deleted = DeleteInterbed(buffer->GetDatabase(), uwi, buffer->m_strLithLogId, top, base, main, &error);
+    if (deleted)
+        NoteBedRewritten(uwi, buffer->m_strLithLogId, top, base, m_pDoc);
     if (!deleted && error.isEmpty()) {
         if (m_pDoc)
             docx::RefreshData(m_pDoc, 1);
