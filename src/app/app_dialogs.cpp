@@ -90,6 +90,14 @@ void InstallWellDialogServices() {
     s.workSchedule = forWell(kWorkSchedule);
     s.mudTypes = forWell(kMudTypes);
     s.detLithology = forWell(kDetLithology);
+    s.openLogsOf = [](const QString& uwi) {
+        QStringList logs;
+        if (CKelvaneApp* app = theApp())
+            for (CKelvaneDoc* doc : app->LogDocuments())
+                if (doc->GetUwi().compare(uwi, Qt::CaseInsensitive) == 0 && doc->m_pProjectSet)
+                    logs << doc->m_pProjectSet->m_ID;
+        return logs;
+    };
     s.curves = [](const QString& uwi, CDynaDatabase* db) {
         kv::DialogArgs a;
         a.db = db;

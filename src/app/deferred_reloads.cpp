@@ -157,8 +157,13 @@ void CDeferredReloads::Schedule(int ms) {
 void CDeferredReloads::RunIfQuiet() {
     if (m_work.Empty())
         return;
-    if (!WhyNotNow().isEmpty()) {
-        // Looked at again shortly; nothing runs while it waits.
+    if (const QString why = WhyNotNow(); !why.isEmpty()) {
+        // A window holding typing holds the rebuild of the panes (which would
+        // close it), not the data they show: what is to be read is read now
+        // and the rebuild waits, as Refresh Data does with a builder open.
+        if (why == QLatin1String("a window holds unsaved work") && !kv::AnyWindowHoldsWork(false))
+            RunDataNow();
+        // Looked at again shortly; nothing more runs while it waits.
         Schedule(250);
         return;
     }
@@ -173,4 +178,23 @@ void CDeferredReloads::RunIfQuiet() {
         m_run(work);
     if (!m_work.Empty())
         Schedule(0);
+}
+
+void CDeferredReloads::RunDataNow() {
+    Work data;
+    for (auto& [uwi, w] : m_work.wells)
+        if (w.mask != 0) {
+            data.wells[uwi] = {w.mask, false};
+            w.mask = 0;
+        }
+    std::swap(data.colleagues, m_work.colleagues);
+    if (data.Empty())
+        return;
+    struct Running {
+        bool& flag;
+        explicit Running(bool& f) : flag(f) { flag = true; }
+        ~Running() { flag = false; }
+    } running(m_running);
+    if (m_run)
+        m_run(data);
 }

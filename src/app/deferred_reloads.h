@@ -82,6 +82,8 @@ public:
 private:
     void Schedule(int ms);
     void RunIfQuiet();
+    // The reads of the waiting work, without its rebuilds, run now.
+    void RunDataNow();
 
     std::function<void(const Work&)> m_run;
     std::function<QString()> m_busy;

@@ -1,4 +1,5 @@
 #include "app/kelvane_doc.h"
+#include "app/rows_rewritten.h"
 
 #include "app/deferred_reloads.h"
 #include "app/log_windows.h"
@@ -29,11 +30,13 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -81,6 +84,7 @@ public:
         return true;
     }
     bool Declined() const override { return m_declined; }
+    CBuffer* Buffer() const { return m_buffer; }
     // The row was written since without an action of its own: what is stored
     // there now is what this document left.
     void RowRewritten(CBuffer* buffer, const CBufferDataObject* row) {
@@ -118,7 +122,8 @@ private:
         const QString storedNow = gone ? QString() : m_buffer->StoredRowSummary(key);
         const QString yours = gives ? m_buffer->RowSummary(gives) : QStringLiteral("(deleted)");
         if (!storedNow.isEmpty() && !yours.isEmpty())
-            question += QStringLiteral("\n\nStored now:\t%1\n%2 gives:\t%3").arg(storedNow, verb, yours);
+            question += QStringLiteral("\n\nStored now:\t%1\n%2 gives:\t%3").arg(storedNow, verb, yours) +
+                        m_buffer->StoredRowChanges(key, gives, verb);
         question += QStringLiteral("\n\nYes: %1 %2 over their change. No keeps theirs; nothing is %3.")
                         .arg(verb, m_label, undo ? QStringLiteral("undone") : QStringLiteral("redone"));
         if (kv::ui().messageBox(question, QStringLiteral("System Verification"),
@@ -979,6 +984,19 @@ bool CKelvaneDoc::AddAction(int kind, const QString& label, CBuffer* buffer, CBu
     }
     return m_pUndoRedo->AddAction(kind, label, std::make_unique<BufferUndoAction>(buffer, label, oldCopy, newCopy),
                                   newGroup);
+}
+
+void NoteRowsRewritten(const std::function<bool(const CBuffer&)>& which, const CBufferDataObject& row,
+                       CKelvaneDoc* also) {
+    std::vector<CKelvaneDoc*> docs = KelvaneDocHost().LogDocuments();
+    if (also && std::find(docs.begin(), docs.end(), also) == docs.end())
+        docs.push_back(also);
+    for (CKelvaneDoc* d : docs)
+        if (d && d->m_pUndoRedo)
+            d->m_pUndoRedo->ForEachAction([&](CUndoAction& a) {
+                if (auto* b = dynamic_cast<BufferUndoAction*>(&a); b && b->Buffer() && which(*b->Buffer()))
+                    b->RowRewritten(b->Buffer(), &row);
+            });
 }
 
 void CKelvaneDoc::RowRewritten(CBuffer* buffer, const CBufferDataObject* row) {

@@ -334,4 +334,10 @@ bool OfferToSaveTypingIn(QWidget* window, bool mayKeep) {
     return true;
 }
 
+bool MayExitWithTyping(QWidget* window) {
+    if (!window || window->property(CKelvaneDoc::kForcedCloseProperty).toBool())
+        return true;
+    return OfferToSaveTypingIn(window, true);
+}
+
 } // namespace kv

@@ -38,4 +38,7 @@ void TypingTaken(QWidget* window);
 // (Yes or No; with `mayKeep` Cancel too, false when the user keeps it), for
 // a window that has no question of its own.
 bool OfferToSaveTypingIn(QWidget* window, bool mayKeep);
+// The window's own Exit: typing not saved is offered (Yes, No or Cancel);
+// false when the user keeps the window. A close by the program asks nothing.
+bool MayExitWithTyping(QWidget* window);
 } // namespace kv

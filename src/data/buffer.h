@@ -178,6 +178,14 @@ public:
     // now; empty when the kind does not say.
     virtual QString RowSummary(const CBufferDataObject* row) { (void)row; return {}; }
     virtual QString StoredRowSummary(const CBufferDataObject* row) { (void)row; return {}; }
+    // Lines naming what writing `gives` where `row` is found would take out of
+    // what is stored there now, and bring back, beyond the summaries ("\nUndo
+    // removes:\tcrinoid ..."); `who` starts each line. Empty when nothing more.
+    virtual QString StoredRowChanges(const CBufferDataObject* row, const CBufferDataObject* gives,
+                                     const QString& who) {
+        (void)row, (void)gives, (void)who;
+        return {};
+    }
     // Deletes every row and the array; *rows becomes null.
     virtual void ClearRows(CRowArray** rows);
 

@@ -629,7 +629,18 @@ bool CLithIntervalBuffer::replayChange(const CLithIntervalData* removeState,
     m_bReplaying = true;
     const bool own = beginWrite();
     bool ok = true;
+    // A bed no longer stored (deleted since by a tool without an undo step, or
+    // by a colleague the user chose to undo over) leaves nothing to take out.
+    bool removeStored = removeState != nullptr;
     if (removeState) {
+        CLithIntervalData stored;
+        try {
+            removeStored = readStoredBed(removeState->m_dTopDepth, removeState->m_dBaseDepth, &stored);
+        } catch (const kv::DbError&) {
+            // the step below meets the same error and reports it
+        }
+    }
+    if (removeStored) {
         CLithIntervalData copy; // ours: the cached twin is what leaves the cache
         copy.CopyFrom(removeState);
         copy.m_cStatus = 'd';

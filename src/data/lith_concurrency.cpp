@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -39,7 +41,102 @@ void addComponent(QStringList& out, const LithComponent& c) {
     out << QStringLiteral("|");
 }
 
+// A detail row as a user names it: its kind, the columns that say what it
+// is, and its depths ("accessory fos crinoid 1006.00 – 1007.00").
+QString rowName(LithTable t, const LithSubRow& r) {
+    struct Naming {
+        const char* kind;
+        std::vector<const char*> columns;
+    };
+    static const std::map<LithTable, Naming> names{
+        {LithTable::Classification, {"classification", {"CLASS", "CLASS_MODIFIER"}}},
+        {LithTable::GrainSize, {"grain size", {"SIZE_FROM", "SIZE_TO"}}},
+        {LithTable::OilShow, {"oil show", {"STAIN_TYPE", "STAIN_COLOR", "HYDROCARBON_TYPE"}}},
+        {LithTable::Subinterval1, {"", {"CATEGORY", "TOTAL_FROM", "TOTAL_TO"}}},
+        {LithTable::Subinterval2, {"accessory", {"CATEGORY", "OBJ_TYPE", "OBJ_TYPE_TO"}}},
+        {LithTable::CategoryType, {"accessory", {"CATEGORY", "OBJ_TYPE"}}},
+        {LithTable::CarbTexture, {"carbonate texture", {"SIZE_FROM", "SIZE_TO"}}},
+        {LithTable::BedSymbol, {"symbol", {"SHORT_FORM", "CATEGORY"}}},
+        {LithTable::GenericFill, {"fill", {"FILL_ID", "GROUP_ID"}}},
+    };
+    const auto it = names.find(t);
+    if (it == names.end())
+        return {};
+    QStringList words;
+    if (*it->second.kind)
+        words << QLatin1String(it->second.kind);
+    for (const char* c : it->second.columns)
+        if (const QString v = r.col(c).trimmed(); !v.isEmpty())
+            words << v;
+    // A fill as the deletion of a bed names it: "fill Reef (Facies)".
+    if (t == LithTable::GenericFill && words.size() == 3)
+        words.last() = QLatin1Char('(') + words.last() + QLatin1Char(')');
+    const bool depthsGiven = !r.col(t == LithTable::BedSymbol || t == LithTable::GenericFill ? "TOP_DEPTH"
+                                                                                              : "SUB_TOP_DEPTH")
+                                  .isEmpty();
+    if (depthsGiven)
+        words << depths(r.subTop(), r.subBase());
+    return words.join(QLatin1Char(' '));
+}
+
+// Every row of a bed a change may take out or bring back, by name (a name
+// twice when the bed holds two such rows).
+QStringList detailNames(const CLithIntervalData& bed) {
+    QStringList out;
+    for (const LithComponent& c : bed.m_Components) {
+        if (c.m_cStatus == 'd')
+            continue;
+        for (int t = 0; t < int(LithTable::Count); ++t) {
+            if (LithTable(t) == LithTable::RockColor)
+                continue; // named by the rock's summary
+            for (const std::vector<LithSubRow>* list : const_cast<LithComponent&>(c).lists(LithTable(t)))
+                for (const LithSubRow& r : *list)
+                    if (r.m_cStatus != 'd')
+                        out << rowName(LithTable(t), r);
+        }
+    }
+    const CLithInterbedData& ib = bed.m_Interbed;
+    if (!ib.m_strId.isEmpty())
+        out << QStringLiteral("interbed %1 with %2, %3 – %4 %, %5")
+                   .arg(ib.m_strMainLithology, ib.m_strSecLithology, ib.m_strTopPercent.GetText(),
+                        ib.m_strBasePercent.GetText(), ib.m_strBeddingType)
+                   .trimmed();
+    out.removeAll(QString());
+    return out;
+}
+
+// The names of `a` that `b` does not hold (as many times as a holds them more).
+QStringList namesOnlyIn(QStringList a, const QStringList& b) {
+    for (const QString& n : b)
+        a.removeOne(n);
+    return a;
+}
+
 } // namespace
+
+QString CLithIntervalBuffer::BedChanges(const CLithIntervalData& now, const CLithIntervalData* gives,
+                                        const QString& who) {
+    const QStringList stored = detailNames(now);
+    const QStringList given = gives ? detailNames(*gives) : QStringList();
+    QString out;
+    if (const QStringList gone = namesOnlyIn(stored, given); !gone.isEmpty())
+        out += QStringLiteral("\n%1 removes:\t%2").arg(who, gone.join(QStringLiteral("; ")));
+    if (const QStringList back = namesOnlyIn(given, stored); !back.isEmpty())
+        out += QStringLiteral("\n%1 brings back:\t%2").arg(who, back.join(QStringLiteral("; ")));
+    return out;
+}
+
+QString CLithIntervalBuffer::StoredRowChanges(const CBufferDataObject* row, const CBufferDataObject* gives,
+                                              const QString& who) {
+    const auto* bed = static_cast<const CLithIntervalData*>(row);
+    CLithIntervalData stored;
+    try {
+        if (bed && readStoredBed(bed->m_dTopDepth, bed->m_dBaseDepth, &stored))
+            return BedChanges(stored, static_cast<const CLithIntervalData*>(gives), who);
+    } catch (const kv::DbError&) {
+    }
+    return {};
+}
 
 QString CLithIntervalBuffer::BedFingerprint(const CLithIntervalData& bed) {
     QStringList out{bed.m_strCycleBed,  bed.m_strStructureType, bed.m_strThinBedInd,
@@ -159,9 +256,11 @@ bool CLithIntervalBuffer::confirmUnchangedSinceRead(const CLithIntervalData* bef
     if (!before || !db())
         return true;
     const auto key = bedKey(before->m_dTopDepth, before->m_dBaseDepth);
+    // Everything of the bed counts, not the rock alone: the write rewrites its
+    // fills and interbed from the copy it was given.
     QString readPrint;
     if (asRead && bedKey(asRead->m_dTopDepth, asRead->m_dBaseDepth) == key) {
-        readPrint = BedFingerprint(*asRead);
+        readPrint = FullBedPrint(*asRead);
     } else {
         const auto read = m_readPrints.find(key);
         if (read == m_readPrints.end())
@@ -175,15 +274,15 @@ bool CLithIntervalBuffer::confirmUnchangedSinceRead(const CLithIntervalData* bef
     } catch (const kv::DbError&) {
         return true; // the write meets the same error and reports it
     }
-    if (BedFingerprint(stored) == readPrint)
+    if (FullBedPrint(stored) == readPrint)
         return true;
     const QString bed = depths(before->m_dTopDepth, before->m_dBaseDepth);
     const QString yours = after ? BedSummary(*after) : QStringLiteral("delete the bed");
     const QString question =
         QStringLiteral("Another user has changed the bed %1 since you read it.\n\n"
-                       "Stored now:\t%2\nYour change:\t%3\n\n"
+                       "Stored now:\t%2\nYour change:\t%3%4\n\n"
                        "Yes writes your change over theirs. No keeps theirs and reads the lithology again.")
-            .arg(bed, BedSummary(stored), yours);
+            .arg(bed, BedSummary(stored), yours, BedChanges(stored, after, QStringLiteral("Your change")));
     if (TaskModalMessageBox(nullptr, question, QStringLiteral("System Verification"),
                             kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2) == kv::IdYes) {
         if (storedNow) {
@@ -192,6 +291,7 @@ bool CLithIntervalBuffer::confirmUnchangedSinceRead(const CLithIntervalData* bef
         }
         return true;
     }
+    m_bKeptTheirs = true;
     const QString text =
         QStringLiteral("Not saved: the bed %1 was changed by another user. The lithology is read again.").arg(bed);
     if (error)
@@ -268,8 +368,8 @@ void CLithIntervalBuffer::notePrintsAfterWrite(double lo, double hi, const CLith
     try {
         const auto key = bedKey(after->m_dTopDepth, after->m_dBaseDepth);
         if (readStoredBed(after->m_dTopDepth, after->m_dBaseDepth, &stored)) {
-            m_readPrints[key] = BedFingerprint(stored);
-            m_lastWritten = std::make_pair(key, QLatin1Char('=') + FullBedPrint(stored));
+            m_readPrints[key] = FullBedPrint(stored);
+            m_lastWritten = std::make_pair(key, QLatin1Char('=') + m_readPrints[key]);
         }
     } catch (const kv::DbError&) {
     }

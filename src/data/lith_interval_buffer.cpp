@@ -576,7 +576,7 @@ bool CLithIntervalBuffer::OnRowLoaded(int index, bool) {
         if (CLithIntervalData* r = GetAt(index)) {
             attachRows(*m_cursors, *r);
             if (!m_bQuietLoad)
-                m_readPrints[bedKey(r->m_dTopDepth, r->m_dBaseDepth)] = BedFingerprint(*r);
+                m_readPrints[bedKey(r->m_dTopDepth, r->m_dBaseDepth)] = FullBedPrint(*r);
         }
     return true;
 }

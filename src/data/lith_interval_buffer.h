@@ -92,7 +92,17 @@ public:
     QString StoredRowKey(const CBufferDataObject* row) override;
     QString RowSummary(const CBufferDataObject* row) override;
     QString StoredRowSummary(const CBufferDataObject* row) override;
+    QString StoredRowChanges(const CBufferDataObject* row, const CBufferDataObject* gives,
+                             const QString& who) override;
     static QString FullBedPrint(const CLithIntervalData& bed);
+    // The rows of `now` (its accessories, fills, symbols, interbed and the other
+    // detail rows; the rock and its colours are the summary's) that writing
+    // `gives` (null: nothing) takes out, and those it brings back, as lines
+    // "\n<who> removes:\t..." and "\n<who> brings back:\t...".
+    static QString BedChanges(const CLithIntervalData& now, const CLithIntervalData* gives, const QString& who);
+    // The last commit was not written because the user kept another user's
+    // change of the bed (the lithology was read again).
+    bool m_bKeptTheirs = false;
 
     // Bed rules.
     // Brings every stored bed meeting or touching top .. base into the cache,

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -30,6 +31,21 @@ void deleteBedFills(CDynaDatabase* db, const QString& uwi, bool facies, double t
 
 bool isFaciesLog(const QString& logId) {
     return logId.compare(QLatin1String("facies"), Qt::CaseInsensitive) == 0;
+}
+
+// Whether the fill lies within a stored bed of its kind other than the bed
+// written (at its old depths bt .. bb or its new ones at .. ab in log `logId`).
+bool fillInAnotherBed(CDynaDatabase* db, const QString& uwi, const QString& logId, bool facies, const LithSubRow& f,
+                      double bt, double bb, double at, double ab) {
+    const double top = std::round(f.subTop() * 100.0) / 100.0, base = std::round(f.subBase() * 100.0) / 100.0;
+    const QString kind = facies ? QStringLiteral("UPPER(LITH_LOG_ID) = 'FACIES'")
+                                : QStringLiteral("UPPER(LITH_LOG_ID) <> 'FACIES'");
+    return !db->selectTexts(QStringLiteral("SELECT 1 FROM KV_LITH_INTERVAL WHERE UWI = ? AND ") + kind +
+                                QStringLiteral(" AND TOP_DEPTH <= ? AND BASE_DEPTH >= ? AND NOT (UPPER(LITH_LOG_ID) = "
+                                               "UPPER(?) AND ((TOP_DEPTH = ? AND BASE_DEPTH = ?) OR (TOP_DEPTH = ? "
+                                               "AND BASE_DEPTH = ?)))"),
+                            {uwi, top, base, logId, bt, bb, at, ab})
+                .empty();
 }
 
 // After a bed's row is gone: the bed-bound fills in top .. base that were
@@ -169,6 +185,7 @@ bool CLithIntervalBuffer::CommitChange(CLithIntervalData* before, CLithIntervalD
                                        QString* error, const QString& label, bool noUndo,
                                        const CLithIntervalData* asRead) {
     m_strShownError.clear();
+    m_bKeptTheirs = false;
     if (!MayWriteRows(error))
         return false;
     std::unique_ptr<CLithIntervalData> b, a;
@@ -642,11 +659,9 @@ bool CLithIntervalBuffer::WriteGenericCategories(CLithIntervalData* before,
         for (LithComponent& c : after->m_Components) {
             for (LithSubRow& f : c.m_GenericFills) {
                 if (!same) {
-                    if (at > f.subBase())
+                    if (at > f.subBase() || f.subTop() > ab) {
                         f.m_cStatus = 'd';
-                    else if (f.subTop() > ab)
-                        f.m_cStatus = 'd';
-                    else {
+                    } else {
                         if (f.subBase() > ab)
                             f.setSubBase(ab);
                         if (f.subTop() < at)
@@ -660,9 +675,49 @@ bool CLithIntervalBuffer::WriteGenericCategories(CLithIntervalData* before,
     }
     const bool facies = m_strLithLogId.compare(QLatin1String("facies"), Qt::CaseInsensitive) == 0;
     const LithTableLayout& l = LithLayout(LithTable::GenericFill);
+    auto insertFill = [&](const LithSubRow& f) {
+        // A fill stored already (one kept for another bed, met again by an
+        // undo that gives this bed back) is not stored twice.
+        if (!db()->selectTexts(QStringLiteral("SELECT 1 FROM KV_GENERIC_CATEGORY WHERE UWI = ? AND GROUP_ID = ? AND "
+                                              "FILL_ID = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ?"),
+                               {m_strUWI, textParam(f.col("GROUP_ID")), textParam(f.col("FILL_ID")),
+                                numParam(f.col("TOP_DEPTH")), numParam(f.col("BASE_DEPTH"))})
+                 .empty())
+            return;
+        QVariantList v;
+        for (qsizetype k = 0; k < l.columns.size(); ++k) {
+            if (l.columns[k] == QLatin1String("UWI"))
+                v << m_strUWI; // the buffer's well, whichever document is active
+            else if (l.numeric[size_t(k)])
+                v << numParam(f.m_values[size_t(k)]);
+            else
+                v << textParam(f.m_values[size_t(k)]);
+        }
+        insertRow(db(), l.table, l.columns, v);
+    };
     try {
+        // A fill the new extent leaves out that lies in another bed (one this
+        // bed overlaps, or a bed of another log of its kind) is that bed's too:
+        // it stays stored as it was.
+        std::vector<LithSubRow> keep;
+        if (before && after && !same)
+            for (const LithComponent& c : before->m_Components)
+                for (const LithSubRow& f : c.m_GenericFills)
+                    if (f.m_cStatus != 'd' && (at > f.subTop() || f.subBase() > ab) &&
+                        fillInAnotherBed(db(), m_strUWI, m_strLithLogId, facies, f, bt, bb, at, ab))
+                        keep.push_back(f);
+        // What the new extent made of a kept fill is not written beside it.
+        auto kept = [&](const LithSubRow& f) {
+            for (const LithSubRow& k : keep)
+                if (k.col("GROUP_ID") == f.col("GROUP_ID") && k.col("FILL_ID") == f.col("FILL_ID") &&
+                    DoubleGreaterEqual(f.subTop(), k.subTop()) && DoubleLessEqual(f.subBase(), k.subBase()))
+                    return true;
+            return false;
+        };
         if (before)
             deleteBedFills(db(), m_strUWI, facies, bt, bb);
+        for (const LithSubRow& f : keep)
+            insertFill(f);
         if (after) {
             for (LithComponent& c : after->m_Components) {
                 auto& fills = c.m_GenericFills;
@@ -672,18 +727,8 @@ bool CLithIntervalBuffer::WriteGenericCategories(CLithIntervalData* before,
                         fills.erase(fills.begin() + qsizetype(i));
                         continue;
                     }
-                    if (f.m_cStatus == 'a' || f.m_cStatus == 'u') {
-                        QVariantList v;
-                        for (qsizetype k = 0; k < l.columns.size(); ++k) {
-                            if (l.columns[k] == QLatin1String("UWI"))
-                                v << m_strUWI; // the buffer's well, whichever document is active
-                            else if (l.numeric[size_t(k)])
-                                v << numParam(f.m_values[size_t(k)]);
-                            else
-                                v << textParam(f.m_values[size_t(k)]);
-                        }
-                        insertRow(db(), l.table, l.columns, v);
-                    }
+                    if ((f.m_cStatus == 'a' || f.m_cStatus == 'u') && !kept(f))
+                        insertFill(f);
                     ++i;
                 }
             }

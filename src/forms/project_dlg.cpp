@@ -3,6 +3,7 @@
 #include "common/date_format.h"
 #include "common/db_transaction.h"
 #include "common/field_exchange.h"
+#include "forms/open_log_dlg.h"
 #include "forms/query_filter.h"
 #include "forms/record_boxes.h"
 #include "forms/well_dlg.h"
@@ -102,6 +103,22 @@ bool CProjectDlgSet::Update() {
                 MoveLogAnnotations(db, m_PRIMARY_UWI, oldId, m_ID);
         }))
         throw *error;
+    // The recently opened logs ("V  name") follow the name: File > Open
+    // offers the log as it is now.
+    QString last;
+    QStringList recent = RecentLogEntries(&last);
+    bool followed = false;
+    const auto follow = [&](QString& entry) {
+        if (entry.size() > 3 && entry.mid(3) == oldId) {
+            entry = entry.left(3) + m_ID;
+            followed = true;
+        }
+    };
+    for (QString& entry : recent)
+        follow(entry);
+    follow(last);
+    if (followed)
+        SaveRecentLogEntries(recent, last);
     m_strStoredID = m_ID;
     return result;
 }

@@ -352,6 +352,16 @@ QString CWellDlg::DeleteQuestion() {
              QStringLiteral("System Message"), kv::mb::IconError);
         return {};
     }
+    // An open log would go on drawing and writing a well that is gone.
+    if (const auto& openLogsOf = WellDialogServices().openLogsOf) {
+        if (const QStringList open = openLogsOf(uwi); !open.isEmpty()) {
+            info(QStringLiteral("The well %1 is not deleted: its log %2 is open. Close it (File > Close), then "
+                                "delete the well in Edit > Well... again.")
+                     .arg(uwi, open.join(QStringLiteral(", "))),
+                 QStringLiteral("System Message"), kv::mb::IconError);
+            return {};
+        }
+    }
     CDynaDatabase& db = *m_set.GetDatabase();
     const WellHoldings held = ReadWellHoldings(db, uwi, WellTable());
     if (held.empty())

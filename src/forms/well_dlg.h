@@ -79,6 +79,8 @@ struct WellDlgServices {
     // The log configuration builder of the project dialog: the connection, the
     // log's project ID and the open log.
     std::function<void(CDynaDatabase* db, const QString& projectId, IWellDlgLog* log)> logBuilder;
+    // The names of the logs of a well open in the program's windows.
+    std::function<QStringList(const QString& uwi)> openLogsOf;
 };
 WellDlgServices& WellDialogServices();
 

@@ -307,17 +307,18 @@ DbRecordset::DbRecordset(DbConnection* connection)
 DbRecordset::~DbRecordset() = default;
 
 std::vector<ColumnDesc> DbRecordset::describeColumns() {
+    // An open set's fields hold the buffers its statement is bound to: they
+    // are set aside as they are (a copy would leave the driver writing into
+    // freed memory at the next fetch) and put back after.
     std::vector<Field> keep;
-    if (d_->open)
-        keep = d_->fields;
-    d_->fields.clear();
+    keep.swap(d_->fields);
     FieldExchange fx(*this, FieldExchange::Describe);
     exchangeFields(fx);
     std::vector<ColumnDesc> cols;
     for (const Field& f : d_->fields)
         cols.push_back({f.name, f.kind, f.maxLength});
     if (d_->open)
-        d_->fields = std::move(keep);
+        d_->fields.swap(keep);
     return cols;
 }
 

@@ -793,6 +793,10 @@ bool Dialog::eventFilter(QObject* watched, QEvent* event) {
             if (c.id == -1)
                 continue;
             if (c.widget == watched) {
+                // A push button tells its click only: a press or Tab onto it
+                // must not run what the click runs.
+                if (c.kind == Ctl::PushButton)
+                    break;
                 if (type == QEvent::FocusIn)
                     dispatch(c.id, Notify::SetFocus);
                 else if (type == QEvent::FocusOut)

@@ -1195,6 +1195,62 @@ bool PlanDelete(const QString& clauseIn, const TableLayout& l, const QString& v,
     return true;
 }
 
+// A block of a log's table deletes and writes only rows of the section's
+// logs, and a well's section hands no log to another well: a hand-made or
+// damaged file naming another log would delete or re-home it.
+namespace {
+bool ReachesOnlyItsLogs(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, const DeletePlan& plan,
+                        const ImportOptions& o, QString* why) {
+    const char* logColumn = o.logs && o.logColumn ? o.logColumn(b.layout->table) : nullptr;
+    if (!logColumn)
+        return true;
+    const QStringList& logs = *o.logs;
+    auto foreign = [&](const QString& log) { return !logs.contains(log, Qt::CaseInsensitive); };
+    const QString listed = logs.isEmpty() ? QStringLiteral("none") : logs.join(QStringLiteral(", "));
+    if (plan.kind == DeletePlan::Statement) {
+        const QString deleteFrom = QStringLiteral("DELETE FROM ");
+        const QString select = QStringLiteral("SELECT DISTINCT ") + kv::sqlName(QString::fromLatin1(logColumn), db.engine()) +
+                               QStringLiteral(" FROM ") + plan.sql.mid(deleteFrom.size());
+        for (const QStringList& row : db.selectTexts(select, plan.params))
+            if (foreign(row.value(0))) {
+                *why = QStringLiteral("its delete clause reaches the log \"%1\", which is not a log of this part of "
+                                      "the file (%2). Nothing was changed.")
+                           .arg(row.value(0), listed);
+                return false;
+            }
+    }
+    const int column = b.layout->columnIndex(QString::fromLatin1(logColumn));
+    const int owner = b.layout->columnIndex(QStringLiteral("PRIMARY_UWI"));
+    if (column < 0)
+        return true;
+    try {
+        BlockRows rows(bytes, b);
+        for (const DecodedRow* row = rows.next(); row; row = rows.next()) {
+            const QString log = row->values[size_t(column)].text;
+            if (foreign(log)) {
+                *why = QStringLiteral("row %1 names the log \"%2\", which is not a log of this part of the file "
+                                      "(%3). Nothing was changed.")
+                           .arg(rows.index())
+                           .arg(log, listed);
+                return false;
+            }
+            const QString well = owner >= 0 ? row->values[size_t(owner)].text.trimmed() : QString();
+            if (!o.contextKey.isEmpty() && !well.isEmpty() && well.compare(o.contextKey, Qt::CaseInsensitive) != 0) {
+                *why = QStringLiteral("row %1 gives the log \"%2\" to the well %3, but this part of the file is "
+                                      "the well %4's. Nothing was changed.")
+                           .arg(rows.index())
+                           .arg(log, well, o.contextKey);
+                return false;
+            }
+        }
+    } catch (const ArchiveFormatError& e) {
+        *why = e.text();
+        return false;
+    }
+    return true;
+}
+} // namespace
+
 struct ArchiveImport::State {
     CDynaDatabase& db;
     QByteArray bytes; // a copy: blocks are decoded again as they are stored
@@ -1277,12 +1333,19 @@ bool ArchiveImport::prepare() {
             result.error = QStringLiteral("%1: %2").arg(b.name(), why);
             return false;
         }
+        if (!ReachesOnlyItsLogs(st.db, st.bytes, b, st.work[i].plan, o, &why)) {
+            result.error = QStringLiteral("%1: %2").arg(b.name(), why);
+            return false;
+        }
         if (!PlanFiles(b, st.home, st.work[i], result.warnings, result.symbolErrors, &why)) {
             result.error = why;
             return false;
         }
         st.total += qsizetype(b.rowCount);
     }
+    // The checks read projects before the archive's own are stored: the rows
+    // are decoded again with the projects as the import leaves them.
+    st.projectTypes.clear();
     st.prepared = true;
     return true;
 }

@@ -24,7 +24,9 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CDynaDatabase;
@@ -79,6 +81,12 @@ struct ImportOptions {
     // that setting; "IMPERIAL" in it counts as imperial).
     QString databaseName;
     ProgressSink* progress = nullptr;
+    // The logs of the archive's section and the column naming a row's log in
+    // the tables of a log (null for other tables): such a block may neither
+    // delete nor write rows of any other log, and a log of a well's section
+    // belongs to that well. Unset: not checked.
+    std::optional<QStringList> logs;
+    std::function<const char*(const QString& table)> logColumn;
 };
 
 struct ImportTableReport {

@@ -445,7 +445,9 @@ ImportReport ImportBytes(CDynaDatabase& db, QByteArrayView bytes, const ImportRe
                                                                         .contextKey = s.uwi,
                                                                         .homeDir = r.homeDir,
                                                                         .databaseName = r.databaseName,
-                                                                        .progress = &sink}));
+                                                                        .progress = &sink,
+                                                                        .logs = s.logs,
+                                                                        .logColumn = LogColumn}));
         // Every block of every section checked, and every question asked,
         // before anything changes.
         if (!imports.back()->prepare()) {

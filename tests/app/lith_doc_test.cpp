@@ -990,6 +990,9 @@ TEST_F(LithDoc, UndoAndRedoAskBeforeTakingBackAColleaguesLaterChange) {
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_TRUE(ui->boxes[0].text.startsWith("Another user has changed the bed 1005.00 – 1010.00 since you wrote it."))
         << ui->boxes[0].text.toStdString();
+    // The question names ben's crinoid, which Yes would take out with the rest.
+    EXPECT_TRUE(ui->boxes[0].text.contains("\nUndo removes:\taccessory cri 1006.00 – 1007.00\n"))
+        << ui->boxes[0].text.toStdString();
     EXPECT_EQ(ui->boxes[0].style & kv::mb::ButtonMask, kv::mb::YesNo);
     EXPECT_EQ(Diff(bens, dump()), "") << "No takes nothing back";
     EXPECT_EQ(undo().UndoCount(), undos);

@@ -148,10 +148,13 @@ grep -q 'is up to date' "$WORK/setup2.out" || fail "a second set-up changed some
 [ "$(pg -d "$SHARED" -c "SELECT pg_get_userbyid(nspowner) FROM pg_namespace WHERE nspname = 'public'")" = "$KV_PG_USER" ] ||
   fail "the set-up role does not own the schema"
 
-# A wrong password: the driver's message, without the password.
+# A wrong password: said in words, without the driver's codes or the password.
 printf 'not-%s\n' "$KV_PG_PASSWORD" | "$SETUP" --dsn KORVELAN --user "$KV_PG_USER" >"$WORK/wrong.out" 2>&1 &&
   fail "a wrong password was accepted"
-grep -q 'SQLSTATE' "$WORK/wrong.out" || fail "no driver message for a wrong password: $(cat "$WORK/wrong.out")"
+grep -q 'did not accept the password' "$WORK/wrong.out" || fail "a wrong password is not said in words: $(cat "$WORK/wrong.out")"
+if grep -q -e 'SQLSTATE' -e 'State:' -e "$KV_PG_PASSWORD" "$WORK/wrong.out"; then
+  fail "the wrong password's message holds driver codes or the password: $(cat "$WORK/wrong.out")"
+fi
 
 # The log, and the owner's start with user ID and password (on standard input):
 # the role that owns the schema needs no access entry.

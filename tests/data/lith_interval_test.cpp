@@ -387,6 +387,39 @@ TEST_F(LithDb, SubRowsFollowAResize) {
     EXPECT_EQ(count("KV_LITH_ROCK_COLOR"), 1);
 }
 
+// A bed the resized bed already overlaps (stored before the bed rules, or by
+// a file), or a bed of another log at its depths: the fills lying in that
+// bed stay, also where the new extent leaves them out, and undo gives back
+// each fill once (over the overlap, the bed rules then trim the other bed).
+TEST_F(LithDb, AResizeKeepsTheFillsOfAnotherBedAtItsDepths) {
+    for (const char* otherLog : {kLog, "OTHER"}) {
+        SCOPED_TRACE(otherLog);
+        for (const char* table : {"KV_LITH_INTERVAL", "KV_LITH_MAJOR_ROCK_TYPE", "KV_GENERIC_CATEGORY"})
+            exec(QString("DELETE FROM %1").arg(table));
+        bed(100, 110);
+        comp(100, 110, "sh", "whole bed", 100);
+        seedLog = otherLog;
+        bed(105, 120);
+        comp(105, 120, "ss", "whole bed", 100);
+        seedLog = kLog;
+        fill(106, 108, "THEIRS", QVariant()); // in both beds
+        fill(101, 103, "OWN", QVariant());    // in the resized bed only
+        auto fills = [&] { return seedDb->selectTexts("SELECT FILL_ID, TOP_DEPTH, BASE_DEPTH FROM KV_GENERIC_CATEGORY "
+                                                      "ORDER BY FILL_ID"); };
+        const auto before = fills();
+        buf.Load(0, 500);
+        ASSERT_TRUE(resize(buf.FindByDepth(100, "=", 1), 100, 104));
+        EXPECT_EQ(count("KV_LITH_INTERVAL", "TOP_DEPTH = 100 AND BASE_DEPTH = 104"), 1);
+        EXPECT_EQ(count("KV_GENERIC_CATEGORY", "FILL_ID = 'THEIRS' AND TOP_DEPTH = 106 AND BASE_DEPTH = 108"), 1);
+        EXPECT_EQ(count("KV_GENERIC_CATEGORY", "FILL_ID = 'OWN' AND TOP_DEPTH = 101 AND BASE_DEPTH = 103"), 1);
+        EXPECT_EQ(count("KV_GENERIC_CATEGORY"), 2);
+        QString e;
+        ASSERT_TRUE(undoGroup(undo, &e)) << e.toStdString();
+        EXPECT_EQ(count("KV_LITH_INTERVAL", "TOP_DEPTH = 100 AND BASE_DEPTH = 110"), 1);
+        EXPECT_EQ(fills(), before);
+    }
+}
+
 TEST_F(LithDb, DeletedBedLeavesNothingForTheNextBed) {
     bed(100, 110);
     fullComponent(100, 110, "ls", 100);

@@ -55,6 +55,23 @@ TEST_F(Recordset, TextAndNumberRoundTrip) {
 
 namespace {
 
+// Describing an open set (its table's name and columns) leaves the buffers
+// its statement fetches into as they are: the next rows read right.
+TEST_F(Recordset, DescribingAnOpenSetKeepsItsFetches) {
+    addRow("W-1", "1", "first");
+    addRow("W-2", "2", "second");
+    addRow("W-3", "3", "third");
+    set.m_sort = "UWI";
+    ASSERT_TRUE(set.Open());
+    EXPECT_EQ(set.DescribeTable().name, "KV_TEST_SAMPLE");
+    for (const char* expected : {"second", "third"}) {
+        set.MoveNext();
+        ASSERT_FALSE(set.IsEOF());
+        EXPECT_EQ(set.m_REMARKS, expected);
+        set.DescribeTable();
+    }
+}
+
 TEST_F(Recordset, TimestampAndFiveMegabyteBinaryRoundTrip) {
     QByteArray big(5 * 1024 * 1024, Qt::Uninitialized);
     for (qsizetype i = 0; i < big.size(); ++i)

@@ -1,5 +1,6 @@
 #include "forms/generic3_button_dlg.h"
 #include "forms/lookup_table.h"
+#include "forms/open_log_dlg.h"
 #include "forms/project_dlg.h"
 #include "forms/uwi_format_dlg.h"
 #include "forms/well_dlg.h"
@@ -246,6 +247,10 @@ TEST_F(ProjectDialog, ARenameMovesEveryRowThatNamesTheLogOrIsRefused) {
                                     .at(0);
         return out;
     };
+    QTemporaryDir home;
+    kv::setProfilePath(home.filePath("KORVELAN32.INI"));
+    kv::profile().writeString("General", "MRU1", "V  Bob's log");
+    kv::profile().writeString("General", "MRU2", "V  LOG A");
     const QStringList held = count("LOG A");
     ASSERT_FALSE(held.join(' ').contains(" 0")) << held.join(", ").toStdString();
     {
@@ -257,6 +262,7 @@ TEST_F(ProjectDialog, ARenameMovesEveryRowThatNamesTheLogOrIsRefused) {
         EXPECT_EQ(dlg.m_strLogName, "LOG B");
     }
     EXPECT_EQ(count("LOG B"), held);
+    EXPECT_EQ(RecentLogEntries(nullptr), QStringList({"V  Bob's log", "V  LOG B"}));
     for (const QString& left : count("LOG A"))
         EXPECT_TRUE(left.endsWith(" 0")) << left.toStdString();
     // Another log's name: refused, nothing moves.
@@ -274,6 +280,7 @@ TEST_F(ProjectDialog, ARenameMovesEveryRowThatNamesTheLogOrIsRefused) {
         told << b.text;
     EXPECT_TRUE(told.join('\n').contains("The log was not renamed: the name Bob's log is already used by another log."))
         << told.join('\n').toStdString();
+    kv::setProfilePath(QString());
 }
 
 } // namespace

@@ -584,6 +584,21 @@ TEST_F(WellUwiMoveAll, DelDeletesTheWellWithEverythingItHolds) {
     };
     ASSERT_GT(ofLog("LOG A"), 5);
     const int ofLogC = ofLog("LOG C");
+    // While a log of the well is open: refused, nothing deleted.
+    const QStringList before = census();
+    WellDialogServices().openLogsOf = [](const QString& uwi) { return uwi == "W1" ? QStringList{"LOG A"} : QStringList{}; };
+    {
+        W dlg;
+        open(dlg, "W1");
+        ui->answers = {kv::IdYes};
+        dlg.clickButton(CRecordProtocol::ID_RECORD_DELETE);
+    }
+    WellDialogServices().openLogsOf = nullptr;
+    EXPECT_EQ(census(), before);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes.front().text, "The well W1 is not deleted: its log LOG A is open. Close it (File > Close), "
+                                      "then delete the well in Edit > Well... again.");
+    ui->boxes.clear();
     {
         W dlg;
         open(dlg, "W1");

@@ -465,6 +465,20 @@ TEST(Dialog, NotificationsReachOnCommand) {
     emit dropList->activated(0);
     EXPECT_TRUE(dlg.sawCommand(IdDropList, Notify::SelChange));
 
+    // A push button taking or losing the focus (Tab, a press) is no command:
+    // only its click is. An edit's focus is told.
+    dlg.commands.clear();
+    for (int id : {IdConnect, IdName}) {
+        QFocusEvent in(QEvent::FocusIn), out(QEvent::FocusOut);
+        QApplication::sendEvent(dlg.item(id), &in);
+        QApplication::sendEvent(dlg.item(id), &out);
+    }
+    EXPECT_FALSE(dlg.sawCommand(IdConnect, Notify::SetFocus));
+    EXPECT_FALSE(dlg.sawCommand(IdConnect, Notify::KillFocus));
+    EXPECT_TRUE(dlg.sawCommand(IdName, Notify::SetFocus));
+    EXPECT_TRUE(dlg.sawCommand(IdName, Notify::KillFocus));
+    EXPECT_NE(dlg.dialogResult(), 1000);
+
     dlg.sendCommand(IdConnect);
     EXPECT_EQ(dlg.dialogResult(), 1000);
 }

@@ -726,4 +726,35 @@ TEST_F(CoreDay, PointTestDialogChangesOnlyTheTestItShows) {
     EXPECT_EQ(points(), (std::vector<QStringList>{{"1512.5"}, {"1515.2"}, {"1521.5"}, {"1523"}}));
 }
 
+// A deviated well in TVD: the core plugs move with the tops and perforations,
+// each drawn at the true vertical depth of its measured depth.
+TEST_F(CoreDay, CorePlugsStandAtTheirTrueVerticalDepth) {
+    CMainFrame* frame = nullptr;
+    CSplitFrame* log = nullptr;
+    ASSERT_NE(StartOnCoreTrack(frame, log), nullptr) << Describe();
+    CKelvaneDoc* doc = log->GetDocument();
+    db_->execute("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID, TIE_IN_DEPTH, TIE_IN_TVD) VALUES ('W-C7', 'SYSTEM', 0, 0)");
+    for (const auto& [md, tvd] : std::vector<std::pair<double, double>>{{1000, 1000}, {1600, 1500}})
+        db_->execute("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH, TV_DEPTH, "
+                     "DEVIATION_ANGLE, DEVIATION_AZIMUTH, VERTICAL_SECTION) VALUES ('W-C7', 'SYSTEM', ?, ?, 30, 90, 0)",
+                     {md, tvd});
+    db_->execute("INSERT INTO KV_CORE_PLUG_DATA (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, SAMPLE_NO, SAMPLE_CODE, POR_MEAS) "
+                 "VALUES ('W-C7', '1', 1510, 1510.3, '1', 'H', 18.5)");
+    ASSERT_TRUE(frame->executeCommand(10203)); // View > Refresh Data
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(doc->SetDepthMode(DepthMode::kTvd)) << Describe();
+    QCoreApplication::processEvents();
+    const double tvd = doc->MdToViewDepth("W-C7", 1510, 0);
+    ASSERT_LT(tvd, 1500.0);
+    doc->m_topDepth = tvd - 5;
+    doc->RedrawAllViews();
+    CPaneView* core = PaneOf(log, "Core");
+    ASSERT_NE(core, nullptr);
+    auto* plugs = LayerOf<CCorePlugDataView>(core);
+    ASSERT_NE(plugs, nullptr);
+    Picture(core);
+    ASSERT_EQ(plugs->m_drawnBars.size(), 1u) << "the plug is not drawn";
+    EXPECT_NEAR(plugs->m_drawnBars.front().top, doc->DepthToPixel(tvd), 1);
+}
+
 } // namespace

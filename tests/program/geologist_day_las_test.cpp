@@ -226,9 +226,27 @@ TEST_F(GeologistDay, AColleaguesLasImportIsDrawnAtTheNextRead) {
     EXPECT_GT(greenIn(18, 20), 0) << "the samples the merge added are not drawn";
     ASSERT_EQ(doc->m_pModelessDialog.data(), builder);
     EXPECT_EQ(builder->itemText(CRockTypeBuilderDlg::IdTop), "30");
+
+    // The LAS reader's own word to the program after its import (a request to
+    // redraw the well, which builds the panes again) reads the samples at
+    // once too; only the rebuild waits for the builder.
+    QByteArray low;
+    for (int i = 0; i <= 80; ++i)
+        low += QByteArray::number(12 + i * 0.1, 'f', 1) + " 41\n";
+    CLasWellImport again(colleague.get());
+    ASSERT_TRUE(again.Read(Written(files, "gr3.las",
+                                   kvtest::SmallLasFile(" GR.GAPI : gamma ray\n", low, " VERS. 2.0 : v\n WRAP. NO : w\n",
+                                                        " STRT.M 12 : s\n STOP.M 20 : s\n STEP.M 0.1 : s\n"))));
+    ASSERT_TRUE(again.Import(options).ok);
+    app_->RefreshWell("WELL W-COL");
+    QTest::qWait(300);
+    EXPECT_NE(curvesPicture(), read) << "the redraw request read nothing while the builder held typing";
+    ASSERT_EQ(doc->m_pModelessDialog.data(), builder);
+    EXPECT_EQ(builder->itemText(CRockTypeBuilderDlg::IdTop), "30");
+    const QImage requested = curvesPicture();
     frame->executeCommand(10203); // View > Refresh Data
     QTest::qWait(20);
-    EXPECT_EQ(curvesPicture(), read) << "Refresh Data draws what the read did not";
+    EXPECT_EQ(curvesPicture(), requested) << "Refresh Data draws what the reads did not";
 }
 
 // LAS files as they come from the field, each imported through the LAS

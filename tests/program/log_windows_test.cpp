@@ -247,6 +247,36 @@ protected:
     }
 };
 
+// The core test tools' own Exit offers what was typed and not saved: Cancel
+// keeps the tool with the typing, No closes it and stores nothing.
+TEST_F(LogWindows, CoreTestToolsAskBeforeTheirExitDropsTyping) {
+    OpenLog({74, 76});
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "Core Interval Test" : "Core Point Test");
+        QPointer<QWidget> tool = OpenTool(i, QPoint(Pane(i)->width() / 2, doc_->DepthToPixel(1005)));
+        ASSERT_TRUE(tool);
+        QPointer<QLineEdit> field;
+        for (QLineEdit* e : tool->findChildren<QLineEdit*>())
+            if (!field && e->isVisible() && e->isEnabled() && !e->isReadOnly())
+                field = e;
+        ASSERT_TRUE(field);
+        kvtest::TypeInto(field, "1005.5");
+        ui_->boxes.clear();
+        ui_->answers = {kv::IdCancel};
+        QTest::mouseClick(Button(tool, "Exit"), Qt::LeftButton);
+        Settle();
+        ASSERT_EQ(ui_->boxes.size(), 1u) << "the Exit asked nothing, or asked twice";
+        EXPECT_TRUE(ui_->boxes.front().text.startsWith("Save what was typed in"));
+        ASSERT_TRUE(tool && tool->isVisible()) << "Cancel closed the tool";
+        EXPECT_EQ(field->text(), "1005.5");
+        ui_->answers = {kv::IdNo};
+        QTest::mouseClick(Button(tool, "Exit"), Qt::LeftButton);
+        Settle();
+        EXPECT_TRUE(!tool || !tool->isVisible());
+    }
+    EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_CORE_TEST").at(0).at(0), "0");
+}
+
 TEST_F(ToolsOnALog, WindowsOfTheFirstKindsKeepTheirTyping) {
     HoldEveryTool(Kinds(1, 40));
 }

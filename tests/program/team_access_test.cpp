@@ -538,7 +538,7 @@ TEST_F(TeamAccess, ABedAColleagueDeletedGoesFromTheLogWhenTheLithologyIsReadAgai
 // Two geologists with a builder each on one bed. anna saves "dol" while ben's
 // builder, opened before, still shows the bed as he read it; his log reads
 // her change, his builder does not. His Save asks before it writes over
-// hers; No keeps hers, and a second Save of his (he has now seen hers) writes.
+// hers; No keeps hers and shows it in his builder, whose next Save keeps it.
 TEST_F(TeamAccess, ASecondBuilderOnABedAColleagueChangedAsksBeforeItWrites) {
     ASSERT_NE(OpenLogAs("ben", true), nullptr);
     app_->ColleagueChanges()->SetInterval(0); // read at every return to the program
@@ -599,15 +599,17 @@ TEST_F(TeamAccess, ASecondBuilderOnABedAColleagueChangedAsksBeforeItWrites) {
         << Boxes().join(" | ").toStdString();
     EXPECT_EQ(stored(), "dol");
     ASSERT_EQ(doc->m_pModelessDialog.data(), builder);
+    // No kept hers: the builder shows the bed as she left it, and its next
+    // Save writes nothing of what he had typed over hers.
     EXPECT_EQ(builder->stringAt(CRockTypeBuilderDlg::IdRockType, builder->curSel(CRockTypeBuilderDlg::IdRockType))
                   .section(' ', 0, 0)
                   .toLower(),
-              mine)
-        << "what he typed stays";
+              "dol")
+        << "the builder reads the bed again";
     ui_->boxes.clear();
     builder->clickButton(CRockTypeBuilderDlg::IdSave);
     EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join(" | ").toStdString();
-    EXPECT_EQ(stored(), mine);
+    EXPECT_EQ(stored(), "dol");
 }
 
 // What a colleague stores reaches the open log without Refresh Data: when the

@@ -306,7 +306,9 @@ TEST_F(SiblingPrograms, ReportPrinterPrintsBothReportsToPdf) {
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
         EXPECT_TRUE(bytes.startsWith("%PDF"));
-        EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page "), 1) << "one page";
+        // The well has no report day: one morning page; the well-end report
+        // its tops page and its drilling record.
+        EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page "), QLatin1String(kind) == "wellend" ? 2 : 1);
     }
     // A well the database does not hold: nothing printed, and it says why.
     const QString pdf = dir.filePath("none.pdf");

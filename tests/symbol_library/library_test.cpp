@@ -51,6 +51,13 @@ QString writeSvg(const QTemporaryDir& dir, const QString& name, const QString& b
     return path;
 }
 
+// A symbol as the program prepares it from its KV_SYMBOL seed row.
+void SetFromSeedRow(kv::CSymbol& s, const QStringList& r, const QString& home) {
+    s.SetProperties(nullptr, -1, home + "/symbol/" + r[3], home + "/symbolm/" + r[3], r[4].toInt(), r[5].toInt(),
+                    r[6].toInt(), r[7] == "y", r[8].toInt(), r[9].toInt(), r[10].isEmpty() ? ' ' : r[10][0].toLatin1(),
+                    r[11] == "y", r[12] == "y", false, kv::kWhite, r[2], r[0], r[1]);
+}
+
 std::vector<std::uint16_t> functions(const QByteArray& placeable) {
     std::vector<std::uint16_t> out;
     const auto mf = kv::Metafile::fromBytes(placeable.mid(kv::kPlaceableHeaderSize));
@@ -304,10 +311,7 @@ TEST(SymbolSeed, AColumnOfTenBedsDrawsDistinctPatternsWithoutQuestionMarks) {
                 ASSERT_TRUE(rows.count(rocks[i])) << rocks[i].toStdString();
                 const QStringList& r = rows[rocks[i]];
                 kv::CSymbol s;
-                s.SetProperties(nullptr, -1, home + "/symbol/" + r[3], home + "/symbolm/" + r[3],
-                                r[4].toInt(), r[5].toInt(), r[6].toInt(), r[7] == "y", r[8].toInt(),
-                                r[9].toInt(), r[10].isEmpty() ? ' ' : r[10][0].toLatin1(),
-                                r[11] == "y", r[12] == "y", false, kv::kWhite, r[2], r[0], r[1]);
+                SetFromSeedRow(s, r, home);
                 const kv::Rect bed(0, i * bedH, bedW, (i + 1) * bedH);
                 s.DrawInBed(dc, bed, bed, 240, 0, colourMode, nullptr);
                 EXPECT_TRUE(s.m_strText.isEmpty()) << rocks[i].toStdString() << " drew \"?\"";
@@ -323,6 +327,46 @@ TEST(SymbolSeed, AColumnOfTenBedsDrawsDistinctPatternsWithoutQuestionMarks) {
             }
         }
     }
+}
+
+// The accessory builder offers accessories and fossils side by side: each is
+// drawn with a picture of its own, not another's with a tick mark more.
+TEST(SymbolSeed, EveryAccessoryAndFossilHasAPictureOfItsOwn) {
+    ASSERT_TRUE(Library().ok) << Library().error.toStdString();
+    const QString home = Library().home.path();
+    const int cell = 96;
+    std::vector<std::pair<QString, QImage>> drawn;
+    for (const QStringList& r : kvtest::SeedRows("KV_SYMBOL")) {
+        if (r[1] != "accessory" && r[1] != "fossil")
+            continue;
+        QImage img(cell, cell, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        const int dpm = int(96 / 0.0254 + 0.5);
+        img.setDotsPerMeterX(dpm);
+        img.setDotsPerMeterY(dpm);
+        {
+            kv::DC dc(&img);
+            kv::CSymbol s;
+            SetFromSeedRow(s, r, home);
+            s.Prepare(dc, 240, 2, 1, cell, cell);
+            s.PlayAt(dc, 0, 0);
+        }
+        drawn.emplace_back(r[2] + " (" + r[1] + ")", img.convertToFormat(QImage::Format_Grayscale8));
+    }
+    ASSERT_GT(drawn.size(), 20u);
+    // The tick marks that tell the same picture apart cover far less than this.
+    const int least = cell * cell / 40;
+    for (size_t a = 0; a < drawn.size(); ++a)
+        for (size_t b = a + 1; b < drawn.size(); ++b) {
+            int differ = 0;
+            for (int y = 0; y < cell; ++y) {
+                const uchar* p = drawn[a].second.constScanLine(y);
+                const uchar* q = drawn[b].second.constScanLine(y);
+                for (int x = 0; x < cell; ++x)
+                    differ += std::abs(int(p[x]) - int(q[x])) > 60 ? 1 : 0;
+            }
+            EXPECT_GT(differ, least) << drawn[a].first.toStdString() << " looks like " << drawn[b].first.toStdString();
+        }
 }
 
 } // namespace

@@ -776,6 +776,7 @@ namespace {
 struct OldBlock {
     const char* table;
     std::vector<std::map<QString, QString>> rows;
+    const char* clause = "DELETE";
 };
 
 QByteArray OldArchive(const char* version, const QString& uwi, const QString& log, const std::vector<OldBlock>& blocks) {
@@ -784,7 +785,7 @@ QByteArray OldArchive(const char* version, const QString& uwi, const QString& lo
         const kv::archive::TableLayout& l = *kv::archive::FindLayout(b.table);
         w.writeString("[TABLE]");
         w.writeString(b.table);
-        w.writeString("DELETE");
+        w.writeString(b.clause);
         w.writeString("INSERT");
         w.writeCount(std::uint16_t(b.rows.size()));
         for (const auto& values : b.rows)
@@ -931,5 +932,35 @@ TEST_F(WellTransfer, OlderFilesReadBackWithTheReadingRules) {
         if (const std::optional<double> d = kv::parseNumber(v); d && QString(c.expected) != "")
             v = kv::sqlNumber(*d); // numbers as the engine gives them back
         EXPECT_EQ(v, c.expected) << c.sql;
+    }
+}
+
+// A hand-made or damaged well file whose log blocks reach past the logs its
+// section names (a row of another log, a delete clause of another log, its
+// own log handed to another well) is refused in words, and nothing changes.
+TEST_F(WellTransfer, AFileWhoseLogBlocksReachAnotherLogIsRefused) {
+    TestDatabase dst;
+    kvtest::CreateProgramTables(dst);
+    kvtest::SeedWell(dst.db(), "W2", "Other", Home() + "/w2");
+    const auto everything = [](const kv::archive::TableLayout&) -> std::optional<QString> { return QStringLiteral("1 = 1"); };
+    const kvtest::TableSnapshot before = kvtest::SnapshotTables(dst.db(), everything);
+    struct Case {
+        OldBlock block;
+        const char* error;
+    } const cases[] = {
+        {{"KV_LOG_CONFIGURATION", {{{"PRJ_ID", "Other"}, {"ID", "C9"}}}},
+         "row 1 names the log \"Other\", which is not a log of this part of the file (Main)."},
+        {{"KV_PROJECT", {{{"ID", "Main"}, {"PRIMARY_UWI", "W1"}}}, "DELETE FROM KV_PROJECT WHERE ID = 'Other'"},
+         "its delete clause reaches the log \"Other\", which is not a log of this part of the file (Main)."},
+        {{"KV_PROJECT", {{{"ID", "Main"}, {"PRIMARY_UWI", "W2"}}}},
+         "row 1 gives the log \"Main\" to the well W2, but this part of the file is the well W1's."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        const QByteArray file = OldArchive("2015.0.0.1", "W1", "Main", {{"KV_WELL", {{{"UWI", "W1"}}}}, c.block});
+        const ImportReport r = ImportBytes(dst.db(), file, {.homeDir = Home()}, nullptr);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.error.contains(QLatin1String(c.error))) << r.error.toStdString();
+        EXPECT_EQ(kvtest::SnapshotTables(dst.db(), everything), before);
     }
 }

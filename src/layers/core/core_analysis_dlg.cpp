@@ -110,12 +110,44 @@ void CCoreAnalysisDlg::FillCoreList() {
         UpdateButtons();
         return;
     }
+    m_listedCores.clear();
     for (int i = 0; i < m_pCoreBuffer->GetCount(); ++i)
-        if (const CCoreAnalysisData* c = m_pCoreBuffer->RowAt(i))
+        if (const CCoreAnalysisData* c = m_pCoreBuffer->RowAt(i)) {
             addString(IdCoreList, CoreItemText(*c));
+            m_listedCores.push_back({c->m_strId, c->m_strGraphicFile});
+        }
     if (m_pCoreBuffer->GetCount() > 0)
         m_nCoreIndex = 0;
     UpdateButtons(); // nothing is pending now: the list is free again
+}
+
+int CCoreAnalysisDlg::IndexOfCore(const CoreKey& key) const {
+    for (int i = 0; m_pCoreBuffer && i < m_pCoreBuffer->GetCount(); ++i) {
+        const CCoreAnalysisData* r = m_pCoreBuffer->RowAt(i);
+        if (r && r->m_strId.compare(key.id, Qt::CaseInsensitive) == 0 &&
+            r->m_strGraphicFile.compare(key.graphic, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void CCoreAnalysisDlg::SyncCoreList() {
+    if (!m_pCoreBuffer)
+        return;
+    std::vector<CoreKey> now;
+    QStringList texts;
+    for (int i = 0; i < m_pCoreBuffer->GetCount(); ++i)
+        if (const CCoreAnalysisData* c = m_pCoreBuffer->RowAt(i)) {
+            now.push_back({c->m_strId, c->m_strGraphicFile});
+            texts << CoreItemText(*c);
+        }
+    if (now == m_listedCores)
+        return;
+    if (QComboBox* list = qobject_cast<QComboBox*>(item(IdCoreList)))
+        list->clear();
+    for (const QString& t : texts)
+        addString(IdCoreList, t);
+    m_listedCores = std::move(now);
 }
 
 void CCoreAnalysisDlg::LoadControls() {
@@ -256,6 +288,8 @@ void CCoreAnalysisDlg::ShowCore() {
     const CCoreAnalysisData* c = GetCurrentCore();
     if (!c)
         return;
+    m_shownCore = CoreKey{c->m_strId, c->m_strGraphicFile};
+    SyncCoreList();
     m_strGraphicFile = c->m_strGraphicFile;
     m_strCoreInfo = SummaryText(*c);
     m_strCoreItem = CoreItemText(*c);
@@ -372,23 +406,24 @@ void CCoreAnalysisDlg::UpdateButtons() {
 // stored now (a colleague's change included), and finds the chosen core by
 // its ID and photograph, not by a list index the reload may have moved.
 bool CCoreAnalysisDlg::ReloadCores() {
-    const CCoreAnalysisData* c = GetCurrentCore();
-    if (!c || !m_pDoc)
-        return c != nullptr;
-    const QString id = c->m_strId, graphic = c->m_strGraphicFile;
-    m_pCoreBuffer->LoadWindow(m_pDoc->m_topDepth, m_pDoc->m_bottomDepth, true, true);
-    for (int i = 0; i < m_pCoreBuffer->GetCount(); ++i) {
-        const CCoreAnalysisData* r = m_pCoreBuffer->RowAt(i);
-        if (r && r->m_strId.compare(id, Qt::CaseInsensitive) == 0 &&
-            r->m_strGraphicFile.compare(graphic, Qt::CaseInsensitive) == 0) {
-            m_nCoreIndex = i;
-            return true;
-        }
+    // The core shown, which the log's own read of its cores may have moved
+    // away from the index the tool holds.
+    CoreKey key;
+    if (m_shownCore) {
+        key = *m_shownCore;
+    } else if (const CCoreAnalysisData* c = GetCurrentCore()) {
+        key = {c->m_strId, c->m_strGraphicFile};
+    } else {
+        return false;
     }
-    ui().messageBox(QStringLiteral("Core ") + id + QStringLiteral(" is no longer stored: it was deleted meanwhile. "
-                                                                  "Close the window and open it again."),
+    if (m_pDoc)
+        m_pCoreBuffer->LoadWindow(m_pDoc->m_topDepth, m_pDoc->m_bottomDepth, true, true);
+    m_nCoreIndex = IndexOfCore(key);
+    if (m_nCoreIndex >= 0)
+        return true;
+    ui().messageBox(QStringLiteral("Core ") + key.id + QStringLiteral(" is no longer stored: it was deleted meanwhile. "
+                                                                      "Close the window and open it again."),
                     QStringLiteral("Section Edit Error"), mb::Ok | mb::IconError);
-    m_nCoreIndex = -1;
     return false;
 }
 
@@ -511,6 +546,9 @@ bool CCoreAnalysisDlg::ChangeGroupColor(int which) {
 bool CCoreAnalysisDlg::onCommand(int id, Notify code) {
     if (code == Notify::SelChange && id == IdCoreList) {
         updateData(true);
+        // The item chosen names its core; the buffer may hold it elsewhere now.
+        if (m_nCoreIndex >= 0 && size_t(m_nCoreIndex) < m_listedCores.size())
+            m_nCoreIndex = IndexOfCore(m_listedCores[size_t(m_nCoreIndex)]);
         m_nSectionIndex = -1;
         ShowCore();
         if (m_pView)
@@ -655,6 +693,8 @@ bool CCoreAnalysisDlg::AddCoreFromProfile(CCoreAnalysisData* core, const QString
 }
 
 bool CCoreAnalysisDlg::DeleteCore() {
+    if (!ReloadCores())
+        return false;
     CCoreAnalysisData* c = GetCurrentCore();
     if (!c)
         return false;
@@ -721,8 +761,11 @@ bool CCoreAnalysisDlg::DeleteSection() {
 }
 
 bool CCoreAnalysisDlg::FitSections(CCoreAnalysisData* core) {
-    if (!core)
+    if (!core) {
+        if (!ReloadCores())
+            return false;
         core = GetCurrentCore();
+    }
     if (!core || !m_pCoreBuffer)
         return false;
     for (const CoreAnalysisSection* s : core->m_sections)

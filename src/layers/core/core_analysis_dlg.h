@@ -4,6 +4,7 @@
 // photo layer's clicks and commands act on its current core and section.
 #include "platform/dialog.h"
 
+#include <optional>
 #include <vector>
 
 class CCoreAnalysisBuffer;
@@ -75,6 +76,20 @@ public:
         QString box, top, base;
         int picLeft = 0, picTop = 0, picRight = 0, picBottom = 0;
     } m_shown;
+    // The core the tool shows, by its ID and photograph, and the cores of its
+    // list in their order: the buffer may read its cores again under the open
+    // tool (a colleague's core above moves every index), so what the user
+    // chose is found by these, never by a list index alone.
+    struct CoreKey {
+        QString id, graphic;
+        bool operator==(const CoreKey&) const = default;
+    };
+    std::optional<CoreKey> m_shownCore;
+    std::vector<CoreKey> m_listedCores;
+    // The buffer's index of a core, -1 when it holds none such.
+    int IndexOfCore(const CoreKey& key) const;
+    // The list shows the buffer's cores again when the buffer read them anew.
+    void SyncCoreList();
 
     void doDataExchange(kv::DataExchange& dx) override;
     bool onInitDialog() override;

@@ -76,6 +76,8 @@ QString CCoreAnalysisDlg::CollectCoreMoves(const CCoreAnalysisData& start, doubl
 }
 
 bool CCoreAnalysisDlg::EditCore() {
+    if (!ReloadCores())
+        return false;
     CCoreAnalysisData* core = GetCurrentCore();
     if (!core)
         return false;

@@ -1,6 +1,7 @@
 #include "layers/core/core_interval_test_dlg.h"
 
 #include "app/kelvane_doc.h"
+#include "app/log_windows.h"
 #include "common/window_helpers.h"
 #include "data/core_test_buffer.h"
 #include "data/rido_stark_buffer.h"
@@ -61,6 +62,9 @@ void CCoreIntervalTestDlg::doDataExchange(DataExchange& dx) {
 }
 
 bool CCoreIntervalTestDlg::onCommand(int id, Notify code) {
+    // The buttons act when clicked, not when they take the focus.
+    if (code != Notify::Clicked)
+        return Dialog::onCommand(id, code);
     switch (id) {
     case IdSave: Save(); return true;
     case IdDelete:
@@ -70,6 +74,9 @@ bool CCoreIntervalTestDlg::onCommand(int id, Notify code) {
     case IdNew: New(); return true;
     case kv::IdOk:
     case kv::IdCancel:
+        // What was typed and not saved is offered first; Cancel keeps the tool.
+        if (!kv::MayExitWithTyping(this))
+            return true;
         SaveDialogPosition(this, IDD);
         destroyWindow();
         return true;

@@ -1,5 +1,6 @@
 #include "layers/core/core_point_test_dlg.h"
 
+#include "app/log_windows.h"
 #include "common/window_helpers.h"
 #include "data/core_test_buffer.h"
 #include "layers/core/core_test_common.h"
@@ -45,12 +46,18 @@ void CCorePointTestDlg::doDataExchange(DataExchange& dx) {
 }
 
 bool CCorePointTestDlg::onCommand(int id, Notify code) {
+    // The buttons act when clicked, not when they take the focus.
+    if (code != Notify::Clicked)
+        return Dialog::onCommand(id, code);
     switch (id) {
     case IdSave: Save(); return true;
     case IdDelete: Delete(); return true;
     case IdNew: New(); return true;
     case kv::IdOk:
     case kv::IdCancel:
+        // What was typed and not saved is offered first; Cancel keeps the tool.
+        if (!kv::MayExitWithTyping(this))
+            return true;
         SaveDialogPosition(this, IDD);
         destroyWindow();
         return true;

@@ -157,8 +157,9 @@ Rect CCorePlugDataView::PlugRect(const CCorePlugData& row) {
     const int scaleRow = curves::FindScaleRow(p.rows, std::max(0.0, top));
     if (scaleRow >= 0 && scaleRow != m_nScaleRow)
         m_nScaleRow = scaleRow;
-    const int T = DepthToPixel(top);
-    const int B = DepthToPixel(row.m_strBaseDepth.GetValue(0.0));
+    // Stored at measured depth, drawn at the depth the log shows (TVD, SSL) as tops are.
+    const int T = DepthToPixel(ToDisplayDepth(top, 0));
+    const int B = DepthToPixel(ToDisplayDepth(row.m_strBaseDepth.GetValue(0.0), 0));
     const int width = LayerSize();
     const int baseEdge = p.leftToRight ? 0 : width;
     int valueEdge = 0;
@@ -408,6 +409,11 @@ bool CCorePlugDataView::OnCommand(int id, long long extra) {
         return false;
     if (id == 201)
         return true;
+    // The layer's own name at the head of its menu opens its plugs' form.
+    if (id == 210) {
+        OnLayerDoubleClick(0, m_ptMenu.x(), m_ptMenu.y());
+        return true;
+    }
     auto repaint = [this] {
         if (m_pPane)
             m_pPane->update();
@@ -488,8 +494,8 @@ void CCoreSampleCodeView::RefreshLayer() {
 
 void CCoreSampleCodeView::DrawSampleCode(DC& dc, const CCorePlugData& row) {
     const Rect lr = m_rcLayer;
-    const int T = DepthToPixel(row.m_strTopDepth.GetValue(0.0));
-    const int B = DepthToPixel(row.m_strBaseDepth.GetValue(0.0));
+    const int T = DepthToPixel(ToDisplayDepth(row.m_strTopDepth.GetValue(0.0), 0));
+    const int B = DepthToPixel(ToDisplayDepth(row.m_strBaseDepth.GetValue(0.0), 0));
     const Rect box = IsVertical() ? Rect(lr.left, T, lr.right, B) : Rect(T, lr.top, B, lr.bottom);
     // The box is framed and only the label's patch is grey: the plug bar the
     // template's core track draws in the same place stays in sight, and the

@@ -104,7 +104,7 @@ QString InterbedSaveMessage(InterbedSave r) {
 }
 
 InterbedSave SaveInterbedForm(CLithIntervalBuffer& buffer, int index, const QString& uwi, const InterbedForm& f,
-                              QString* message) {
+                              QString* message, const CLithIntervalData* asRead) {
     for (double p : {f.topPercent, f.basePercent})
         if (!(p >= 0 && p <= 99))
             return InterbedSave::BadPercent;
@@ -194,7 +194,7 @@ InterbedSave SaveInterbedForm(CLithIntervalBuffer& buffer, int index, const QStr
     mainRows(first.m_CarbTextures, LithTable::CarbTexture, f.mainTextureFrom, f.mainTextureTo,
              sequence(f.textureCoarsening, f.textureFining));
     QString error = summary;
-    if (!buffer.CommitChange(held, after.get(), &error, QStringLiteral("INTERBED"), false)) {
+    if (!buffer.CommitChange(held, after.get(), &error, QStringLiteral("INTERBED"), false, asRead)) {
         if (message)
             *message = error;
         return InterbedSave::Refused;

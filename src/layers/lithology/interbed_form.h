@@ -6,6 +6,7 @@
 #include <QString>
 
 class CLithIntervalBuffer;
+class CLithIntervalData;
 class CLithInterbedBuffer;
 
 namespace kv::lithology {
@@ -34,7 +35,10 @@ enum class InterbedSave { Saved, MissingMain, MissingSecondary, MissingBedding, 
 QString InterbedSaveMessage(InterbedSave result);
 // Saves the form onto interval `index` ("IB", the interbed row, the main rows)
 // with undo label "INTERBED"; `message` receives the summary or the refusal.
+// `asRead`: the bed as the form was read from it, which a colleague may have
+// changed since (the save then asks before writing over it).
 InterbedSave SaveInterbedForm(CLithIntervalBuffer& buffer, int index, const QString& uwi,
-                              const InterbedForm& form, QString* message);
+                              const InterbedForm& form, QString* message,
+                              const CLithIntervalData* asRead = nullptr);
 
 } // namespace kv::lithology

@@ -171,6 +171,18 @@ bool CInterbeddingDlg::LoadInterval() {
     const int index = FindHeld(buffer, facies);
     if (!buffer || !LoadInterbedForm(*buffer, index, m_bFaciesLog ? nullptr : m_pInterbedBuffer, &m_form))
         return false;
+    auto asRead = [](CLithIntervalBuffer* b, double top, double base) -> std::shared_ptr<CLithIntervalData> {
+        for (int i = 0; b && base >= top && i < b->GetCount(); ++i)
+            if (const CLithIntervalData* r = b->GetAt(i); std::llround(r->m_dTopDepth * 100) == std::llround(top * 100) &&
+                                                          std::llround(r->m_dBaseDepth * 100) == std::llround(base * 100)) {
+                auto copy = std::make_shared<CLithIntervalData>();
+                copy->CopyFrom(r);
+                return copy;
+            }
+        return nullptr;
+    };
+    m_lithAsRead = asRead(m_pLithBuffer, m_dHeldTop, m_dHeldBase);
+    m_faciesAsRead = asRead(m_pFaciesLogBuffer, m_dFaciesTop, m_dFaciesBase);
     if (!m_form.grainScale.isEmpty())
         FillGrainLists(m_form.grainScale, false);
     updateData(false);
@@ -217,7 +229,8 @@ void CInterbeddingDlg::doDataExchange(kv::DataExchange& dx) {
 bool CInterbeddingDlg::SaveOne(CLithIntervalBuffer& buffer, int index) {
     QString message;
     const QString uwi = m_pDoc ? m_pDoc->GetUwi() : buffer.m_strUWI;
-    const InterbedSave r = SaveInterbedForm(buffer, index, uwi, m_form, &message);
+    const InterbedSave r = SaveInterbedForm(buffer, index, uwi, m_form, &message,
+                                            (&buffer == m_pFaciesLogBuffer ? m_faciesAsRead : m_lithAsRead).get());
     switch (r) {
     case InterbedSave::Saved:
         return true;
@@ -227,7 +240,11 @@ bool CInterbeddingDlg::SaveOne(CLithIntervalBuffer& buffer, int index) {
         TaskModalMessageBox(this, InterbedSaveMessage(r), QStringLiteral("Error"), mb::Ok | mb::IconError);
         return false;
     case InterbedSave::Refused:
-        TaskModalMessageBox(this, message, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
+        if (message != buffer.ShownError()) // what the buffer said is not said twice
+            TaskModalMessageBox(this, message, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
+        // Their change kept: the fields show the bed as stored now.
+        if (buffer.m_bKeptTheirs)
+            LoadInterval();
         return false;
     default:
         return false;
@@ -272,8 +289,10 @@ bool CInterbeddingDlg::OnDel() {
     }
     QString error;
     const QString uwi = m_pDoc ? m_pDoc->GetUwi() : buffer->m_strUWI;
-    const bool deleted = DeleteInterbed(buffer->GetDatabase(), uwi, buffer->m_strLithLogId, iv->m_dTopDepth,
-                                        iv->m_dBaseDepth, main, &error);
+    const double top = iv->m_dTopDepth, base = iv->m_dBaseDepth;
+    const bool deleted = DeleteInterbed(buffer->GetDatabase(), uwi, buffer->m_strLithLogId, top, base, main, &error);
+    if (deleted)
+        NoteBedRewritten(uwi, buffer->m_strLithLogId, top, base, m_pDoc);
     if (!deleted && error.isEmpty()) {
         if (m_pDoc)
             docx::RefreshData(m_pDoc, 1);

@@ -7,9 +7,12 @@
 #include "layers/lithology/interbed_form.h"
 #include "platform/dialog.h"
 
+#include <memory>
+
 class CKelvaneDoc;
 class CLayerView;
 class CLithIntervalBuffer;
+class CLithIntervalData;
 class CLithInterbedBuffer;
 
 class CInterbeddingDlg : public kv::Dialog {
@@ -74,6 +77,9 @@ private:
     // The depths of the beds the dialog shows, taken at opening.
     double m_dHeldTop = 0, m_dHeldBase = -1;
     double m_dFaciesTop = 0, m_dFaciesBase = -1;
+    // The two beds as the fields were read from them: a save asks before it
+    // writes over what another user changed since.
+    std::shared_ptr<CLithIntervalData> m_lithAsRead, m_faciesAsRead;
     void Close();
     void FillGrainLists(const QString& scale, bool crystalline);
 };

@@ -338,6 +338,9 @@ int CLithIntegrityDlg::CheckIntervals(bool fix) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const IntegrityResult r = kv::lithology::CheckIntervals(m_pDatabase, uwi, fix);
     QGuiApplication::restoreOverrideCursor();
+    if (r.ok)
+        for (const auto& [top, base] : r.deleted)
+            NoteBedRewritten(uwi, QStringLiteral("GEOLOGIST"), top, base);
     if (!r.ok) {
         TaskModalMessageBox(this, r.dbError, QStringLiteral("Database Error"), mb::Ok | mb::IconError);
         return -1;
@@ -432,6 +435,9 @@ int CDelLogIntervalDlg::DeleteSelected() {
     const int n = DeleteLogIntervals(m_pDatabase, m_strUwi, chosen, &deleted, &error);
     if (!error.isEmpty())
         TaskModalMessageBox(this, error, QStringLiteral("Database Error"), mb::Ok | mb::IconError);
+    for (size_t k = 0; k < chosen.size() && k < deleted.size(); ++k)
+        if (deleted[k])
+            NoteBedRewritten(m_strUwi, chosen[k].type, chosen[k].top.toDouble(), chosen[k].base.toDouble(), m_pDoc);
     // Only the rows that went leave the list, from the bottom up.
     for (size_t k = sel.size(); k-- > 0;)
         if (k < deleted.size() && deleted[k]) {

@@ -1,5 +1,7 @@
 #include "layers/lithology/lith_maintenance.h"
 
+#include "app/rows_rewritten.h"
+
 #include "common/dyna_database.h"
 #include "common/number_text.h"
 #include "data/lith_interval_buffer.h"
@@ -118,6 +120,7 @@ IntegrityResult CheckIntervals(CDynaDatabase* db, const QString& uwiIn, bool fix
             r.rows << describeInterval(db, uwi, row, numbers, top, base, prevTop, prevBase);
             if (fix) {
                 if (numbers) {
+                    r.deleted.emplace_back(top, base);
                     // The bed's fills and interbed go with it, as an edit's delete takes them.
                     db->execute(QStringLiteral("DELETE FROM KV_LITH_INTERVAL WHERE UWI = ? AND "
                                                "LITH_LOG_ID = 'GEOLOGIST' AND TOP_DEPTH = ? AND BASE_DEPTH = ?"),
@@ -361,6 +364,19 @@ bool DeleteInterbed(CDynaDatabase* db, const QString& uwi, const QString& logId,
         return false;
     }
     return true;
+}
+
+void NoteBedRewritten(const QString& uwi, const QString& logId, double top, double base, CKelvaneDoc* doc) {
+    CLithIntervalData bed;
+    bed.m_dTopDepth = top;
+    bed.m_dBaseDepth = base;
+    NoteRowsRewritten(
+        [&](const CBuffer& b) {
+            const auto* lith = dynamic_cast<const CLithIntervalBuffer*>(&b);
+            return lith && lith->m_strUWI.compare(uwi, Qt::CaseInsensitive) == 0 &&
+                   lith->m_strLithLogId.compare(logId, Qt::CaseInsensitive) == 0;
+        },
+        bed, doc);
 }
 
 } // namespace kv::lithology

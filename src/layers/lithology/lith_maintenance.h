@@ -7,9 +7,12 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 class CDynaDatabase;
+
+class CKelvaneDoc;
 
 namespace kv::lithology {
 
@@ -23,6 +26,8 @@ struct IntegrityResult {
     // and what it overlaps ("1675.00 – 1680.00 coal (overlaps 1674.00 – 1678.00)");
     // when fixing, each followed by the fills deleted with it, indented.
     QStringList rows;
+    // The depths of the beds the fix deleted.
+    std::vector<std::pair<double, double>> deleted;
 };
 // Walks the "GEOLOGIST" intervals of the well by top: an interval that is empty
 // or starts above the base of the last good one is an error (deleted when fixing).
@@ -77,5 +82,11 @@ WriteResult ApplyBedContactRange(CDynaDatabase* db, const QString& uwi, const QS
 // (nothing changed) or the database refused (`error` holds its text).
 bool DeleteInterbed(CDynaDatabase* db, const QString& uwi, const QString& logId, double top,
                     double base, const QString& mainLithology, QString* error);
+
+// After this program wrote a bed without an undo step (deleted it, or took
+// its interbed): the undo steps of the open logs on that bed compare with
+// what is stored now, and do not call it another user's change.
+void NoteBedRewritten(const QString& uwi, const QString& logId, double top, double base,
+                      CKelvaneDoc* doc = nullptr);
 
 } // namespace kv::lithology

@@ -1017,7 +1017,9 @@ bool CRockTypeBuilderDlg::Commit(CLithIntervalData* before, std::unique_ptr<CLit
         // What the buffer has shown already is not said twice.
         if (message != m_pLithBuffer->ShownError())
             TaskModalMessageBox(this, message, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
-        if (m_pLithBuffer->m_nLoadSerial != reads)
+        if (m_pLithBuffer->m_bKeptTheirs)
+            ShowKeptBed();
+        else if (m_pLithBuffer->m_nLoadSerial != reads)
             TakeUpHeldAfterRead();
         return false;
     }
@@ -1043,6 +1045,21 @@ void CRockTypeBuilderDlg::TakeUpHeldAfterRead() {
     }
     ClearSelection();
     kv::ui().statusText(QStringLiteral("What you typed is kept: Save stores it as a new bed."));
+}
+
+void CRockTypeBuilderDlg::ShowKeptBed() {
+    // The user kept another user's change: the fields show the bed as stored
+    // now, so that the next Save starts from it, not from what was typed.
+    if (!HasHeldInterval() || !m_pLithBuffer)
+        return;
+    const double top = m_pHeld->m_dTopDepth, base = m_pHeld->m_dBaseDepth;
+    if (SelectIntervalAtDepth(m_pLithBuffer, (top + base) / 2, false) < 0) {
+        TakeUpHeldAfterRead();
+        return;
+    }
+    setItemText(IdTop, FormatFixed(m_dTop, 2));
+    setItemText(IdBase, FormatFixed(m_dBase, 2));
+    m_savedEntry = CurrentEntry();
 }
 
 void CRockTypeBuilderDlg::RefreshAfterWrite(int mask) {
@@ -1082,7 +1099,9 @@ bool CRockTypeBuilderDlg::OnDelete() {
     if (!deleted) {
         if (message != m_pLithBuffer->ShownError())
             TaskModalMessageBox(this, message, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
-        if (m_pLithBuffer->m_nLoadSerial != reads)
+        if (m_pLithBuffer->m_bKeptTheirs)
+            ShowKeptBed();
+        else if (m_pLithBuffer->m_nLoadSerial != reads)
             TakeUpHeldAfterRead();
         return false;
     }

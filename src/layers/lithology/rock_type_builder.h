@@ -229,6 +229,8 @@ private:
     // is taken up as stored now (what was typed stays), or, gone, dropped so
     // that the next Save stores the typed bed as a new one.
     void TakeUpHeldAfterRead();
+    // After the user kept another user's change: the held bed as stored now in the fields.
+    void ShowKeptBed();
     std::unique_ptr<CLithIntervalData> m_pLastLoaded; // content of the last selection (interbed copy)
     kv::lithology::RockBuilderEntry m_savedEntry;      // the fields as the last pick, save or clear left them
     bool m_bLeaving = false; // another tool takes the slot: no display options written

@@ -8,6 +8,7 @@
 #include "layers/core/core_analysis_view.h"
 #include "layers/core/core_id_dlg.h"
 #include "common/core_graphic_profile.h"
+#include "support/test_role.h"
 
 #include <QComboBox>
 #include <QTransform>
@@ -617,6 +618,56 @@ TEST_F(CoreToolRows, DeleteSectionAsksAndTheRecoveryFollowsTheSectionsLeft) {
     tool->clickButton(CCoreAnalysisDlg::IdDeleteSection);
     EXPECT_EQ(recovered(), QStringList{"10"});
     EXPECT_EQ(recordRecovery(), (QStringList{"19.5", "20"}));
+}
+
+// Ben, on a login of his own, adds a core above the one the tool shows, and
+// later deletes one above it; the log reads its cores again under the open
+// tool. Fit Sections and Delete Core act on the core the tool shows, never on
+// the core that now stands at its place in the list.
+TEST_F(CoreToolRows, FitAndDeleteActOnTheShownCoreAfterAColleaguesCoreAbove) {
+    kvtest::TestRole ben(tdb, QStringLiteral("ben"), kvtest::TestRole::Kind::Member);
+    addGroup();
+    for (const auto& [id, top] : {std::pair{"C1", 1010.0}, {"C2", 1030.0}, {"C3", 1050.0}}) {
+        addCore(QString::fromLatin1(id), top, top + 10, photo);
+        addSection(QString::fromLatin1(id), top + 2, top + 6, 0, QStringLiteral("Core"), 0);
+    }
+    addLayer(70);
+    makePane();
+    auto* v = layer<CCoreAnalysisView>();
+    ASSERT_NE(v, nullptr);
+    v->OpenCoreTool(10, row(1034));
+    CCoreAnalysisDlg* tool = v->CoreTool();
+    ASSERT_NE(tool, nullptr);
+    ASSERT_EQ(tool->GetCurrentCore()->m_strId, QStringLiteral("C2"));
+    const auto cores = [&] { return column(QStringLiteral("SELECT ID FROM KV_CORE_ANALYSIS ORDER BY TOP_DEPTH")); };
+    const auto sectionsOf = [&](const char* id) {
+        return rows(QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_CORE_ANALYSIS_SECTIONS WHERE "
+                                   "CORE_ANALYSIS_ID = '%1'").arg(QLatin1String(id)));
+    };
+    // Ben's core above; the log reads it (as on coming back to the program).
+    ben.db().execute(QStringLiteral("INSERT INTO KV_CORE_ANALYSIS (UWI, GROUP_ID, ID, GRAPHIC_FILE, TOP_DEPTH, "
+                                    "BASE_DEPTH, RECOVERED) VALUES ('W1', 'G1', 'C0', ?, 1000, 1005, 5)"),
+                     {photo});
+    doc->RefreshData(-1);
+    ASSERT_EQ(tool->m_pCoreBuffer->RowAt(1)->m_strId, QStringLiteral("C1")) << "the list index names another core now";
+    ASSERT_TRUE(tool->FitSections());
+    EXPECT_EQ(sectionsOf("C2"), (std::vector<QStringList>{{"1030", "1040"}})) << "the shown core is fitted";
+    EXPECT_EQ(sectionsOf("C1"), (std::vector<QStringList>{{"1012", "1016"}}));
+    EXPECT_EQ(tool->GetCurrentCore()->m_strId, QStringLiteral("C2"));
+    // Ben's core read again: Delete Core takes the shown one.
+    ben.db().execute(QStringLiteral("UPDATE KV_CORE_ANALYSIS SET RECOVERED = 4 WHERE ID = 'C0'"));
+    doc->RefreshData(-1);
+    tool->clickButton(CCoreAnalysisDlg::IdDeleteCore);
+    EXPECT_EQ(cores(), (QStringList{"C0", "C1", "C3"}));
+
+    // The tool on C3; ben deletes C1 above it, the log reads again.
+    tool->SelectCoreAtDepth(1054);
+    ASSERT_EQ(tool->GetCurrentCore()->m_strId, QStringLiteral("C3"));
+    ben.db().execute(QStringLiteral("DELETE FROM KV_CORE_ANALYSIS_SECTIONS WHERE CORE_ANALYSIS_ID = 'C1'"));
+    ben.db().execute(QStringLiteral("DELETE FROM KV_CORE_ANALYSIS WHERE ID = 'C1'"));
+    doc->RefreshData(-1);
+    tool->clickButton(CCoreAnalysisDlg::IdDeleteCore);
+    EXPECT_EQ(cores(), (QStringList{"C0"}));
 }
 
 TEST_F(CoreToolRows, FitSectionsShowsTheFittedDepths) {

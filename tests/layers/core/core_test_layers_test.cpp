@@ -347,8 +347,11 @@ TEST_F(CoreTests, PointDoubleClickAddsAtTheCursorAndRenumberIsOneTransaction) {
     v->ShowContextMenu(0, 10, row(1040));
     ASSERT_FALSE(v->m_lastMenu.empty());
     EXPECT_EQ(v->m_lastMenu.front().id, CCorePointTestView::IdRenumber);
+    const size_t shown = rui->boxes.size();
     v->OnCommand(CCorePointTestView::IdRenumber);
     EXPECT_EQ(tests(QStringLiteral("y")), (std::vector<QStringList>{{"1", "1010"}, {"2", "1030"}}));
+    ASSERT_EQ(rui->boxes.size(), shown + 1) << "renumbering says nothing";
+    EXPECT_EQ(rui->boxes.back().text, QStringLiteral("The 2 tests of \"L1\" are numbered 1 to 2 by depth."));
     EXPECT_EQ(tests(QStringLiteral("y"), QStringLiteral("L2")), (std::vector<QStringList>{{"2", "1050"}}));
 }
 

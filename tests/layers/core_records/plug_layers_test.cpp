@@ -3,6 +3,7 @@
 #include "core_fixture.h"
 
 #include "app/app_dialogs.h"
+#include "common/dialog_registry.h"
 #include "data/core_rows.h"
 
 namespace {
@@ -243,6 +244,19 @@ TEST_F(PlugLayer, PopupStoresPatternColourAndOrientation) {
     ASSERT_GE(v->m_lastMenu.size(), 6u);
     EXPECT_EQ(v->m_lastMenu[0].id, 210);
     EXPECT_EQ(v->m_lastMenu[0].text, QStringLiteral("L1"));
+    // The layer's name heading the menu opens the plugs' form at the depth clicked.
+    {
+        double openedAt = -1;
+        const kv::DialogMaker previous = kv::RegisterDialogMaker(kv::dialogs::kCorePlugs, [&](kv::DialogArgs& a) {
+            if (const auto* at = std::any_cast<CNumberText>(&a.in))
+                openedAt = at->GetValue(0.0);
+            return kv::IdCancel;
+        });
+        v->ShowContextMenu(0, 10, row(1011));
+        EXPECT_TRUE(v->OnCommand(210));
+        kv::RegisterDialogMaker(kv::dialogs::kCorePlugs, previous);
+        EXPECT_NEAR(openedAt, 1011, 0.2) << "the form did not open";
+    }
     const LayerMenuItem& colours = v->m_lastMenu[2];
     ASSERT_EQ(colours.children.size(), 17u);
     EXPECT_TRUE(colours.children[13].checked); // "red" is colour 1

@@ -11,6 +11,8 @@
 #include "logview/doc_access.h"
 
 #include "support/force_failure.h"
+#include "support/test_role.h"
+#include "layers/lithology/interbedding_dlg.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -362,6 +364,112 @@ TEST_F(BuilderTest, ABuilderTakenUpAgainDoesNotWriteOldValuesOverAChange) {
         QStringLiteral("Another user has changed the bed 1010.00 – 1020.00 since you read it.\n\nStored now:\tls")))
         << f.ui->boxes[0].text.toStdString();
     EXPECT_EQ(stored(), QStringLiteral("ls"));
+}
+
+// Ben, on a login of his own, changes the bed after this user read it: he
+// places a fill in it, changes its interbed or its rock. The builder's Save, a
+// Ctrl-drag of the bed's base and the Interbedding dialog's Save ask first and
+// name what they would take out; No keeps his change stored, and the builder
+// then shows the bed as he left it, so that its next Save does not write the
+// typed rock over his.
+TEST_F(BuilderTest, ASaveAsksBeforeTakingBackAColleaguesFillInterbedOrRock) {
+    enum class Path { Builder, Drag, Interbedding };
+    enum class Theirs { Fill, Interbed, Rock };
+    kvtest::TestRole ben(f.log.tdb, QStringLiteral("ben"), kvtest::TestRole::Kind::Member);
+    f.tile(QStringLiteral("ls rock"), kv::RGB(0, 0, 230))->m_strLongForm = QStringLiteral("Limestone");
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    CLithIntervalBuffer* buffer = view->GetIntervalBuffer();
+    auto one = [&](const QString& sql) { return f.log.tdb->selectTexts(sql).at(0).at(0); };
+    for (const Path path : {Path::Builder, Path::Drag, Path::Interbedding}) {
+        for (const Theirs theirs : {Theirs::Fill, Theirs::Interbed, Theirs::Rock}) {
+            if (path != Path::Builder && theirs == Theirs::Rock)
+                continue; // the rock question is the older one, asked on every path alike
+            SCOPED_TRACE(QString("path %1, their %2").arg(int(path)).arg(int(theirs)).toStdString());
+            for (const char* t : {"KV_LITH_ROCK_COLOR", "KV_LITH_MAJOR_ROCK_TYPE", "KV_LITH_INTERVAL",
+                                  "KV_LITH_INTERBEDS", "KV_GENERIC_CATEGORY"})
+                f.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+            f.bed(1010, 1020, QStringLiteral("ss"), {}, {}, QStringLiteral("IB"));
+            f.interbed(1010, 1020, QStringLiteral("ss"), QStringLiteral("sh"), 20, 40, QStringLiteral("Millimeter (MM)"));
+            f.log.doc->RefreshData(-1);
+            b->ClearSelection();
+            // This user reads the bed: picked in the builder with a rock typed,
+            // in the Interbedding dialog with a percentage typed.
+            CInterbeddingDlg* d = nullptr;
+            if (path == Path::Builder) {
+                ASSERT_GE(b->SelectIntervalAtDepth(buffer, 1015, false), 0);
+                b->SelectRockType(QStringLiteral("rock:sh"));
+            } else if (path == Path::Interbedding) {
+                d = new CInterbeddingDlg();
+                d->m_pDoc = f.log.doc.get();
+                d->m_pView = view;
+                d->m_pLithBuffer = buffer;
+                d->m_pInterbedBuffer = view->m_pInterbedBuffer;
+                d->m_nHeldIndex = buffer->FindByDepth(1010, QStringLiteral("="), 1);
+                ASSERT_GE(d->m_nHeldIndex, 0);
+                d->create();
+                d->setItemText(CInterbeddingDlg::IdTopPercent, QStringLiteral("30"));
+            }
+            switch (theirs) {
+            case Theirs::Fill:
+                ben.db().execute(QStringLiteral("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, "
+                                                "BASE_DEPTH) VALUES ('W1', 'Reef', 'coral', 1012, 1014)"));
+                break;
+            case Theirs::Interbed:
+                ben.db().execute(QStringLiteral("UPDATE KV_LITH_INTERBEDS SET TOP_PERCENT = 60"));
+                break;
+            case Theirs::Rock:
+                ben.db().execute(QStringLiteral("UPDATE KV_LITH_MAJOR_ROCK_TYPE SET MAJOR_ROCK_TYPE = 'ls'"));
+                break;
+            }
+            // The log reads his change (as on coming back to the program); the
+            // tools still hold what they read. A drag works on the log's rows.
+            if (path != Path::Drag)
+                buffer->Reload();
+            f.ui->boxes.clear();
+            f.ui->answers.clear();
+            if (path == Path::Drag) {
+                f.ui->answers = {kv::IdYes, kv::IdNo}; // the resize, then keep his
+                pane->OnMouseMove(kCtrl, 50, f.y(1019.7));
+                ASSERT_TRUE(view->m_bResizeArmed);
+                drag(kCtrl, 1019.7, 1018);
+            } else {
+                f.ui->answers = {kv::IdNo};
+                EXPECT_FALSE(path == Path::Builder ? b->OnSave() : d->OnSave());
+            }
+            QStringList asked;
+            for (const kvtest::ShownBox& box : f.ui->boxes)
+                if (box.text.startsWith(QStringLiteral("Another user has changed the bed 1010.00 – 1020.00 since you read it.")))
+                    asked << box.text;
+            EXPECT_EQ(asked.size(), 1) << (f.ui->boxes.empty() ? std::string() : f.ui->boxes.back().text.toStdString());
+            if (asked.size() == 1 && theirs == Theirs::Fill && path != Path::Interbedding) // the dialog keeps the rows the log read
+                EXPECT_TRUE(asked[0].contains(QStringLiteral("\nYour change removes:\tfill coral (Reef) 1012.00 – 1014.00")))
+                    << asked[0].toStdString();
+            // No: his change stays, and nothing of this user's is written.
+            EXPECT_EQ(intervals(), spans({{1010, 1020}}));
+            EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM KV_GENERIC_CATEGORY WHERE FILL_ID = 'coral' AND "
+                                         "TOP_DEPTH = 1012 AND BASE_DEPTH = 1014")),
+                      theirs == Theirs::Fill ? QStringLiteral("1") : QStringLiteral("0"));
+            EXPECT_EQ(one(QStringLiteral("SELECT TOP_PERCENT FROM KV_LITH_INTERBEDS")).toDouble(),
+                      theirs == Theirs::Interbed ? 60 : 20);
+            EXPECT_EQ(one(QStringLiteral("SELECT MAJOR_ROCK_TYPE FROM KV_LITH_MAJOR_ROCK_TYPE")),
+                      theirs == Theirs::Rock ? QStringLiteral("ls") : QStringLiteral("ss"));
+            if (path == Path::Builder) {
+                // The builder shows the bed as stored now; its next Save asks
+                // nothing and writes no rock of the earlier typing.
+                EXPECT_TRUE(b->HasHeldInterval());
+                const QString rock = theirs == Theirs::Rock ? QStringLiteral("ls") : QStringLiteral("ss");
+                EXPECT_TRUE(b->itemText(CRockTypeBuilderDlg::IdRockType).startsWith(rock))
+                    << b->itemText(CRockTypeBuilderDlg::IdRockType).toStdString();
+                f.ui->boxes.clear();
+                EXPECT_TRUE(b->OnSave());
+                EXPECT_TRUE(f.ui->boxes.empty()) << f.ui->boxes.front().text.toStdString();
+                EXPECT_EQ(one(QStringLiteral("SELECT MAJOR_ROCK_TYPE FROM KV_LITH_MAJOR_ROCK_TYPE")), rock);
+            }
+            if (d)
+                d->clickButton(kv::IdCancel);
+        }
+    }
 }
 
 TEST_F(BuilderTest, ShiftRubberBandDeletesInOneUndoGroup) {

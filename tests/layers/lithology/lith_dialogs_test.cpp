@@ -384,6 +384,72 @@ TEST_F(LithDialogs, IntervalDeletionByMenuAndDeleteKey) {
     del.destroyWindow();
 }
 
+// The Interbedding dialog's DEL and Delete Log Interval write without an undo
+// step of their own: an Undo of an earlier step on that bed afterwards is no
+// question about "another user", and gives the bed back as that step found it.
+TEST_F(LithDialogs, UndoAfterThisProgramsOwnDeletionsBlamesNoOtherUser) {
+    f.tile(QStringLiteral("ss rock"), kv::RGB(200, 200, 0))->m_strLongForm = QStringLiteral("Sandstone");
+    f.tile(QStringLiteral("sh rock"), kv::RGB(0, 100, 0))->m_strLongForm = QStringLiteral("Shale");
+    f.bed(1010, 1020, QStringLiteral("ss"));
+    f.bed(1030, 1040, QStringLiteral("sh"));
+    auto pane = f.pane(100, 600);
+    auto* view = dynamic_cast<CLithologyView*>(pane->m_layers.at(0).get());
+    ASSERT_TRUE(view);
+    CLithIntervalBuffer* buffer = view->GetIntervalBuffer();
+    buffer->LoadWindow(0, 99999, false, true);
+    const auto blamed = [&] {
+        QStringList out;
+        for (const kvtest::ShownBox& b : f.ui->boxes)
+            if (b.text.contains(QStringLiteral("nother user")))
+                out << b.text;
+        return out.join(QStringLiteral(" | ")).toStdString();
+    };
+    // The Interbedding dialog saves (an undo step), then DEL takes it out.
+    auto* d = new CInterbeddingDlg();
+    d->m_pDoc = f.log.doc.get();
+    d->m_pView = view;
+    d->m_pLithBuffer = buffer;
+    d->m_pInterbedBuffer = view->m_pInterbedBuffer;
+    d->m_nHeldIndex = buffer->FindByDepth(1010, QStringLiteral("="), 1);
+    d->create();
+    f.log.doc->SetModelessDialog(d, kInterbeddingKind, view);
+    using D = CInterbeddingDlg;
+    d->setCurSel(D::IdSecondary, d->findString(D::IdSecondary, -1, QStringLiteral("sh [")));
+    d->setCurSel(D::IdBedding, d->findStringExact(D::IdBedding, -1, QStringLiteral("Centimeter (CM)")));
+    ASSERT_TRUE(d->OnSave());
+    f.ui->answers = {kv::IdYes};
+    ASSERT_TRUE(d->OnDel());
+    f.ui->boxes.clear();
+    f.log.doc->OnUndo();
+    EXPECT_EQ(blamed(), "");
+    EXPECT_TRUE(rows("SELECT NO_DATA_DESC FROM KV_LITH_INTERVAL WHERE TOP_DEPTH = 1010")[0][0].isEmpty());
+    EXPECT_TRUE(rows("SELECT ID FROM KV_LITH_INTERBEDS").empty());
+
+    // A change of the lower bed (an undo step), then Delete Log Interval takes the bed.
+    f.log.doc->RefreshData(-1);
+    const int i = buffer->FindByDepth(1030, QStringLiteral("="), 1);
+    ASSERT_GE(i, 0);
+    auto* after = new CLithIntervalData;
+    after->CopyFrom(buffer->GetAt(i));
+    after->m_cStatus = 'u';
+    after->m_strStructureType = QStringLiteral("x");
+    QString e;
+    ASSERT_TRUE(buffer->CommitChange(buffer->GetAt(i), after, &e, QStringLiteral("Update Rock"), false)) << e.toStdString();
+    CDelLogIntervalDlg del;
+    openDeletion(del);
+    for (int k = 0; k < del.count(CDelLogIntervalDlg::IdList); ++k)
+        if (del.m_rows[size_t(k)].top.toDouble() == 1030)
+            del.setSel(CDelLogIntervalDlg::IdList, k, true);
+    f.ui->answers = {kv::IdYes};
+    ASSERT_EQ(del.DeleteSelected(), 1);
+    del.destroyWindow();
+    f.ui->boxes.clear();
+    f.log.doc->OnUndo();
+    EXPECT_EQ(blamed(), "");
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM KV_LITH_INTERVAL WHERE TOP_DEPTH = 1030 AND STRUCTURE_TYPE IS NULL")[0][0],
+              QStringLiteral("1"));
+}
+
 TEST_F(LithDialogs, InterbeddingOfAFaciesLogSavesBothLogs) {
     f.tile(QStringLiteral("ss rock"), kv::RGB(200, 200, 0))->m_strLongForm = QStringLiteral("Sandstone");
     f.tile(QStringLiteral("sh rock"), kv::RGB(0, 100, 0))->m_strLongForm = QStringLiteral("Shale");

@@ -103,6 +103,8 @@ QString Aux(CDynaDatabase& db) {
 // delete since changes one of the two.
 std::map<QString, QString> State(CDynaDatabase& db, const QStringList& tables) {
     std::map<QString, QString> state;
+    if (tables.isEmpty()) // an empty text may reach the server as NULL
+        return state;
     for (const QStringList& row : db.selectTexts(
              QStringLiteral("SELECT t, s FROM %1.table_state(?)").arg(Aux(db)), {tables.join(',')}))
         if (row.size() == 2)
