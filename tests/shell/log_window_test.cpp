@@ -198,7 +198,7 @@ TEST_F(LogWindowTest, RefreshDataShowsATrackAddedMeanwhile) {
 // A new log's configuration holds no depth limits (both 0): the depth bar
 // spans the well from 0 to its deepest data (the gamma ray's last sample at
 // 1675 m, below the last bed) and shows its thumb; its arrow and trough
-// clicked and End and Page Down typed over a pane scroll the log.
+// clicked and End, Page Down and Home typed over a pane scroll the log.
 TEST_F(LogWindowTest, TheDepthBarOfALogWithoutLimitsScrolls) {
     SeedWell();
     db_.db().execute("UPDATE KV_LOG_CONFIGURATION SET TOP_DEPTH = 0, BASE_DEPTH = 0");
@@ -226,9 +226,10 @@ TEST_F(LogWindowTest, TheDepthBarOfALogWithoutLimitsScrolls) {
     QTest::keyClick(pane, Qt::Key_End);
     EXPECT_NEAR(Doc()->m_topDepth, 1675.0 - (shown - 5), 1e-6);
     EXPECT_EQ(bar->value(), bar->maximum());
+    // Home: where the well's data start (the gamma ray at 1645 m), not 0 m.
     QTest::keyClick(pane, Qt::Key_Home);
-    EXPECT_NEAR(Doc()->m_topDepth, 0.0, 1e-6);
-    EXPECT_EQ(bar->value(), 0);
+    EXPECT_NEAR(Doc()->m_topDepth, 1645.0, 0.5);
+    EXPECT_GT(bar->value(), 0);
 }
 
 // Edit Layer (6062) on the active pane, then OK: the log is laid out again,
