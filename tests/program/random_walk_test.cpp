@@ -263,10 +263,9 @@ protected:
     // or one of its buttons pressed.
     QString ToolStep() {
         std::vector<QWidget*> tools = Tools();
-        if (tools.empty()) {
-            const int track = Pick(trackCount_);
-            if (Pane(track))
-                OpenTool(track, At(track, 1000 + Pick(40)));
+        if (tools.empty() && Pane(1)) {
+            // The beds' builder, on the stored bed.
+            OpenTool(1, At(1, 1002 + Pick(16)));
             tools = Tools();
         }
         if (tools.empty())
