@@ -341,11 +341,11 @@ TEST_F(Backups, NumbersRunPerDay) {
 // The backup holds the open log's well; other wells opened in the run are
 // named as left out, and nothing is said when there are none.
 TEST_F(Backups, ABackupNamesTheWellItHoldsWhenOtherWellsWereOpened) {
+    // The wells are open to every login (on PostgreSQL the program's login is
+    // not the schema's owner), before their logs' layout is written.
+    db_->execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES ('PUBLIC', 'PUBLIC')");
     kvtest::SeedLog(db_.db(), "LOG1", "W1", false, {{"T1", 1.0, "Y"}});
     kvtest::SeedLog(db_.db(), "LOG2", "W2", false, {{"T1", 1.0, "Y"}});
-    // The wells are open to every login (on PostgreSQL the program's login is
-    // not the schema's owner).
-    db_->execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES ('PUBLIC', 'PUBLIC')");
     openEntry_ = "V  LOG1";
     app_->OnFileOpen();
     ui_->boxes.clear();
