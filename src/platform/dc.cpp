@@ -1379,14 +1379,14 @@ void DC::drawTextRun(QPoint ref, const QString& text, const QFont& qf, bool opaq
         QTransform place;
         place.translate(ref.x(), ref.y());
         if (s_.font.escapement != 0)
-            place.rotate(-s_.font.escapement / 10.0);
+            place.rotate(-double(s_.font.escapement) / 10.0);
         pathShape(place.map(glyphs), false);
         return;
     }
     painter_->save();
     painter_->translate(ref);
     if (s_.font.escapement != 0)
-        painter_->rotate(-s_.font.escapement / 10.0);
+        painter_->rotate(-double(s_.font.escapement) / 10.0);
     if (opaque)
         painter_->fillRect(QRect(x0, base - a, w, a + d), QColor::fromRgb(toQRgb(s_.bkColor)));
     painter_->setFont(qf);
@@ -1487,7 +1487,7 @@ int DC::drawText(const QString& text, Rect& rect, unsigned flags) {
     QRect local = qr;
     if (s_.font.escapement != 0) {
         painter_->translate(qr.topLeft());
-        painter_->rotate(-s_.font.escapement / 10.0);
+        painter_->rotate(-double(s_.font.escapement) / 10.0);
         local = QRect(0, 0, qr.width(), qr.height());
     }
     painter_->setFont(qf);

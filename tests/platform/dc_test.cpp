@@ -5,6 +5,8 @@
 #include <QPdfWriter>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace kv;
 
 namespace {
@@ -333,6 +335,27 @@ TEST_P(AtDpi, RotatedTextRunsUpwards) {
     EXPECT_LE(b.bottom(), dpi + 1);
     EXPECT_GE(b.left(), dpi / 2);
     EXPECT_NEAR(a.width(), b.height(), 2);
+}
+
+// A metafile may give any escapement: the extremes turn the text as any
+// other angle does (a negated INT_MIN was undefined behaviour).
+TEST(DC, TextTurnsByAnyEscapementAMetafileGives) {
+    QImage img = makeImage(100, 100, 96);
+    for (const int escapement : {std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), -3600}) {
+        DC dc(&img);
+        Font f;
+        f.height = -12;
+        f.escapement = escapement;
+        dc.selectFont(f);
+        dc.setBkMode(kTransparent);
+        EXPECT_TRUE(dc.textOut(50, 50, QStringLiteral("A")));
+        Rect r{10, 10, 90, 90};
+        dc.drawText(QStringLiteral("A"), r, 0);
+        ASSERT_TRUE(dc.beginPath());
+        dc.textOut(50, 50, QStringLiteral("A"));
+        ASSERT_TRUE(dc.endPath());
+        EXPECT_TRUE(dc.strokeAndFillPath());
+    }
 }
 
 TEST(DC, TextAlignmentAndOpaqueBackground) {
