@@ -1238,9 +1238,10 @@ bool CReportPage::PrepareTemplate(const QString& path, std::vector<CSymbolDesc>*
     }
 
     // The expanded template goes to a temporary file beside the template, so
-    // that relative names in it resolve the same.
+    // that relative names in it resolve the same; hidden, so that a list of
+    // the folder's templates made meanwhile does not show it.
     const QString dir = QFileInfo(localPath(path)).absolutePath();
-    QTemporaryFile temp(dir + QStringLiteral("/XXXXXX.tpt"));
+    QTemporaryFile temp(dir + QStringLiteral("/.XXXXXX.tpt"));
     if (!temp.open()) {
         kv::ui().messageBox(QStringLiteral("Failed to create temp file."), {}, kv::mb::IconError);
         return false;
