@@ -413,8 +413,10 @@ void CKelvaneDoc::WatchToolWindow(QWidget* dialog) {
                 return dialog->isVisible() && (kv::HoldsTyping(dialog) || (form && form->IsAnyFieldDirty()));
             },
             [dialog](bool mayKeep) {
+                // Typing outside the form's record (a range to work on, say) is offered too.
                 CRecordProtocol* form = RecordFormIn(dialog);
-                return !form || form->OfferToSaveTyping(mayKeep);
+                return form && form->HasTyping() ? form->OfferToSaveTyping(mayKeep)
+                                                 : kv::OfferToSaveTypingIn(dialog, mayKeep);
             });
     if (!m_pToolWatch)
         m_pToolWatch = std::make_unique<CToolWindowWatch>(*this);

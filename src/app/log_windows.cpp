@@ -251,6 +251,11 @@ const Document* LogOfWindow(const QWidget* window) {
     return entry && Document::isOpenSerial(entry->serial) ? entry->log : nullptr;
 }
 
+bool OutlivesLog(const QWidget* window) {
+    const LogWindow* entry = EntryOf(window);
+    return entry && entry->outlives;
+}
+
 std::vector<QWidget*> WindowsOnLog(const Document* log) {
     Prune();
     std::vector<QWidget*> out;

@@ -24,6 +24,8 @@ class Document;
 void AttachToLog(QWidget* window, const Document* log, bool outlivesLog = false);
 // The log `window` was opened on while that log is open, else null.
 const Document* LogOfWindow(const QWidget* window);
+// Whether `window` was registered to stay open when its log closes.
+bool OutlivesLog(const QWidget* window);
 // The windows open on `log` now, every one (null: of every log).
 std::vector<QWidget*> WindowsOnLog(const Document* log);
 // The log closes: each of its windows holding typing offers to save it (Yes
