@@ -288,6 +288,62 @@ protected:
             EXPECT_TRUE(!w || !w->isVisible()) << "a window outlived its log";
         }
     }
+    // A value changed in the window as a user changes it: typed into its
+    // first field, else the next entry of its first list box chosen with the
+    // keyboard. The control changed, or null.
+    static QWidget* Change(QWidget* window) {
+        if (QLineEdit* field = FirstField(window)) {
+            if (field->text() != "12.5")
+                kvtest::TypeInto(field, "12.5");
+            return field;
+        }
+        for (QComboBox* box : window->findChildren<QComboBox*>())
+            if (box->isVisible() && box->isEnabled() && box->count() > 1) {
+                QTest::mouseClick(box, Qt::LeftButton);
+                CloseMenus();
+                box->setFocus();
+                QTest::keyClick(box, box->currentIndex() + 1 < box->count() ? Qt::Key_Down : Qt::Key_Up);
+                return box;
+            }
+        return nullptr;
+    }
+    // The window's own way out as the user takes it: its Exit, Close or
+    // Cancel button, else its close box.
+    static void LeaveBy(QWidget* window) {
+        for (const char* name : {"Exit", "Close", "Cancel"})
+            for (QPushButton* b : window->findChildren<QPushButton*>())
+                if (b->isVisible() && b->isEnabled() && b->text().remove(QLatin1Char('&')) == QLatin1String(name)) {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    return;
+                }
+        window->close();
+    }
+    // The window's own Exit with a changed value in it: asked about, Cancel
+    // keeps the window with the change, No closes it.
+    void ExitOffersTyping(QPointer<QWidget> window, const std::string& what) {
+        SCOPED_TRACE(what + ", its own Exit");
+        if (!window || !window->isVisible() || !Change(window))
+            return;
+        if (!kv::HoldsTyping(window))
+            return; // a change the window takes as it comes (a list choosing what it shows)
+        ui_->boxes.clear();
+        ui_->answers = {kv::IdCancel, kv::IdCancel};
+        LeaveBy(window);
+        Settle();
+        ASSERT_FALSE(ui_->boxes.empty()) << "the Exit dropped the typing without a word";
+        const kvtest::ShownBox asked = ui_->boxes.back();
+        if ((asked.style & kv::mb::ButtonMask) == kv::mb::YesNoCancel)
+            ASSERT_TRUE(window && window->isVisible()) << "Cancel closed the window";
+        if (!window || !window->isVisible())
+            return;
+        EXPECT_TRUE(kv::HoldsTyping(window)) << "the window stays without the typing";
+        // The answer that lets the typing go.
+        const int drop = asked.text.endsWith("Close it anyway?") ? kv::IdYes : kv::IdNo;
+        ui_->answers = {drop, kv::IdNo, kv::IdNo};
+        LeaveBy(window);
+        Settle();
+        EXPECT_TRUE(!window || !window->isVisible()) << "the window stays with the typing let go";
+    }
     int held_ = 0; // windows typed into and held
     QPointer<CSplitFrame> other_;
     std::function<void(int)> companionEnds_;
@@ -299,8 +355,10 @@ protected:
                 continue;
             const int type = TrackLayer(i)->ObjectType();
             const QPoint at(Pane(i)->width() / 2, doc_->DepthToPixel(1005));
-            if (QPointer<QWidget> tool = OpenTool(i, at))
+            if (QPointer<QWidget> tool = OpenTool(i, at)) {
                 Hold(tool, "double click on layer kind " + std::to_string(type));
+                ExitOffersTyping(tool, "double click on layer kind " + std::to_string(type));
+            }
             ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
             CloseTools();
             // The menu's items that leave a window open on the log.
@@ -319,8 +377,11 @@ protected:
                 const std::vector<QWidget*> before = kv::WindowsOnLog(doc_);
                 Choose(menu, item);
                 Settle();
-                for (QWidget* w : NewWindows(before))
-                    Hold(w, "layer kind " + std::to_string(type) + ", " + item.text.toStdString());
+                for (QPointer<QWidget> w : NewWindows(before)) {
+                    const std::string what = "layer kind " + std::to_string(type) + ", " + item.text.toStdString();
+                    Hold(w, what);
+                    ExitOffersTyping(w, what);
+                }
                 ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
                 CloseTools();
             }
@@ -381,8 +442,11 @@ protected:
             holdModals = false;
             Settle();
             const std::vector<QWidget*> windows = NewWindows(before);
-            for (QWidget* w : windows)
-                Hold(w, what + ": " + kvtest::ClassName(*w).toStdString());
+            for (QPointer<QWidget> w : windows) {
+                const std::string name = what + ": " + kvtest::ClassName(*w).toStdString();
+                Hold(w, name);
+                ExitOffersTyping(w, name);
+            }
             if (!windows.empty())
                 leftOpen.push_back(row.id);
             ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
@@ -453,4 +517,3 @@ TEST_F(CommandsOnALog, WindowsOfTheOtherMenusKeepTheirTyping) {
 }
 
 } // namespace
-
