@@ -3,10 +3,12 @@
 #include "app/deferred_reloads.h"
 #include "app/kelvane_doc.h"
 #include "common/dyna_database.h"
+#include "forms/record_protocol.h"
 #include "platform/dialog.h"
 #include "platform/docview.h"
 #include "platform/interaction.h"
 #include "platform/modal_runs.h"
+#include "platform/propertysheet.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -339,7 +341,17 @@ void TypingTaken(QWidget* window) {
         }
 }
 
+CRecordProtocol* RecordFormIn(QWidget* window) {
+    if (auto* sheet = dynamic_cast<PropertySheet*>(window))
+        return dynamic_cast<CRecordProtocol*>(sheet->activePage());
+    return dynamic_cast<CRecordProtocol*>(window);
+}
+
 bool OfferToSaveTypingIn(QWidget* window, bool mayKeep) {
+    // A record form asks its own question about its record; typing outside
+    // the record (a range to work on, say) is offered here.
+    if (CRecordProtocol* form = RecordFormIn(window); form && form->HasTyping())
+        return form->OfferToSaveTyping(mayKeep);
     if (!HoldsTyping(window))
         return true;
     QAbstractButton* save = SaveButtonOf(window);
@@ -370,7 +382,7 @@ bool OfferToSaveTypingIn(QWidget* window, bool mayKeep) {
 }
 
 bool MayExitWithTyping(QWidget* window) {
-    if (!window || window->property(CKelvaneDoc::kForcedCloseProperty).toBool())
+    if (!window || window->property(CKelvaneDoc::kForcedCloseProperty).toBool() || !HoldsTyping(window))
         return true;
     // The window's own question where it has one (a record form's).
     return OfferToSaveWork(window, true);

@@ -331,6 +331,10 @@ protected:
         LeaveBy(window);
         Settle();
         ASSERT_FALSE(ui_->boxes.empty()) << "the Exit dropped the typing without a word";
+        EXPECT_EQ(std::count_if(ui_->boxes.begin(), ui_->boxes.end(),
+                                [](const kvtest::ShownBox& b) { return (b.style & kv::mb::ButtonMask) != kv::mb::Ok; }),
+                  1)
+            << "the Exit asked more than once";
         const kvtest::ShownBox asked = ui_->boxes.back();
         if ((asked.style & kv::mb::ButtonMask) == kv::mb::YesNoCancel)
             ASSERT_TRUE(window && window->isVisible()) << "Cancel closed the window";
