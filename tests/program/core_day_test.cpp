@@ -114,14 +114,16 @@ protected:
                 return d;
         return nullptr;
     }
+    static constexpr int kCoreColour = 160 << 8; // green, as the Core form stores it
     // A Core track as a user fills it: two cores on the Core form, their
     // photos imported in sleeves, plugs with porosity shown as values, an
     // interval test and a point test; the log drawn again over them.
     CPaneView* UsersCoreTrack(CMainFrame*& frame, CSplitFrame*& log) {
         if (!StartOnCoreTrack(frame, log))
             return nullptr;
-        db_->execute("INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT) VALUES "
-                     "('W-C7', '1', 1520, 1538, 17.6)");
+        db_->execute("INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT, FILL_RGB) VALUES "
+                     "('W-C7', '1', 1520, 1538, 17.6, ?)",
+                     {double(kCoreColour)});
         const QString photo = MakePhoto("core1", 6);
         CCorePhotoImport imp;
         imp.group = QStringLiteral("Core Photos");
@@ -140,7 +142,7 @@ protected:
         if (!imp.Import(db_.db(), "W-C7").ok)
             return nullptr;
         for (const auto& [top, code, por] : std::vector<std::tuple<double, const char*, double>>{
-                 {1523, "H", 18.5}, {1527, "V", 14.2}, {1532.2, "H", 21.5}})
+                 {1523, "H", 18.5}, {1527, "V", 14.2}, {1531.8, "H", 21.5}})
             db_->execute("INSERT INTO KV_CORE_PLUG_DATA (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, SAMPLE_NO, SAMPLE_CODE, "
                          "POR_MEAS) VALUES ('W-C7', '1', ?, ?, '1', ?, ?)",
                          {top, top + 0.3, QString::fromLatin1(code), por});
@@ -517,8 +519,8 @@ TEST_F(CoreDay, CoreTestsAndAWideLog) {
         shot.save(qEnvironmentVariable("KV_DAY_PICTURES") + "/core-tests.png");
     // The interval test's bar (red, or grey while tests locked to samples are edited).
     auto filled = [](QRgb c) { return (qRed(c) > 200 && qGreen(c) < 150) || (qGray(c) > 80 && qGray(c) < 120); };
-    EXPECT_GT(Count(shot, doc->DepthToPixel(1527), doc->DepthToPixel(1527), filled), core->width() / 2)
-        << "the interval test is not drawn";
+    const int yTest = doc->DepthToPixel(1526);
+    EXPECT_GT(Count(shot, yTest + 2, yTest + 2, filled), core->width() / 2) << "the interval test is not drawn";
     EXPECT_EQ(Count(shot, doc->DepthToPixel(1530), doc->DepthToPixel(1530), filled), 0);
     auto notGround = [](QRgb c) { return qGray(c) < 200 && !(qRed(c) > 140 && qGreen(c) > 100 && qBlue(c) < 80); };
     EXPECT_GT(Count(shot, doc->DepthToPixel(1532) - 3, doc->DepthToPixel(1532) + 3, notGround),
@@ -839,6 +841,49 @@ TEST_F(CoreDay, CorePlugsStandAtTheirTrueVerticalDepth) {
     Picture(core);
     ASSERT_EQ(plugs->m_drawnBars.size(), 1u) << "the plug is not drawn";
     EXPECT_NEAR(plugs->m_drawnBars.front().top, doc->DepthToPixel(tvd), 1);
+}
+
+// Every layer of a Core track filled as a user fills it is seen: the Cores
+// layer's recovery under the core information's sleeves, the photo under an
+// interval test, a point test's depth beside a plug's value.
+TEST_F(CoreDay, EachLayerOfTheCoreTrackIsSeen) {
+    CMainFrame* frame = nullptr;
+    CSplitFrame* log = nullptr;
+    CPaneView* core = UsersCoreTrack(frame, log);
+    ASSERT_NE(core, nullptr) << Describe();
+    CKelvaneDoc* doc = log->GetDocument();
+    doc->m_topDepth = 1518;
+    doc->RedrawAllViews();
+    const QImage shot = Picture(core);
+    Keep(shot, "core-track");
+    const auto count = [&](const QImage& img, double depth, int left, int right, auto pred) {
+        const int y = doc->DepthToPixel(depth);
+        int n = 0;
+        for (int x = left; x < right; ++x)
+            n += pred(img.pixel(x, y)) ? 1 : 0;
+        return n;
+    };
+    const auto green = [](QRgb c) { return qRed(c) < 60 && qGreen(c) > 130 && qBlue(c) < 60; };
+    const auto photo = [](QRgb c) { return qAbs(qRed(c) - 150) < 12 && qAbs(qGreen(c) - 110) < 12 && qBlue(c) < 80; };
+    const int w = core->width();
+    // The photo takes the track's left; the recovered core in the Core form's
+    // colour shows beside it, between the sleeves' frames.
+    EXPECT_GT(count(shot, 1536.5, 5, 40, photo), 30);
+    EXPECT_GT(count(shot, 1536.5, 60, w - 5, green), (w - 65) / 2);
+    // The interval test 1526 - 1528 frames the photo, which shows through.
+    EXPECT_GT(count(shot, 1526.6, 5, 40, photo), 30);
+
+    // The point test's label reads the same whether the plug at its depth shows its value or not.
+    auto* points = LayerOf<CCorePointTestView>(core);
+    auto* plugs = LayerOf<CCorePlugDataView>(core);
+    ASSERT_TRUE(points && plugs);
+    ASSERT_EQ(points->m_drawnLabels.size(), 1u);
+    ASSERT_FALSE(plugs->m_labelBoxes.empty());
+    const QRect label = points->m_drawnLabels.front().toQRect() & shot.rect();
+    plugs->SetDisplay(false);
+    const QImage alone = Picture(core);
+    plugs->SetDisplay(true);
+    EXPECT_EQ(shot.copy(label), alone.copy(label));
 }
 
 // A magnification and Scaled View fit the track to the pictures in the open

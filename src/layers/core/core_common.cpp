@@ -421,6 +421,13 @@ bool IsMagnifyTrackShown(CDynaDatabase* db, const QString& logId, const QString&
     }
 }
 
+void FrameInside(DC& dc, const Rect& box, int inset, int thickness, ColorRef color) {
+    Rect r = box;
+    r.inflate(-inset, -inset);
+    for (int k = 0; k < thickness && !r.isEmpty(); ++k, r.inflate(-1, -1))
+        dc.frameRect(r, solidBrush(color));
+}
+
 bool FitTrackWidth(CPaneView* pane, double inches) {
     const double width = std::round(inches * 100.0) / 100.0;
     CLogTrackSet* track = pane ? pane->m_pTrack.get() : nullptr;

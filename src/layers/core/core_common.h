@@ -104,6 +104,9 @@ QString FaciesLayerId(CDynaDatabase* db, const QString& logId);
 // Whether a magnify layer (type 80) of the group has a displayed track in the log.
 bool IsMagnifyTrackShown(CDynaDatabase* db, const QString& logId, const QString& groupId);
 
+// A frame `thickness` pixels wide just inside `box`, `inset` pixels in from its
+// edge: a box that leaves what lies beneath it in sight.
+void FrameInside(kv::DC& dc, const kv::Rect& box, int inset, int thickness, kv::ColorRef color);
 // Shows the layer's track at a width in inches (2 decimals) in its log window,
 // once: the pane's column is resized in place after the current event, so the
 // log is not rebuilt and its views and an open tool stay. The log's stored
