@@ -114,6 +114,20 @@ protected:
                 return d;
         return nullptr;
     }
+    // The photo list photos.csv (core, photo, profile, top, sleeve length)
+    // imported into a core photo group of well W-C7.
+    CColumnImportResult ImportPhotoList(const QString& group) {
+        CCorePhotoImport imp;
+        imp.group = group;
+        imp.delimiterCode = 0;
+        imp.orientation = "0";
+        const char* map[][2] = {{"Core ID", "Column 1"}, {"Graphic", "Column 2"}, {"Profile", "Column 3"},
+                                {"Top", "Column 4"}, {"Sleeve Length", "Column 5"}};
+        for (auto& m : map)
+            imp.mapping.MapFieldToColumn(m[0], m[1]);
+        imp.dataFile = dir_.path() + "/photos.csv";
+        return imp.Import(db_.db(), "W-C7");
+    }
     static constexpr int kCoreColour = 160 << 8; // green, as the Core form stores it
     // A Core track as a user fills it: two cores on the Core form, their
     // photos imported in sleeves, plugs with porosity shown as values, an
@@ -125,21 +139,12 @@ protected:
                      "('W-C7', '1', 1520, 1538, 17.6, ?)",
                      {double(kCoreColour)});
         const QString photo = MakePhoto("core1", 6);
-        CCorePhotoImport imp;
-        imp.group = QStringLiteral("Core Photos");
-        imp.delimiterCode = 0;
-        imp.orientation = "0";
-        const char* map[][2] = {{"Core ID", "Column 1"}, {"Graphic", "Column 2"}, {"Profile", "Column 3"},
-                                {"Top", "Column 4"}, {"Sleeve Length", "Column 5"}};
-        for (auto& m : map)
-            imp.mapping.MapFieldToColumn(m[0], m[1]);
         QFile data(dir_.path() + "/photos.csv");
         if (!data.open(QIODevice::WriteOnly))
             return nullptr;
         data.write(QStringLiteral("1,%1,%2,1520,300\n").arg(photo, dir_.path() + "/core1.cgp").toUtf8());
         data.close();
-        imp.dataFile = data.fileName();
-        if (!imp.Import(db_.db(), "W-C7").ok)
+        if (!ImportPhotoList("Core Photos").ok)
             return nullptr;
         for (const auto& [top, code, por] : std::vector<std::tuple<double, const char*, double>>{
                  {1523, "H", 18.5}, {1527, "V", 14.2}, {1531.8, "H", 21.5}})
@@ -236,16 +241,7 @@ TEST_F(CoreDay, CoreTracksPhotosPlugsSleevesAndDescriptions) {
     Answer_("CDragDropCorePhotoImportDlg", [&](QDialog& d) {
         auto& dlg = static_cast<CDragDropCorePhotoImportDlg&>(d);
         offered = dlg.m_strGroup;
-        CCorePhotoImport imp;
-        imp.group = offered;
-        imp.delimiterCode = 0;
-        imp.orientation = "0";
-        const char* map[][2] = {{"Core ID", "Column 1"}, {"Graphic", "Column 2"}, {"Profile", "Column 3"},
-                                {"Top", "Column 4"}, {"Sleeve Length", "Column 5"}};
-        for (auto& m : map)
-            imp.mapping.MapFieldToColumn(m[0], m[1]);
-        imp.dataFile = dir_.path() + "/photos.csv";
-        const CColumnImportResult r = imp.Import(db_.db(), "W-C7");
+        const CColumnImportResult r = ImportPhotoList(offered);
         EXPECT_TRUE(r.ok) << r.message.toStdString();
         dlg.endDialog(kv::IdCancel);
         return true;
