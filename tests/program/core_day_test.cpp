@@ -824,6 +824,14 @@ TEST_F(CoreDay, OneCoreHasOneRecoveryInTheFormTheToolThePrintAndTheExport) {
     ui_->answers = {kv::IdYes};
     ASSERT_TRUE(tool->DeleteSection()) << Describe();
     ASSERT_EQ(Sections("1").size(), 5u);
+    // The log marks the sleeve's stretch as lost core, in the layer named for it.
+    Picture(core);
+    const auto* lost = LayerOf<CCoreAnalysisLCView>(core);
+    ASSERT_NE(lost, nullptr);
+    EXPECT_EQ(lost->LayerId(), "Core Analysis (Lost Core)");
+    EXPECT_TRUE(std::any_of(lost->m_lostCore.begin(), lost->m_lostCore.end(), [](const auto& gap) {
+        return std::fabs(gap.first - 1522.9) < 0.005 && std::fabs(gap.second - 1525.8) < 0.005;
+    }));
 
     frame->executeCommand(6040); // the form opens on the core again
     CLogPrintOptions print;
