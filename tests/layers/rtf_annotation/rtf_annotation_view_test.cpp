@@ -961,4 +961,58 @@ TEST_F(RtfLayer, ABoxMovesOnlyWhenTheUserMovesIt) {
     EXPECT_EQ(field(1, "TEXT_DESC"), kRtf);
 }
 
+// Two boxes drawn, typed, one edited again, the other moved; every step
+// undone, then redone. The paint's own writes of a new box (its rich text,
+// its size) are this user's: no redo takes them for a colleague's change.
+TEST_F(RtfLayer, RedoingEveryStepAsksNothing) {
+    makePane(300, 800);
+    CExtRichEditView* v = view();
+    auto paint = [&] {
+        render();
+        if (v->HasPendingWrites())
+            v->RunPendingWrites();
+    };
+    auto clickAt = [&](int x, double depth) {
+        v->m_ptDown = QPoint(x, row(depth));
+        v->OnLayerLButtonUp(0, x, row(depth));
+        paint();
+    };
+    auto drawBox = [&](double depth, const QString& text) {
+        v->m_ptDown = QPoint(20, row(depth));
+        v->OnDragRect(0, 20, row(depth), 116, row(depth) + 48);
+        v->OnLayerDragSelect(0, 116, row(depth) + 48);
+        ASSERT_NE(v->Editor(), nullptr);
+        v->Editor()->insertPlainText(text);
+        clickAt(250, 1090);
+    };
+    drawBox(1010, QStringLiteral("Box A"));
+    drawBox(1040, QStringLiteral("Box B"));
+    clickAt(48, 1011);
+    ASSERT_NE(v->Editor(), nullptr);
+    v->Editor()->insertPlainText(QStringLiteral(", sandstone"));
+    clickAt(250, 1090);
+    clickAt(48, 1041);
+    ASSERT_NE(v->Editor(), nullptr);
+    v->Editor()->move(v->Editor()->x(), v->Editor()->y() + int(3 * pixelsPerUnit));
+    v->Editor()->m_onMoved();
+    clickAt(250, 1090);
+    const QString all = QStringLiteral("SELECT * FROM KV_RTF_ANNOTATION ORDER BY ID");
+    const auto done = rows(all);
+    CUndoRedo& u = *doc->m_pUndoRedo;
+    int steps = 0;
+    for (; u.CanUndo(); ++steps) {
+        doc->OnUndo();
+        paint();
+    }
+    ASSERT_EQ(steps, 6);
+    EXPECT_EQ(column_("SELECT COUNT(*) FROM KV_RTF_ANNOTATION"), "0");
+    while (u.CanRedo()) {
+        doc->OnRedo();
+        paint();
+    }
+    for (const auto& b : rui->boxes)
+        ADD_FAILURE() << b.text.toStdString();
+    EXPECT_EQ(rows(all), done);
+}
+
 } // namespace
