@@ -116,6 +116,30 @@ TEST_F(RtfLayer, DisplayScaleAndSystemWells) {
     EXPECT_EQ(boxInk(render(), 96), 0);
 }
 
+// A description box shown only at 1:120 lies over a box drawn at 1:240: at
+// 1:240 the click goes to the drawn box, and where only the note is drawn no
+// box opens; at 1:120 the description is drawn on top and takes the click.
+TEST_F(RtfLayer, ABoxHiddenAtTheScaleTakesNoClick) {
+    addRow(1, 1010, kRtf, QStringLiteral("DISPLAY_SCALE = 120, TEXT_X = 0, TEXT_RIGHT = 2.5, TEXT_BOTTOM = 3"));
+    addRow(2, 1020, kRtf);
+    makePane(300, 800);
+    CExtRichEditView* v = view();
+    auto click = [&](int x, double depth) {
+        v->m_ptDown = QPoint(x, row(depth));
+        v->OnLayerLButtonUp(0, x, row(depth));
+        const int id = v->Editor() ? v->Editor()->m_id : 0;
+        v->EndEditing(false);
+        return id;
+    };
+    doc->m_logScale = 240;
+    render();
+    EXPECT_EQ(click(48, 1021), 2);
+    EXPECT_EQ(click(200, 1011), 0);
+    doc->m_logScale = 120;
+    render();
+    EXPECT_EQ(click(48, 1021), 1);
+}
+
 TEST_F(RtfLayer, PlainRowsConvertOnceAfterThePaint) {
     addRow(1, 1010, QStringLiteral("Top: sandstone"),
            QStringLiteral("FONT_SIZE = 10, HEADING_BOLD = 'Y', TEXT_X = 0.1, TEXT_RIGHT = 0, TEXT_BOTTOM = 0"));
@@ -392,6 +416,7 @@ TEST_F(RtfLayer, TogglesAndDisplayScaleCombo) {
     addRow(1, 1010, kRtf, QStringLiteral("DISPLAY_SCALE = 96"));
     makePane(200, 800);
     CExtRichEditView* v = view();
+    doc->m_logScale = 96; // where the box is drawn
     render();
     v->OnLayerLButtonUp(0, 40, row(1011));
     ASSERT_NE(v->Editor(), nullptr);
