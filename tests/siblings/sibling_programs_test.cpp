@@ -352,7 +352,7 @@ TEST_F(SiblingPrograms, TheMorningReportPrintsEachDayAndTheWellEndReportItsTopsI
     Outcome r = Start("korvelan-reports", {Joined({"morning", uwi, "Metric well"}), "--pdf", morning});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QString text = PdfText(morning);
-    for (const char* expected : {"Dec 15, 2026", "Depth: 900 m", "846.07 m", "18.5", "Viking", "42000", "Drilling ahead",
+    for (const char* expected : {"Dec 15, 2026", "Depth: 900.00 m", "846.07 m", "18.5", "Viking", "42000", "Drilling ahead",
                                  "Drilled 640 to 900 m", "Shale, dark grey, silty", "Gas peak at 820", "12 - 85",
                                  "Total Gas", "C1"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
@@ -385,7 +385,7 @@ TEST_F(SiblingPrograms, TheMorningReportPrintsEachDayAndTheWellEndReportItsTopsI
     const QString tops = PdfText(wellEnd);
     if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
         QFile::copy(wellEnd, "/tmp/wellend-record.pdf");
-    for (const char* expected : {"Acme", "Tricone", "MWD 1", "850 m", "17.5", "Gel chem", "FMI", "830 m",
+    for (const char* expected : {"Acme", "Tricone", "MWD 1", "850.00 m", "17.5", "Gel chem", "FMI", "830.00 m",
                                  "Drilled 640 to 900 m", "Yesterday", "Dec 14, 2026"})
         EXPECT_TRUE(tops.contains(QLatin1String(expected))) << expected << "\n" << tops.toStdString();
     EXPECT_TRUE(tops.contains(bottom) && tops.contains(surface)) << tops.toStdString();
