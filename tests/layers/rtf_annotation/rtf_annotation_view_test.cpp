@@ -1021,7 +1021,8 @@ TEST_F(RtfLayer, RedoingEveryStepAsksNothing) {
     v->Editor()->move(v->Editor()->x(), v->Editor()->y() + int(3 * pixelsPerUnit));
     v->Editor()->m_onMoved();
     clickAt(250, 1090);
-    const QString all = QStringLiteral("SELECT * FROM KV_RTF_ANNOTATION ORDER BY ID");
+    const QString all = QStringLiteral("SELECT ID, TEXT_DESC, TEXT_X, TEXT_Y, TEXT_RIGHT, TEXT_BOTTOM, TEXT_DISPLAY, "
+                                       "DISPLAY_SCALE FROM KV_RTF_ANNOTATION ORDER BY ID");
     const auto done = rows(all);
     CUndoRedo& u = *doc->m_pUndoRedo;
     int steps = 0;
