@@ -9,6 +9,7 @@
 #include "export/well_las_export.h"
 #include "import/las_field_fixtures.h"
 #include "import/las3.h"
+#include "platform/local_service.h"
 #include "platform/metafile_fixtures.h"
 #include "platform/wmf.h"
 #include "support/schema/program_tables.h"
@@ -567,11 +568,21 @@ TEST_F(SiblingPrograms, DatabaseManagerRepairsADamagedIndexAndKeepsACopy) {
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), before);
 
-    // A sound database: nothing to mend, and said so.
+    // A sound database, with the program running: nothing to mend, said so,
+    // and no further copy; the running program is named.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
+    kv::LocalService program;
+    ASSERT_TRUE(program.listen(kv::serviceSocketPath(QString::fromLatin1(kv::kProgramServiceName))));
     const Outcome again = Start("korvelan-dbmanager", {"--check", "--dsn", "KVDAMAGED", "--user", "korvelan"},
                                 QString(), ini);
+    program.close();
+    qputenv("XDG_RUNTIME_DIR", runtime);
     ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
     EXPECT_TRUE(again.out.contains("Check: no damage found.")) << again.out.toStdString();
+    EXPECT_FALSE(again.out.contains("copy")) << again.out.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList({"damaged.db.before-repair-*"}), copies);
+    EXPECT_TRUE(again.out.contains("The program is running")) << again.out.toStdString();
 }
 
 // A data source that is not set up: said in words a user can act on.
