@@ -1,6 +1,7 @@
 #include "descriptions/description_transfer.h"
 
 #include "annotations/geology_dictionary.h"
+#include "annotations/rich_edit_ctrl.h"
 #include "app/kelvane_doc.h"
 #include "common/db_transaction.h"
 #include "common/dyna_database.h"
@@ -138,6 +139,33 @@ double FreeRtfDepth(CDynaDatabase* db, const QString& uwi, const QString& group,
         TaskModalMessageBox(nullptr, e.text(), e.state(), mb::Ok);
     }
     return depth;
+}
+
+std::vector<PlacedBox> TransferredBoxes(CDynaDatabase& db, const QString& uwi, const Description& d, bool metric,
+                                        bool core) {
+    std::vector<PlacedBox> found;
+    const std::optional<double> top = parseNumber(d.top.GetText());
+    if (!top)
+        return found;
+    QStringList lines;
+    for (int depths = 0; depths < 3; ++depths)
+        for (bool shortForm : {true, false})
+            for (bool percent : {false, true}) {
+                TransferOptions o;
+                o.interval = depths == 1;
+                o.topOnly = depths == 2;
+                o.shortForm = shortForm;
+                o.percent = percent;
+                lines << FormLine(d, o, metric, core).trimmed();
+            }
+    for (const QStringList& r : db.selectTexts(
+             QStringLiteral("SELECT GROUP_ID, ID, TEXT_DESC FROM KV_RTF_ANNOTATION WHERE UWI = ? AND TEXT_Y >= ? "
+                            "AND TEXT_Y < ?"),
+             {uwi, *top - 0.005, *top + 100}))
+        if (lines.contains(annotations::RtfToPlain(r.value(2)).trimmed()))
+            if (const std::optional<double> id = parseNumber(r.value(1)))
+                found.push_back({r.value(0), int(*id)});
+    return found;
 }
 
 AnnotationBox UnmeasuredBox(bool vertical, bool core) {

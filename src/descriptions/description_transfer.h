@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class CDynaDatabase;
 class CGeologyDictionary;
 class CKelvaneDoc;
@@ -69,6 +71,19 @@ AnnotationBox UnmeasuredBox(bool vertical, bool core);
 // undo step); false, with the error in `error`, when it was refused.
 bool AddRtfAnnotation(CRTFAnnoBuffer* buffer, const QString& uwi, const QString& group, double depth,
                       const QString& rtf, const AnnotationBox& box, QString* error = nullptr);
+
+// A rich-text annotation of a well's group.
+struct PlacedBox {
+    QString group;
+    int id = 0;
+};
+// The rich-text annotations of the well that the description form's automatic
+// transfer made of the description and nobody has changed since: from its top
+// to a hundred units below (where a transfer moves on to while the depth is
+// taken), their text the form's line of the description under any of its
+// transfer options. Throws kv::DbError.
+std::vector<PlacedBox> TransferredBoxes(CDynaDatabase& db, const QString& uwi, const Description& d, bool metric,
+                                        bool core);
 
 // For a core transfer on a log drawn above 1:120: offers the scale 1:120
 // (10" a hundred feet on an imperial log). `tab` puts a tab before the question.

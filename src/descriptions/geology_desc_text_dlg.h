@@ -51,6 +51,9 @@ public:
     bool ValidateRecord() override;
     bool OnRecordLoaded() override;
     bool OnRecordSaved() override;
+    // The description's boxes on the log go with it, in the same transaction.
+    void DeleteRecord(CExtRecordset* rs) override;
+    bool OnRecordDeleted() override;
     void doDataExchange(kv::DataExchange& dx) override;
     bool onInitDialog() override;
     // The rock choices that have a library symbol show it beside their text.
@@ -76,6 +79,8 @@ public:
     kv::descriptions::TransferOptions Options() const;
     // The current row as it is transferred (long forms from their boxes).
     kv::descriptions::Description CurrentDescription() const;
+    // The row in the set, long forms as stored.
+    kv::descriptions::Description RowDescription() const;
     // The line of a description; empty when the automatic transfer is off.
     QString BuildTransferLine(const kv::descriptions::Description& d) const;
     // Adds the description to the group's rich-text annotations at its top
