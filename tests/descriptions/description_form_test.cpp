@@ -384,9 +384,9 @@ TEST_F(DescriptionForm, PlottedRockChoicesShowTheirSymbols) {
 namespace {
 
 // Typing on right after Save: the keys that reach the shortcut choice as it
-// opens are not its answers; after "Start New Record" the filled field the
-// caret lands in is selected, so the typed depth replaces it, and Tab goes on
-// to the heading.
+// opens (a space would press its button) are not its answers; after "Start
+// New Record" they land in the filled field the caret comes to, selected so
+// that they replace it, and Tab goes on to the heading.
 TEST_F(DescriptionForm, TypingOnAfterASaveGoesIntoTheNextRecord) {
     bool answeredByKeys = false;
     Modal modal([&](QDialog& d) {
@@ -395,9 +395,7 @@ TEST_F(DescriptionForm, TypingOnAfterASaveGoesIntoTheNextRecord) {
             static_cast<kv::ModalWindow&>(d).endDialog(kv::IdCancel);
             return;
         }
-        QWidget* button = choice->item(CGeneric3ButtonDlg::IdButton1);
-        QTest::keyClick(button, Qt::Key_N);
-        QTest::keyClick(button, Qt::Key_Space);
+        QTest::keyClicks(choice->item(CGeneric3ButtonDlg::IdButton1), "49 60");
         answeredByKeys = !choice->isVisible();
         if (!answeredByKeys)
             choice->endDialog(1);
@@ -410,10 +408,9 @@ TEST_F(DescriptionForm, TypingOnAfterASaveGoesIntoTheNextRecord) {
     auto* base = qobject_cast<QLineEdit*>(dlg->item(D::IdBase));
     ASSERT_NE(base, nullptr);
     EXPECT_EQ(dlg->focusWidget(), base);
-    EXPECT_EQ(base->text(), QStringLiteral("4940")); // filled from the record before
-    EXPECT_EQ(base->selectedText(), base->text());
-    QTest::keyClicks(base, "4960");
-    EXPECT_EQ(base->text(), QStringLiteral("4960"));
+    EXPECT_EQ(base->selectedText(), QStringLiteral("4940")); // filled from the record before
+    QTest::qWait(20);
+    EXPECT_EQ(base->text(), QStringLiteral("49 60")); // the keys typed, none lost
     QTest::keyClick(base, Qt::Key_Tab);
     EXPECT_EQ(dlg->focusWidget(), dlg->item(D::IdHeading));
 }
