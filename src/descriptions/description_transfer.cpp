@@ -13,6 +13,7 @@
 #include "platform/profile.h"
 #include "platform/sql_text.h"
 #include "schema/annotation_sets.h"
+#include "schema/geology_desc_sets.h"
 
 #include <cmath>
 
@@ -81,6 +82,18 @@ void WriteDialogOptions(const TransferOptions& o) {
     WriteYes(QStringLiteral("Interval"), o.interval);
     WriteYes(QStringLiteral("ShortForm"), o.shortForm);
     WriteYes(QStringLiteral("TopOnly"), o.topOnly);
+}
+
+Description DescriptionOf(const CGeologyDescTextSet& s) {
+    Description d;
+    d.top = s.m_TOP_DEPTH;
+    d.base = s.m_BASE_DEPTH;
+    d.percent = s.m_ROCK_PCT;
+    d.heading = s.m_HEADING;
+    d.text = s.m_TEXT;
+    d.longHeading = s.m_LONG_HEADING;
+    d.longText = s.m_LONG_TEXT;
+    return d;
 }
 
 QString DepthText(const CNumberText& depth) {

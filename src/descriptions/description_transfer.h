@@ -10,6 +10,7 @@
 #include <vector>
 
 class CDynaDatabase;
+class CGeologyDescTextSet;
 class CGeologyDictionary;
 class CKelvaneDoc;
 class CRTFAnnoBuffer;
@@ -39,6 +40,9 @@ struct Description {
     QString heading, text;
     QString longHeading, longText;
 };
+
+// The description in the set's current row, long forms as stored.
+Description DescriptionOf(const CGeologyDescTextSet& row);
 
 // A depth as stored without trailing zeros after the point ("900.00" -> "900").
 QString DepthText(const CNumberText& depth);

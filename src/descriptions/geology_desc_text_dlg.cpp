@@ -142,21 +142,8 @@ bool CGeologyDescTextDlg::ValidateRecord() {
     if (!updateData(true))
         return false;
     // The row as it is written: after an insert the set shows the previous row again.
-    m_savedRow = RowDescription();
+    m_savedRow = ds::DescriptionOf(*m_pSet);
     return true;
-}
-
-ds::Description CGeologyDescTextDlg::RowDescription() const {
-    const CGeologyDescTextSet& s = *m_pSet;
-    ds::Description d;
-    d.top = s.m_TOP_DEPTH;
-    d.base = s.m_BASE_DEPTH;
-    d.percent = s.m_ROCK_PCT;
-    d.heading = s.m_HEADING;
-    d.text = s.m_TEXT;
-    d.longHeading = s.m_LONG_HEADING;
-    d.longText = s.m_LONG_TEXT;
-    return d;
 }
 
 void CGeologyDescTextDlg::FillAutoNext() {
@@ -195,7 +182,7 @@ void CGeologyDescTextDlg::DeleteRecord(CExtRecordset* rs) {
         CRecordDialog::DeleteRecord(rs);
         return;
     }
-    const ds::Description d = RowDescription();
+    const ds::Description d = ds::DescriptionOf(*m_pSet);
     const QString uwi = m_pSet->m_UWI.isEmpty() ? m_strUwi : m_pSet->m_UWI;
     CWellCache* cache = m_pDoc ? m_pDoc->GetWellCache(uwi) : nullptr;
     const std::optional<DbError> failed = RunInTransaction(*db, [&] {

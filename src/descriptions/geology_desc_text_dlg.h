@@ -79,8 +79,6 @@ public:
     kv::descriptions::TransferOptions Options() const;
     // The current row as it is transferred (long forms from their boxes).
     kv::descriptions::Description CurrentDescription() const;
-    // The row in the set, long forms as stored.
-    kv::descriptions::Description RowDescription() const;
     // The line of a description; empty when the automatic transfer is off.
     QString BuildTransferLine(const kv::descriptions::Description& d) const;
     // Adds the description to the group's rich-text annotations at its top
