@@ -150,6 +150,16 @@ TEST_F(SiblingPrograms, LasReaderChecksAndImportsWithTheLaunchersParameters) {
     for (const char* line : {"UWI: W1", "Start: 3280 FT", "Stop: 3290 FT", "Step: 5 FT", "Null: -999.25",
                              "No problems found.", "Curves: GR"})
         EXPECT_TRUE(r.out.contains(QLatin1String(line))) << line << "\n" << r.out.toStdString();
+    // A long file: its progress lines say what is under way, not a bare figure.
+    QByteArray longFile = "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n STRT.M 1000 : s\n STOP.M 5999.9 : s\n"
+                          " STEP.M 0.1 : s\n NULL. -999.25 : n\n~Curve\n DEPT.M : d\n GR.API : g\n~A\n";
+    for (int i = 0; i < 50000; ++i)
+        longFile += QByteArray::number(1000 + i * 0.1, 'f', 1) + ' ' + QByteArray::number(20 + i % 100) + '\n';
+    r = Start("korvelan-lasreader", {"|", "--check", Write("long.las", longFile)}, bin);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("korvelan-lasreader: Reading " + dir.filePath("long.las") + " ("))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("korvelan-lasreader:  (")) << r.err.toStdString();
 
     // Not told what to do with the feet: nothing is stored, and it says why.
     const QStringList before = Snapshot();
