@@ -184,11 +184,12 @@ void CAnnotations::DrawAnnotation(const CRTFAnnoData& row) {
     if (!layer || !layer->IsDepthDisplayable(row.m_strTextY.GetValue(0)))
         return;
     const bool vertical = m_pDoc->m_isVertical;
-    DrawTextBox(row, text, heading, align, vertical);
+    // A box is measured by its text, filled, and the text drawn over it.
     if (Yes(row.m_strBoxDisplay)) {
+        DrawTextBox(row, text, heading, align, vertical, true);
         DrawBox(row);
-        DrawTextBox(row, text, heading, align, vertical);
     }
+    DrawTextBox(row, text, heading, align, vertical);
     if (Yes(row.m_strLineDisplay))
         DrawLeaderLine(row, selected);
     if (selected)
@@ -196,7 +197,9 @@ void CAnnotations::DrawAnnotation(const CRTFAnnoData& row) {
 }
 
 void CAnnotations::DrawTextBox(const CRTFAnnoData& row, ColorRef textColor, ColorRef headingColor, QChar alignment,
-                               bool vertical) {
+                               bool vertical, bool measureOnly) {
+    std::optional<QStringList> measured;
+    measured.swap(m_measuredLines);
     DC& dc = *m_pDC;
     CLayerView* layer = m_pDoc->m_pCurrentLayerView;
     const bool printing = Printing();
@@ -285,7 +288,11 @@ void CAnnotations::DrawTextBox(const CRTFAnnoData& row, ColorRef textColor, Colo
     dc.selectFont(textSample.width() >= headSample.width() ? textFont : headFont);
     // A rich-text row of the group shows its plain text, not its RTF codes.
     const QString& desc = row.m_strTextDesc;
-    const QStringList lines = WrapTextLines(dc, LooksLikeRtf(desc) ? RtfToPlainText(desc) : desc, wrapWidth, 254);
+    const QStringList lines = measured ? std::move(*measured)
+                                       : WrapTextLines(dc, LooksLikeRtf(desc) ? RtfToPlainText(desc) : desc,
+                                                       wrapWidth, 254);
+    if (measureOnly)
+        m_measuredLines = lines;
     m_lastLines.clear();
 
     const int oldMode = dc.setBkMode(kTransparent);
@@ -303,7 +310,8 @@ void CAnnotations::DrawTextBox(const CRTFAnnoData& row, ColorRef textColor, Colo
             const QString head = line.left(at + indicator.size());
             dc.selectFont(headFont);
             dc.setTextColor(headingColor);
-            dc.textOut(x, y, head);
+            if (!measureOnly)
+                dc.textOut(x, y, head);
             x += dc.getTextExtent(head).width();
             rest = line.mid(at + indicator.size());
         }
@@ -318,7 +326,8 @@ void CAnnotations::DrawTextBox(const CRTFAnnoData& row, ColorRef textColor, Colo
         }
         dc.selectFont(textFont);
         dc.setTextColor(textColor);
-        dc.textOut(x, y, rest);
+        if (!measureOnly)
+            dc.textOut(x, y, rest);
         x += dc.getTextExtent(rest).width();
         widest = std::max(widest, x - left);
         m_lastLines << line;

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class CAnnoBuilderDlg;
 class CKelvaneDoc;
 class CRTFAnnoBuffer;
@@ -28,8 +30,10 @@ public:
     QRect TrackerRect() const override { return m_rcTracker; }
 
     void DrawAnnotation(const CRTFAnnoData& row);
+    // measureOnly: sets m_textRect and m_lastLines and draws nothing; the
+    // next call draws the lines it wrapped.
     void DrawTextBox(const CRTFAnnoData& row, kv::ColorRef textColor, kv::ColorRef headingColor, QChar alignment,
-                     bool vertical);
+                     bool vertical, bool measureOnly = false);
     void DrawBox(const CRTFAnnoData& row);
     void DrawLeaderLine(const CRTFAnnoData& row, bool dotted);
     void DrawSelectMarker(const CRTFAnnoData& row);
@@ -49,6 +53,8 @@ public:
     bool Monochrome() const;
     // The wrapped lines of the last text box drawn (tests read them).
     QStringList m_lastLines;
+    // Lines a measuring call wrapped, for the drawing call after it.
+    std::optional<QStringList> m_measuredLines;
 
     kv::Rect m_textRect;
     // The text box's fonts at the face's own width (data version "V1.81"),
