@@ -596,8 +596,8 @@ CSplitFrame::DepthBar CSplitFrame::DepthBarMeasure() const {
     double first = top, last = top;
     if (!LogDepthLimits(first, last))
         first = last = top;
-    // The far end shows the log's last depth 5 units above the window's bottom.
-    const double end = std::max(first, last - (span - 5));
+    // The far end shows the log's last depth EndRoom above the window's bottom.
+    const double end = std::max(first, last - (span - EndRoom()));
     // A window scrolled past either end widens the bar, so the thumb still shows it.
     b.first = std::min(first, top);
     b.last = std::max(end, top);
@@ -649,6 +649,12 @@ constexpr std::pair<const char*, const char*> kDeepestColumns[] = {
     {"KV_RIDO_STARK", "BASE_DEPTH"},
 };
 } // namespace
+
+double CSplitFrame::EndRoom() const {
+    const double perUnit = m_pDoc ? m_pDoc->m_pixelsPerUnit : 0.0;
+    const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
+    return perUnit > 0 ? std::max(5.0, 0.5 * dpi / perUnit) : 5.0;
+}
 
 bool CSplitFrame::LogDepthLimits(double& first, double& last) const {
     const CLogConfigSet* config = m_pDoc ? m_pDoc->m_pConfigSet : nullptr;
@@ -849,7 +855,7 @@ void CSplitFrame::OnTrackScroll(int code, int pos) {
 
 double CSplitFrame::ClampTopToLog(double top, double span, double from) const {
     // Line and page steps (the wheel among them) stay over the log: from its
-    // top down to where its base stands 5 units above the bottom of what the
+    // top down to where its base stands EndRoom above the bottom of what the
     // window shows, as End puts it. In MD, so that TVD and SSL windows keep to
     // the same well. The limits are those Home, End and the bar use: a new log
     // stores none. A window already past an end (Go to) is never stepped back
@@ -861,7 +867,7 @@ double CSplitFrame::ClampTopToLog(double top, double span, double from) const {
     const double mdTop = m_pDoc->ViewDepthToMd(uwi, top, 0);
     const double shown = span - m_pDoc->GetDepthDirection() * m_pDoc->WindowExtraDepth();
     const double mdSpan = std::fabs(m_pDoc->ViewDepthToMd(uwi, top + shown, 0) - mdTop);
-    double lowest = std::max(first, last - (mdSpan - 5));
+    double lowest = std::max(first, last - (mdSpan - EndRoom()));
     double highest = first;
     if (std::isfinite(from)) {
         const double mdFrom = m_pDoc->ViewDepthToMd(uwi, from, 0);
@@ -904,7 +910,7 @@ void CSplitFrame::OnDepthScroll(int code, int pos) {
         break;
     case SB_TOP:
     case SB_BOTTOM: {
-        // Home and End: the log's first depth, or its last 5 units above the window's bottom.
+        // Home and End: the log's first depth, or its last EndRoom above the window's bottom.
         changed = false;
         double first = 0, last = 0;
         if (!LogDepthLimits(first, last))
@@ -912,7 +918,7 @@ void CSplitFrame::OnDepthScroll(int code, int pos) {
         const QString uwi = m_pDoc->GetPrimaryUwi();
         const double mdSpan = std::fabs(m_pDoc->ViewDepthToMd(uwi, m_pDoc->VisibleBottomDepth(), 0) -
                                         m_pDoc->ViewDepthToMd(uwi, top, 0));
-        const double md = code == SB_TOP ? LogTopDepth() : std::max(first, last - (mdSpan - 5));
+        const double md = code == SB_TOP ? LogTopDepth() : std::max(first, last - (mdSpan - EndRoom()));
         top = m_pDoc->MdToViewDepth(uwi, md, 0);
         changed = true;
         break;

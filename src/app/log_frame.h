@@ -261,6 +261,11 @@ private:
     // rows of every layer family and the ends of the curves the log holds.
     // False when neither gives a range.
     bool LogDepthLimits(double& first, double& last) const;
+    // How far above the window's bottom the log's last depth stands at the
+    // far end: 5 depth units, or half an inch where that is more, so that
+    // the labels written below the deepest data (a casing string's, a survey
+    // station's) can be scrolled into view.
+    double EndRoom() const;
     // Where Home goes: the configuration's top, or, when it has no limits,
     // the shallowest depth of the well's data (0 when it has none).
     double LogTopDepth() const;
