@@ -589,11 +589,14 @@ int CDTLASFileSource::ReadRow(int, int) {
         kv::ui().messageBox(QStringLiteral("File has been closed"), QString(), kv::mb::Ok | kv::mb::IconError);
         return kRowClosed;
     }
-    const int n = int(data->curves.size());
-    if (m_record.size() != std::size_t(n))
-        m_record.assign(std::size_t(n), 0);
+    if (m_record.size() != data->curves.size())
+        m_record.assign(data->curves.size(), 0);
+    return NextRow(nullptr);
+}
+
+int CDTLASFileSource::NextRow(CDTValues* const* kept) {
     int line = 0;
-    const int r = ReadRecord(m_record.data(), n, line);
+    const int r = ReadRecord(m_record.data(), int(m_record.size()), line);
     if (r == 0) {
         data->endOfData = 1;
         return kRowEnd;
@@ -607,7 +610,7 @@ int CDTLASFileSource::ReadRow(int, int) {
         return kRowError;
     const int rule = DepthRule();
     if (rule == kRowRead)
-        TakeRecord(nullptr);
+        TakeRecord(kept);
     return rule;
 }
 
@@ -661,26 +664,10 @@ int CDTLASFileSource::ReadKeptRows() {
     keep(0);
     for (unsigned e : data->settings.selectedCurves)
         keep(e);
-    int line = 0;
-    for (;;) {
-        const int r = ReadRecord(m_record.data(), int(n), line);
-        if (r == 0) {
-            data->endOfData = 1;
-            return kRowEnd;
-        }
-        if (r < 0) {
-            if (m_in.failed())
-                kv::ui().messageBox(QStringLiteral("unknown error"), QString(), kv::mb::Ok | kv::mb::IconError);
-            return kRowError;
-        }
-        if (!ReportRows())
-            return kRowError;
-        const int rule = DepthRule();
-        if (rule == kRowEnd)
-            return kRowEnd;
-        if (rule == kRowRead)
-            TakeRecord(kept.data());
-    }
+    int r = kRowRead;
+    while (r == kRowRead || r == kRowSkip)
+        r = NextRow(kept.data());
+    return r;
 }
 
 bool CDTLASFileSource::Resample() {

@@ -73,6 +73,8 @@ private:
     // What ReadRow makes of the record in hand by its depth: read, skipped
     // (outside the extract interval) or the end (past it).
     int DepthRule();
+    // The next record read and taken as ReadRow takes it.
+    int NextRow(CDTValues* const* kept);
     // The record's values made the curves' current values and widened into
     // their ranges; kept (one per curve, null: none) keeps them too.
     void TakeRecord(CDTValues* const* kept);
