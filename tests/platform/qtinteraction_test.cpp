@@ -2,12 +2,18 @@
 
 #include "platform/dialog.h"
 #include "platform/dialogunits.h"
+#include "platform/early_keys.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QStatusBar>
@@ -199,6 +205,42 @@ TEST(QtInteraction, AWithdrawnBoxClosesItselfAndLeavesTheOthers) {
     EXPECT_FALSE(leftOpen);
 }
 
+// Typing that goes on while a question opens over a form: its keys do not
+// answer the question (an "n" would say No), they go to the form's field
+// once the question is closed; the first key after a pause answers.
+TEST(QtInteraction, AQuestionTakesNoKeyOfTypingThatGoesOn) {
+    kv::QtInteraction ui;
+    const int previous = kv::setEarlyKeyInterval(150);
+    QWidget form;
+    auto* field = new QLineEdit(&form);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    field->setFocus();
+    QString shownTo;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shownTo = box->parentWidget() ? box->parentWidget()->window()->objectName() : QString();
+        for (const QChar c : QStringLiteral("next one")) {
+            QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : box;
+            QTest::keyClick(at, c.toLatin1());
+            QTest::qWait(60); // fast typing: never a pause
+        }
+        ASSERT_TRUE(box->isVisible()) << "answered by the typing";
+        QTest::qWait(300); // the user stops and reads
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Y);
+    });
+    form.setObjectName(QStringLiteral("form"));
+    const int answer = ui.messageBox(QStringLiteral("Do you wish to change screen scale to 1:120?"),
+                                     QStringLiteral("System Verification"), kv::mb::YesNo);
+    QTest::qWait(50);
+    EXPECT_EQ(shownTo, "form");
+    EXPECT_EQ(answer, kv::IdYes);
+    EXPECT_EQ(field->text(), "next one");
+    kv::setEarlyKeyInterval(previous);
+}
+
 // A box or a dialog of short content is still wide enough for its whole
 // caption in the title bar.
 TEST(QtInteraction, ShortBoxesAndNarrowDialogsShowTheirWholeCaption) {
@@ -227,4 +269,40 @@ TEST(QtInteraction, ShortBoxesAndNarrowDialogsShowTheirWholeCaption) {
     narrow.width = 200;
     kv::Dialog plain(narrow);
     EXPECT_EQ(plain.width(), kv::dluToPixelsX(200, kv::dialogBaseUnits(plain.font())));
+}
+
+// A file chooser told no folder opens in the user's home, not in the folder
+// the program was started from, and the next one where the user last chose.
+TEST(QtInteraction, AChooserWithoutAFolderOpensAtHomeThenWhereTheUserLastChose) {
+    QTemporaryDir started, home, data;
+    QFile las(data.filePath("well.las"));
+    ASSERT_TRUE(las.open(QIODevice::WriteOnly));
+    las.close();
+    const QString wasCurrent = QDir::currentPath();
+    const QByteArray wasHome = qgetenv("HOME");
+    QDir::setCurrent(started.path());
+    qputenv("HOME", QFile::encodeName(home.path()));
+    kv::QtInteraction ui;
+    QStringList opened;
+    auto answer = [&](const QString& choose) {
+        QTimer::singleShot(0, [&opened, choose] {
+            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            opened << QFileInfo(dlg->directory().absolutePath()).canonicalFilePath();
+            if (choose.isEmpty()) {
+                dlg->reject();
+                return;
+            }
+            dlg->selectFile(choose);
+            QMetaObject::invokeMethod(dlg, "accept");
+        });
+    };
+    answer(las.fileName());
+    const QString chosen = ui.openFileName("Open LAS File", QString(), "LAS files (*.las) | *.las ||");
+    answer(QString());
+    ui.saveFileName("Save LAS File", QString(), "LAS files (*.las) | *.las ||");
+    QDir::setCurrent(wasCurrent);
+    qputenv("HOME", wasHome);
+    EXPECT_EQ(QFileInfo(chosen).canonicalFilePath(), QFileInfo(las.fileName()).canonicalFilePath());
+    EXPECT_EQ(opened, (QStringList{QFileInfo(home.path()).canonicalFilePath(), QFileInfo(data.path()).canonicalFilePath()}));
 }

@@ -1,7 +1,8 @@
 // A well-site geologist's drilling day in the running program: the bit
 // record's pages saved one after the other, a spud date typed in the ISO
 // form, the reports started for the log's well, Shift Data telling what it
-// moved, and the wheel keeping the window over the log.
+// moved, and the wheel keeping the window over the log and what is written
+// below its base.
 #include "program_fixture.h"
 
 #include "forms/bit_record_sheet.h"
@@ -11,6 +12,7 @@
 #include "forms/well_dlg.h"
 #include "app/deferred_reloads.h"
 #include "app/log_frame.h"
+#include "app/main_frame.h"
 #include "app/track_splitter.h"
 #include "schema/log_sets.h"
 #include "logview/pane_view.h"
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTest>
 #include <QWheelEvent>
 
 using kvtest::ProgramTest;
@@ -227,7 +230,10 @@ TEST_F(DrillingDay, ShiftDataMovesWhatItsRulesMoveAndSaysSoPerKind) {
         db.execute("INSERT INTO KV_MORNING_REPORT (UWI, REPORT_DATE, REPORT_DEPTH, TVD_MORNING_DEPTH) VALUES "
                    "('W1', '2026-12-03', 1850, 1840), ('W1', '2026-12-02', 900, 900)");
         db.execute("INSERT INTO KV_WORK_SCHEDULE (UWI, OBJ_TYPE, TOP_DEPTH, BASE_DEPTH) VALUES ('W1', 'RIG', 1030, 1900)");
-        db.execute("UPDATE KV_WELL SET DRILL_TOTAL_DEPTH = 1900, LOGGER_DEPTH = 1895, LOGGER_TVD = 1880 WHERE UWI = 'W1'");
+        db.execute("UPDATE KV_WELL SET DRILL_TOTAL_DEPTH = 1900, STEEL_LINE_DEPTH = 1900, LOGGER_DEPTH = 1895, "
+                   "LOGGER_TVD = 1880 WHERE UWI = 'W1'");
+        db.execute("INSERT INTO KV_DRILLING_SCHEDULE (UWI, TOP_DEPTH, DRILLING_DATE) VALUES ('W1', 1850, '2026-12-03'), "
+                   "('W1', 900, '2026-12-02')");
     });
     AddFormationDip(QStringLiteral("W1"), 1700, 4);
     AddFormationDip(QStringLiteral("W1"), 950, 1);
@@ -281,11 +287,18 @@ TEST_F(DrillingDay, ShiftDataMovesWhatItsRulesMoveAndSaysSoPerKind) {
     EXPECT_EQ(Cell(QStringLiteral("SELECT TOP_DEPTH FROM KV_WORK_SCHEDULE")).toDouble(), 1032);
     EXPECT_EQ(Cell(QStringLiteral("SELECT DRILL_TOTAL_DEPTH FROM KV_WELL WHERE UWI = 'W1'")).toDouble(), 1902);
     EXPECT_EQ(Cell(QStringLiteral("SELECT LOGGER_DEPTH FROM KV_WELL WHERE UWI = 'W1'")).toDouble(), 1897);
+    EXPECT_EQ(Cell(QStringLiteral("SELECT STEEL_LINE_DEPTH FROM KV_WELL WHERE UWI = 'W1'")).toDouble(), 1902);
+    // The day the bit reached a depth stays with that depth's morning report.
+    EXPECT_EQ(Cell(QStringLiteral("SELECT TOP_DEPTH FROM KV_DRILLING_SCHEDULE WHERE TOP_DEPTH > 1000"))
+                  .toDouble(),
+              1852);
+    EXPECT_EQ(Cell(QStringLiteral("SELECT TOP_DEPTH FROM KV_DRILLING_SCHEDULE WHERE TOP_DEPTH < 1000")).toDouble(), 900);
     EXPECT_EQ(ReadFormationDips(QStringLiteral("W1")),
               (QStringList{FormationDipText(1702, 4), FormationDipText(950, 1)}));
     // A report and its two summaries; a bit counts once although four depths moved.
     for (const char* line : {"Morning Reports: 3 row(s)", "Mud: 1 row(s)", "Work Schedule: 1 row(s)",
-                             "Total Depth: 1 row(s)", "Formation Dips: 1 row(s)", "run Calculate TVD"})
+                             "Total Depth: 1 row(s)", "Formation Dips: 1 row(s)", "Drilling Schedule: 1 row(s)",
+                             "run Calculate TVD"})
         EXPECT_TRUE(summary.front().contains(QLatin1String(line))) << line << "\n" << summary.front().toStdString();
 }
 
@@ -322,6 +335,22 @@ TEST_F(DrillingDay, TheWheelStopsAtTheLogsTopAndBase) {
     EXPECT_NEAR(doc->m_topDepth, 4000 - shown + 5, 1e-6);
     roll(2000);
     EXPECT_DOUBLE_EQ(doc->m_topDepth, 1000);
+    // On a small scale the base stands half an inch up, room for the labels
+    // written below the deepest data (a casing string's under its shoe).
+    QComboBox* scale = frame->SelectionList(IDC_LOG_SCALE);
+    ASSERT_NE(scale, nullptr);
+    scale->setFocus(Qt::MouseFocusReason);
+    scale->lineEdit()->clear();
+    QTest::keyClicks(scale->lineEdit(), QStringLiteral("1:4800"));
+    QTest::keyClick(scale->lineEdit(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(doc->m_logScale, 4800);
+    const double halfInch = 0.5 * log->logicalDpiY() / doc->m_pixelsPerUnit;
+    ASSERT_GT(halfInch, 5);
+    roll(-2000);
+    const double small = doc->VisibleBottomDepth() - doc->m_topDepth;
+    ASSERT_GT(small, 0);
+    EXPECT_NEAR(doc->m_topDepth, std::max(1000.0, 4000 - small + halfInch), 1e-6);
 }
 
 TEST_F(DrillingDay, TheTwoDepthListsAreLabelled) {

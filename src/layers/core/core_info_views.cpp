@@ -77,8 +77,13 @@ void CCoreAnalysisLCView::RefreshLayer() {
     m_lostCore.clear();
     if (m_pCoreBuffer) {
         m_pCoreBuffer->LoadWindow(m_dMdTop, m_dMdBottom, true, false);
-        m_lostCore = core::ComputeLostCore(docx::Database(m_pDoc), m_strUwi);
+        ReadLostCore();
     }
+}
+
+void CCoreAnalysisLCView::ReadLostCore() {
+    m_lostCore = core::ComputeLostCore(docx::Database(m_pDoc), m_strUwi);
+    m_nLostSerial = m_pCoreBuffer ? m_pCoreBuffer->m_nLoadSerial : 0;
 }
 
 void CCoreAnalysisLCView::DrawLayer(DC& dc, CPaneView*, int) {
@@ -86,6 +91,9 @@ void CCoreAnalysisLCView::DrawLayer(DC& dc, CPaneView*, int) {
     // Hidden layers and the template log show nothing, like every layer.
     if (!m_bVisible || core::IsSystemLog(m_pDoc))
         return;
+    // The cores read again since (a section deleted, moved or added): their gaps too.
+    if (m_pCoreBuffer && m_pCoreBuffer->m_nLoadSerial != m_nLostSerial)
+        ReadLostCore();
     ClipToLayer(dc);
     const int option = IsVertical() ? 1 : 0;
     for (const auto& [top, base] : m_lostCore) {
@@ -156,7 +164,8 @@ void CCoreAnalysisInformationView::DrawLayer(DC& dc, CPaneView*, int) {
         Rect box = m_rcLayer;
         box.top = PixelOf(top);
         box.bottom = PixelOf(base);
-        dc.fillSolidRect(box, RGB(100, 100, 100));
+        // Frames, not fills: the layers beneath in the track (the Cores
+        // layer's recovery box and label) stay in sight.
         dc.frameRect(box, solidBrush(RGB(255, 0, 0)));
         if (m_dPrevCoreBase > top) {
             Rect over = box;
@@ -180,8 +189,8 @@ void CCoreAnalysisInformationView::DrawLayer(DC& dc, CPaneView*, int) {
                                       : s->m_strType.compare(QLatin1String("Preserved"), Qt::CaseInsensitive) == 0
                                             ? m_clrPreserved
                                             : m_clrCore;
-            dc.fillSolidRect(sb, fill);
             dc.frameRect(sb, solidBrush(kBlack));
+            core::FrameInside(dc, sb, 1, 2 * q, fill);
             const QString core = QStringLiteral("Core: ") + c->m_strId;
             const QString sleeve =
                 QStringLiteral("Slv: ") + QString::number(std::llround(s->m_strBoxId.GetValue(0.0) + 1));
