@@ -252,18 +252,11 @@ protected:
         }
     }
     // The top-level windows shown now that were not in `before`.
-    std::vector<QWidget*> NewWindows(const std::vector<QWidget*>& before) const {
+    std::vector<QWidget*> NewWindows(const std::set<QWidget*>& before) const {
         std::vector<QWidget*> out;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && w != main_ && !w->inherits("QMenu") && !w->inherits("QTipLabel") &&
-                std::find(before.begin(), before.end(), w) == before.end() && w->objectName() != "accessNote")
-                out.push_back(w);
-        return out;
-    }
-    static std::vector<QWidget*> Shown() {
-        std::vector<QWidget*> out;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible())
+                !before.count(w) && w->objectName() != "accessNote")
                 out.push_back(w);
         return out;
     }
@@ -378,7 +371,7 @@ protected:
                 QMenu* menu = RightClick(Pane(i), at);
                 if (!menu)
                     break;
-                const std::vector<QWidget*> before = kv::WindowsOnLog(doc_);
+                const std::set<QWidget*> before = TopLevels();
                 Choose(menu, item);
                 Settle();
                 for (QPointer<QWidget> w : NewWindows(before)) {
@@ -440,7 +433,7 @@ protected:
             if (!main_->queryCommand(row.id).enabled())
                 continue;
             const std::string what = std::to_string(row.id) + " " + kv::commands::CommandName(row.id).toStdString();
-            const std::vector<QWidget*> before = Shown();
+            const std::set<QWidget*> before = TopLevels();
             holdModals = true;
             main_->executeCommand(row.id);
             holdModals = false;
@@ -460,7 +453,7 @@ protected:
         // The log closed under the windows these commands leave open, typed into.
         std::vector<QPointer<QWidget>> typed;
         for (int id : leftOpen) {
-            const std::vector<QWidget*> before = Shown();
+            const std::set<QWidget*> before = TopLevels();
             ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
             main_->executeCommand(id);
             Settle();
