@@ -216,6 +216,16 @@ protected:
             *pdfOut = pdf;
         return RenderPdf(pdf, kDpi);
     }
+    // Runs Options > Log Configuration Builder (answered by the test) and
+    // gives the rebuilt log's document and its pane of `track` (null when the
+    // track is not shown).
+    CPaneView* AfterLogBuilder(CMainFrame* frame, const QString& track, CKelvaneDoc** doc) {
+        frame->executeCommand(6032);
+        QCoreApplication::processEvents();
+        auto* log = dynamic_cast<CSplitFrame*>(frame->activeChild());
+        *doc = log ? log->GetDocument() : nullptr;
+        return log ? PaneOf(log, track) : nullptr;
+    }
     // The title of a track's heading alone, then each layer's heading alone
     // (the others drawn on a scratch picture), in the strip of `inches` on
     // the screen or on paper.
@@ -813,12 +823,8 @@ TEST_F(PrintedLog, WellDataTrackHeadingsStandApart) {
         b.clickButton(kv::IdCancel); // Exit
         return true;
     });
-    frame->executeCommand(6032);
-    QCoreApplication::processEvents();
-    log = dynamic_cast<CSplitFrame*>(frame->activeChild());
-    ASSERT_NE(log, nullptr);
-    CKelvaneDoc* doc = log->GetDocument();
-    CPaneView* pane = PaneOf(log, "Well Data and Drilling");
+    CKelvaneDoc* doc = nullptr;
+    CPaneView* pane = AfterLogBuilder(frame, "Well Data and Drilling", &doc);
     ASSERT_NE(pane, nullptr) << "the track is shown";
     ASSERT_EQ(pane->m_layers.size(), 15u);
     const QString pictures = qEnvironmentVariable("KV_DAY_PICTURES");
@@ -922,12 +928,8 @@ TEST_F(PrintedLog, DescriptionTrackHeadingsStandApart) {
         b.clickButton(kv::IdCancel); // Exit
         return true;
     });
-    frame->executeCommand(6032);
-    QCoreApplication::processEvents();
-    log = dynamic_cast<CSplitFrame*>(frame->activeChild());
-    ASSERT_NE(log, nullptr);
-    CKelvaneDoc* doc = log->GetDocument();
-    CPaneView* pane = PaneOf(log, "Description");
+    CKelvaneDoc* doc = nullptr;
+    CPaneView* pane = AfterLogBuilder(frame, "Description", &doc);
     ASSERT_NE(pane, nullptr);
     ASSERT_EQ(pane->m_layers.size(), 5u);
     const QString pictures = qEnvironmentVariable("KV_DAY_PICTURES");
