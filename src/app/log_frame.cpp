@@ -458,6 +458,7 @@ CExtSplitterWnd* CSplitFrame::CreateTrackSplitter() {
         const ScreenCalibration screen = LogicalInches(nullptr);
         m_nScrollUnit = std::max(1, CalibratedPixels(screen, 'X', 0.25));
         m_nActiveTrack = 0;
+        m_paneTrackIds.clear();
         m_nTotalTrackPixels = 0;
         double inchesBefore = 0;
         int gapsBefore = 0;
@@ -467,7 +468,9 @@ CExtSplitterWnd* CSplitFrame::CreateTrackSplitter() {
                 continue;
             if (tracks.m_ID == config.m_ACTIVE_TRACK_ID)
                 m_nActiveTrack = i;
-            const double inches = tracks.m_WIDTH.GetValue(0.0);
+            m_paneTrackIds.push_back(tracks.m_ID);
+            const double inches = ShownTrackWidth(tracks.m_ID, tracks.m_WIDTH.GetValue(0.0));
+            tracks.m_WIDTH.SetValue(inches);
             const int width = CalibratedPixels(screen, vertical ? 'X' : 'Y', inches);
             m_nTotalTrackPixels = kv::clampPixels(double(m_nTotalTrackPixels) + width);
             TrackPaneInfo info{this, m_pDoc, &tracks, &layers, i, inchesBefore, gapsBefore, lastId, vertical, width};
@@ -533,11 +536,21 @@ void CSplitFrame::RebuildSplitter() {
     // A grant or a revoke since the log opened shows at the next layout.
     ReadAccessAgain();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // The track the user works in stays the active one (and with it the layer
+    // chosen in the selection bar): a layer's command that lays the log out
+    // again does not hand the next command to the first track.
+    QString activeTrack;
+    if (m_pSplitter)
+        if (const int at = m_pSplitter->IndexOfPane(activeView()); at >= 0 && at < int(m_paneTrackIds.size()))
+            activeTrack = m_paneTrackIds[size_t(at)];
     setActiveView(nullptr);
     CExtSplitterWnd* splitter = CreateTrackSplitter();
     if (splitter) {
         m_pSplitter = splitter;
         setSplitter(splitter);
+        const auto kept = std::find(m_paneTrackIds.begin(), m_paneTrackIds.end(), activeTrack);
+        if (!activeTrack.isEmpty() && kept != m_paneTrackIds.end())
+            m_nActiveTrack = int(kept - m_paneTrackIds.begin());
         ActivatePane(dynamic_cast<kv::View*>(splitter->pane(std::min(m_nActiveTrack, splitter->paneCount() - 1))));
         // The overlays stay above the new panes.
         if (QWidget* annotations = findChild<QWidget*>(QStringLiteral("annotations")))
@@ -792,6 +805,30 @@ int CSplitFrame::SetTrackPaneSize(int index, int pixels) {
     else
         m_pSplitter->RecalcLayout();
     return current;
+}
+
+void CSplitFrame::ShowTrackWidth(const QString& trackId, double stored, double shown) {
+    if (std::fabs(stored - shown) < 0.005)
+        m_shownTrackWidths.erase(trackId);
+    else
+        m_shownTrackWidths[trackId] = {stored, shown};
+}
+
+double CSplitFrame::ShownTrackWidth(const QString& trackId, double stored) {
+    const auto it = m_shownTrackWidths.find(trackId);
+    if (it == m_shownTrackWidths.end())
+        return stored;
+    // A width stored since (the builder's) is the user's: it wins.
+    if (std::fabs(it->second.first - stored) >= 0.005) {
+        m_shownTrackWidths.erase(it);
+        return stored;
+    }
+    return it->second.second;
+}
+
+double CSplitFrame::StoredTrackWidth(const QString& trackId, double shown) const {
+    const auto it = m_shownTrackWidths.find(trackId);
+    return it == m_shownTrackWidths.end() ? shown : it->second.first;
 }
 
 ITrackPane* CSplitFrame::ActiveTrackPane() const {

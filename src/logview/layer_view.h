@@ -219,8 +219,9 @@ public:
     static int LabelMargin(const kv::DC& dc);
     // Labels of a vertical track keep clear of each other: a label whose box
     // (logical, as it would be written) overlaps one written before it in this
-    // paint moves down below it. The move in logical pixels (0 where the room
-    // is free); the room the label takes is kept for those after it.
+    // paint moves down below it, as does one that the top edge of the data
+    // would cut. The move in logical pixels (0 where the room is free); the
+    // room the label takes is kept for those after it.
     int TakeLabelRoom(kv::DC& dc, const kv::Rect& box) const;
     kv::Rect GetLayerRect() const;
     kv::Rect GetDataRect() const;

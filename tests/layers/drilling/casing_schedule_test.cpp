@@ -232,6 +232,27 @@ TEST_F(CasingLayer, LabelsOfATrackKeepClearOfEachOther) {
     }
 }
 
+// A station just below the window's top has its label whole inside the
+// track, not cut by the edge: as much ink as the same label in the open.
+TEST_F(CasingLayer, ALabelAtTheWindowsTopStandsWholeBelowIt) {
+    InstallDirSurveyLayer();
+    exec(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID) VALUES ('W1', 'OPEN'), ('W1', 'EDGE')"));
+    exec(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH, TV_DEPTH, "
+                        "DEVIATION_ANGLE, DEVIATION_AZIMUTH, ALIGNMENT, MISRUN) VALUES ('W1', 'OPEN', 1050, 1049.5, 7.5, "
+                        "75, 'r', 'N'), ('W1', 'EDGE', 1000.5, 1049.5, 7.5, 75, 'r', 'N')"));
+    auto ink = [&](const char* group) {
+        exec(QStringLiteral("DELETE FROM KV_LOG_LAYER"));
+        addLayer(24, QStringLiteral("DIR_SURVEY_ID = '%1'").arg(QLatin1String(group)));
+        makePane(200, 1200);
+        const QImage img = render();
+        // Left of the station's tick at the track's edge, which stays at the station.
+        return inkInRect(img, 0, doc->m_headerHeight, img.width() - 16, img.height());
+    };
+    const int open = ink("OPEN");
+    ASSERT_GT(open, 50);
+    EXPECT_EQ(ink("EDGE"), open);
+}
+
 // The headings of one track stand apart, on the screen and on paper: the
 // dip meter's half-inch legend with its quality key, and the names of the
 // track's other layers written across the strip beside it. Where the dip
