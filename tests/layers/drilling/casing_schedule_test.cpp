@@ -52,6 +52,14 @@ protected:
                  {double(id)});
     }
     CCasingView* view() { return layer<CCasingView>(); }
+    // The pane's first layer of a kind (the pane holds several).
+    template <class View>
+    View* viewOf(View* = nullptr) {
+        for (auto& l : pane->m_layers)
+            if (auto* v = dynamic_cast<View*>(l.get()))
+                return v;
+        return nullptr;
+    }
     CCasingData* at(int i) { return static_cast<CCasingData*>(view()->Buffer()->GetAt(i)); }
     // Pretends the casing dialog is open beside the log.
     void dialogOpen() {
@@ -99,12 +107,6 @@ TEST_F(CasingLayer, LabelsStandOverTheOtherLayersShapes) {
                         "90, 'r', 'N')"));
     exec(QStringLiteral("INSERT INTO KV_FORMATION (UWI, ID, FORMATION, SHORT_FORMATION, SAMPLE_TOP_MD, ALIGNMENT) "
                         "VALUES ('W1', 1, 'Greenhorn Formation', 'GRHN', 1020, 'r')"));
-    auto viewOf = [this]<class View>(View*) -> View* {
-        for (auto& l : pane->m_layers)
-            if (auto* v = dynamic_cast<View*>(l.get()))
-                return v;
-        return nullptr;
-    };
     const struct {
         const char* what;
         int labelled, covering;
@@ -166,12 +168,6 @@ TEST_F(CasingLayer, LabelsOfATrackKeepClearOfEachOther) {
                         "75, 'r', 'N')"));
     exec(QStringLiteral("INSERT INTO KV_FORMATION (UWI, ID, FORMATION, SAMPLE_TOP_MD, ALIGNMENT) "
                         "VALUES ('W1', 1, 'Bakken', 1038, 'r')"));
-    auto viewOf = [this]<class View>(View*) -> View* {
-        for (auto& l : pane->m_layers)
-            if (auto* v = dynamic_cast<View*>(l.get()))
-                return v;
-        return nullptr;
-    };
     const struct {
         const char* what;
         int type;
