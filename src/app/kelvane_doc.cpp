@@ -86,17 +86,21 @@ public:
     bool Declined() const override { return m_declined; }
     CBuffer* Buffer() const { return m_buffer; }
     // The row was written since without an action of its own: what is stored
-    // there now is what this document left.
-    void RowRewritten(CBuffer* buffer, const CBufferDataObject* row) {
+    // there now is what this document left. `done`: the action is in the undo
+    // list (its undo compares with what it left after), else in the redo list
+    // (its redo compares with what its undo left before). True when the row
+    // is this action's.
+    bool RowRewritten(CBuffer* buffer, const CBufferDataObject* row, bool done) {
         if (buffer != m_buffer)
-            return;
+            return false;
         const QString key = m_buffer->StoredRowKey(row);
-        if (key.isEmpty())
-            return;
-        if (!m_leftAfter.isNull() && m_buffer->StoredRowKey(afterKey()) == key)
-            m_leftAfter = m_buffer->StoredRowPrint(afterKey());
-        if (!m_leftBefore.isNull() && m_buffer->StoredRowKey(beforeKey()) == key)
-            m_leftBefore = m_buffer->StoredRowPrint(beforeKey());
+        const CBufferDataObject* mine = done ? afterKey() : beforeKey();
+        if (key.isEmpty() || m_buffer->StoredRowKey(mine) != key)
+            return false;
+        QString& left = done ? m_leftAfter : m_leftBefore;
+        if (!left.isNull())
+            left = m_buffer->StoredRowPrint(mine);
+        return true;
     }
 
 private:
@@ -993,18 +997,18 @@ void NoteRowsRewritten(const std::function<bool(const CBuffer&)>& which, const C
         docs.push_back(also);
     for (CKelvaneDoc* d : docs)
         if (d && d->m_pUndoRedo)
-            d->m_pUndoRedo->ForEachAction([&](CUndoAction& a) {
-                if (auto* b = dynamic_cast<BufferUndoAction*>(&a); b && b->Buffer() && which(*b->Buffer()))
-                    b->RowRewritten(b->Buffer(), &row);
+            d->m_pUndoRedo->ForNearestActions([&](CUndoAction& a, bool done) {
+                auto* b = dynamic_cast<BufferUndoAction*>(&a);
+                return b && b->Buffer() && which(*b->Buffer()) && b->RowRewritten(b->Buffer(), &row, done);
             });
 }
 
 void CKelvaneDoc::RowRewritten(CBuffer* buffer, const CBufferDataObject* row) {
     if (!m_pUndoRedo || !buffer || !row)
         return;
-    m_pUndoRedo->ForEachAction([&](CUndoAction& a) {
-        if (auto* b = dynamic_cast<BufferUndoAction*>(&a))
-            b->RowRewritten(buffer, row);
+    m_pUndoRedo->ForNearestActions([&](CUndoAction& a, bool done) {
+        auto* b = dynamic_cast<BufferUndoAction*>(&a);
+        return b && b->RowRewritten(buffer, row, done);
     });
 }
 

@@ -65,13 +65,17 @@ public:
     bool CanUndo(QString* description = nullptr) const;
     bool CanRedo(QString* description = nullptr) const;
 
-    // Every action held, undo list and redo list.
+    // The actions nearest the present, the most recent done first, then the
+    // next to redo: `f(action, done)` returns true when the action is the one
+    // it looks for, which ends the search in that list. A row written now
+    // concerns only the last step that wrote it and the next that will: the
+    // others compare with states their neighbours' replays bring back.
     template <class F>
-    void ForEachAction(F&& f) {
+    void ForNearestActions(F&& f) {
         for (List* list : {&m_undoList, &m_redoList})
             for (Entry& e : *list)
-                if (e.action)
-                    f(*e.action);
+                if (e.action && f(*e.action, list == &m_undoList))
+                    break;
     }
 
     int UndoCount() const { return static_cast<int>(m_undoList.size()); }

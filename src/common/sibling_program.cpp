@@ -253,7 +253,12 @@ bool ConsoleProgress::progress(double fraction, const QString& text) {
         if (!text.isEmpty())
             lastText_ = text;
         lastTenth_ = std::max(lastTenth_, tenth);
-        say(program_, QStringLiteral("%1 (%2%)").arg(lastText_).arg(int(fraction * 100)), true);
+        // A step that names no work yet still says what the figure is.
+        say(program_,
+            QStringLiteral("%1 (%2%)")
+                .arg(lastText_.isEmpty() ? QStringLiteral("Working") : lastText_)
+                .arg(int(fraction * 100)),
+            true);
     }
     return true;
 }

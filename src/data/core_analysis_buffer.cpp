@@ -459,19 +459,13 @@ bool CCoreAnalysisBuffer::OnLoadEnd() {
 bool CCoreAnalysisBuffer::UndoChange(CBufferDataObject* oldCopy, CBufferDataObject* newCopy, QString* error,
                                      bool* refresh, bool flag) {
     m_nCurSection = 0;
-    m_replayGone.reset();
-    const bool ok = CWriteBackBuffer::UndoChange(oldCopy, newCopy, error, refresh, flag);
-    m_replayGone.reset();
-    return ok;
+    return CWriteBackBuffer::UndoChange(oldCopy, newCopy, error, refresh, flag);
 }
 
 bool CCoreAnalysisBuffer::RedoChange(CBufferDataObject* oldCopy, CBufferDataObject* newCopy, QString* error,
                                      bool* refresh, bool flag) {
     m_nCurSection = 0;
-    m_replayGone.reset();
-    const bool ok = CWriteBackBuffer::RedoChange(oldCopy, newCopy, error, refresh, flag);
-    m_replayGone.reset();
-    return ok;
+    return CWriteBackBuffer::RedoChange(oldCopy, newCopy, error, refresh, flag);
 }
 
 bool CCoreAnalysisBuffer::InsertCachedRow(CCoreAnalysisData* row) {
@@ -515,17 +509,12 @@ bool CCoreAnalysisBuffer::WriteRows(CCoreAnalysisSet& rs, char status, CCoreAnal
         // cores through it.
         EnsureCoreAnalysisGroup(*db, m_strUWI, m_strGroupId);
         InsertSections(db, m_strUWI, m_strGroupId, *newRow, newRow->m_sections);
-        // An undo or redo writes a change as the old row gone and the other added.
-        if (m_bReplayWrite && m_replayGone && m_replayGone->m_strId == newRow->m_strId &&
-            m_replayGone->m_strGraphicFile == newRow->m_strGraphicFile)
-            FollowRecoveryInCoreRecord(db, m_replayGone.get(), newRow);
-        m_replayGone.reset();
+        // A new photo, or an undo or redo (the old row gone and the other added).
+        FollowRecoveryInCoreRecord(db, nullptr, newRow);
         return true;
     }
     if (status == CBufferDataObject::kDeleted) {
         DeleteStoredSections(db, m_strUWI, m_strGroupId, *oldRow);
-        if (m_bReplayWrite)
-            m_replayGone.reset((new CCoreAnalysisData())->CopyFrom(*oldRow));
         return true;
     }
     if (!WriteSections(db, oldRow, newRow))
@@ -534,26 +523,18 @@ bool CCoreAnalysisBuffer::WriteRows(CCoreAnalysisSet& rs, char status, CCoreAnal
     return true;
 }
 
-// The well's core record (Reports > Core...) that starts where the photographed
-// core starts and holds the recovery the sections held takes their new one, so
-// the Core form's figure and the log's percentage stay what the sections show.
-// A figure typed otherwise is the user's and stays.
+// The sections hold the core's recovery: the well's core record (Reports >
+// Core...) that starts where the photographed core starts takes their length
+// when a photo is laid or its recovery changes, so the Core form, the log, the
+// printed title, the Core Graphics tool and the sleeve export give one figure.
 void CCoreAnalysisBuffer::FollowRecoveryInCoreRecord(CDynaDatabase* db, const CCoreAnalysisData* oldRow,
                                                      const CCoreAnalysisData* newRow) {
-    if (!oldRow || !newRow || oldRow->m_strRecovered.IsNull() || newRow->m_strRecovered.IsNull() ||
-        newRow->m_strTopDepth.IsNull())
+    if (!newRow || newRow->m_strRecovered.IsNull() || newRow->m_strTopDepth.IsNull())
         return;
-    const double before = oldRow->m_strRecovered.GetValue(0.0), after = newRow->m_strRecovered.GetValue(0.0);
-    if (std::fabs(before - after) < 0.005)
+    const double after = newRow->m_strRecovered.GetValue(0.0);
+    if (oldRow && !oldRow->m_strRecovered.IsNull() && std::fabs(oldRow->m_strRecovered.GetValue(0.0) - after) < 0.005)
         return;
-    const double top = newRow->m_strTopDepth.GetValue(0.0);
-    const WellCoreRecordSpan record = WellCoreRecordAt(*db, m_strUWI, top);
-    if (!record.found || !record.recovered || std::fabs(*record.recovered - before) >= 0.005)
-        return;
-    db->execute(QStringLiteral("UPDATE KV_WELL_CORE SET RECOVERED_AMOUNT = ") + kv::sqlFixed(after, 2) +
-                    QStringLiteral(" WHERE UWI = ? AND TOP_DEPTH = ") + kv::sqlFixed(record.top, 2) +
-                    QStringLiteral(" AND RECOVERED_AMOUNT = ") + kv::sqlFixed(*record.recovered, 2),
-                {m_strUWI});
+    FollowCoreRecovery(*db, m_strUWI, newRow->m_strTopDepth.GetValue(0.0), after);
 }
 
 bool CCoreAnalysisBuffer::WriteSections(CDynaDatabase* db, CCoreAnalysisData* oldRow, CCoreAnalysisData* newRow) {

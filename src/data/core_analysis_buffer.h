@@ -161,8 +161,6 @@ private:
     bool WriteSections(CDynaDatabase* db, CCoreAnalysisData* oldRow, CCoreAnalysisData* newRow);
     void FollowRecoveryInCoreRecord(CDynaDatabase* db, const CCoreAnalysisData* oldRow,
                                     const CCoreAnalysisData* newRow);
-    // The row an undo or redo removed, until it adds the other.
-    std::unique_ptr<CCoreAnalysisData> m_replayGone;
     void AttachSections(int i);
 };
 

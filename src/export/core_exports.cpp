@@ -60,8 +60,9 @@ DelimitedText CoreSleeveText(CDynaDatabase* db, const QString& uwi, const QStrin
         // The core reaches down to the cut its core record gives it: the
         // sleeves of a core recovered short end above it, and the stretch
         // below them is this core's lost core.
-        const WellCoreRecordSpan record = WellCoreRecordAt(*db, uwi, coreTop);
-        const double coreBase = std::max(cores.m_BASE_DEPTH.GetValue(0.0), record.found ? record.base : coreTop);
+        const CoreRecovery cut = CoreRecoveryAt(*db, uwi, coreTop, cores.m_BASE_DEPTH.GetValue(0.0),
+                                                cores.m_RECOVERED.GetValue(0.0));
+        const double coreBase = std::max(cores.m_BASE_DEPTH.GetValue(0.0), cut.base);
         // The stretch between two cores was never cut: a filler line of no
         // core, in no total.
         if (previousBase && *previousBase < coreTop - 1e-9)

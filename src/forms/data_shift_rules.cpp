@@ -508,6 +508,10 @@ bool ShiftWorkSchedule(CDynaDatabase* db, const QString& U, double T, double B, 
     return SimpleRule(db, "KV_WORK_SCHEDULE", {"TOP_DEPTH", "BASE_DEPTH"}, "TOP_DEPTH", true, U, T, B, N);
 }
 
+bool ShiftDrillingSchedule(CDynaDatabase* db, const QString& U, double T, double B, double N) {
+    return SimpleRule(db, "KV_DRILLING_SCHEDULE", {"TOP_DEPTH"}, "TOP_DEPTH", false, U, T, B, N);
+}
+
 bool ShiftTotalDepths(CDynaDatabase* db, const QString& U, double T, double B, double N) {
     const Range r = Normalise(T, B, N);
     return RunRule(db, [&] {

@@ -87,11 +87,12 @@ bool ShiftGraphics(CDynaDatabase* db, const QString& U, double T, double B, doub
 bool ShiftLinks(CDynaDatabase* db, const QString& U, double T, double B, double N);
 bool ShiftMdtRuns(CDynaDatabase* db, const QString& U, double T, double B, double N);
 // The drilling records kept by depth: mud intervals, morning reports (depth and
-// TVD), work schedule intervals, the well's driller's and logger's total depths,
+// TVD), work schedule intervals, the dates of the drilling schedule, the well's driller's and logger's total depths,
 // and the formation dips of the settings (B above T: to the end of the data).
 bool ShiftMudIntervals(CDynaDatabase* db, const QString& U, double T, double B, double N);
 bool ShiftMorningReports(CDynaDatabase* db, const QString& U, double T, double B, double N);
 bool ShiftWorkSchedule(CDynaDatabase* db, const QString& U, double T, double B, double N);
+bool ShiftDrillingSchedule(CDynaDatabase* db, const QString& U, double T, double B, double N);
 bool ShiftTotalDepths(CDynaDatabase* db, const QString& U, double T, double B, double N);
 bool ShiftFormationDipsOf(const QString& U, double T, double B, double N, const WellDepthConversion& depths);
 bool ShiftOilStaining(CDynaDatabase* db, const QString& U, double T, double B, double N);

@@ -122,6 +122,7 @@ const Kind kKinds[] = {
          const bool groups = ShiftMasterSurveyGroups(a.db, a.uwi, a.T, a.B, a.N);
          return points && groups;
      }},
+    {"Drilling Schedule", bit(8), plain<ShiftDrillingSchedule>},
     {"Energy Change", bit(28) | bit(16) | bit(15), plain<ShiftEnergyChanges>},
     {"Formations", bit(2), plain<ShiftFormations>},
     {"Formation Dips", 0, [](const RunArgs& a) { return ShiftFormationDipsOf(a.uwi, a.T, a.B, a.N, a.depths); }},

@@ -32,7 +32,7 @@ kv::DialogTemplate makeTemplate() {
     return {CNewLogDlg::IDD,
             QStringLiteral("New Log"),
             260,
-            212,
+            216,
             {
                 {CNewLogDlg::IdUwiButton, Ctl::PushButton, QStringLiteral("UWI / API:"), 7, 8, 60, 14},
                 {CNewLogDlg::IdUwi, Ctl::Edit, QString(), 72, 8, 120, 14, cs::ReadOnly},
@@ -53,9 +53,9 @@ kv::DialogTemplate makeTemplate() {
                 {-1, Ctl::Static,
                  QStringLiteral("The database's units decide the storage units. An imperial database is set up "
                                 "with \"korvelan-setup --units imperial\"."),
-                 7, 168, 246, 16},
-                {CNewLogDlg::IdCreate, Ctl::PushButton, QStringLiteral("Create"), 72, 186, 60, 14, cs::Default},
-                {kv::IdCancel, Ctl::PushButton, QStringLiteral("Cancel"), 140, 186, 60, 14},
+                 7, 168, 246, 20},
+                {CNewLogDlg::IdCreate, Ctl::PushButton, QStringLiteral("Create"), 72, 192, 60, 14, cs::Default},
+                {kv::IdCancel, Ctl::PushButton, QStringLiteral("Cancel"), 140, 192, 60, 14},
             }};
 }
 

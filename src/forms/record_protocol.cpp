@@ -143,12 +143,29 @@ bool CRecordProtocol::OfferToSaveTyping(bool mayKeep) {
     return !HasTyping() || AskBeforeExit(mayKeep);
 }
 
+bool CRecordProtocol::IsBlankOfAnyRow() {
+    CExtRecordset* rs = OnGetRecordset();
+    if (!rs || !rs->IsOpen())
+        return false;
+    // A stored row being edited whose fields were cleared is typing.
+    const auto mode = rs->editMode();
+    if (mode == kv::DbRecordset::EditMode::Edit ||
+        (mode == kv::DbRecordset::EditMode::None && !(rs->IsBOF() && rs->IsEOF())))
+        return false;
+    for (const kv::ControlEntry& c : Form().dialogTemplate().controls)
+        if ((c.kind == kv::Ctl::Edit || c.kind == kv::Ctl::ComboBox) && !Form().itemText(c.id).trimmed().isEmpty())
+            return false;
+    return true;
+}
+
 bool CRecordProtocol::AskBeforeExit(bool mayKeep) {
     if (m_nMode == 3)
         return true;
     QString reason;
     int answer = kv::IdNo;
     if (!ExchangeKeepingReason(Form(), &reason)) {
+        if (IsBlankOfAnyRow())
+            return true;
         m_bExitChecked = true;
         if (mayKeep)
             answer = ask(DataErrorText(reason, QStringLiteral("Click [YES] to make correction to the offending "

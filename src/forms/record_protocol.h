@@ -151,6 +151,9 @@ public:
     // The form's exit question (its Exit's, AskBeforeExit) when it holds
     // typing, before the program closes it. True when nothing was typed.
     bool OfferToSaveTyping(bool mayKeep);
+    // The form shows no stored row (an empty set, or a new record not begun)
+    // and holds no typed text: its empty mandatory fields are no error a user made.
+    bool IsBlankOfAnyRow();
     // The exit question: a field refused, or changes not saved. Yes saves, No
     // puts the stored row back. With `mayKeep` Cancel is offered, and Cancel,
     // Yes to correct a refused field or a save that fails keep the form and

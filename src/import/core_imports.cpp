@@ -28,25 +28,6 @@ constexpr double kLongestSleeveMetres = 10.0;
 
 QString Five(double v) { return FormatFixed(v, 5); }
 
-// The well's core record that starts where a photographed core starts, with
-// a recovery shorter than its interval.
-struct CoreRecordSpan {
-    bool found = false;
-    double base = 0, recovered = 0, recoveredBase = 0;
-};
-CoreRecordSpan CoreRecordAt(CDynaDatabase& db, const QString& uwi, double top) {
-    CoreRecordSpan span;
-    const WellCoreRecordSpan record = WellCoreRecordAt(db, uwi, top);
-    if (record.found && record.recovered && *record.recovered > 0 &&
-        *record.recovered < record.base - record.top - 1e-6) {
-        span.found = true;
-        span.base = record.base;
-        span.recovered = *record.recovered;
-        span.recoveredBase = record.top + *record.recovered;
-    }
-    return span;
-}
-
 bool HoldsLetter(const QString& text) {
     for (QChar c : text)
         if (c.isLetter())
@@ -600,44 +581,22 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
             // Unless the user chose one, each photograph lies upright.
             const QString orient = orientationByPicture ? kv::uprightOrientation(c.picturePath, orientation)
                                                         : orientation;
-            double depth = top;
             const std::size_t sections = c.sleeve > 0 ? c.profile.records.size() : 0;
-            const CoreRecordSpan span = CoreRecordAt(db, uwi, top);
-            std::size_t laid = 0;
+            const LaidCore laid =
+                LayCoreSleeves(&db, uwi, top, c.sleeve / sleeveUnit, c.profile.records, orient.trimmed().toInt());
             CCoreAnalysisSectionsSet s(&db);
             s.m_filter = QStringLiteral("UWI = ''");
             s.Open();
-            for (std::size_t i = 0; i < sections; ++i) {
-                CCoreGraphicRect r = c.profile.records[i];
-                double base = depth + c.sleeve / sleeveUnit;
-                // Sleeves hold what was recovered: none below it, and the one
-                // it ends in shows its picture down to there.
-                if (span.found && depth >= span.recoveredBase - 1e-6)
-                    break;
-                if (span.found && base > span.recoveredBase) {
-                    const double kept = (span.recoveredBase - depth) / (base - depth);
-                    // The depth runs down the picture at 0, up it at 180,
-                    // along its width from the left at 90 and from the right at 270.
-                    auto part = [kept](std::int32_t from, std::int32_t to) {
-                        return std::int32_t(std::lround((to - from) * kept));
-                    };
-                    switch (orient.trimmed().toInt()) {
-                    case 90: r.right = r.left + part(r.left, r.right); break;
-                    case 180: r.top = r.bottom - part(r.top, r.bottom); break;
-                    case 270: r.left = r.right - part(r.left, r.right); break;
-                    default: r.bottom = r.top + part(r.top, r.bottom); break;
-                    }
-                    base = span.recoveredBase;
-                }
-                ++laid;
+            for (const LaidSleeve& sleeve : laid.sleeves) {
+                const CCoreGraphicRect& r = sleeve.picture;
                 s.AddNew();
                 s.m_UWI = uwi;
                 s.m_CORE_ANALYSIS_ID = c.id;
                 s.m_GRAPHIC_FILE = c.graphic;
                 s.m_BOX_ID.SetText(QString::number(box++));
                 s.m_GROUP_ID = group;
-                s.m_TOP_DEPTH.SetText(Five(depth));
-                s.m_BASE_DEPTH.SetText(Five(base));
+                s.m_TOP_DEPTH.SetText(Five(sleeve.top));
+                s.m_BASE_DEPTH.SetText(Five(sleeve.base));
                 s.m_PIC_BOTTOM.SetText(QString::number(r.bottom));
                 s.m_PIC_LEFT.SetText(QString::number(r.left));
                 s.m_PIC_RIGHT.SetText(QString::number(r.right));
@@ -645,18 +604,14 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
                 s.m_ORIENT.SetText(orient);
                 s.m_TYPE = QStringLiteral("Core");
                 s.Update();
-                depth = base;
             }
             s.Close();
-            // Without sections the core ends where it starts; with a core
-            // record it ends at the record's base, the rest being lost core.
-            const double lastBase = depth;
-            const double coreBase = span.found ? std::max(span.base, lastBase) : lastBase;
-            if (span.found && laid < sections)
+            if (laid.cutByRecord)
                 result.notes << QStringLiteral("Core %1: the sleeves end at %2, where the core record's %3 recovered "
                                                "ends; %4 of its %5 sleeves were laid.")
-                                    .arg(c.id, FormatFixed(lastBase, 2), FormatFixed(span.recovered, 2))
-                                    .arg(laid)
+                                    .arg(c.id, FormatFixed(top + laid.recovered, 2),
+                                         FormatFixed(laid.recordRecovered.value_or(0.0), 2))
+                                    .arg(laid.sleeves.size())
                                     .arg(sections);
             CCoreAnalysisSet a(&db);
             a.m_filter = QStringLiteral("UWI = ''");
@@ -668,11 +623,12 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
             a.m_GRAPHIC_FILE = c.graphic;
             a.m_TOP_DEPTH.SetText(Five(top));
             a.m_ORG_TOP_DEPTH.SetText(Five(top));
-            a.m_BASE_DEPTH.SetText(Five(coreBase));
-            a.m_RECOVERED.SetText(Five(lastBase - top));
+            a.m_BASE_DEPTH.SetText(Five(laid.base));
+            a.m_RECOVERED.SetText(Five(laid.recovered));
             a.m_SCALE_PCT.SetText(Five(c.scale));
             a.Update();
             a.Close();
+            FollowCoreRecovery(db, uwi, top, laid.recovered);
             ++result.rowsWritten;
         }
         return true;

@@ -659,7 +659,46 @@ void CDTLASODBCSource::WidenScale(const CDTCurve& c, int rows, const QString& le
                        .arg(c.item.mnemonic, was, wideLeft, wideRight);
 }
 
+namespace {
+
+// Drops a filler reading: one value repeated in many samples (a tool's
+// "no reading" other than the file's null, -2324.28 say) that lies far
+// outside the spread of the other values. A value repeated within that
+// spread stays.
+void DropFillers(std::vector<double>& values) {
+    const std::size_t n = values.size();
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t many = std::max<std::size_t>(3, n / 100);
+    std::vector<double> repeated, rest;
+    for (std::size_t i = 0; i < n;) {
+        std::size_t j = i;
+        while (j < n && sorted[j] == sorted[i])
+            ++j;
+        if (j - i >= many)
+            repeated.push_back(sorted[i]);
+        else
+            rest.insert(rest.end(), sorted.begin() + std::ptrdiff_t(i), sorted.begin() + std::ptrdiff_t(j));
+        i = j;
+    }
+    if (repeated.empty() || rest.size() < 4)
+        return;
+    const double q1 = rest[rest.size() / 4], q3 = rest[rest.size() * 3 / 4];
+    const double reach = 3 * std::max(q3 - q1, std::max(std::fabs(q1), std::fabs(q3)) * 1e-6);
+    const double lowFence = q1 - reach, highFence = q3 + reach;
+    std::vector<double> fillers;
+    for (double v : repeated)
+        if (v < lowFence || v > highFence)
+            fillers.push_back(v);
+    if (fillers.empty())
+        return;
+    std::erase_if(values, [&](double v) { return std::find(fillers.begin(), fillers.end(), v) != fillers.end(); });
+}
+
+} // namespace
+
 std::pair<QString, QString> CDTLASODBCSource::FirstScale(std::vector<double> values) {
+    DropFillers(values);
     if (values.empty())
         return {QStringLiteral("0"), QStringLiteral("100")};
     const std::size_t n = values.size();

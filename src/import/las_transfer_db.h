@@ -59,7 +59,7 @@ public:
     // Notes what a merge into `curve` wrote over (nothing when it held no value there).
     void NoteWrittenOver(const QString& curve, const WrittenOver& over);
     // A first scale a user can read: the 1st to 99th percentile of the
-    // values (nulls and spikes left out), widened to a round step. Texts for
+    // values (nulls, spikes and filler readings left out), widened to a round step. Texts for
     // LEFT_SCALE and RIGHT_SCALE; 0 to 100 when there is no value.
     static std::pair<QString, QString> FirstScale(std::vector<double> values);
     // Puts samples in depth order; of equal depths the first stays.

@@ -611,11 +611,24 @@ QStringList CLayerView::WrapLabelLines(const DC& dc, const QStringList& lines, i
     return out;
 }
 
-int CLayerView::KeepLabelWithin(const DC& dc, const QStringList& lines, int x, unsigned flags, int lo, int hi) {
+namespace {
+// The widest line and where lines written from x with DrawScaledText's
+// alignment start.
+std::pair<int, int> LabelSpan(const DC& dc, const QStringList& lines, int x, unsigned flags) {
     int w = 0;
     for (const QString& line : lines)
         w = std::max(w, dc.getTextExtent(line).width());
-    const int start = (flags & dt::Right) ? x : (flags & dt::Center) ? x - w / 2 : x - w;
+    return {(flags & dt::Right) ? x : (flags & dt::Center) ? x - w / 2 : x - w, w};
+}
+} // namespace
+
+Rect CLayerView::LabelBox(const DC& dc, const QStringList& lines, int x, unsigned flags, int top, int lineHeight) {
+    const auto [start, w] = LabelSpan(dc, lines, x, flags);
+    return Rect(start, top, start + w, top + int(lines.size()) * lineHeight);
+}
+
+int CLayerView::KeepLabelWithin(const DC& dc, const QStringList& lines, int x, unsigned flags, int lo, int hi) {
+    const auto [start, w] = LabelSpan(dc, lines, x, flags);
     if (start + w > hi)
         x -= start + w - hi;
     else if (start < lo)
@@ -625,6 +638,25 @@ int CLayerView::KeepLabelWithin(const DC& dc, const QStringList& lines, int x, u
 
 int CLayerView::LabelMargin(const DC& dc) {
     return std::max(2, InchesToPixels(&dc, 'x', 1.0 / 24));
+}
+
+int CLayerView::TakeLabelRoom(DC& dc, const Rect& box) const {
+    if (!m_pPane || !IsVertical() || box.isEmpty())
+        return 0;
+    // Device pixels: the layers of a track may each have a depth offset.
+    Rect d = dc.lpToDp(box).normalized();
+    const int top = d.top;
+    std::vector<Rect>& taken = m_pPane->m_labelRoom;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const Rect& r : taken)
+            if (d.left < r.right && r.left < d.right && d.top < r.bottom && r.top < d.bottom) {
+                d.offset(0, r.bottom - d.top);
+                moved = true;
+            }
+    }
+    taken.push_back(d);
+    return dc.dpToLp(QPoint(0, d.top)).y() - dc.dpToLp(QPoint(0, top)).y();
 }
 
 void CLayerView::DrawBedLines(DC& dc, int x1, int y1, int x2, int y2) const {

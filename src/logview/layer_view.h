@@ -114,6 +114,9 @@ public:
     // Labels written once every layer of the track has drawn, so that no
     // other layer's shapes (a casing shoe, a top's line) cover them.
     virtual void DrawLayerLabels(kv::DC&) {}
+    // Labels that keep their place come first (formation tops); the others
+    // make way for them.
+    virtual bool LabelsKeepTheirPlace() const { return false; }
     virtual void DrawLayerScale(kv::DC& dc);
     virtual void DrawHeading(kv::DC& dc, int flag, int* line);
     virtual void DrawPrintHeading(kv::DC& dc, int flag, int* line);
@@ -210,8 +213,15 @@ public:
     // (ending at x, centred on it, or starting at it: `flags` & 3), moved so
     // that the widest line stands whole between lo and hi.
     static int KeepLabelWithin(const kv::DC& dc, const QStringList& lines, int x, unsigned flags, int lo, int hi);
+    // The box of such lines written one below the other from `top`.
+    static kv::Rect LabelBox(const kv::DC& dc, const QStringList& lines, int x, unsigned flags, int top, int lineHeight);
     // The distance a label keeps from the track's edges, clear of its border lines.
     static int LabelMargin(const kv::DC& dc);
+    // Labels of a vertical track keep clear of each other: a label whose box
+    // (logical, as it would be written) overlaps one written before it in this
+    // paint moves down below it. The move in logical pixels (0 where the room
+    // is free); the room the label takes is kept for those after it.
+    int TakeLabelRoom(kv::DC& dc, const kv::Rect& box) const;
     kv::Rect GetLayerRect() const;
     kv::Rect GetDataRect() const;
     bool IntersectLayerRect(kv::Rect& out, const kv::Rect& a, const kv::Rect& b) const;

@@ -356,6 +356,7 @@ int CPaneView::ScalePosition() const {
 
 void CPaneView::DrawTrack(DC& dc, int drawMode, const Rect& rect, bool partial, bool header) {
     m_drawOrder.clear();
+    m_labelRoom.clear();
     for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it)
         (*it)->SetLayerRect(dc, rect, partial);
     docx::ComputeHeaderHeight(m_pDoc, &dc);
@@ -386,14 +387,18 @@ void CPaneView::DrawTrack(DC& dc, int drawMode, const Rect& rect, bool partial, 
         m_pActiveLayer->DrawLayerScale(dc);
         m_drawOrder.push_back(QStringLiteral("scale"));
     }
-    for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it) {
-        CLayerView& v = **it;
-        v.m_bPrintPass = m_bPrintPass;
-        v.ReapplyLayerDC(dc);
-        v.DrawLayerLabels(dc);
-        v.RestoreViewportOrg(dc);
-        v.m_bPrintPass = false;
-    }
+    // The labels that keep their place first; the others make way for them.
+    for (const bool keeping : {true, false})
+        for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it) {
+            CLayerView& v = **it;
+            if (v.LabelsKeepTheirPlace() != keeping)
+                continue;
+            v.m_bPrintPass = m_bPrintPass;
+            v.ReapplyLayerDC(dc);
+            v.DrawLayerLabels(dc);
+            v.RestoreViewportOrg(dc);
+            v.m_bPrintPass = false;
+        }
     dc.selectClipRgn(nullptr);
     if (m_bDrawFooter && (dc.isPrinting() || m_bPrintPass))
         DrawTrackFooter(dc);

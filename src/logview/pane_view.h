@@ -221,6 +221,9 @@ public:
 
     // Draw order of the last paint (layer IDs and "scale"); tests read it.
     std::vector<QString> m_drawOrder;
+    // Where the labels written in this paint stand (device pixels), so that
+    // later labels keep clear of them.
+    std::vector<kv::Rect> m_labelRoom;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

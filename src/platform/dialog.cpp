@@ -516,8 +516,18 @@ QWidget* Dialog::makeControl(const ControlEntry& entry, const DialogBaseUnits& u
     if (id != -1)
         wire(w, id);
     QRect place = dluToPixels(QRect(entry.x, entry.y, entry.w, entry.h), units);
-    if (entry.kind == Ctl::ComboBox) // the table gives the dropped height
+    if (entry.kind == Ctl::ComboBox) { // the table gives the dropped height
+        const int dropped = place.height();
         place.setHeight(std::min(place.height(), w->sizeHint().height()));
+        if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            // The list drops below the box, that tall and scrolled to the
+            // chosen entry, not a popup over the whole screen that stands
+            // wherever the choice happens to be.
+            combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+            const int row = std::max(1, combo->fontMetrics().height() + 2);
+            combo->setMaxVisibleItems(std::max(5, (dropped - place.height()) / row));
+        }
+    }
     w->setGeometry(place);
     if (entry.kind == Ctl::PushButton)
         wrapButtonCaption(static_cast<QPushButton*>(w), entry.text, place.size());

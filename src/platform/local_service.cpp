@@ -24,6 +24,14 @@ QString serviceSocketPath(const QString& serviceName) {
     return dir + QLatin1Char('/') + serviceName;
 }
 
+bool serviceAnswers(const QString& serviceName, int timeoutMs) {
+    QLocalSocket socket;
+    socket.connectToServer(serviceSocketPath(serviceName));
+    const bool answers = socket.waitForConnected(timeoutMs);
+    socket.abort();
+    return answers;
+}
+
 bool requestService(const QString& serviceName, const QString& topic, const QString& item, QString* error,
                     int timeoutMs) {
     const QString path = serviceSocketPath(serviceName);

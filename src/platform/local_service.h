@@ -29,6 +29,9 @@ inline constexpr char kProgramServiceName[] = "VELMORA";
 // The item of its "REFRESH" topic that makes it read the symbols again.
 inline constexpr char kRefreshSymbolsItem[] = "SYMBOLS";
 
+// True when a program of this user listens under the service name now.
+bool serviceAnswers(const QString& serviceName, int timeoutMs = 500);
+
 // Sends one request to a topic of a running service (CONNECT, the request,
 // DISCONNECT) and waits at most `timeoutMs` for each answer. False when no
 // program serves that name (`error` says why).

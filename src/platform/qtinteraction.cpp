@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QFontDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QStatusBar>
@@ -261,20 +262,47 @@ void QtInteraction::statusText(const QString& text) {
     std::fprintf(stderr, "[status] %s\n", qUtf8Printable(text));
 }
 
+namespace {
+
+// The folder of the last file or folder chosen in this run.
+QString& LastChosenFolder() {
+    static QString folder;
+    return folder;
+}
+
+// A chooser told no folder opens where the user last chose one, else in the
+// user's home, never in the folder the program happened to be started from.
+QString StartFolder(const QString& dir) {
+    if (!dir.isEmpty())
+        return dir;
+    const QString& last = LastChosenFolder();
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : QDir::homePath();
+}
+
+QString Chosen(const QString& path, bool isFolder) {
+    if (!path.isEmpty())
+        LastChosenFolder() = isFolder ? path : QFileInfo(path).absolutePath();
+    return path;
+}
+
+} // namespace
+
 QString QtInteraction::openFileName(const QString& caption, const QString& dir,
                                     const QString& filter) {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir,
-                                        qtFilter(filter));
+    return Chosen(QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, StartFolder(dir),
+                                               qtFilter(filter)),
+                  false);
 }
 
 QString QtInteraction::saveFileName(const QString& caption, const QString& dir,
                                     const QString& filter) {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, dir,
-                                        qtFilter(filter));
+    return Chosen(QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, StartFolder(dir),
+                                               qtFilter(filter)),
+                  false);
 }
 
 QString QtInteraction::folderName(const QString& caption, const QString& dir) {
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, dir);
+    return Chosen(QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, StartFolder(dir)), true);
 }
 
 bool QtInteraction::chooseColor(ColorRef& color, const QString& caption) {

@@ -94,6 +94,18 @@ QString CRptDataGroup::Depth(const CNumberText& n) const {
     return n.m_strText.isEmpty() ? QString() : n.m_strText + m_strDepthSuffix;
 }
 
+QString CRptDataGroup::Hours(const CNumberText& n) {
+    return n.IsNull() ? QString() : n.m_strText + QStringLiteral(" hrs");
+}
+
+QString CRptDataGroup::Depth2(const CNumberText& n) const {
+    return n.IsNull() ? QString() : Depth(CNumberText(n.m_dValue, 2));
+}
+
+QString CRptDataGroup::Interval2(const CNumberText& top, const CNumberText& base) const {
+    return Depth2(top) + QStringLiteral(" - ") + Depth2(base);
+}
+
 QString SurveyNotationUwi(const QString& uwi) {
     const QString u = uwi.toUpper();
     if (u.size() != 16 || !u.startsWith(QLatin1Char('1')))
@@ -237,12 +249,12 @@ public:
         if (f == u"formation") return s.m_FORMATION;
         if (f == u"boundary") return s.m_BOUNDARY_TYPE;
         if (f == u"fault") return s.m_FAULT_TYPE;
-        if (f == u"thickness") return Depth(s.m_THICKNESS);
-        if (f == u"prognosis top") return Depth(s.m_PROGNOSIS_TOP_TVD);
-        if (f == u"sample top") return Depth(s.m_SAMPLE_TOP_MD);
-        if (f == u"sample top tvd") return Depth(s.m_SAMPLE_TOP_TVD);
-        if (f == u"log top") return Depth(s.m_LOG_TOP_MD);
-        if (f == u"log top tvd") return Depth(s.m_LOG_TOP_TVD);
+        if (f == u"thickness") return Depth2(s.m_THICKNESS);
+        if (f == u"prognosis top") return Depth2(s.m_PROGNOSIS_TOP_TVD);
+        if (f == u"sample top") return Depth2(s.m_SAMPLE_TOP_MD);
+        if (f == u"sample top tvd") return Depth2(s.m_SAMPLE_TOP_TVD);
+        if (f == u"log top") return Depth2(s.m_LOG_TOP_MD);
+        if (f == u"log top tvd") return Depth2(s.m_LOG_TOP_TVD);
         if (f == u"subsea") return SubSea();
         return {};
     }
@@ -359,11 +371,11 @@ public:
             return {};
         const auto& s = m_set;
         if (f == u"report date") return FormatDate(s.m_REPORT_DATE);
-        if (f == u"depth") return Depth(s.m_REPORT_DEPTH);
-        if (f == u"tvd") return Depth(s.m_TVD_MORNING_DEPTH);
+        if (f == u"depth") return Depth2(s.m_REPORT_DEPTH);
+        if (f == u"tvd") return Depth2(s.m_TVD_MORNING_DEPTH);
         if (f == u"time") return s.m_REPORT_TIME.m_strText;
         if (f == u"progress") return s.m_PROGRESS.IsNull() ? Progress() : Depth(s.m_PROGRESS);
-        if (f == u"hours") return s.m_DRILLING_HOURS.m_strText;
+        if (f == u"hours") return Hours(s.m_DRILLING_HOURS);
         if (f == u"formation") return s.m_FORMATION;
         if (f == u"daily cost") return s.m_DAILY_COST.m_strText;
         if (f == u"accumulated cost") return s.m_ACCUML_COST.m_strText;
@@ -433,6 +445,10 @@ public:
         if (f == u"c1") return range(s.m_C1_MIN, s.m_C1_MAX);
         if (f == u"c2") return range(s.m_C2_MIN, s.m_C2_MAX);
         if (f == u"c3") return range(s.m_C3_MIN, s.m_C3_MAX);
+        if (f == u"ic4") return range(s.m_IC4_MIN, s.m_IC4_MAX);
+        if (f == u"nc4") return range(s.m_NC4_MIN, s.m_NC4_MAX);
+        if (f == u"ic5") return range(s.m_IC5_MIN, s.m_IC5_MAX);
+        if (f == u"nc5") return range(s.m_NC5_MIN, s.m_NC5_MAX);
         if (f == u"remark") return OneLine(s.m_REMARK);
         return {};
     }
@@ -457,8 +473,8 @@ public:
                                                                                          : QStringLiteral(" in"));
         if (f == u"make") return s.m_MAKE;
         if (f == u"bit type") return s.m_BIT_TYPE;
-        if (f == u"interval") return Interval(s.m_DEPTH_IN, s.m_DEPTH_OUT);
-        if (f == u"hours") return s.m_ROTATING_HOURS.m_strText;
+        if (f == u"interval") return Interval2(s.m_DEPTH_IN, s.m_DEPTH_OUT);
+        if (f == u"hours") return Hours(s.m_ROTATING_HOURS);
         return {};
     }
 
@@ -474,8 +490,8 @@ public:
             return {};
         const auto& s = m_set;
         if (f == u"survey") return s.m_DIR_SURVEY_ID;
-        if (f == u"md") return Depth(s.m_MEASURED_DEPTH);
-        if (f == u"tvd") return Depth(s.m_TV_DEPTH);
+        if (f == u"md") return Depth2(s.m_MEASURED_DEPTH);
+        if (f == u"tvd") return Depth2(s.m_TV_DEPTH);
         if (f == u"inclination") return s.m_DEVIATION_ANGLE.m_strText;
         if (f == u"azimuth") return s.m_DEVIATION_AZIMUTH.m_strText;
         return {};
@@ -493,7 +509,7 @@ public:
             return {};
         const auto& s = m_set;
         if (f == u"group") return s.m_GROUP_ID;
-        if (f == u"depth") return Depth(s.m_DEPTH);
+        if (f == u"depth") return Depth2(s.m_DEPTH);
         if (f == u"dip") return s.m_DIP.m_strText;
         if (f == u"azimuth") return s.m_AZIM.m_strText;
         return {};
@@ -511,7 +527,7 @@ public:
             return {};
         const auto& s = m_set;
         if (f == u"report date") return FormatDate(s.m_REPORT_DATE);
-        if (f == u"depth") return Depth(s.m_REPORT_DEPTH);
+        if (f == u"depth") return Depth2(s.m_REPORT_DEPTH);
         if (f == u"summary") return OneLine(s.m_OPERATIONAL_SUMMARY);
         return {};
     }

@@ -44,6 +44,11 @@ protected:
     QString Depth(const CNumberText& n) const;
     // "top - base", each as Depth writes it.
     QString Interval(const CNumberText& top, const CNumberText& base) const;
+    // A depth with two decimals, as a table of depths beside computed ones
+    // (sub-sea, TVD) prints them all alike.
+    QString Depth2(const CNumberText& n) const;
+    QString Interval2(const CNumberText& top, const CNumberText& base) const;
+    static QString Hours(const CNumberText& n);
     CDynaRecordset* m_pSet = nullptr;
 };
 

@@ -874,10 +874,22 @@ void CRptPane::Draw(kv::DC& dc) {
     dc.selectClipRgn(&clip);
     const QPoint oldOrg = m_bBitmapUnits ? dc.setWindowOrg(-bp.m_x, -bp.m_y) : dc.setWindowOrg(-bp.m_x, bp.m_y);
 
+    m_nRowsDrawn = 0;
+    m_bMoreRows = false;
     if (m_pDataGroup) {
         m_pDataGroup->Open();
         if (bp.m_strMode == u"s")
             m_pDataGroup->m_bSingleRow = true;
+        if (m_bContinueRows && bp.m_strMode == u"m" && !m_pDataGroup->m_bNoRows) {
+            for (int i = 0; i < m_nFirstRow; ++i) {
+                if (!m_pDataGroup->MoveNext()) {
+                    m_pDataGroup->m_bNoRows = true;
+                    break;
+                }
+            }
+        }
+        if (!m_pDataGroup->m_bNoRows)
+            m_nRowsDrawn = 1;
     }
     if (!m_bColourBarAllowed)
         m_bColourBar = false;
@@ -913,6 +925,11 @@ void CRptPane::Draw(kv::DC& dc) {
     }
     if (bp.m_strMode == u"m" && m_pDataGroup) {
         for (int r = 1; m_pDataGroup->MoveNext(); ++r) {
+            if (m_bContinueRows && RowBottom(r) > bp.m_cy) {
+                m_bMoreRows = true;
+                break;
+            }
+            m_nRowsDrawn = r + 1;
             for (auto& cmd : m_commands) {
                 if (cmd->m_strKeyword != u"drawdata")
                     continue;
@@ -928,6 +945,17 @@ void CRptPane::Draw(kv::DC& dc) {
         m_pDataGroup->Close();
     dc.setWindowOrg(oldOrg.x(), oldOrg.y());
     dc.setMapMode(oldMode);
+}
+
+// How far below the pane's top the texts of row r reach.
+int CRptPane::RowBottom(int r) const {
+    int bottom = 0;
+    for (const auto& cmd : m_commands)
+        if (cmd->m_strKeyword == u"drawdata") {
+            const auto& data = static_cast<const CRptDrawData&>(*cmd);
+            bottom = std::max(bottom, data.m_y + data.m_nSize + r * m_pBeginPane->m_nRowStep);
+        }
+    return bottom;
 }
 
 kv::Rect CRptPane::DeviceRect(kv::DC& dc) const {
@@ -1050,6 +1078,9 @@ bool CReportPage::ParseLines(int from) {
 
 bool CReportPage::LayoutPanes(kv::DC& dc) {
     for (auto& pane : m_panes) {
+        pane->m_bContinueRows = m_bContinueRows;
+        if (m_bContinuation && pane != m_panes.front() && !pane->m_bMoreRows)
+            continue;
         pane->m_nMetafileMode = m_nMetafileMode;
         pane->m_nColourMode = m_nColourMode;
         pane->m_strHomeDir = m_strHomeDir;
@@ -1062,6 +1093,17 @@ bool CReportPage::LayoutPanes(kv::DC& dc) {
         m_rcExtent.bottom = std::max(m_rcExtent.bottom, pane->m_rcDevice.bottom);
     }
     return true;
+}
+
+bool CReportPage::HasMoreRows() const {
+    return std::any_of(m_panes.begin(), m_panes.end(), [](const auto& pane) { return pane->m_bMoreRows; });
+}
+
+void CReportPage::ContinueRows() {
+    m_bContinuation = true;
+    for (auto& pane : m_panes)
+        if (pane->m_bMoreRows)
+            pane->m_nFirstRow += pane->m_nRowsDrawn;
 }
 
 QSize CReportPage::DrawnSize(kv::DC& dc) const {

@@ -228,8 +228,16 @@ public:
     bool m_bFormatUwi = false;
     kv::ColorRef m_crFrame = kv::kBlack;
     bool m_bFrameColour = false;
+    // A report printed over several pages: a pane of rows draws whole rows
+    // only, from m_nFirstRow on, and tells how many it drew and whether rows
+    // were left beyond its frame for a further page.
+    bool m_bContinueRows = false;
+    int m_nFirstRow = 0;
+    int m_nRowsDrawn = 0;
+    bool m_bMoreRows = false;
 
 private:
+    int RowBottom(int r) const;
     void Prime(CRptCommand& cmd, int lineNo, const QString& text) const;
 };
 
@@ -244,6 +252,11 @@ public:
     bool ReadTemplate(const QString& path, bool frameColour);
     bool PrepareTemplate(const QString& path, std::vector<CSymbolDesc>* symbols);
     bool LayoutPanes(kv::DC& dc);
+    // Whether a pane of rows left rows beyond its frame at the last layout;
+    // ContinueRows then sets the page to go on with them: laid out again,
+    // it draws its first pane (the heading) and the panes with rows left.
+    bool HasMoreRows() const;
+    void ContinueRows();
     bool OpenTemplate();
     // What the page draws in the context's device pixels, known before it is
     // drawn: its panes' extent and an eighth of an inch beyond.
@@ -288,10 +301,13 @@ public:
     bool m_bDynamicLegend = false;
     bool m_bSubArrows = false;
     int m_nLegendCount = 0;
+    // Rows beyond a pane's frame go on on a further page (the report printer).
+    bool m_bContinueRows = false;
 
 private:
     bool ParseLines(int from);
     std::optional<QByteArray> m_fileBytes; // the template opened by OpenTemplate
+    bool m_bContinuation = false;
 };
 
 // Template files are small; anything larger is refused as damaged.

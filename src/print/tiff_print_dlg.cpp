@@ -10,6 +10,7 @@
 #include "platform/sql_text.h"
 #include "print/log_print_dlg.h"
 #include "print/print_templates.h"
+#include "schema/core_image_sets.h"
 #include "schema/well_sets.h"
 
 #include <cmath>
@@ -198,7 +199,8 @@ CPrintToBMPDlg::CoreTexts CPrintToBMPDlg::CoreCaption(const QString& id, const Q
     const double cut = measuredCut ? *measuredCut : b - t;
     const QString unit = dbUnits.trimmed() == u"i" ? QStringLiteral("ft ") : QStringLiteral("m ");
     // A core of no length has no recovery to give.
-    const QString recovery = DoubleEqual(cut, 0.0) ? QString() : twoDecimalsTrimmed(r / cut * 100.0);
+    const std::optional<double> p = CoreRecoveryPercent(r, 0.0, cut);
+    const QString recovery = p ? twoDecimalsTrimmed(*p) : QString();
     CoreTexts c;
     c.caption = QStringLiteral("Core #") + id + QStringLiteral(" Interval: ") + top + unit + QStringLiteral("to ") +
                 base + unit + QStringLiteral("Cut: ") + twoDecimalsTrimmed(cut) + unit + QStringLiteral("Recovered: ") +

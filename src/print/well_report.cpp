@@ -109,6 +109,7 @@ Result PrintWellReport(CDynaDatabase* db, const QString& uwi, const QString& uni
         page->m_bBanner = false;
         page->m_bVertical = true;
         page->m_nMetafileMode = 2;
+        page->m_bContinueRows = true;
         if (!page->ReadTemplate(templates[i], false)) {
             result.message = page->m_strError;
             return result;
@@ -124,20 +125,26 @@ Result PrintWellReport(CDynaDatabase* db, const QString& uwi, const QString& uni
         return result;
     }
     for (size_t i = 0; i < pages.size(); ++i) {
-        kv::DC* dc = sink.BeginPage();
-        if (!dc) {
-            sink.Abort();
-            result.message = QStringLiteral("Could not start a page.");
-            return result;
-        }
-        dc->fillSolidRect(kv::Rect(0, 0, sink.Width(), sink.Height()), kv::kWhite);
-        dc->saveDC();
-        pages[i]->LayoutPanes(*dc);
-        dc->restoreDC(-1);
-        if (!sink.EndPage()) {
-            sink.EndDocument();
-            result.message = QStringLiteral("The page could not be printed.");
-            return result;
+        // Rows beyond a frame (many bits, stations or days) go on on further
+        // pages of the same template.
+        for (bool first = true; first || pages[i]->HasMoreRows(); first = false) {
+            if (!first)
+                pages[i]->ContinueRows();
+            kv::DC* dc = sink.BeginPage();
+            if (!dc) {
+                sink.Abort();
+                result.message = QStringLiteral("Could not start a page.");
+                return result;
+            }
+            dc->fillSolidRect(kv::Rect(0, 0, sink.Width(), sink.Height()), kv::kWhite);
+            dc->saveDC();
+            pages[i]->LayoutPanes(*dc);
+            dc->restoreDC(-1);
+            if (!sink.EndPage()) {
+                sink.EndDocument();
+                result.message = QStringLiteral("The page could not be printed.");
+                return result;
+            }
         }
         if (progress)
             progress->progress(0.2 + 0.8 * double(i + 1) / double(pages.size()));

@@ -26,13 +26,13 @@
 
 namespace kv::archive {
 
-namespace {
-
-QString HomeSetting(const QString& given) {
+QString HomeFolder(const QString& given) {
     if (!given.isEmpty())
         return given;
     return kv::profile().readString(QStringLiteral("General"), QStringLiteral("Home Directory"));
 }
+
+namespace {
 
 // The folder of the carried symbol files of a table: symbol or symbolm under
 // the home directory, a well's own subfolder for the well symbol tables.
@@ -206,7 +206,7 @@ bool ExportFillTypes(CDescribedSet& set, const TableLayout& l, ArchiveWriter& ou
         for (; !set.IsEOF() && !set.IsBOF(); set.MoveNext()) {
             WriteHeader(out, l.table, QStringLiteral("DELETE"), o.insertMode); // fill types are never deleted
             out.writeU32(1);
-            WriteRow(set, l, out, set.m_dialect, HomeSetting(o.homeDir), nullptr);
+            WriteRow(set, l, out, set.m_dialect, HomeFolder(o.homeDir), nullptr);
             ++*rows;
         }
         set.Close();
@@ -231,7 +231,7 @@ bool ExportFillTypes(CDescribedSet& set, const TableLayout& l, ArchiveWriter& ou
         for (; !set.IsEOF() && !set.IsBOF(); set.MoveNext()) {
             WriteHeader(out, l.table, o.insertMode ? GetDeleteClause(set) : QStringLiteral("DELETE"), o.insertMode);
             out.writeU32(1);
-            WriteRow(set, l, out, set.m_dialect, HomeSetting(o.homeDir), nullptr);
+            WriteRow(set, l, out, set.m_dialect, HomeFolder(o.homeDir), nullptr);
             ++*rows;
         }
         set.Close();
@@ -1114,7 +1114,7 @@ bool ExportTable(CDescribedSet& set, ArchiveWriter& out, const ExportOptions& o,
             ExportFillTypes(set, *l, out, o, &rows);
         } else {
             const QString clause = o.insertMode ? GetDeleteClause(set) : QStringLiteral("DELETE");
-            const QString home = HomeSetting(o.homeDir);
+            const QString home = HomeFolder(o.homeDir);
             set.Open(CExtRecordset::snapshot);
             ArchiveWriter block;
             int inBlock = 0;
@@ -1271,7 +1271,7 @@ struct ArchiveImport::State {
 ArchiveImport::ArchiveImport(CDynaDatabase& db, QByteArrayView bytes, const ImportOptions& options)
     : s_(std::make_unique<State>(State{db, bytes.toByteArray(), options, {}, {}, {}, {}, 0, false, false, {}, {}})) {
     s_->dialect = options.dialect.isEmpty() ? CExtRecordset(nullptr).m_dialect : options.dialect;
-    s_->home = HomeSetting(options.homeDir);
+    s_->home = HomeFolder(options.homeDir);
 }
 
 ArchiveImport::~ArchiveImport() = default;

@@ -72,6 +72,10 @@ bool PlanDelete(const QString& clause, const TableLayout& layout, const QString&
                 const QString& dialect, const QString& contextKey, DeletePlan* plan, QString* error,
                 DbEngine engine = DbEngine::Unknown);
 
+// The home folder the symbol and linked files go to or come from: `given`,
+// or when empty "Home Directory" of "General".
+QString HomeFolder(const QString& given);
+
 struct ImportOptions {
     QString dataVersion;  // the archive's
     QString dialect;      // empty: "Database Server" of "Data Transfer Parameters"

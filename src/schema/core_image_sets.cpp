@@ -3,6 +3,7 @@
 #include "common/dyna_database.h"
 #include "platform/sql_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 const TableDef<CCoreAnalysisGroupSet>& CCoreAnalysisGroupSet::Def() {
@@ -159,6 +160,70 @@ WellCoreRecordSpan WellCoreRecordAt(CDynaDatabase& db, const QString& uwi, doubl
         break;
     }
     return span;
+}
+
+std::optional<double> CoreRecoveryPercent(double recovered, double top, double base) {
+    if (std::fabs(base - top) < 1e-9)
+        return std::nullopt;
+    return recovered / (base - top) * 100.0;
+}
+
+CoreRecovery CoreRecoveryAt(CDynaDatabase& db, const QString& uwi, double top, double base, double recovered) {
+    const WellCoreRecordSpan record = WellCoreRecordAt(db, uwi, top);
+    if (record.found && record.recovered)
+        return {record.top, record.base, *record.recovered, true};
+    return {top, base, recovered, false};
+}
+
+void FollowCoreRecovery(CDynaDatabase& db, const QString& uwi, double top, double recovered) {
+    const WellCoreRecordSpan record = WellCoreRecordAt(db, uwi, top);
+    if (!record.found || (record.recovered && std::fabs(*record.recovered - recovered) < 0.005))
+        return;
+    db.execute(QStringLiteral("UPDATE KV_WELL_CORE SET RECOVERED_AMOUNT = ") + kv::sqlFixed(recovered, 2) +
+                   QStringLiteral(" WHERE UWI = ? AND TOP_DEPTH = ") + kv::sqlFixed(record.top, 2),
+               {uwi});
+}
+
+LaidCore LayCoreSleeves(CDynaDatabase* db, const QString& uwi, double top, double sleeve,
+                        const std::vector<CCoreGraphicRect>& pictures, int orient) {
+    LaidCore laid;
+    const WellCoreRecordSpan record = db ? WellCoreRecordAt(*db, uwi, top) : WellCoreRecordSpan{};
+    laid.recordRecovered = record.found ? record.recovered : std::nullopt;
+    // Only a recovery shorter than the cut bounds the sleeves.
+    const std::optional<double> recoveredBase =
+        record.found && record.recovered && *record.recovered > 0 && *record.recovered < record.base - record.top - 1e-6
+            ? std::optional<double>(record.top + *record.recovered)
+            : std::nullopt;
+    double depth = top;
+    if (sleeve > 0)
+        for (CCoreGraphicRect r : pictures) {
+            if (recoveredBase && depth >= *recoveredBase - 1e-6) {
+                laid.cutByRecord = true;
+                break;
+            }
+            double base = depth + sleeve;
+            if (recoveredBase && base > *recoveredBase) {
+                const double kept = (*recoveredBase - depth) / (base - depth);
+                // The depth runs down the picture at 0, up it at 180,
+                // along its width from the left at 90 and from the right at 270.
+                auto part = [kept](std::int32_t from, std::int32_t to) {
+                    return std::int32_t(std::lround((to - from) * kept));
+                };
+                switch (orient) {
+                case 90: r.right = r.left + part(r.left, r.right); break;
+                case 180: r.top = r.bottom - part(r.top, r.bottom); break;
+                case 270: r.left = r.right - part(r.left, r.right); break;
+                default: r.bottom = r.top + part(r.top, r.bottom); break;
+                }
+                base = *recoveredBase;
+            }
+            laid.sleeves.push_back({depth, base, r});
+            depth = base;
+        }
+    laid.recovered = depth - top;
+    // The cored interval is the record's; sleeves reaching past it stay whole.
+    laid.base = record.found ? std::max(record.base, depth) : depth;
+    return laid;
 }
 
 void EnsureCoreAnalysisGroup(CDynaDatabase& db, const QString& uwi, const QString& group) {

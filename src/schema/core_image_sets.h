@@ -1,9 +1,11 @@
 #pragma once
 // Core photos (groups, photos, sections of a photo), core boxes and their rows,
 // and the core description header of a well.
+#include "common/core_graphic_profile.h"
 #include "schema/table_def.h"
 
 #include <optional>
+#include <vector>
 
 class CCoreAnalysisData;
 
@@ -19,6 +21,40 @@ struct WellCoreRecordSpan {
     std::optional<double> recovered;
 };
 WellCoreRecordSpan WellCoreRecordAt(CDynaDatabase& db, const QString& uwi, double top);
+
+// The recovery of a core as a percentage of its cut; none for a core of no length.
+std::optional<double> CoreRecoveryPercent(double recovered, double top, double base);
+
+// A core's cut and recovery, wherever they are shown, printed or exported: its
+// core record's when one starts at the core's top, else the photographed core's own.
+struct CoreRecovery {
+    double top = 0, base = 0, recovered = 0;
+    bool fromRecord = false;
+    std::optional<double> percent() const { return CoreRecoveryPercent(recovered, top, base); }
+};
+CoreRecovery CoreRecoveryAt(CDynaDatabase& db, const QString& uwi, double top, double base, double recovered);
+
+// The sections of a photographed core hold its recovery: the core record that
+// starts at its top takes their length (inside the caller's transaction).
+void FollowCoreRecovery(CDynaDatabase& db, const QString& uwi, double top, double recovered);
+
+// The sleeves of a core photograph laid from the core's top, `sleeve` depth
+// units each, in the profile's order. A core record starting at that top bounds
+// them: none lies below its recovered length and the picture of the one that
+// ends there is cut with it; the core then reaches down to the record's base.
+struct LaidSleeve {
+    double top = 0, base = 0;
+    CCoreGraphicRect picture;
+};
+struct LaidCore {
+    std::vector<LaidSleeve> sleeves;
+    double base = 0;       // the core's base: the record's, or the last sleeve's
+    double recovered = 0;  // what the sleeves hold
+    bool cutByRecord = false; // fewer sleeves than the profile's were laid
+    std::optional<double> recordRecovered;
+};
+LaidCore LayCoreSleeves(CDynaDatabase* db, const QString& uwi, double top, double sleeve,
+                        const std::vector<CCoreGraphicRect>& pictures, int orient);
 
 class CCoreAnalysisGroupSet : public CTableSet<CCoreAnalysisGroupSet> {
 public:

@@ -46,6 +46,22 @@ void takeSchemaOwnership(CDynaDatabase& db) {
     db.execute(QStringLiteral("ALTER SCHEMA %1 OWNER TO CURRENT_USER").arg(rows.front().value(0)));
 }
 
+// Layer kind 81 draws the core that no photo section covers; earlier set-ups
+// named it for lab curves. The templates' layer takes the kind's name, so the
+// template rows added below do not bring it a second time.
+void NameTheLostCoreLayerKind(CDynaDatabase& db) {
+    const QStringList tables = db.tableNames();
+    const QString oldName = QStringLiteral("Core Analysis (Lab Curves)"), name = QStringLiteral("Core Analysis (Lost Core)");
+    if (tables.contains(QStringLiteral("KV_LAYER_TYPE"), Qt::CaseInsensitive))
+        db.execute(QStringLiteral("UPDATE KV_LAYER_TYPE SET NAME = ? WHERE ID = 81 AND NAME = ?"), {name, oldName});
+    if (tables.contains(QStringLiteral("KV_LOG_LAYER"), Qt::CaseInsensitive))
+        db.execute(QStringLiteral("UPDATE KV_LOG_LAYER SET ID = ? WHERE OBJ_TYPE = 81 AND ID = ? AND PRJ_ID IN "
+                                  "('SYSTEM', 'SYSTEM (I)') AND NOT EXISTS (SELECT 1 FROM KV_LOG_LAYER L WHERE "
+                                  "L.PRJ_ID = KV_LOG_LAYER.PRJ_ID AND L.LOG_CONFIG_ID = KV_LOG_LAYER.LOG_CONFIG_ID "
+                                  "AND L.TRACK_ID = KV_LOG_LAYER.TRACK_ID AND L.ID = ?)"),
+                   {name, oldName, name});
+}
+
 } // namespace
 
 QString UnitsOption(const QString& value) {
@@ -68,6 +84,7 @@ QStringList SetUpDatabase(CDynaDatabase& db, const QDir& seedDir, const QString&
             takeSchemaOwnership(db);
         }
         const QStringList created = CreateMissingTables(db, seedDir);
+        NameTheLostCoreLayerKind(db);
         AddMissingTemplateRows(db, seedDir);
         // The installation's units are chosen once, with its first set-up.
         if (!units.isEmpty() && created.contains(QStringLiteral("KV_SYSTEM_SETUP"), Qt::CaseInsensitive))

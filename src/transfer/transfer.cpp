@@ -10,6 +10,7 @@
 #include "schema/uwi_tables.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -512,6 +513,7 @@ ImportReport ImportBytes(CDynaDatabase& db, QByteArrayView bytes, const ImportRe
         report.symbolErrors << res.symbolErrors;
         report.filesWritten << res.filesWritten;
     }
+    report.home = kv::archive::HomeFolder(r.homeDir);
     report.ok = true;
     return report;
 }
@@ -531,6 +533,18 @@ ImportReport ImportFromFile(CDynaDatabase& db, const QString& path, const Import
         return report;
     }
     return ImportBytes(db, bytes, request, progress);
+}
+
+QString DatabaseHome(CDynaDatabase& db) {
+    if (db.engine() != kv::DbEngine::SQLite)
+        return {};
+    for (const QStringList& row : db.selectTexts(QStringLiteral("PRAGMA database_list"))) {
+        if (row.value(1) != QLatin1String("main") || row.value(2).isEmpty())
+            continue;
+        const QDir folder = QFileInfo(row.value(2)).absoluteDir();
+        return folder.exists(QStringLiteral("symbol")) ? folder.absolutePath() : QString();
+    }
+    return {};
 }
 
 QStringList ReportLines(const ExportReport& r) {
@@ -593,7 +607,7 @@ QStringList ReportLines(const ImportReport& r) {
         lines << t.table + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
     }
     if (!r.filesWritten.isEmpty())
-        lines << QStringLiteral("%1 symbol and linked files written.").arg(r.filesWritten.size());
+        lines << QStringLiteral("%1 symbol and linked files written into %2.").arg(r.filesWritten.size()).arg(r.home);
     lines << r.warnings;
     lines << r.symbolErrors;
     return lines;

@@ -89,12 +89,17 @@ struct ImportReport {
     QStringList warnings;
     QStringList symbolErrors;
     QStringList filesWritten;
+    QString home; // the folder they went into
 };
 
 ImportReport ImportBytes(CDynaDatabase& db, QByteArrayView bytes, const ImportRequest& request,
                          ProgressSink* progress);
 ImportReport ImportFromFile(CDynaDatabase& db, const QString& path, const ImportRequest& request,
                             ProgressSink* progress);
+
+// The home folder of an embedded database that lies in one (a folder with
+// the symbol folder beside the database file); empty for any other.
+QString DatabaseHome(CDynaDatabase& db);
 
 // The result for the person who asked: rows per table, what was skipped and
 // why, the warnings.

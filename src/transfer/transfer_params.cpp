@@ -120,7 +120,8 @@ QString UsageText() {
         "  --backup          write a backup: the well of --uwi, or without --uwi every well\n"
         "  --import          read --file into the database, in one transaction\n"
         "  --server DIALECT  the data source's dialect (default MICROSOFT JET)\n"
-        "  --home DIR        the home directory of the symbol and linked files\n"
+        "  --home DIR        the home directory of the symbol and linked files (default: the\n"
+        "                    folder of an embedded database made there, else the settings' home)\n"
         "  --window          show the window with these parameters instead of working unattended\n"
         "Unattended, a symbol file that differs from the one in the EXP file is kept, not replaced.\n"
         "Exit status: 0 done; 1 not done (failed or cancelled: nothing written or changed); 2 wrong options.\n");

@@ -73,6 +73,14 @@ std::unique_ptr<CDynaDatabase> WithProgramTables(std::unique_ptr<CDynaDatabase> 
     return nullptr;
 }
 
+// Without a home given, an embedded database that lies in a home of its
+// own (a second one, made with korvelan-setup --home) takes its symbol and
+// linked files there, not into the settings' home of another database.
+void UseDatabaseHome(TransferParameters& p, CDynaDatabase& db) {
+    if (p.homeDir.isEmpty())
+        p.homeDir = DatabaseHome(db);
+}
+
 int RunUnattended(TransferParameters& p) {
     QString error;
     std::unique_ptr<CDynaDatabase> db = WithProgramTables(kv::sibling::connect(IdentityOf(p), &error), p, &error);
@@ -80,6 +88,7 @@ int RunUnattended(TransferParameters& p) {
         std::fprintf(stderr, "korvelan-transfer: %s\n", qUtf8Printable(error));
         return ExitNotDone;
     }
+    UseDatabaseHome(p, *db);
     g_stopAsked = 0;
     auto oldInt = std::signal(SIGINT, AskStop);
     auto oldTerm = std::signal(SIGTERM, AskStop);
@@ -134,6 +143,7 @@ int RunWindow(TransferParameters& p) {
     p.dsn = identity.dataSource;
     p.user = identity.userId;
     p.server = identity.server;
+    UseDatabaseHome(p, *db);
     CTransferDlg dlg(p, db.get());
     QEventLoop loop;
     QObject::connect(&dlg, &QDialog::finished, &loop, [&](int code) { loop.exit(code); });

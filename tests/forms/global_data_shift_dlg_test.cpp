@@ -42,6 +42,8 @@ protected:
             out << d.stringAt(D::IdDataGroups, i);
         return out;
     }
+    // The kinds the dialog lists when it opens: one entry each.
+    static int kinds() { return int(D::DataKindNames().size()); }
     static int indexOf(D& d, const QString& text) {
         return d.findStringExact(D::IdDataGroups, -1, text);
     }
@@ -88,7 +90,7 @@ TEST_F(GlobalDataShiftDlgTest, OpensWithTheKindsAndTopDepthMode) {
     auto d = open();
     EXPECT_EQ(d->itemText(D::IdWellName), "Test Well");
     EXPECT_EQ(d->itemText(D::IdUwi), "W");
-    EXPECT_EQ(d->count(D::IdDataGroups), 42);
+    EXPECT_EQ(d->count(D::IdDataGroups), kinds());
     EXPECT_EQ(entries(*d).first(), "Abandonment Plugs");
     EXPECT_EQ(entries(*d).last(), "Work Schedule");
     EXPECT_EQ(d->checkedRadioButton(D::IdIntervalMode, D::IdTopDepthMode), D::IdTopDepthMode);
@@ -99,7 +101,7 @@ TEST_F(GlobalDataShiftDlgTest, OpensWithTheKindsAndTopDepthMode) {
     EXPECT_EQ(d->checkedRadioButton(D::IdIntervalMode, D::IdTopDepthMode), D::IdIntervalMode);
     EXPECT_EQ(d->m_nShiftMode, 1);
     d->clickButton(D::IdSelectAll);
-    EXPECT_EQ(d->selectedIndexes(D::IdDataGroups).size(), 42u);
+    EXPECT_EQ(int(d->selectedIndexes(D::IdDataGroups).size()), kinds());
     d->clickButton(D::IdSelectNone);
     EXPECT_TRUE(d->selectedIndexes(D::IdDataGroups).empty());
 }
@@ -113,17 +115,17 @@ TEST_F(GlobalDataShiftDlgTest, ExpandsAndCollapsesKinds) {
     EXPECT_EQ(d->stringAt(D::IdDataGroups, at + 2), "   SP");
     EXPECT_FALSE(d->isSelected(D::IdDataGroups, at + 1));
     doubleClick(*d, "   GR"); // nothing on a group entry
-    EXPECT_EQ(d->count(D::IdDataGroups), 44);
+    EXPECT_EQ(d->count(D::IdDataGroups), kinds() + 2);
     doubleClick(*d, "Annotations");
     const int a = indexOf(*d, "Annotations");
     EXPECT_EQ(d->stringAt(D::IdDataGroups, a + 1), "   A");
     EXPECT_EQ(d->stringAt(D::IdDataGroups, a + 2), "   B");
-    EXPECT_EQ(d->count(D::IdDataGroups), 46);
+    EXPECT_EQ(d->count(D::IdDataGroups), kinds() + 4);
     doubleClick(*d, "Curves");
     doubleClick(*d, "Annotations");
-    EXPECT_EQ(d->count(D::IdDataGroups), 42);
+    EXPECT_EQ(d->count(D::IdDataGroups), kinds());
     doubleClick(*d, "Detailed Lithologies"); // no groups
-    EXPECT_EQ(d->count(D::IdDataGroups), 42);
+    EXPECT_EQ(d->count(D::IdDataGroups), kinds());
 }
 
 TEST_F(GlobalDataShiftDlgTest, EntryCasesChooseTheCurves) {

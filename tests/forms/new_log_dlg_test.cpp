@@ -224,4 +224,8 @@ TEST_F(NewLogTest, TheUnitsBoxSaysTheDatabaseDecides) {
         said = said || (l->isVisible() && l->text().contains("database's units decide") &&
                         l->text().contains("korvelan-setup --units imperial"));
     EXPECT_TRUE(said);
+    // Every text of the dialog is shown whole, its last line too.
+    for (const QLabel* l : dlg.findChildren<QLabel*>())
+        if (l->isVisible() && l->wordWrap())
+            EXPECT_LE(l->heightForWidth(l->width()), l->height()) << l->text().toStdString();
 }

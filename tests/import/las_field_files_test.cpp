@@ -129,6 +129,11 @@ TEST(LasFieldFiles, TheFirstScaleSpansTheBulkOfTheSamplesInRoundSteps) {
     std::vector<double> gamma(30, -2324.28);
     for (int i = 0; i < 3000; ++i)
         gamma.push_back(5 + (i % 140));
+    // The same reading at the top and the bottom of a real well, in 7% of the samples.
+    std::vector<double> filled(160, -2324.28);
+    for (int i = 0; i < 2500; ++i)
+        filled.push_back(5 + (i % 140));
+    filled.insert(filled.end(), 40, -2324.28);
     struct Case {
         const char* name;
         std::vector<double> values;
@@ -136,6 +141,7 @@ TEST(LasFieldFiles, TheFirstScaleSpansTheBulkOfTheSamplesInRoundSteps) {
         const char* right;
     } cases[] = {
         {"gamma with spikes", gamma, "0", "150"},
+        {"gamma with a filler reading", filled, "0", "150"},
         {"density", {2.05, 2.31, 2.42, 2.53, 2.71, 2.88}, "2.0", "3.0"},
         {"negative", {-42, -30, -12, -3}, "-45", "0"},
         {"one value", {100, 100, 100}, "95", "105"},
@@ -331,7 +337,7 @@ TEST_F(LasFieldImport, ANewCurveGetsItsFirstScaleFromTheBulkOfItsSamples) {
                        " STEP.M 0.1 : s\n NULL. -99999 : n\n~Curve\n DEPT.M : d\n GR.API : g\n~A\n";
     for (int i = 0; i < 1000; ++i)
         bytes += QByteArray::number(i * 0.1, 'f', 1) + ' ' +
-                 (i < 8 ? QByteArray("-2324.28") : i % 50 == 0 ? QByteArray("-99999") : QByteArray::number(20 + i % 110)) +
+                 (i < 70 || i >= 980 ? QByteArray("-2324.28") : i % 50 == 0 ? QByteArray("-99999") : QByteArray::number(20 + i % 110)) +
                  '\n';
     CLasWellImport import(&tdb.db());
     ASSERT_TRUE(import.Read(Write("spikes.las", bytes))) << import.Error().toStdString();

@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -203,6 +204,34 @@ TEST(Dialog, BuildsControlsFromTheTable) {
     ASSERT_TRUE(label);
     EXPECT_EQ(label->buddy(), dlg.item(IdName));
     EXPECT_EQ(dlg.findChildren<QGroupBox*>().size(), 1);
+}
+
+// A drop list of many entries drops a list below the box as tall as the
+// table gives (80 units here), scrolled to the chosen entry: not a popup
+// that covers the screen and stands each time where the choice happens to be.
+TEST(Dialog, ADropListOfManyEntriesDropsAListAsTallAsTheTableGives) {
+    kv::Dialog dlg({0, QStringLiteral("Rocks"), 160, 120,
+                    {{100, Ctl::ComboBox, {}, 4, 4, 120, 80, kv::cs::DropList}}});
+    dlg.show();
+    auto* combo = qobject_cast<QComboBox*>(dlg.item(100));
+    ASSERT_TRUE(combo);
+    for (int i = 0; i < 300; ++i)
+        combo->addItem(QStringLiteral("rock %1").arg(i, 3, 10, QLatin1Char('0')));
+    const QRect screen = combo->screen()->availableGeometry();
+    const int allowed = dlg.mapDialogRect(QRect(0, 0, 1, 80)).height() + 2 * combo->height();
+    QRect first, second;
+    for (int chosen : {40, 250}) {
+        combo->setCurrentIndex(chosen);
+        combo->showPopup();
+        QWidget* popup = combo->view()->window();
+        const QRect shown(popup->mapToGlobal(QPoint(0, 0)), popup->size());
+        (chosen == 40 ? first : second) = shown;
+        EXPECT_LE(shown.height(), allowed) << "screen " << screen.height();
+        EXPECT_TRUE(combo->view()->visualRect(combo->view()->currentIndex()).intersects(combo->view()->viewport()->rect()));
+        combo->hidePopup();
+    }
+    // The same place whichever entry is chosen.
+    EXPECT_EQ(first.top(), second.top());
 }
 
 // A two-line button whose caption is wider than the button shows it whole

@@ -4,7 +4,10 @@
 #include "platform/dialogunits.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
@@ -227,4 +230,40 @@ TEST(QtInteraction, ShortBoxesAndNarrowDialogsShowTheirWholeCaption) {
     narrow.width = 200;
     kv::Dialog plain(narrow);
     EXPECT_EQ(plain.width(), kv::dluToPixelsX(200, kv::dialogBaseUnits(plain.font())));
+}
+
+// A file chooser told no folder opens in the user's home, not in the folder
+// the program was started from, and the next one where the user last chose.
+TEST(QtInteraction, AChooserWithoutAFolderOpensAtHomeThenWhereTheUserLastChose) {
+    QTemporaryDir started, home, data;
+    QFile las(data.filePath("well.las"));
+    ASSERT_TRUE(las.open(QIODevice::WriteOnly));
+    las.close();
+    const QString wasCurrent = QDir::currentPath();
+    const QByteArray wasHome = qgetenv("HOME");
+    QDir::setCurrent(started.path());
+    qputenv("HOME", QFile::encodeName(home.path()));
+    kv::QtInteraction ui;
+    QStringList opened;
+    auto answer = [&](const QString& choose) {
+        QTimer::singleShot(0, [&opened, choose] {
+            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            opened << QFileInfo(dlg->directory().absolutePath()).canonicalFilePath();
+            if (choose.isEmpty()) {
+                dlg->reject();
+                return;
+            }
+            dlg->selectFile(choose);
+            QMetaObject::invokeMethod(dlg, "accept");
+        });
+    };
+    answer(las.fileName());
+    const QString chosen = ui.openFileName("Open LAS File", QString(), "LAS files (*.las) | *.las ||");
+    answer(QString());
+    ui.saveFileName("Save LAS File", QString(), "LAS files (*.las) | *.las ||");
+    QDir::setCurrent(wasCurrent);
+    qputenv("HOME", wasHome);
+    EXPECT_EQ(QFileInfo(chosen).canonicalFilePath(), QFileInfo(las.fileName()).canonicalFilePath());
+    EXPECT_EQ(opened, (QStringList{QFileInfo(home.path()).canonicalFilePath(), QFileInfo(data.path()).canonicalFilePath()}));
 }

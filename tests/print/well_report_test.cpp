@@ -1,6 +1,7 @@
 // The report printer's pages: the morning and well-end templates laid out
 // for a seeded well on an image page, the template found by the well's units.
 #include "print/log_print_job.h"
+#include "print/report_data.h"
 #include "print/well_report.h"
 #include "support/schema/program_tables.h"
 #include "support/test_database.h"
@@ -144,18 +145,23 @@ TEST_F(MorningAndWellEnd, TheMorningReportShowsTheDayWhole) {
         page.save("/tmp/morning.png");
     // "Progress:" has its value right of it, on the day's fourth line.
     EXPECT_GT(DarkIn(page, Mm(12 + 127, 91 + 21, 40, 3.5)), 20);
-    // C2 and C3 print when the day has them.
-    const QRect gases = Mm(12 + 86, 182 + 9, 38, 3.5);
+    // Every gas of the day prints, C2 to nC5 each in its column.
+    const QRect gases = Mm(12 + 78, 182 + 9, 100, 3.5);
     EXPECT_EQ(DarkIn(page, gases), 0);
-    tdb->execute("UPDATE KV_GAS_SUMMARY SET C2_MIN = 100, C2_MAX = 200, C3_MIN = 10, C3_MAX = 20");
-    EXPECT_GT(DarkIn(Page("morning"), gases), 40);
-    // A remark of a line ends inside the frame, not cut by it.
-    tdb->execute("UPDATE KV_GAS_SUMMARY SET REMARK = 'Trip gas 55 units at 8450 ft, bg 12'");
+    tdb->execute("UPDATE KV_GAS_SUMMARY SET C2_MIN = 100, C2_MAX = 200, C3_MIN = 10, C3_MAX = 20, IC4_MIN = 0.1, "
+                 "IC4_MAX = 0.4, NC4_MIN = 0.2, NC4_MAX = 0.5, IC5_MIN = 0.05, IC5_MAX = 0.1, NC5_MIN = 0.01, "
+                 "NC5_MAX = 0.02");
+    const QImage all = Page("morning");
+    for (double column : {78, 95, 112, 129, 146, 163})
+        EXPECT_GT(DarkIn(all, Mm(12 + column, 182 + 9, 14, 3.5)), 20) << "column at " << column << " mm";
+    // A long remark has a line of its own below the figures, inside the frame.
+    tdb->execute("UPDATE KV_GAS_SUMMARY SET REMARK = 'Connection gas 45 units at 7150 ft, trip gas 55 units at "
+                 "8450 ft, background 12 units'");
     const QImage remark = Page("morning");
     if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
         remark.save("/tmp/morning-remark.png");
-    EXPECT_GT(DarkIn(remark, Mm(12 + 126, 182 + 9, 20, 3.5)), 20);
-    EXPECT_EQ(DarkIn(remark, Mm(12 + 182, 182 + 9, 3, 3.5)), 0) << "the remark runs into the frame";
+    EXPECT_GT(DarkIn(remark, Mm(12 + 44, 182 + 13, 100, 3.5)), 100);
+    EXPECT_EQ(DarkIn(remark, Mm(12 + 182, 182 + 9, 3, 10)), 0) << "the remark runs into the frame";
     // The casing columns have their headings.
     const QRect headings = Mm(12 + 45, 257 + 4, 110, 3);
     EXPECT_GT(DarkIn(page, headings), 40);
@@ -170,6 +176,61 @@ TEST_F(MorningAndWellEnd, TheMorningReportShowsTheDayWhole) {
     EXPECT_GE(bands[n - 1].first - bands[n - 2].second, 3);
     EXPECT_GE(height(n - 2), 6);
     EXPECT_NEAR(height(n - 3), height(n - 2), 1); // a line of text, not the heading
+}
+
+// Hours and gas figures carry their units.
+TEST(ReportDataUnits, HoursAndGas) {
+    kvtest::TestDatabase tdb;
+    kvtest::CreateProgramTables(tdb, false);
+    const QDateTime day(QDate(2026, 12, 6), QTime(6, 0));
+    tdb->execute("INSERT INTO KV_MORNING_REPORT (UWI, REPORT_DATE, REPORT_DEPTH, TVD_MORNING_DEPTH, DRILLING_HOURS) "
+                 "VALUES ('W1', ?, 7200, 6204.8, 22.5)",
+                 {day});
+    auto morning = MakeReportDataGroup("morning");
+    morning->m_pDatabase = &tdb.db();
+    morning->m_strUwi = "W1";
+    morning->SetUnits("I");
+    ASSERT_TRUE(morning->Open());
+    EXPECT_EQ(morning->GetFieldText("hours"), "22.5 hrs");
+    // Depth and TVD alike, with two decimals.
+    EXPECT_EQ(morning->GetFieldText("depth"), "7200.00 ft");
+    EXPECT_EQ(morning->GetFieldText("tvd"), "6204.80 ft");
+}
+
+// Many bits, stations and days: the drilling record goes on over further
+// pages, every row whole on one of them, none cut by a frame.
+TEST_F(MorningAndWellEnd, TheDrillingRecordGoesOnOverFurtherPages) {
+    const int stations = 28, days = 14;
+    for (int i = 0; i < stations; ++i)
+        tdb->execute("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH, TV_DEPTH, "
+                     "DEVIATION_ANGLE, DEVIATION_AZIMUTH) VALUES ('W1', 'MWD Run 1', ?, ?, 10, 75)",
+                     {300.0 * i, 295.5 * i});
+    for (int i = 0; i < days; ++i)
+        tdb->execute("INSERT INTO KV_MORNING_REPORT (UWI, REPORT_DATE, REPORT_DEPTH, OPERATIONAL_SUMMARY) "
+                     "VALUES ('W1', ?, ?, 'Drilling ahead')",
+                     {QDateTime(QDate(2026, 12, 1 + i), QTime(6, 0)), 600.0 * i});
+    tdb->execute("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN, DEPTH_OUT) VALUES ('W1', '1', 0, 1520)");
+    const std::vector<QImage> pages = Pages("wellend");
+    ASSERT_GE(pages.size(), 3u);
+    if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+        for (size_t i = 0; i < pages.size(); ++i)
+            pages[i].save(QStringLiteral("/tmp/wellend-%1.png").arg(i));
+    // The rows of a pane's depth column on every page after the tops page;
+    // each pane's frame bottom ends the column.
+    auto rows = [&](double x, double top, double height) {
+        int n = 0;
+        for (size_t p = 1; p < pages.size(); ++p) {
+            const QRect box = Mm(12 + x, top + 11, 25, height - 11.5);
+            for (const auto& band : InkBands(pages[p], box.left(), box.right(), box.top(), box.bottom())) {
+                EXPECT_GE(band.second - band.first, 6) << "a row cut by the frame on page " << p + 1;
+                ++n;
+            }
+        }
+        return n;
+    };
+    EXPECT_EQ(rows(45, 76, 64), stations);
+    EXPECT_EQ(rows(52, 210, 62), days);
+    EXPECT_EQ(rows(115, 28, 44), 1); // the bit, once
 }
 
 // The well-end report's tops give their true vertical depths beside their

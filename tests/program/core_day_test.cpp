@@ -21,6 +21,7 @@
 #include "app/reloads_settled.h"
 #include "layers/core/core_analysis_dlg.h"
 #include "layers/core/core_analysis_view.h"
+#include "layers/core/core_id_dlg.h"
 #include "layers/core/core_info_views.h"
 #include "layers/core/core_interval_test_dlg.h"
 #include "layers/core/core_interval_test_view.h"
@@ -28,8 +29,12 @@
 #include "layers/core/core_point_test_view.h"
 #include "layers/core_records/core_record_dialogs.h"
 #include "layers/core_records/core_record_views.h"
+#include "layers/welldata/welldata_forms.h"
 #include "platform/sql_text.h"
 #include "print/log_print_dlg.h"
+#include "export/core_exports.h"
+#include "print/log_print_job.h"
+#include "print/page_sequence.h"
 #include "print/pane_print.h"
 
 #include <QApplication>
@@ -755,6 +760,106 @@ TEST_F(CoreDay, CorePlugsStandAtTheirTrueVerticalDepth) {
     Picture(core);
     ASSERT_EQ(plugs->m_drawnBars.size(), 1u) << "the plug is not drawn";
     EXPECT_NEAR(plugs->m_drawnBars.front().top, doc->DepthToPixel(tvd), 1);
+}
+
+// One core's recovery as the user builds it: typed in Reports > Core..., its
+// photo laid with New Core, one sleeve deleted in the Core Graphics tool. The
+// Core form, the tool, the printed core page and the sleeve export then give
+// one cut and one recovery; the photo core is the core as entered.
+TEST_F(CoreDay, OneCoreHasOneRecoveryInTheFormTheToolThePrintAndTheExport) {
+    CMainFrame* frame = nullptr;
+    CSplitFrame* log = nullptr;
+    CPaneView* core = StartOnCoreTrack(frame, log);
+    ASSERT_NE(core, nullptr) << Describe();
+    CKelvaneDoc* doc = log->GetDocument();
+    QString formRecovered;
+    bool typed = false;
+    Answer_("CWellCoreDlg", [&](QDialog& d) {
+        auto& dlg = static_cast<CWellCoreDlg&>(d);
+        if (!std::exchange(typed, true)) {
+            dlg.clickButton(CRecordProtocol::ID_RECORD_ADD);
+            dlg.setItemText(CWellCoreDlg::IdId, "1");
+            dlg.setItemText(CWellCoreDlg::IdTop, "1520");
+            dlg.setItemText(CWellCoreDlg::IdBase, "1538");
+            dlg.setItemText(CWellCoreDlg::IdRecovered, "17.6");
+            dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
+        }
+        formRecovered = dlg.itemText(CWellCoreDlg::IdRecovered);
+        if (!dlg.isEnded())
+            dlg.endDialog(kv::IdCancel);
+        return true;
+    });
+    frame->executeCommand(6040);
+    ASSERT_EQ(Rows("SELECT RECOVERED_AMOUNT FROM KV_WELL_CORE WHERE UWI = 'W-C7'"),
+              (std::vector<QStringList>{{"17.6"}}))
+        << Describe();
+
+    // New Core: six sleeves of 290 cm from the core's top.
+    const QString photo = MakePhoto("core1", 6);
+    Answer_("CCoreIDDlg", [&](QDialog& d) {
+        auto& dlg = static_cast<CCoreIDDlg&>(d);
+        dlg.setItemText(CCoreIDDlg::IdId, "1");
+        dlg.setItemText(CCoreIDDlg::IdGraphic, photo);
+        dlg.setItemText(CCoreIDDlg::IdProfile, dir_.path() + "/core1.cgp");
+        dlg.setItemText(CCoreIDDlg::IdTop, "1520");
+        dlg.setItemText(CCoreIDDlg::IdSleeve, "290");
+        dlg.clickButton(kv::IdOk);
+        if (!dlg.isEnded())
+            dlg.endDialog(kv::IdCancel);
+        return true;
+    });
+    auto* photos = LayerOf<CCoreAnalysisView>(core);
+    ASSERT_NE(photos, nullptr);
+    photos->OpenCoreTool(20, doc->DepthToPixel(1525));
+    CCoreAnalysisDlg* tool = photos->CoreTool();
+    ASSERT_NE(tool, nullptr) << Describe();
+    ASSERT_TRUE(tool->NewCore()) << Describe();
+    // The photo core is the core as entered, as the photo import stores it.
+    EXPECT_EQ(Rows("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_CORE_ANALYSIS WHERE UWI = 'W-C7'"),
+              (std::vector<QStringList>{{"1520", "1538"}}));
+    ASSERT_EQ(Sections("1").size(), 6u);
+
+    // Sleeve 2 (1522.90 - 1525.80) deleted: 14.50 of 18 m recovered.
+    tool->SelectCoreAtDepth(1524);
+    ui_->answers = {kv::IdYes};
+    ASSERT_TRUE(tool->DeleteSection()) << Describe();
+    ASSERT_EQ(Sections("1").size(), 5u);
+    // The log marks the sleeve's stretch as lost core, in the layer named for it.
+    Picture(core);
+    const auto* lost = LayerOf<CCoreAnalysisLCView>(core);
+    ASSERT_NE(lost, nullptr);
+    EXPECT_EQ(lost->LayerId(), "Core Analysis (Lost Core)");
+    EXPECT_TRUE(std::any_of(lost->m_lostCore.begin(), lost->m_lostCore.end(), [](const auto& gap) {
+        return std::fabs(gap.first - 1522.9) < 0.005 && std::fabs(gap.second - 1525.8) < 0.005;
+    }));
+
+    frame->executeCommand(6040); // the form opens on the core again
+    CLogPrintOptions print;
+    print.m_bPrintCores = true;
+    print.m_coreIds = {QStringLiteral("1")};
+    print.m_nCoreIndex = 0;
+    print.m_chCoreState = 'b';
+    print.m_nCoreScale = 120;
+    print.m_nSection = print.FirstSection();
+    CImagePageSink sink(8.5, 11, 100);
+    CPaneLogPrintHost host(*doc, Panes(log), sink.Width(), sink.Height(), sink.Dpi());
+    ASSERT_TRUE(SelectNextPrintPage(print, host));
+    const QString exported =
+        QString::fromUtf8(kv::core_export::CoreSleeveText(&db_.db(), "W-C7", photos->CoreBuffer()->m_strGroupId, true)
+                              .bytes());
+    const struct {
+        const char* place;
+        QString shown, expected;
+    } places[] = {
+        {"Core form", formRecovered, "14.5"},
+        {"Core Graphics tool", tool->itemText(11224), "Rec.: 14.50 (80.56)"},
+        {"printed core page", print.m_strCorePageSubHeader, "Cut: 18m Recovered: 14.5m (80.56%)"},
+        {"sleeve export", exported, "Total Cored: 1800.00"},
+        {"sleeve export", exported, "Total Recovered: 1450.00 ( 80.56%)"},
+    };
+    for (const auto& p : places)
+        EXPECT_TRUE(p.shown.contains(p.expected)) << p.place << ": " << p.shown.toStdString();
+    doc->CloseModelessDialog();
 }
 
 } // namespace

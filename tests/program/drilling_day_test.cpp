@@ -227,7 +227,10 @@ TEST_F(DrillingDay, ShiftDataMovesWhatItsRulesMoveAndSaysSoPerKind) {
         db.execute("INSERT INTO KV_MORNING_REPORT (UWI, REPORT_DATE, REPORT_DEPTH, TVD_MORNING_DEPTH) VALUES "
                    "('W1', '2026-12-03', 1850, 1840), ('W1', '2026-12-02', 900, 900)");
         db.execute("INSERT INTO KV_WORK_SCHEDULE (UWI, OBJ_TYPE, TOP_DEPTH, BASE_DEPTH) VALUES ('W1', 'RIG', 1030, 1900)");
-        db.execute("UPDATE KV_WELL SET DRILL_TOTAL_DEPTH = 1900, LOGGER_DEPTH = 1895, LOGGER_TVD = 1880 WHERE UWI = 'W1'");
+        db.execute("UPDATE KV_WELL SET DRILL_TOTAL_DEPTH = 1900, STEEL_LINE_DEPTH = 1900, LOGGER_DEPTH = 1895, "
+                   "LOGGER_TVD = 1880 WHERE UWI = 'W1'");
+        db.execute("INSERT INTO KV_DRILLING_SCHEDULE (UWI, TOP_DEPTH, DRILLING_DATE) VALUES ('W1', 1850, '2026-12-03'), "
+                   "('W1', 900, '2026-12-02')");
     });
     AddFormationDip(QStringLiteral("W1"), 1700, 4);
     AddFormationDip(QStringLiteral("W1"), 950, 1);
@@ -281,11 +284,18 @@ TEST_F(DrillingDay, ShiftDataMovesWhatItsRulesMoveAndSaysSoPerKind) {
     EXPECT_EQ(Cell(QStringLiteral("SELECT TOP_DEPTH FROM KV_WORK_SCHEDULE")).toDouble(), 1032);
     EXPECT_EQ(Cell(QStringLiteral("SELECT DRILL_TOTAL_DEPTH FROM KV_WELL WHERE UWI = 'W1'")).toDouble(), 1902);
     EXPECT_EQ(Cell(QStringLiteral("SELECT LOGGER_DEPTH FROM KV_WELL WHERE UWI = 'W1'")).toDouble(), 1897);
+    EXPECT_EQ(Cell(QStringLiteral("SELECT STEEL_LINE_DEPTH FROM KV_WELL WHERE UWI = 'W1'")).toDouble(), 1902);
+    // The day the bit reached a depth stays with that depth's morning report.
+    EXPECT_EQ(Cell(QStringLiteral("SELECT TOP_DEPTH FROM KV_DRILLING_SCHEDULE WHERE TOP_DEPTH > 1000"))
+                  .toDouble(),
+              1852);
+    EXPECT_EQ(Cell(QStringLiteral("SELECT TOP_DEPTH FROM KV_DRILLING_SCHEDULE WHERE TOP_DEPTH < 1000")).toDouble(), 900);
     EXPECT_EQ(ReadFormationDips(QStringLiteral("W1")),
               (QStringList{FormationDipText(1702, 4), FormationDipText(950, 1)}));
     // A report and its two summaries; a bit counts once although four depths moved.
     for (const char* line : {"Morning Reports: 3 row(s)", "Mud: 1 row(s)", "Work Schedule: 1 row(s)",
-                             "Total Depth: 1 row(s)", "Formation Dips: 1 row(s)", "run Calculate TVD"})
+                             "Total Depth: 1 row(s)", "Formation Dips: 1 row(s)", "Drilling Schedule: 1 row(s)",
+                             "run Calculate TVD"})
         EXPECT_TRUE(summary.front().contains(QLatin1String(line))) << line << "\n" << summary.front().toStdString();
 }
 

@@ -143,6 +143,29 @@ TEST(SchemaSetup, SetUpAddsOnlyWhatIsMissing) {
     EXPECT_TRUE(message.contains("KORVELAN") && message.contains("korvelan-setup")) << message.toStdString();
 }
 
+// A database set up when the lost core layer kind was named for lab curves:
+// set up again, the kind and the templates' layer bear its name, once each;
+// a log made from the template keeps the name it was given.
+TEST(SchemaSetup, TheLostCoreLayerKindIsNamedForWhatItDrawsAndComesOnce) {
+    kvtest::TestDatabase tdb;
+    SetUpDatabase(tdb.db(), DefaultSeedDir());
+    const QString lab = "Core Analysis (Lab Curves)", lost = "Core Analysis (Lost Core)";
+    auto layers = [&] {
+        return tdb->selectTexts("SELECT PRJ_ID, ID FROM KV_LOG_LAYER WHERE OBJ_TYPE = 81 ORDER BY PRJ_ID");
+    };
+    auto kind = [&] { return tdb->selectTexts("SELECT NAME FROM KV_LAYER_TYPE WHERE ID = 81").at(0).at(0); };
+    EXPECT_EQ(kind(), lost);
+    EXPECT_EQ(layers(), (std::vector<QStringList>{{"SYSTEM", lost}, {"SYSTEM (I)", lost}}));
+    tdb->execute("UPDATE KV_LAYER_TYPE SET NAME = ? WHERE ID = 81", {lab});
+    tdb->execute("UPDATE KV_LOG_LAYER SET ID = ? WHERE OBJ_TYPE = 81", {lab});
+    tdb->execute("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE) VALUES "
+                 "('Well 1', 'Striplog', 'Core', ?, 81)",
+                 {lab});
+    EXPECT_TRUE(SetUpDatabase(tdb.db(), DefaultSeedDir()).isEmpty());
+    EXPECT_EQ(kind(), lost);
+    EXPECT_EQ(layers(), (std::vector<QStringList>{{"SYSTEM", lost}, {"SYSTEM (I)", lost}, {"Well 1", lab}}));
+}
+
 // A failure halfway (a damaged seed file of a late table) leaves no table.
 TEST(SchemaSetup, SetUpThatFailsLeavesTheDatabaseEmpty) {
     kvtest::TestDatabase tdb;

@@ -9,6 +9,7 @@
 #include "export/well_las_export.h"
 #include "import/las_field_fixtures.h"
 #include "import/las3.h"
+#include "platform/local_service.h"
 #include "platform/metafile_fixtures.h"
 #include "platform/wmf.h"
 #include "support/schema/program_tables.h"
@@ -149,6 +150,16 @@ TEST_F(SiblingPrograms, LasReaderChecksAndImportsWithTheLaunchersParameters) {
     for (const char* line : {"UWI: W1", "Start: 3280 FT", "Stop: 3290 FT", "Step: 5 FT", "Null: -999.25",
                              "No problems found.", "Curves: GR"})
         EXPECT_TRUE(r.out.contains(QLatin1String(line))) << line << "\n" << r.out.toStdString();
+    // A long file: its progress lines say what is under way, not a bare figure.
+    QByteArray longFile = "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n STRT.M 1000 : s\n STOP.M 5999.9 : s\n"
+                          " STEP.M 0.1 : s\n NULL. -999.25 : n\n~Curve\n DEPT.M : d\n GR.API : g\n~A\n";
+    for (int i = 0; i < 50000; ++i)
+        longFile += QByteArray::number(1000 + i * 0.1, 'f', 1) + ' ' + QByteArray::number(20 + i % 100) + '\n';
+    r = Start("korvelan-lasreader", {"|", "--check", Write("long.las", longFile)}, bin);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("korvelan-lasreader: Reading " + dir.filePath("long.las") + " ("))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("korvelan-lasreader:  (")) << r.err.toStdString();
 
     // Not told what to do with the feet: nothing is stored, and it says why.
     const QStringList before = Snapshot();
@@ -352,7 +363,7 @@ TEST_F(SiblingPrograms, TheMorningReportPrintsEachDayAndTheWellEndReportItsTopsI
     Outcome r = Start("korvelan-reports", {Joined({"morning", uwi, "Metric well"}), "--pdf", morning});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QString text = PdfText(morning);
-    for (const char* expected : {"Dec 15, 2026", "Depth: 900 m", "846.07 m", "18.5", "Viking", "42000", "Drilling ahead",
+    for (const char* expected : {"Dec 15, 2026", "Depth: 900.00 m", "846.07 m", "18.5", "Viking", "42000", "Drilling ahead",
                                  "Drilled 640 to 900 m", "Shale, dark grey, silty", "Gas peak at 820", "12 - 85",
                                  "Total Gas", "C1"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
@@ -385,7 +396,7 @@ TEST_F(SiblingPrograms, TheMorningReportPrintsEachDayAndTheWellEndReportItsTopsI
     const QString tops = PdfText(wellEnd);
     if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
         QFile::copy(wellEnd, "/tmp/wellend-record.pdf");
-    for (const char* expected : {"Acme", "Tricone", "MWD 1", "850 m", "17.5", "Gel chem", "FMI", "830 m",
+    for (const char* expected : {"Acme", "Tricone", "MWD 1", "850.00 m", "17.5", "Gel chem", "FMI", "830.00 m",
                                  "Drilled 640 to 900 m", "Yesterday", "Dec 14, 2026"})
         EXPECT_TRUE(tops.contains(QLatin1String(expected))) << expected << "\n" << tops.toStdString();
     EXPECT_TRUE(tops.contains(bottom) && tops.contains(surface)) << tops.toStdString();
@@ -567,11 +578,21 @@ TEST_F(SiblingPrograms, DatabaseManagerRepairsADamagedIndexAndKeepsACopy) {
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), before);
 
-    // A sound database: nothing to mend, and said so.
+    // A sound database, with the program running: nothing to mend, said so,
+    // and no further copy; the running program is named.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
+    kv::LocalService program;
+    ASSERT_TRUE(program.listen(kv::serviceSocketPath(QString::fromLatin1(kv::kProgramServiceName))));
     const Outcome again = Start("korvelan-dbmanager", {"--check", "--dsn", "KVDAMAGED", "--user", "korvelan"},
                                 QString(), ini);
+    program.close();
+    qputenv("XDG_RUNTIME_DIR", runtime);
     ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
     EXPECT_TRUE(again.out.contains("Check: no damage found.")) << again.out.toStdString();
+    EXPECT_FALSE(again.out.contains("copy")) << again.out.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList({"damaged.db.before-repair-*"}), copies);
+    EXPECT_TRUE(again.out.contains("The program is running")) << again.out.toStdString();
 }
 
 // A data source that is not set up: said in words a user can act on.

@@ -4,6 +4,7 @@
 #include "import/las_field_fixtures.h"
 #include "import/las_well_import.h"
 #include "platform/ini_file.h"
+#include "platform/profile.h"
 #include "support/recording_ui.h"
 #include "support/schema/program_tables.h"
 #include "support/test_database.h"
@@ -12,6 +13,7 @@
 #include "well_seed.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -92,6 +94,42 @@ TEST_F(TransferProgram, CommandLineExportsAndImportsAWell) {
     EXPECT_EQ(RunTransferProgram(QStringList{"--import", "--file", home.filePath("none.exp")} + ProgramLogin::Options(),
                                  ProgramLogin::Password()),
               ExitNotDone);
+}
+
+// A second home made beside its own embedded database: an import without
+// --home writes the user symbol's picture into that home, not into the
+// settings' home of the first.
+TEST_F(TransferProgram, AnImportWithoutHomeWritesThePicturesIntoTheDatabasesOwnHome) {
+    if (kvtest::usingPostgres())
+        GTEST_SKIP() << "a home beside an embedded database file";
+    const QString file = home.filePath("w1.exp");
+    {
+        kvtest::TestDatabase src;
+        kvtest::CreateProgramTables(src);
+        kvtest::SeedWell(src.db(), "W1", "LOG1", home.path());
+        ProgramLogin login(src);
+        ASSERT_EQ(RunTransferProgram(QStringList{"--export", "--uwi", "W1", "--file", file, "--home", home.path()} +
+                                         ProgramLogin::Options(),
+                                     ProgramLogin::Password()),
+                  ExitDone);
+    }
+    kvtest::TestDatabase dst;
+    kvtest::CreateProgramTables(dst);
+    const QDir second = QFileInfo(dst.databaseFile()).absoluteDir();
+    ASSERT_TRUE(second.mkpath("symbol"));
+    // The settings name the first home.
+    QTemporaryDir first;
+    kv::setProfilePath(first.filePath("KORVELAN32.INI"));
+    kv::profile().writeString("General", "Home Directory", first.path());
+    ProgramLogin login(dst);
+    ASSERT_EQ(RunTransferProgram(QStringList{"--import", "--file", file} + ProgramLogin::Options(),
+                                 ProgramLogin::Password()),
+              ExitDone);
+    EXPECT_TRUE(QFile::exists(second.filePath("symbol/usr1acc.wmf")));
+    EXPECT_FALSE(QFile::exists(first.filePath("symbol/usr1acc.wmf")));
+    kv::setProfilePath(QString());
+    QDir(second.filePath("symbol")).removeRecursively();
+    QDir(second.filePath("symbolm")).removeRecursively();
 }
 
 // A well given a curve from a UTF-8 LAS file whose name Windows-1252 cannot

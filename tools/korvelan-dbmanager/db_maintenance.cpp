@@ -121,18 +121,28 @@ Result Maintain(CDynaDatabase& db, bool check, bool compact) {
             r.lines << QStringLiteral("The data source names no database file.");
             return r;
         }
-        QString copy, error;
-        if (!KeepCopy(db, file, &copy, &error)) {
-            r.lines << error;
-            return r;
-        }
-        r.lines << QStringLiteral("A copy of the database as it was is kept in %1.").arg(copy);
+        // The copy is made once, just before the first step that changes the
+        // file: a check that finds nothing to mend leaves the folder alone.
+        QString copy;
+        auto keepCopy = [&] {
+            if (!copy.isEmpty())
+                return true;
+            QString error;
+            if (!KeepCopy(db, file, &copy, &error)) {
+                r.lines << error;
+                return false;
+            }
+            r.lines << QStringLiteral("A copy of the database as it was is kept in %1.").arg(copy);
+            return true;
+        };
         if (check) {
             const QStringList damage = Damage(db);
             if (damage.isEmpty()) {
                 r.lines << QStringLiteral("Check: no damage found.");
             } else {
                 r.lines << QStringLiteral("Check: %1 problem(s) found: %2").arg(damage.size()).arg(Summary(damage));
+                if (!keepCopy())
+                    return r;
                 db.execute(QStringLiteral("REINDEX"));
                 const QStringList left = Damage(db);
                 if (!left.isEmpty()) {
@@ -145,6 +155,8 @@ Result Maintain(CDynaDatabase& db, bool check, bool compact) {
             }
         }
         if (compact) {
+            if (!keepCopy())
+                return r;
             const qint64 before = QFileInfo(file).size();
             db.execute(QStringLiteral("VACUUM"));
             r.lines << QStringLiteral("Compacted: %1 KB before, %2 KB now.")

@@ -9,8 +9,9 @@
 //   korvelan-dbmanager --check [--compact] [--dsn DSN] [--user USER] [--server NAME]
 //   korvelan-dbmanager --compact ...
 // The password, if any, is the first line of standard input. On the embedded
-// database a copy of the file is kept beside it first; --check checks it and
-// rebuilds its indexes when it finds damage, --compact compacts it. On
+// database --check checks it and rebuilds its indexes when it finds damage,
+// --compact compacts it; a copy of the file is kept beside it before either
+// changes it. On
 // PostgreSQL either vacuums and analyses the tables. Exit status 0 when done,
 // 1 when not (the reason on standard error), 2 for a usage error.
 #include "db_maintenance.h"
@@ -18,6 +19,7 @@
 #include "common/dyna_database.h"
 #include "common/sibling_program.h"
 #include "platform/interaction.h"
+#include "platform/local_service.h"
 #include "platform/profile.h"
 #include "platform/qtinteraction.h"
 
@@ -41,8 +43,9 @@ int Usage(bool asked) {
     std::fputs("usage: korvelan-dbmanager                      the window\n"
                "       korvelan-dbmanager --check [--compact] [--dsn DSN] [--user USER] [--server NAME]\n"
                "       korvelan-dbmanager --compact [--dsn DSN] [--user USER] [--server NAME]\n"
-               "The embedded database: a copy of its file is kept beside it first; --check\n"
-               "checks it and rebuilds its indexes when damaged, --compact compacts it.\n"
+               "The embedded database: --check checks it and rebuilds its indexes when\n"
+               "damaged, --compact compacts it; a copy of its file is kept beside it before\n"
+               "either changes it. Close the program first: it is named when it runs.\n"
                "PostgreSQL: either vacuums and analyses the tables. The password, if any,\n"
                "is the first line of standard input.\n",
                asked ? stdout : stderr);
@@ -126,6 +129,11 @@ int main(int argc, char** argv) {
         if (!db)
             return kv::sibling::ExitNotDone;
         kv::sibling::say(kProgram, QStringLiteral("Working on %1.").arg(kv::dbmanager::Describe(*db, identity.dataSource)));
+        if (kv::serviceAnswers(QString::fromLatin1(kv::kProgramServiceName)))
+            kv::sibling::say(kProgram, QStringLiteral("The program is running (it answers at %1). Close it first if it "
+                                                      "has this database open: it may write while the database is "
+                                                      "checked or compacted.")
+                                           .arg(kv::serviceSocketPath(QString::fromLatin1(kv::kProgramServiceName))));
         const kv::dbmanager::Result r = kv::dbmanager::Maintain(*db, check, compact);
         for (const QString& line : r.lines)
             kv::sibling::say(kProgram, line, !r.ok && &line == &r.lines.back());

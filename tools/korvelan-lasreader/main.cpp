@@ -71,6 +71,7 @@ int Unattended(const kv::sibling::Invocation& inv, kv::sibling::Identity identit
         return 1;
     CLasWellImport import(db.get());
     import.m_pProgress = &progress;
+    progress.progress(0, QStringLiteral("Reading ") + path);
     const bool read = import.Read(path);
     if (check) {
         kv::sibling::say(kProgram, import.Path());

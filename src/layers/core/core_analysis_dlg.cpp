@@ -90,14 +90,17 @@ QString CCoreAnalysisDlg::CoreItemText(const CCoreAnalysisData& core) {
     return core.m_strId + QStringLiteral(" - ") + file;
 }
 
-QString CCoreAnalysisDlg::SummaryText(const CCoreAnalysisData& core) {
+QString CCoreAnalysisDlg::SummaryText(const CCoreAnalysisData& core, CCoreAnalysisBuffer* cores) {
     const double top = core.m_strTopDepth.GetValue(0.0), base = core.m_strBaseDepth.GetValue(0.0);
     const double rec = core.m_strRecovered.GetValue(0.0);
+    // The core's recovery is its core record's, as the Core form, the log and the exports give it.
+    CDynaDatabase* db = cores ? cores->GetDatabase() : nullptr;
+    const CoreRecovery r = db ? CoreRecoveryAt(*db, cores->m_strUWI, top, base, rec) : CoreRecovery{top, base, rec};
     // A core without length has no percentage.
-    const QString p = base - top != 0.0 ? Fixed2(rec / (base - top) * 100.0) : QString();
+    const std::optional<double> p = r.percent();
     return QStringLiteral("Top: ") + Fixed2(top) + QStringLiteral("              Base: ") + Fixed2(base) +
-           QStringLiteral("          Rec.: ") + core.m_strRecovered.GetText() + QStringLiteral(" (") + p +
-           QStringLiteral(")");
+           QStringLiteral("          Rec.: ") + (r.fromRecord ? Fixed2(r.recovered) : core.m_strRecovered.GetText()) +
+           QStringLiteral(" (") + (p ? Fixed2(*p) : QString()) + QStringLiteral(")");
 }
 
 void CCoreAnalysisDlg::FillCoreList() {
@@ -291,7 +294,7 @@ void CCoreAnalysisDlg::ShowCore() {
     m_shownCore = CoreKey{c->m_strId, c->m_strGraphicFile};
     SyncCoreList();
     m_strGraphicFile = c->m_strGraphicFile;
-    m_strCoreInfo = SummaryText(*c);
+    m_strCoreInfo = SummaryText(*c, m_pCoreBuffer);
     m_strCoreItem = CoreItemText(*c);
     m_shown.valid = false;
     if (m_nSectionIndex < 0) {
@@ -329,7 +332,7 @@ void CCoreAnalysisDlg::ShowSection(int i, int j) {
     m_bSectionLocked = (core::WorkingTops() ? s.m_strTopLock : s.m_strBaseLock).GetValue(0.0) > 0 ? 1 : 0;
     m_strSleeve = QStringLiteral("Sleeve ") + QString::number(std::llround(s.m_strBoxId.GetValue(0.0) + 1));
     m_strType = s.m_strType;
-    m_strCoreInfo = SummaryText(*c);
+    m_strCoreInfo = SummaryText(*c, m_pCoreBuffer);
     m_shown = ShownSection{true,
                            s.m_strBoxId.GetText(),
                            s.m_strTopDepth.GetText(),
@@ -651,27 +654,26 @@ bool CCoreAnalysisDlg::AddCoreFromProfile(CCoreAnalysisData* core, const QString
         }
     }
     const double top = core->m_strTopDepth.GetValue(0.0);
-    double running = top, deepest = top; // no sections: the base is the top
     int box = NextBoxId(core->m_strId);
-    if (sleeve > 0)
-        for (const CCoreGraphicRect& r : profile.records) {
-            auto* s = new CoreAnalysisSection();
-            s->m_strTopDepth.SetValue(running);
-            running += sleeve;
-            s->m_strBaseDepth.SetValue(running);
-            s->m_strBoxId.SetValue(box++);
-            s->m_strPicLeft.SetValue(r.left);
-            s->m_strPicTop.SetValue(r.top);
-            s->m_strPicRight.SetValue(r.right);
-            s->m_strPicBottom.SetValue(r.bottom);
-            s->m_strOrient.SetValue(orient);
-            s->m_strType = QStringLiteral("Core");
-            s->m_cStatus = 'a';
-            core->m_sections.push_back(s);
-            deepest = std::max(deepest, running);
-        }
-    core->m_strBaseDepth.SetValue(deepest);
-    core->m_strRecovered.SetValue(deepest - top);
+    // Laid as the photo import lays them: the core is the cut its core record gives it.
+    const LaidCore laid = LayCoreSleeves(m_pCoreBuffer->GetDatabase(), m_pCoreBuffer->m_strUWI, top, sleeve,
+                                         profile.records, int(orient));
+    for (const LaidSleeve& l : laid.sleeves) {
+        auto* s = new CoreAnalysisSection();
+        s->m_strTopDepth.SetValue(l.top);
+        s->m_strBaseDepth.SetValue(l.base);
+        s->m_strBoxId.SetValue(box++);
+        s->m_strPicLeft.SetValue(l.picture.left);
+        s->m_strPicTop.SetValue(l.picture.top);
+        s->m_strPicRight.SetValue(l.picture.right);
+        s->m_strPicBottom.SetValue(l.picture.bottom);
+        s->m_strOrient.SetValue(orient);
+        s->m_strType = QStringLiteral("Core");
+        s->m_cStatus = 'a';
+        core->m_sections.push_back(s);
+    }
+    core->m_strBaseDepth.SetValue(laid.base);
+    core->m_strRecovered.SetValue(laid.recovered);
     core->m_cStatus = 'a';
     m_pCoreBuffer->m_nCurSection = -1;
     QString error;

@@ -113,7 +113,7 @@ public:
     // The list item of a core: its ID, " - " and the file name after the last backslash.
     static QString CoreItemText(const CCoreAnalysisData& core);
     // "Top: ... (p)"; p empty when the core has no length.
-    static QString SummaryText(const CCoreAnalysisData& core);
+    static QString SummaryText(const CCoreAnalysisData& core, CCoreAnalysisBuffer* cores = nullptr);
     void ShowCore();
     void ShowSection(int core, int section);
     // Writes the section fields; false when refused or failed.

@@ -77,8 +77,13 @@ void CCoreAnalysisLCView::RefreshLayer() {
     m_lostCore.clear();
     if (m_pCoreBuffer) {
         m_pCoreBuffer->LoadWindow(m_dMdTop, m_dMdBottom, true, false);
-        m_lostCore = core::ComputeLostCore(docx::Database(m_pDoc), m_strUwi);
+        ReadLostCore();
     }
+}
+
+void CCoreAnalysisLCView::ReadLostCore() {
+    m_lostCore = core::ComputeLostCore(docx::Database(m_pDoc), m_strUwi);
+    m_nLostSerial = m_pCoreBuffer ? m_pCoreBuffer->m_nLoadSerial : 0;
 }
 
 void CCoreAnalysisLCView::DrawLayer(DC& dc, CPaneView*, int) {
@@ -86,6 +91,9 @@ void CCoreAnalysisLCView::DrawLayer(DC& dc, CPaneView*, int) {
     // Hidden layers and the template log show nothing, like every layer.
     if (!m_bVisible || core::IsSystemLog(m_pDoc))
         return;
+    // The cores read again since (a section deleted, moved or added): their gaps too.
+    if (m_pCoreBuffer && m_pCoreBuffer->m_nLoadSerial != m_nLostSerial)
+        ReadLostCore();
     ClipToLayer(dc);
     const int option = IsVertical() ? 1 : 0;
     for (const auto& [top, base] : m_lostCore) {

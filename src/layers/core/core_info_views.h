@@ -31,8 +31,10 @@ public:
     std::vector<std::pair<double, double>> m_lostCore; // top, base
 
 private:
+    void ReadLostCore();
     QString m_strUwi;
     CCoreAnalysisBuffer* m_pCoreBuffer = nullptr;
+    int m_nLostSerial = 0; // the core buffer's load the gaps were read after
 };
 
 class CCoreAnalysisInformationView : public CLayerView {

@@ -168,6 +168,7 @@ void CBitRecordView::DrawBitRecord(DC& dc, CBitRecordData& row) {
             const int m = LabelMargin(dc);
             const QStringList lines = WrapLabelLines(dc, {InText(row)}, W - 2 * m);
             x = KeepLabelWithin(dc, lines, x, format, lr.left + m, lr.right - m);
+            p += TakeLabelRoom(dc, LabelBox(dc, lines, x, format, p + h, h));
             Rect all;
             for (int i = 0; i < lines.size(); ++i) {
                 const Rect r = text(lines[i], x, p + (i + 1) * h, format);
@@ -204,6 +205,7 @@ void CBitRecordView::DrawBitRecord(DC& dc, CBitRecordData& row) {
             lines = WrapLabelLines(dc, lines, W - 2 * m);
             x = KeepLabelWithin(dc, lines, x, format, lr.left + m, lr.right - m);
             const int n = int(lines.size());
+            p += TakeLabelRoom(dc, LabelBox(dc, lines, x, format, p - (n + 1) * h, h));
             for (int i = 0; i < n; ++i) {
                 const Rect r = text(lines[i], x, p - (n + 1 - i) * h, format);
                 all = i == 0 ? r : all.united(r);

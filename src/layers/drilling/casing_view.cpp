@@ -180,6 +180,13 @@ void CCasingView::DrawCasingText(DC& dc, CCasingData& row) {
     }
     const int pos = m_nTextAlign == 1 ? u : m_nTextAlign == 2 ? w : c;
     const unsigned format = !vertical ? dt::Center : m_nTextAlign == 1 ? dt::Right : m_nTextAlign == 2 ? 0u : dt::Center;
+    if (vertical) {
+        // Each line's bottom at its y, the lines 10k apart.
+        const int h = dc.getTextMetrics().height;
+        Rect box = LabelBox(dc, lines, pos, format, y - h, h);
+        box.bottom = y + 20 * k;
+        y += TakeLabelRoom(dc, box);
+    }
     Rect all;
     for (int i = 0; i < 3; ++i) {
         Rect r;

@@ -209,12 +209,11 @@ void CExtRichEditView::DrawLayer(DC& dc, CPaneView*, int) {
         CRTFAnnoData* row = m_pBuffer->RowAt(i);
         if (!row)
             continue;
-        const double shownAt = row->m_strDisplayScale.GetValue(0);
-        if (shownAt > 0 && shownAt < scale) {
+        if (HiddenAtScale(*row, scale)) {
             // On the screen a box shown only at larger scales leaves a note
             // where it is, so that it is not taken for missing.
             if (!printing && IsVertical() && IsDepthDisplayable(row->m_strTextY.GetValue(0)))
-                lastMark = MarkHiddenBox(dc, *row, int(shownAt), lastMark);
+                lastMark = MarkHiddenBox(dc, *row, int(row->m_strDisplayScale.GetValue(0)), lastMark);
             continue;
         }
         if (!IsDepthDisplayable(row->m_strTextY.GetValue(0)))
@@ -243,6 +242,11 @@ void CExtRichEditView::DrawLayer(DC& dc, CPaneView*, int) {
             },
             Qt::QueuedConnection);
     }
+}
+
+bool CExtRichEditView::HiddenAtScale(const CRTFAnnoData& row, int scale) const {
+    const double shownAt = row.m_strDisplayScale.GetValue(0);
+    return shownAt > 0 && shownAt < scale;
 }
 
 int CExtRichEditView::MarkHiddenBox(DC& dc, const CRTFAnnoData& row, int scale, int lastMark) {
@@ -615,10 +619,11 @@ bool CExtRichEditView::OnLayerLButtonUp(int, int x, int y) {
     const bool vertical = IsVertical();
     const int dataStart = m_pDoc->m_headerHeight;
     if ((vertical ? y : x) >= dataStart) {
+        const int scale = docx::LogScale(m_pDoc);
         for (int i = 0; i < m_pBuffer->GetCount(); ++i) {
             CRTFAnnoData* row = m_pBuffer->RowAt(i);
             const Rect r = BoxRect(nullptr, *row);
-            if (!r.toQRect().contains(p))
+            if (!r.toQRect().contains(p) || HiddenAtScale(*row, scale))
                 continue;
             if (m_pEditor)
                 return false; // a click inside a box while editing neither saves nor moves

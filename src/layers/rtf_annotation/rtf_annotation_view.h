@@ -118,6 +118,9 @@ private:
     // grey line at its depth, unless one was written on the line `lastMark`;
     // returns the line of the last note.
     int MarkHiddenBox(kv::DC& dc, const CRTFAnnoData& row, int scale, int lastMark);
+    // A box shown only at larger scales than the log's: drawn as a note, and
+    // a click at its place goes to what is drawn there.
+    bool HiddenAtScale(const CRTFAnnoData& row, int scale) const;
     void DrawLeader(kv::DC& dc, const CRTFAnnoData& row, bool printing);
     kv::Rect BoxRect(const kv::DC* dc, const CRTFAnnoData& row) const; // before the inset
     int DepthPixel(double md) const;

@@ -125,8 +125,28 @@ void CFormationView::DrawLayer(DC& dc, CPaneView*, int) {
         m_nDisplayType = type;
         if (topLine)
             DrawTopLine(dc, *row, type);
-        else
-            DrawLabel(dc, *row, type);
+    }
+    dc.selectClipRgn(nullptr);
+}
+
+// The names of the tops are written over the other layers' shapes (a casing
+// shoe), and the labels of the track's other layers make way for them.
+void CFormationView::DrawLayerLabels(DC& dc) {
+    if (!m_bVisible || welldata::IsSystemLog(m_pDoc) || !m_bHasBuffer || !m_pBuffer)
+        return;
+    if (!m_pLayer->m_DISPLAY_FORMAT.IsNull() && int(std::trunc(m_pLayer->m_DISPLAY_FORMAT.GetValue(0))) == 1)
+        return;
+    const int n = m_pBuffer->GetCount();
+    for (int i = 0; i < n; ++i) {
+        CFormationData* row = m_pBuffer->RowAt(i);
+        if (!row)
+            continue;
+        ClipToLayer(dc);
+        int type = row->m_strDisplayType.IsNull() ? 1 : int(std::trunc(row->m_strDisplayType.GetValue(1)));
+        if (type < 0 || type > 2)
+            type = 1;
+        m_nDisplayType = type;
+        DrawLabel(dc, *row, type);
     }
     dc.selectClipRgn(nullptr);
 }
@@ -283,16 +303,24 @@ void CFormationView::DrawLabel(DC& dc, CFormationData& row, int type) {
                          QLatin1Char(')');
     }
     dc.setTextAlign(ta::Left | ta::Top);
-    Rect label;
+    std::vector<int> lefts;
+    Rect ink;
     for (int i = 0; i < lines.size(); ++i) {
-        const int ly = y + i * lh;
         const int w = dc.getTextExtent(lines[i]).width();
         int left = horz == ta::Center ? x - w / 2 : (horz == ta::Right ? x - w : x);
         // A name that would run past the track's edge is moved inside it, not cut.
         if (vertical && w < lr.width() - 2)
             left = std::clamp(left, lr.left + 1, lr.right - 1 - w);
-        dc.textOut(left, ly, lines[i]);
-        const Rect box(left, ly - lh, left + w, ly + lh);
+        lefts.push_back(left);
+        const Rect box(left, y + i * lh, left + w, y + (i + 1) * lh);
+        ink = ink.isEmpty() ? box : ink.united(box);
+    }
+    y += TakeLabelRoom(dc, ink);
+    Rect label;
+    for (int i = 0; i < lines.size(); ++i) {
+        const int ly = y + i * lh;
+        dc.textOut(lefts[size_t(i)], ly, lines[i]);
+        const Rect box(lefts[size_t(i)], ly - lh, lefts[size_t(i)] + dc.getTextExtent(lines[i]).width(), ly + lh);
         label = label.isEmpty() ? box : label.united(box);
     }
     row.m_rcLabel = label;

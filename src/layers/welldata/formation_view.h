@@ -19,6 +19,8 @@ public:
 
     void RefreshLayer() override;
     void DrawLayer(kv::DC& dc, CPaneView* pane, int drawMode) override;
+    void DrawLayerLabels(kv::DC& dc) override;
+    bool LabelsKeepTheirPlace() const override { return true; }
     void DrawHeading(kv::DC& dc, int flag, int* line) override;
     void DrawPrintHeading(kv::DC& dc, int flag, int* line) override;
     bool IsAffectedByUpdate(int hint) const override { return AcceptsUpdateHint(hint); }

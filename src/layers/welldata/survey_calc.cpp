@@ -215,8 +215,13 @@ bool CDirSurveyCalc::CalcSurveyPoints(CDynaDatabase* db, const QString& uwi, con
         }
         const double plane = survey.m_VERT_SECTION_PLANE.GetValue(0.0);
         const double dlsc = survey.m_DLSC.GetValue(0.0);
-        if (!ValidateSurvey(start, survey, method))
+        if (!ValidateSurvey(start, survey, method)) {
+            Note(QStringLiteral("No TVD was calculated. Enter these values in Reports > Directional Survey..., survey "
+                                "group %1: \"Target Azimuth\" (the vertical section plane), \"Dog Leg Severity "
+                                "Characteristic\" (DLSC) and every field of the %2 station; then calculate again.")
+                     .arg(surveyId, start == kTieIn ? QStringLiteral("Tie-in") : QStringLiteral("Kick-off")));
             return false;
+        }
         const bool tieIn = start == kTieIn;
         double prevMd = (tieIn ? survey.m_TIE_IN_DEPTH : survey.m_KICK_OFF_DEPTH).GetValue(0.0);
         double prevTvd = (tieIn ? survey.m_TIE_IN_TVD : survey.m_KICK_OFF_TVD).GetValue(0.0);

@@ -271,7 +271,7 @@ void CDirSurveyView::DrawStation(DC& dc, CDirSurveyPointData& row) {
     }
     const int s = DepthToPixel(ToDisplayDepth(row.m_dMeasuredDepth, 0));
     const double display = row.m_strDisplayDepth.GetValue(0.0);
-    const int p = display != 0.0 ? DepthToPixel(ToDisplayDepth(display, 0)) : s;
+    int p = display != 0.0 ? DepthToPixel(ToDisplayDepth(display, 0)) : s;
     const QString line2 = (m_bShowTvd ? tvdText + QLatin1Char(' ') : QString()) + (m_bShowSsl ? sslText : QString());
     const Rect layer = GetLayerRect();
     const Place place = PlaceOf(row.m_strAlignment);
@@ -290,6 +290,17 @@ void CDirSurveyView::DrawStation(DC& dc, CDirSurveyPointData& row) {
         const QStringList above = WrapLabelLines(dc, {line1}, room - 2 * m);
         const QStringList below = WrapLabelLines(dc, {line2}, room - 2 * m);
         x = KeepLabelWithin(dc, above + below, x, f1, m, room - m);
+        const int moved = TakeLabelRoom(dc, LabelBox(dc, above + below, x, f1, p - int(above.size()) * h, h));
+        p += moved;
+        auto tick = [&] {
+            const kv::Pen old = dc.selectPen(tickPen);
+            dc.moveTo(layer.right - layer.left, s);
+            dc.lineTo(layer.right - layer.left - kv::InchesToPixels(&dc, 'X', 0.125), s);
+            dc.selectPen(old);
+        };
+        // A label that made way for another is written over its station's tick.
+        if (moved != 0)
+            tick();
         Rect box;
         for (int i = 0; i < above.size(); ++i) {
             const Rect r = TextBox(dc, above[i], x, p - int(above.size() - 1 - i) * h, f1, color, h);
@@ -298,10 +309,8 @@ void CDirSurveyView::DrawStation(DC& dc, CDirSurveyPointData& row) {
         for (int i = 0; i < below.size(); ++i)
             box = Union(box, TextBox(dc, below[i], x, p + i * h, f2, color, h));
         row.m_rcLabel = box;
-        const kv::Pen old = dc.selectPen(tickPen);
-        dc.moveTo(layer.right - layer.left, s);
-        dc.lineTo(layer.right - layer.left - kv::InchesToPixels(&dc, 'X', 0.125), s);
-        dc.selectPen(old);
+        if (moved == 0)
+            tick();
     } else {
         int y = place == Place::Left ? layer.bottom - 2 * h - layer.top - 1
                 : place == Place::Center ? (layer.bottom - layer.top) / 2 - h

@@ -9,6 +9,7 @@
 #include "logview/doc_access.h"
 #include "logview/pane_view.h"
 #include "platform/profile.h"
+#include "schema/core_image_sets.h"
 #include "schema/log_sets.h"
 
 #include <cmath>
@@ -43,10 +44,10 @@ void CWellCoreView::SetShowsRecovery(bool on) {
 
 QString CWellCoreView::LabelText(const QString& id, double top, double base, double recovered,
                                  bool percent) {
-    if (!percent || base == top)
+    const std::optional<double> p = CoreRecoveryPercent(recovered, top, base);
+    if (!percent || !p)
         return id;
-    return id + QStringLiteral(" (") + welldata::TrimmedNumber(recovered * 100.0 / (base - top), 2) +
-           QStringLiteral("%)");
+    return id + QStringLiteral(" (") + welldata::TrimmedNumber(*p, 2) + QStringLiteral("%)");
 }
 
 void CWellCoreView::DrawLayer(DC& dc, CPaneView*, int) {

@@ -604,20 +604,22 @@ TEST_F(CoreToolRows, DeleteSectionAsksAndTheRecoveryFollowsTheSectionsLeft) {
     EXPECT_EQ(spans(), (std::vector<QStringList>{{"0", "1010", "1020", "0", "100"}}));
     EXPECT_EQ(recovered(), QStringList{"10"});
     EXPECT_EQ(tool->m_strCoreInfo,
-              QStringLiteral("Top: 1010.00              Base: 1030.00          Rec.: 10 (50.00)"));
+              QStringLiteral("Top: 1010.00              Base: 1030.00          Rec.: 10.00 (50.00)"));
     // The Core form's figure (and so its percentage on the log) follows; the other well's stays.
     EXPECT_EQ(recordRecovery(), (QStringList{"10", "20"}));
     doc->m_pUndoRedo->Undo();
     EXPECT_EQ(spans(), before);
     EXPECT_EQ(recovered(), QStringList{"20"});
     EXPECT_EQ(recordRecovery(), (QStringList{"20", "20"}));
-    // A figure the user typed otherwise on the Core form is kept.
+    // A figure typed otherwise on the Core form is shown by the tool, and a
+    // later change of the sections sets it to what they hold.
     exec(QStringLiteral("UPDATE KV_WELL_CORE SET RECOVERED_AMOUNT = 19.5 WHERE UWI = 'W1'"));
     tool->SelectCoreAtDepth(1025);
+    EXPECT_TRUE(tool->m_strCoreInfo.endsWith(QStringLiteral("Rec.: 19.50 (97.50)"))) << tool->m_strCoreInfo.toStdString();
     rui->answers = {kv::IdYes};
     tool->clickButton(CCoreAnalysisDlg::IdDeleteSection);
     EXPECT_EQ(recovered(), QStringList{"10"});
-    EXPECT_EQ(recordRecovery(), (QStringList{"19.5", "20"}));
+    EXPECT_EQ(recordRecovery(), (QStringList{"10", "20"}));
 }
 
 // Ben, on a login of his own, adds a core above the one the tool shows, and

@@ -378,6 +378,35 @@ TEST_F(SidewallDialogs, TheMenuOpensRunOne) {
     EXPECT_EQ(shownTop, QStringLiteral("1000"));
 }
 
+// Reports > Sidewall Cores... on a well without runs: Exit on the form as it
+// opened closes it without a word; a half-typed run still asks.
+TEST_F(SidewallDialogs, ExitOnTheUntouchedFormAsksNothing) {
+    InstallCoreRecordLayers();
+    struct Case {
+        const char* top;
+        bool asks;
+    } cases[] = {{"", false}, {"1000", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.top);
+        rui->boxes.clear();
+        rui->answers = {kv::IdNo};
+        bool closed = false;
+        kv::ModalDriver previous = kv::setModalDriver([&](QDialog& d) {
+            auto& runs = dynamic_cast<CSideWallCoreRunDlg&>(d);
+            if (*c.top)
+                runs.setItemText(CSideWallCoreRunDlg::IdTop, QString::fromLatin1(c.top));
+            runs.clickButton(kv::IdCancel);
+            closed = runs.isEnded();
+            if (!closed)
+                runs.endDialog(kv::IdCancel);
+        });
+        doc->EditSidewallCoreRun(QStringLiteral("W1"), CNumberText());
+        kv::setModalDriver(previous);
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(!lastBoxes().isEmpty(), c.asks) << lastBoxes().join(u'|').toStdString();
+    }
+}
+
 TEST_F(SidewallDialogs, RunFilterIsANumber) {
     CSideWallCoreRunDlg dlg;
     dlg.m_strUwi = QStringLiteral("W1");

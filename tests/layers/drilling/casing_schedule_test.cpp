@@ -4,6 +4,7 @@
 #include "layers/drilling/casing_view.h"
 #include "layers/drilling/drilling_fixture.h"
 #include "layers/drilling/schedule_view.h"
+#include "layers/welldata/formation_view.h"
 #include "layers/welldata/survey_layer.h"
 
 #include "data/casing_buffer.h"
@@ -18,6 +19,30 @@ namespace {
 
 class CasingLayer : public kvtest::DrillingLog {
 protected:
+    // A label's text drawn alone inside `r`, against another render where
+    // the label stands `dy` lower: along each row from its first ink to its
+    // last, the pixels that differ. Rows of a station's tick at the track's
+    // edge stay with the station, not with its label.
+    struct LabelInk {
+        int ink = 0, differ = 0;
+    };
+    static LabelInk Compare(const QImage& alone, const QImage& other, const kv::Rect& r, int dy) {
+        LabelInk out;
+        for (int y = std::max(0, r.top); y < std::min(r.bottom, alone.height()); ++y) {
+            if (y + dy < 0 || y + dy >= other.height() || (dy != 0 && dark(alone, alone.width() - 2, y)))
+                continue;
+            int first = -1, last = -1;
+            for (int x = std::max(0, r.left); x < std::min(r.right, alone.width()); ++x)
+                if (dark(alone, x, y)) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                    ++out.ink;
+                }
+            for (int x = first; first >= 0 && x <= last; ++x)
+                out.differ += other.pixel(x, y + dy) != alone.pixel(x, y) ? 1 : 0;
+        }
+        return out;
+    }
     void casing(int id, const QString& type, double landed, const QString& more = {}) {
         exec(QStringLiteral("INSERT INTO KV_WELL_CASING_STRING (UWI, ID, OBJ_TYPE, LANDED_DEPTH, CASING_SIZE) "
                             "VALUES ('W1', ?, ?, ?, 244.5)"),
@@ -113,22 +138,97 @@ TEST_F(CasingLayer, LabelsStandOverTheOtherLayersShapes) {
         addLayer(c.covering, {}, QStringLiteral("L2"));
         makePane(200, 1200);
         const QImage both = render();
-        EXPECT_EQ(c.label().toQRect(), r.toQRect());
-        // Along each row of the label's text, from its first ink to its last.
-        int differ = 0, ink = 0;
-        for (int y = std::max(0, r.top); y < std::min(r.bottom, both.height()); ++y) {
-            int first = -1, last = -1;
-            for (int x = std::max(0, r.left); x < std::min(r.right, both.width()); ++x)
-                if (dark(alone, x, y)) {
-                    first = first < 0 ? x : first;
-                    last = x;
-                    ++ink;
-                }
-            for (int x = first; first >= 0 && x <= last; ++x)
-                differ += both.pixel(x, y) != alone.pixel(x, y) ? 1 : 0;
-        }
-        EXPECT_GT(ink, 10) << "the label alone";
-        EXPECT_EQ(differ, 0) << r.left << "," << r.top << " " << r.right - r.left << "x" << r.bottom - r.top;
+        // The label may make way for a top's name, downwards, whole.
+        const kv::Rect moved = c.label();
+        EXPECT_EQ(moved.left, r.left);
+        EXPECT_EQ(moved.width(), r.width());
+        EXPECT_EQ(moved.height(), r.height());
+        EXPECT_GE(moved.top, r.top);
+        const LabelInk ink = Compare(alone, both, r, moved.top - r.top);
+        EXPECT_GT(ink.ink, 10) << "the label alone";
+        EXPECT_EQ(ink.differ, 0) << r.left << "," << r.top << " " << r.right - r.left << "x" << r.bottom - r.top;
+    }
+}
+
+// The labels of one track keep clear of each other where the well data
+// crowd, as at the shoe and at TD on a small scale: a top's name keeps its
+// place, and a bit's, a survey station's and a casing string's labels make
+// way for it and for each other, each read whole as when drawn alone.
+TEST_F(CasingLayer, LabelsOfATrackKeepClearOfEachOther) {
+    InstallDirSurveyLayer();
+    exec(QStringLiteral("INSERT INTO KV_WELL (UWI, KB_ELEV) VALUES ('W1', 850)"));
+    casing(1, QStringLiteral("Production"), 1036, QStringLiteral("SHOW_LEFT = 'n', SHOW_RIGHT = 'n'"));
+    exec(QStringLiteral("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, MAKE, DEPTH_IN, DEPTH_OUT, ROTATING_HOURS, "
+                        "IN_ALIGNMENT, OUT_ALIGNMENT) VALUES ('W1', '3', 'Acme PDC', 900, 1050, 60, 'r', 'r')"));
+    exec(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID) VALUES ('W1', '1')"));
+    exec(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH, TV_DEPTH, "
+                        "DEVIATION_ANGLE, DEVIATION_AZIMUTH, ALIGNMENT, MISRUN) VALUES ('W1', '1', 1040, 1000.5, 34, "
+                        "75, 'r', 'N')"));
+    exec(QStringLiteral("INSERT INTO KV_FORMATION (UWI, ID, FORMATION, SAMPLE_TOP_MD, ALIGNMENT) "
+                        "VALUES ('W1', 1, 'Bakken', 1038, 'r')"));
+    auto viewOf = [this]<class View>(View*) -> View* {
+        for (auto& l : pane->m_layers)
+            if (auto* v = dynamic_cast<View*>(l.get()))
+                return v;
+        return nullptr;
+    };
+    const struct {
+        const char* what;
+        int type;
+        std::function<kv::Rect()> label;
+    } labels[] = {
+        {"top", 23,
+         [&] {
+             CFormationView* v = viewOf(static_cast<CFormationView*>(nullptr));
+             return v && v->Buffer() && v->Buffer()->GetCount() > 0 ? v->Buffer()->RowAt(0)->m_rcLabel : kv::Rect();
+         }},
+        {"bit out", 8,
+         [&] {
+             CBitRecordView* v = viewOf(static_cast<CBitRecordView*>(nullptr));
+             return v && v->Buffer() && v->Buffer()->GetCount() > 0
+                        ? static_cast<CBitRecordData*>(v->Buffer()->GetAt(0))->m_rcOutLabel
+                        : kv::Rect();
+         }},
+        {"station", 24,
+         [&] {
+             CDirSurveyView* v = viewOf(static_cast<CDirSurveyView*>(nullptr));
+             return v && v->m_pPointBuffer && v->m_pPointBuffer->GetCount() > 0
+                        ? static_cast<CDirSurveyPointData*>(v->m_pPointBuffer->GetAt(0))->m_rcLabel
+                        : kv::Rect();
+         }},
+        {"casing", 65,
+         [&] {
+             CCasingView* v = viewOf(static_cast<CCasingView*>(nullptr));
+             return v && v->Buffer() && v->Buffer()->GetCount() > 0 ? kv::Rect::fromQRect(v->Buffer()->RowAt(0)->m_rcLabel)
+                                                                     : kv::Rect();
+         }},
+    };
+    std::vector<std::pair<QImage, kv::Rect>> alone;
+    for (const auto& l : labels) {
+        exec(QStringLiteral("DELETE FROM KV_LOG_LAYER"));
+        addLayer(l.type, QStringLiteral("DIR_SURVEY_ID = '1'"));
+        makePane(200, 1200);
+        const QImage img = render();
+        alone.emplace_back(img, l.label());
+        ASSERT_FALSE(alone.back().second.isEmpty()) << l.what;
+    }
+    exec(QStringLiteral("DELETE FROM KV_LOG_LAYER"));
+    int seq = 0;
+    for (const auto& l : labels)
+        addLayer(l.type, QStringLiteral("DIR_SURVEY_ID = '1', SEQ_NO = %1").arg(++seq), QString::fromLatin1(l.what));
+    makePane(200, 1200);
+    const QImage all = render();
+    if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+        all.save("/tmp/crowded-labels.png");
+    for (size_t i = 0; i < std::size(labels); ++i) {
+        SCOPED_TRACE(labels[i].what);
+        const kv::Rect was = alone[i].second, now = labels[i].label();
+        EXPECT_EQ(now.height(), was.height());
+        const LabelInk ink = Compare(alone[i].first, all, was, now.top - was.top);
+        EXPECT_GT(ink.ink, 10);
+        EXPECT_EQ(ink.differ, 0) << "moved by " << now.top - was.top;
+        if (i == 0)
+            EXPECT_EQ(now.top, was.top) << "the top's name keeps its place";
     }
 }
 

@@ -116,6 +116,30 @@ TEST_F(RtfLayer, DisplayScaleAndSystemWells) {
     EXPECT_EQ(boxInk(render(), 96), 0);
 }
 
+// A description box shown only at 1:120 lies over a box drawn at 1:240: at
+// 1:240 the click goes to the drawn box, and where only the note is drawn no
+// box opens; at 1:120 the description is drawn on top and takes the click.
+TEST_F(RtfLayer, ABoxHiddenAtTheScaleTakesNoClick) {
+    addRow(1, 1010, kRtf, QStringLiteral("DISPLAY_SCALE = 120, TEXT_X = 0, TEXT_RIGHT = 2.5, TEXT_BOTTOM = 3"));
+    addRow(2, 1020, kRtf);
+    makePane(300, 800);
+    CExtRichEditView* v = view();
+    auto click = [&](int x, double depth) {
+        v->m_ptDown = QPoint(x, row(depth));
+        v->OnLayerLButtonUp(0, x, row(depth));
+        const int id = v->Editor() ? v->Editor()->m_id : 0;
+        v->EndEditing(false);
+        return id;
+    };
+    doc->m_logScale = 240;
+    render();
+    EXPECT_EQ(click(48, 1021), 2);
+    EXPECT_EQ(click(200, 1011), 0);
+    doc->m_logScale = 120;
+    render();
+    EXPECT_EQ(click(48, 1021), 1);
+}
+
 TEST_F(RtfLayer, PlainRowsConvertOnceAfterThePaint) {
     addRow(1, 1010, QStringLiteral("Top: sandstone"),
            QStringLiteral("FONT_SIZE = 10, HEADING_BOLD = 'Y', TEXT_X = 0.1, TEXT_RIGHT = 0, TEXT_BOTTOM = 0"));
@@ -392,6 +416,7 @@ TEST_F(RtfLayer, TogglesAndDisplayScaleCombo) {
     addRow(1, 1010, kRtf, QStringLiteral("DISPLAY_SCALE = 96"));
     makePane(200, 800);
     CExtRichEditView* v = view();
+    doc->m_logScale = 96; // where the box is drawn
     render();
     v->OnLayerLButtonUp(0, 40, row(1011));
     ASSERT_NE(v->Editor(), nullptr);
@@ -959,6 +984,61 @@ TEST_F(RtfLayer, ABoxMovesOnlyWhenTheUserMovesIt) {
     v->EndEditing(true);
     EXPECT_NEAR(field(1, "TEXT_Y").toDouble(), 1012, 0.2);
     EXPECT_EQ(field(1, "TEXT_DESC"), kRtf);
+}
+
+// Two boxes drawn, typed, one edited again, the other moved; every step
+// undone, then redone. The paint's own writes of a new box (its rich text,
+// its size) are this user's: no redo takes them for a colleague's change.
+TEST_F(RtfLayer, RedoingEveryStepAsksNothing) {
+    makePane(300, 800);
+    CExtRichEditView* v = view();
+    auto paint = [&] {
+        render();
+        if (v->HasPendingWrites())
+            v->RunPendingWrites();
+    };
+    auto clickAt = [&](int x, double depth) {
+        v->m_ptDown = QPoint(x, row(depth));
+        v->OnLayerLButtonUp(0, x, row(depth));
+        paint();
+    };
+    auto drawBox = [&](double depth, const QString& text) {
+        v->m_ptDown = QPoint(20, row(depth));
+        v->OnDragRect(0, 20, row(depth), 116, row(depth) + 48);
+        v->OnLayerDragSelect(0, 116, row(depth) + 48);
+        ASSERT_NE(v->Editor(), nullptr);
+        v->Editor()->insertPlainText(text);
+        clickAt(250, 1090);
+    };
+    drawBox(1010, QStringLiteral("Box A"));
+    drawBox(1040, QStringLiteral("Box B"));
+    clickAt(48, 1011);
+    ASSERT_NE(v->Editor(), nullptr);
+    v->Editor()->insertPlainText(QStringLiteral(", sandstone"));
+    clickAt(250, 1090);
+    clickAt(48, 1041);
+    ASSERT_NE(v->Editor(), nullptr);
+    v->Editor()->move(v->Editor()->x(), v->Editor()->y() + int(3 * pixelsPerUnit));
+    v->Editor()->m_onMoved();
+    clickAt(250, 1090);
+    const QString all = QStringLiteral("SELECT ID, TEXT_DESC, TEXT_X, TEXT_Y, TEXT_RIGHT, TEXT_BOTTOM, TEXT_DISPLAY, "
+                                       "DISPLAY_SCALE FROM KV_RTF_ANNOTATION ORDER BY ID");
+    const auto done = rows(all);
+    CUndoRedo& u = *doc->m_pUndoRedo;
+    int steps = 0;
+    for (; u.CanUndo(); ++steps) {
+        doc->OnUndo();
+        paint();
+    }
+    ASSERT_EQ(steps, 6);
+    EXPECT_EQ(column_("SELECT COUNT(*) FROM KV_RTF_ANNOTATION"), "0");
+    while (u.CanRedo()) {
+        doc->OnRedo();
+        paint();
+    }
+    for (const auto& b : rui->boxes)
+        ADD_FAILURE() << b.text.toStdString();
+    EXPECT_EQ(rows(all), done);
 }
 
 } // namespace

@@ -280,21 +280,24 @@ TEST_F(SurveyCalc, GroupCasesTable) {
              t.Exec("UPDATE KV_DIRECTIONAL_SURVEY SET VERT_SECTION_PLANE = NULL, DLSC = 0");
              t.SeedStation("W1", "G", 100, 0, 0);
          },
-         "minimum curvature", "tie-in", false, "Vertical Section Plane is missing.\nDLSC is missing or = 0.\n",
+         "minimum curvature", "tie-in", false, "Vertical Section Plane is missing.\nDLSC is missing or = 0.\n"
+         "No TVD was calculated. Enter these values in Reports > Directional Survey..., survey group G: \"Target Azimuth\" (the vertical section plane), \"Dog Leg Severity Characteristic\" (DLSC) and every field of the Tie-in station; then calculate again.\n",
          [](SurveyCalc& t) { EXPECT_EQ(t.PointText("W1", "G", 100, "TV_DEPTH"), QString()); }},
         {"missing kick-off data",
          [](SurveyCalc& t) {
              t.SeedGroup("W1", "G", 0, 0);
              t.Exec("UPDATE KV_DIRECTIONAL_SURVEY SET KICKOFF_AZ = NULL, KICKOFF_DOGLEG = NULL");
          },
-         "minimum curvature", "kick-off", false, "Kick-off Azimuth is missing.\nSome Kick-off data is missing.\n",
+         "minimum curvature", "kick-off", false, "Kick-off Azimuth is missing.\nSome Kick-off data is missing.\n"
+         "No TVD was calculated. Enter these values in Reports > Directional Survey..., survey group G: \"Target Azimuth\" (the vertical section plane), \"Dog Leg Severity Characteristic\" (DLSC) and every field of the Kick-off station; then calculate again.\n",
          nullptr},
         {"missing tie-in data",
          [](SurveyCalc& t) {
              t.SeedGroup("W1", "G", 0, 0);
              t.Exec("UPDATE KV_DIRECTIONAL_SURVEY SET TIE_IN_TVD = NULL");
          },
-         "minimum curvature", "tie-in", false, "Some Tie-in data is missing.\n", nullptr},
+         "minimum curvature", "tie-in", false, "Some Tie-in data is missing.\n"
+         "No TVD was calculated. Enter these values in Reports > Directional Survey..., survey group G: \"Target Azimuth\" (the vertical section plane), \"Dog Leg Severity Characteristic\" (DLSC) and every field of the Tie-in station; then calculate again.\n", nullptr},
         {"empty MD is skipped with its message",
          [](SurveyCalc& t) {
              t.SeedGroup("W1", "G", 0, 0);
