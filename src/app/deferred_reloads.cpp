@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QWidget>
 
 #include <algorithm>
 #include <utility>

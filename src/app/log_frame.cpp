@@ -498,6 +498,7 @@ CExtSplitterWnd* CSplitFrame::CreateTrackSplitter() {
         const ScreenCalibration screen = LogicalInches(nullptr);
         m_nScrollUnit = std::max(1, CalibratedPixels(screen, 'X', 0.25));
         m_nActiveTrack = 0;
+        m_paneTrackIds.clear();
         m_nTotalTrackPixels = 0;
         double inchesBefore = 0;
         int gapsBefore = 0;
@@ -507,7 +508,9 @@ CExtSplitterWnd* CSplitFrame::CreateTrackSplitter() {
                 continue;
             if (tracks.m_ID == config.m_ACTIVE_TRACK_ID)
                 m_nActiveTrack = i;
-            const double inches = tracks.m_WIDTH.GetValue(0.0);
+            m_paneTrackIds.push_back(tracks.m_ID);
+            const double inches = ShownTrackWidth(tracks.m_ID, tracks.m_WIDTH.GetValue(0.0));
+            tracks.m_WIDTH.SetValue(inches);
             const int width = CalibratedPixels(screen, vertical ? 'X' : 'Y', inches);
             m_nTotalTrackPixels = kv::clampPixels(double(m_nTotalTrackPixels) + width);
             TrackPaneInfo info{this, m_pDoc, &tracks, &layers, i, inchesBefore, gapsBefore, lastId, vertical, width};
@@ -573,11 +576,21 @@ void CSplitFrame::RebuildSplitter() {
     // A grant or a revoke since the log opened shows at the next layout.
     ReadAccessAgain();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // The track the user works in stays the active one (and with it the layer
+    // chosen in the selection bar): a layer's command that lays the log out
+    // again does not hand the next command to the first track.
+    QString activeTrack;
+    if (m_pSplitter)
+        if (const int at = m_pSplitter->IndexOfPane(activeView()); at >= 0 && at < int(m_paneTrackIds.size()))
+            activeTrack = m_paneTrackIds[size_t(at)];
     setActiveView(nullptr);
     CExtSplitterWnd* splitter = CreateTrackSplitter();
     if (splitter) {
         m_pSplitter = splitter;
         setSplitter(splitter);
+        const auto kept = std::find(m_paneTrackIds.begin(), m_paneTrackIds.end(), activeTrack);
+        if (!activeTrack.isEmpty() && kept != m_paneTrackIds.end())
+            m_nActiveTrack = int(kept - m_paneTrackIds.begin());
         ActivatePane(dynamic_cast<kv::View*>(splitter->pane(std::min(m_nActiveTrack, splitter->paneCount() - 1))));
         // The overlays stay above the new panes.
         if (QWidget* annotations = findChild<QWidget*>(QStringLiteral("annotations")))
@@ -636,8 +649,8 @@ CSplitFrame::DepthBar CSplitFrame::DepthBarMeasure() const {
     double first = top, last = top;
     if (!LogDepthLimits(first, last))
         first = last = top;
-    // The far end shows the log's last depth 5 units above the window's bottom.
-    const double end = std::max(first, last - (span - 5));
+    // The far end shows the log's last depth EndRoom above the window's bottom.
+    const double end = std::max(first, last - (span - EndRoom()));
     // A window scrolled past either end widens the bar, so the thumb still shows it.
     b.first = std::min(first, top);
     b.last = std::max(end, top);
@@ -689,6 +702,12 @@ constexpr std::pair<const char*, const char*> kDeepestColumns[] = {
     {"KV_RIDO_STARK", "BASE_DEPTH"},
 };
 } // namespace
+
+double CSplitFrame::EndRoom() const {
+    const double perUnit = m_pDoc ? m_pDoc->m_pixelsPerUnit : 0.0;
+    const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
+    return perUnit > 0 ? std::max(5.0, 0.5 * dpi / perUnit) : 5.0;
+}
 
 bool CSplitFrame::LogDepthLimits(double& first, double& last) const {
     const CLogConfigSet* config = m_pDoc ? m_pDoc->m_pConfigSet : nullptr;
@@ -828,6 +847,30 @@ int CSplitFrame::SetTrackPaneSize(int index, int pixels) {
     return current;
 }
 
+void CSplitFrame::ShowTrackWidth(const QString& trackId, double stored, double shown) {
+    if (std::fabs(stored - shown) < 0.005)
+        m_shownTrackWidths.erase(trackId);
+    else
+        m_shownTrackWidths[trackId] = {stored, shown};
+}
+
+double CSplitFrame::ShownTrackWidth(const QString& trackId, double stored) {
+    const auto it = m_shownTrackWidths.find(trackId);
+    if (it == m_shownTrackWidths.end())
+        return stored;
+    // A width stored since (the builder's) is the user's: it wins.
+    if (std::fabs(it->second.first - stored) >= 0.005) {
+        m_shownTrackWidths.erase(it);
+        return stored;
+    }
+    return it->second.second;
+}
+
+double CSplitFrame::StoredTrackWidth(const QString& trackId, double shown) const {
+    const auto it = m_shownTrackWidths.find(trackId);
+    return it == m_shownTrackWidths.end() ? shown : it->second.first;
+}
+
 ITrackPane* CSplitFrame::ActiveTrackPane() const {
     if (m_pSplitter && m_nActiveTrack >= 0 && m_nActiveTrack < m_pSplitter->paneCount())
         return dynamic_cast<ITrackPane*>(m_pSplitter->pane(m_nActiveTrack));
@@ -889,7 +932,7 @@ void CSplitFrame::OnTrackScroll(int code, int pos) {
 
 double CSplitFrame::ClampTopToLog(double top, double span, double from) const {
     // Line and page steps (the wheel among them) stay over the log: from its
-    // top down to where its base stands 5 units above the bottom of what the
+    // top down to where its base stands EndRoom above the bottom of what the
     // window shows, as End puts it. In MD, so that TVD and SSL windows keep to
     // the same well. The limits are those Home, End and the bar use: a new log
     // stores none. A window already past an end (Go to) is never stepped back
@@ -901,7 +944,7 @@ double CSplitFrame::ClampTopToLog(double top, double span, double from) const {
     const double mdTop = m_pDoc->ViewDepthToMd(uwi, top, 0);
     const double shown = span - m_pDoc->GetDepthDirection() * m_pDoc->WindowExtraDepth();
     const double mdSpan = std::fabs(m_pDoc->ViewDepthToMd(uwi, top + shown, 0) - mdTop);
-    double lowest = std::max(first, last - (mdSpan - 5));
+    double lowest = std::max(first, last - (mdSpan - EndRoom()));
     double highest = first;
     if (std::isfinite(from)) {
         const double mdFrom = m_pDoc->ViewDepthToMd(uwi, from, 0);
@@ -944,7 +987,7 @@ void CSplitFrame::OnDepthScroll(int code, int pos) {
         break;
     case SB_TOP:
     case SB_BOTTOM: {
-        // Home and End: the log's first depth, or its last 5 units above the window's bottom.
+        // Home and End: the log's first depth, or its last EndRoom above the window's bottom.
         changed = false;
         double first = 0, last = 0;
         if (!LogDepthLimits(first, last))
@@ -952,7 +995,7 @@ void CSplitFrame::OnDepthScroll(int code, int pos) {
         const QString uwi = m_pDoc->GetPrimaryUwi();
         const double mdSpan = std::fabs(m_pDoc->ViewDepthToMd(uwi, m_pDoc->VisibleBottomDepth(), 0) -
                                         m_pDoc->ViewDepthToMd(uwi, top, 0));
-        const double md = code == SB_TOP ? LogTopDepth() : std::max(first, last - (mdSpan - 5));
+        const double md = code == SB_TOP ? LogTopDepth() : std::max(first, last - (mdSpan - EndRoom()));
         top = m_pDoc->MdToViewDepth(uwi, md, 0);
         changed = true;
         break;

@@ -12,6 +12,10 @@
 #include <QRect>
 #include <QString>
 
+#include <map>
+#include <utility>
+#include <vector>
+
 #include <cmath>
 #include <functional>
 
@@ -183,6 +187,10 @@ public:
     void SetLogDocument(CKelvaneDoc* doc) { m_pDoc = doc; }
 
     int m_nActiveTrack = 0;
+    // The track ID of each pane of the splitter, in pane order (fillers empty).
+    std::vector<QString> m_paneTrackIds;
+    // Track ID -> (the stored width then, the width shown); see ShowTrackWidth.
+    std::map<QString, std::pair<double, double>> m_shownTrackWidths;
     int m_nTotalTrackPixels = 0;
     int m_nScrollUnit = 24;
     int m_nScrollPos = 0;
@@ -201,6 +209,16 @@ public:
     // its track while open): the panes after it move, the total track size and
     // the scroll range follow. Returns the size the pane had, -1 for no track pane.
     int SetTrackPaneSize(int index, int pixels);
+    // A width the window shows for a track while a view needs it (a
+    // magnification, photos at full size), over the width `stored` in the
+    // log's layout, which it leaves alone: the panes built again in this
+    // window keep it until the stored width changes. The stored width itself
+    // shown again forgets it.
+    void ShowTrackWidth(const QString& trackId, double stored, double shown);
+    // The width to show for a track whose layout row says `stored`.
+    double ShownTrackWidth(const QString& trackId, double stored);
+    // The stored width of a track whose pane shows `shown`.
+    double StoredTrackWidth(const QString& trackId, double shown) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -269,6 +287,11 @@ private:
     // rows of every layer family and the ends of the curves the log holds.
     // False when neither gives a range.
     bool LogDepthLimits(double& first, double& last) const;
+    // How far above the window's bottom the log's last depth stands at the
+    // far end: 5 depth units, or half an inch where that is more, so that
+    // the labels written below the deepest data (a casing string's, a survey
+    // station's) can be scrolled into view.
+    double EndRoom() const;
     // Where Home goes: the configuration's top, or, when it has no limits,
     // the shallowest depth of the well's data (0 when it has none).
     double LogTopDepth() const;

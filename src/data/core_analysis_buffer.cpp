@@ -145,6 +145,20 @@ void CloseSet(CExtRecordset* set) {
         set->Close();
 }
 
+// The sections hold the core's recovery: the well's core record (Reports >
+// Core...) that starts where the photographed core starts takes their length
+// when a photo is laid or its recovery changes, so the Core form, the log, the
+// printed title, the Core Graphics tool and the sleeve export give one figure.
+void FollowRecoveryInCoreRecord(CDynaDatabase& db, const QString& uwi, const CCoreAnalysisData* oldRow,
+                                const CCoreAnalysisData& newRow) {
+    if (newRow.m_strRecovered.IsNull() || newRow.m_strTopDepth.IsNull() || newRow.m_strBaseDepth.IsNull())
+        return;
+    const double after = newRow.m_strRecovered.GetValue(0.0);
+    if (oldRow && !oldRow->m_strRecovered.IsNull() && std::fabs(oldRow->m_strRecovered.GetValue(0.0) - after) < 0.005)
+        return;
+    FollowCoreRecovery(db, uwi, newRow.m_strTopDepth.GetValue(0.0), newRow.m_strBaseDepth.GetValue(0.0), after);
+}
+
 } // namespace
 
 // ---- Rows -------------------------------------------------------------------
@@ -510,7 +524,7 @@ bool CCoreAnalysisBuffer::WriteRows(CCoreAnalysisSet& rs, char status, CCoreAnal
         EnsureCoreAnalysisGroup(*db, m_strUWI, m_strGroupId);
         InsertSections(db, m_strUWI, m_strGroupId, *newRow, newRow->m_sections);
         // A new photo, or an undo or redo (the old row gone and the other added).
-        FollowRecoveryInCoreRecord(db, nullptr, newRow);
+        FollowRecoveryInCoreRecord(*db, m_strUWI, nullptr, *newRow);
         return true;
     }
     if (status == CBufferDataObject::kDeleted) {
@@ -519,22 +533,9 @@ bool CCoreAnalysisBuffer::WriteRows(CCoreAnalysisSet& rs, char status, CCoreAnal
     }
     if (!WriteSections(db, oldRow, newRow))
         return false;
-    FollowRecoveryInCoreRecord(db, oldRow, newRow);
+    if (newRow)
+        FollowRecoveryInCoreRecord(*db, m_strUWI, oldRow, *newRow);
     return true;
-}
-
-// The sections hold the core's recovery: the well's core record (Reports >
-// Core...) that starts where the photographed core starts takes their length
-// when a photo is laid or its recovery changes, so the Core form, the log, the
-// printed title, the Core Graphics tool and the sleeve export give one figure.
-void CCoreAnalysisBuffer::FollowRecoveryInCoreRecord(CDynaDatabase* db, const CCoreAnalysisData* oldRow,
-                                                     const CCoreAnalysisData* newRow) {
-    if (!newRow || newRow->m_strRecovered.IsNull() || newRow->m_strTopDepth.IsNull())
-        return;
-    const double after = newRow->m_strRecovered.GetValue(0.0);
-    if (oldRow && !oldRow->m_strRecovered.IsNull() && std::fabs(oldRow->m_strRecovered.GetValue(0.0) - after) < 0.005)
-        return;
-    FollowCoreRecovery(*db, m_strUWI, newRow->m_strTopDepth.GetValue(0.0), after);
 }
 
 bool CCoreAnalysisBuffer::WriteSections(CDynaDatabase* db, CCoreAnalysisData* oldRow, CCoreAnalysisData* newRow) {
@@ -721,6 +722,7 @@ bool CCoreAnalysisGroupBuffer::WriteRows(CCoreAnalysisGroupSet&, char status, CC
             rs.Update();
             rs.Close();
             InsertSections(db, m_strUWI, m_strId, *a, a->m_sections);
+            FollowRecoveryInCoreRecord(*db, m_strUWI, nullptr, *a);
             continue;
         }
         // The stored row is found by its old keys: an edit may change the core's ID.
@@ -741,6 +743,7 @@ bool CCoreAnalysisGroupBuffer::WriteRows(CCoreAnalysisGroupSet&, char status, CC
         FillAnalysis(rs, m_strUWI, m_strId, *a);
         rs.Update();
         rs.Close();
+        FollowRecoveryInCoreRecord(*db, m_strUWI, o, *a);
         const CoreAnalysisSection* first = !a->m_sections.empty()         ? a->m_sections.front()
                                            : o && !o->m_sections.empty() ? o->m_sections.front()
                                                                           : nullptr;

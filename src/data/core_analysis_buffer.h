@@ -159,8 +159,6 @@ protected:
 
 private:
     bool WriteSections(CDynaDatabase* db, CCoreAnalysisData* oldRow, CCoreAnalysisData* newRow);
-    void FollowRecoveryInCoreRecord(CDynaDatabase* db, const CCoreAnalysisData* oldRow,
-                                    const CCoreAnalysisData* newRow);
     void AttachSections(int i);
 };
 

@@ -1,6 +1,7 @@
 #include "descriptions/description_transfer.h"
 
 #include "annotations/geology_dictionary.h"
+#include "annotations/rich_edit_ctrl.h"
 #include "app/kelvane_doc.h"
 #include "common/db_transaction.h"
 #include "common/dyna_database.h"
@@ -12,6 +13,7 @@
 #include "platform/profile.h"
 #include "platform/sql_text.h"
 #include "schema/annotation_sets.h"
+#include "schema/geology_desc_sets.h"
 
 #include <cmath>
 
@@ -82,6 +84,18 @@ void WriteDialogOptions(const TransferOptions& o) {
     WriteYes(QStringLiteral("TopOnly"), o.topOnly);
 }
 
+Description DescriptionOf(const CGeologyDescTextSet& s) {
+    Description d;
+    d.top = s.m_TOP_DEPTH;
+    d.base = s.m_BASE_DEPTH;
+    d.percent = s.m_ROCK_PCT;
+    d.heading = s.m_HEADING;
+    d.text = s.m_TEXT;
+    d.longHeading = s.m_LONG_HEADING;
+    d.longText = s.m_LONG_TEXT;
+    return d;
+}
+
 QString DepthText(const CNumberText& depth) {
     CNumberText t = depth;
     t.TrimZeros();
@@ -138,6 +152,33 @@ double FreeRtfDepth(CDynaDatabase* db, const QString& uwi, const QString& group,
         TaskModalMessageBox(nullptr, e.text(), e.state(), mb::Ok);
     }
     return depth;
+}
+
+std::vector<PlacedBox> TransferredBoxes(CDynaDatabase& db, const QString& uwi, const Description& d, bool metric,
+                                        bool core) {
+    std::vector<PlacedBox> found;
+    const std::optional<double> top = parseNumber(d.top.GetText());
+    if (!top)
+        return found;
+    QStringList lines;
+    for (int depths = 0; depths < 3; ++depths)
+        for (bool shortForm : {true, false})
+            for (bool percent : {false, true}) {
+                TransferOptions o;
+                o.interval = depths == 1;
+                o.topOnly = depths == 2;
+                o.shortForm = shortForm;
+                o.percent = percent;
+                lines << FormLine(d, o, metric, core).trimmed();
+            }
+    for (const QStringList& r : db.selectTexts(
+             QStringLiteral("SELECT GROUP_ID, ID, TEXT_DESC FROM KV_RTF_ANNOTATION WHERE UWI = ? AND TEXT_Y >= ? "
+                            "AND TEXT_Y < ?"),
+             {uwi, *top - 0.005, *top + 100}))
+        if (lines.contains(annotations::RtfToPlain(r.value(2)).trimmed()))
+            if (const std::optional<double> id = parseNumber(r.value(1)))
+                found.push_back({r.value(0), int(*id)});
+    return found;
 }
 
 AnnotationBox UnmeasuredBox(bool vertical, bool core) {

@@ -7,7 +7,10 @@
 
 #include <QString>
 
+#include <vector>
+
 class CDynaDatabase;
+class CGeologyDescTextSet;
 class CGeologyDictionary;
 class CKelvaneDoc;
 class CRTFAnnoBuffer;
@@ -37,6 +40,9 @@ struct Description {
     QString heading, text;
     QString longHeading, longText;
 };
+
+// The description in the set's current row, long forms as stored.
+Description DescriptionOf(const CGeologyDescTextSet& row);
 
 // A depth as stored without trailing zeros after the point ("900.00" -> "900").
 QString DepthText(const CNumberText& depth);
@@ -69,6 +75,19 @@ AnnotationBox UnmeasuredBox(bool vertical, bool core);
 // undo step); false, with the error in `error`, when it was refused.
 bool AddRtfAnnotation(CRTFAnnoBuffer* buffer, const QString& uwi, const QString& group, double depth,
                       const QString& rtf, const AnnotationBox& box, QString* error = nullptr);
+
+// A rich-text annotation of a well's group.
+struct PlacedBox {
+    QString group;
+    int id = 0;
+};
+// The rich-text annotations of the well that the description form's automatic
+// transfer made of the description and nobody has changed since: from its top
+// to a hundred units below (where a transfer moves on to while the depth is
+// taken), their text the form's line of the description under any of its
+// transfer options. Throws kv::DbError.
+std::vector<PlacedBox> TransferredBoxes(CDynaDatabase& db, const QString& uwi, const Description& d, bool metric,
+                                        bool core);
 
 // For a core transfer on a log drawn above 1:120: offers the scale 1:120
 // (10" a hundred feet on an imperial log). `tab` puts a tab before the question.

@@ -10,7 +10,9 @@
 #include "app/kelvane_doc.h"
 #include "app/well_cache.h"
 #include "common/dialog_registry.h"
+#include "common/db_transaction.h"
 #include "common/dyna_database.h"
+#include "data/annotation_write_back.h"
 #include "common/field_exchange.h"
 #include "common/grain_size.h"
 #include "common/message_box.h"
@@ -140,15 +142,7 @@ bool CGeologyDescTextDlg::ValidateRecord() {
     if (!updateData(true))
         return false;
     // The row as it is written: after an insert the set shows the previous row again.
-    CGeologyDescTextSet& s = *m_pSet;
-    m_savedRow = ds::Description{};
-    m_savedRow.top = s.m_TOP_DEPTH;
-    m_savedRow.base = s.m_BASE_DEPTH;
-    m_savedRow.percent = s.m_ROCK_PCT;
-    m_savedRow.heading = s.m_HEADING;
-    m_savedRow.text = s.m_TEXT;
-    m_savedRow.longHeading = s.m_LONG_HEADING;
-    m_savedRow.longText = s.m_LONG_TEXT;
+    m_savedRow = ds::DescriptionOf(*m_pSet);
     return true;
 }
 
@@ -179,6 +173,50 @@ bool CGeologyDescTextDlg::OnRecordSaved() {
     m_bJustSaved = true;
     UpdateRemainingPercent(m_LastTop, m_LastBase);
     FillAutoNextFromSaved();
+    return true;
+}
+
+void CGeologyDescTextDlg::DeleteRecord(CExtRecordset* rs) {
+    CDynaDatabase* db = m_pSet->GetDatabase();
+    if (!db) {
+        CRecordDialog::DeleteRecord(rs);
+        return;
+    }
+    const ds::Description d = ds::DescriptionOf(*m_pSet);
+    const QString uwi = m_pSet->m_UWI.isEmpty() ? m_strUwi : m_pSet->m_UWI;
+    CWellCache* cache = m_pDoc ? m_pDoc->GetWellCache(uwi) : nullptr;
+    const std::optional<DbError> failed = RunInTransaction(*db, [&] {
+        const std::vector<ds::PlacedBox> boxes =
+            ds::TransferredBoxes(*db, uwi, d, docx::IsMetric(m_pDoc), m_bCore);
+        rs->Delete();
+        for (const ds::PlacedBox& box : boxes) {
+            // Through the log's buffer, so that the log drops the box and its
+            // undo steps know the delete as this user's.
+            if (CRTFAnnoBuffer* buffer = cache ? cache->GetRtfAnnotationBuffer(box.group) : nullptr) {
+                CRTFAnnoData gone;
+                gone.m_strUWI = uwi;
+                gone.m_strGroupId = box.group;
+                gone.m_nId = box.id;
+                gone.m_cStatus = CBufferDataObject::kDeleted;
+                QString error;
+                if (!buffer->CommitChange(&gone, nullptr, &error, QStringLiteral("Delete Annotation")))
+                    throw DbError(error, QString());
+            } else {
+                db->execute(QStringLiteral("DELETE FROM KV_RTF_ANNOTATION WHERE UWI = ? AND GROUP_ID = ? AND ID = ?"),
+                            {uwi, box.group, box.id});
+            }
+        }
+    });
+    if (failed) {
+        if (m_pDoc)
+            m_pDoc->RefreshData(2); // the log shows what is stored
+        throw *failed;
+    }
+}
+
+bool CGeologyDescTextDlg::OnRecordDeleted() {
+    if (CKelvaneDoc* doc = m_pDoc)
+        doc->RedrawAllViews();
     return true;
 }
 

@@ -51,6 +51,9 @@ public:
     bool ValidateRecord() override;
     bool OnRecordLoaded() override;
     bool OnRecordSaved() override;
+    // The description's boxes on the log go with it, in the same transaction.
+    void DeleteRecord(CExtRecordset* rs) override;
+    bool OnRecordDeleted() override;
     void doDataExchange(kv::DataExchange& dx) override;
     bool onInitDialog() override;
     // The rock choices that have a library symbol show it beside their text.

@@ -159,16 +159,6 @@ ds::TransferOptions CGeoTextTransferDlg::Options() const {
     return o;
 }
 
-ds::Description CGeoTextTransferDlg::RowDescription(const CGeologyDescTextSet& s) const {
-    ds::Description d;
-    d.top = s.m_TOP_DEPTH;
-    d.base = s.m_BASE_DEPTH;
-    d.percent = s.m_ROCK_PCT;
-    d.heading = s.m_HEADING;
-    d.text = s.m_TEXT;
-    return d;
-}
-
 QString CGeoTextTransferDlg::BuildLine(const ds::Description& d) const {
     const CDBDictionary* dict = docx::Dictionary();
     return ds::DialogLine(d, Options(), docx::IsMetric(m_pDoc), dict ? &dict->m_geology : nullptr);
@@ -244,7 +234,7 @@ bool CGeoTextTransferDlg::TransferDescriptions(const QString& uwi, const QString
         // A description that names its depths is placed at its interval's top.
         const ds::TransferOptions o = Options();
         const double at = (o.interval || o.topOnly) ? m_pSet->m_TOP_DEPTH.GetValue(0.0) : *start;
-        CreateAnnotation(buffer, uwi, group, at, BuildLine(RowDescription(*m_pSet)));
+        CreateAnnotation(buffer, uwi, group, at, BuildLine(ds::DescriptionOf(*m_pSet)));
         m_pDoc->RedrawAllViews();
         return false;
     }
@@ -272,7 +262,7 @@ bool CGeoTextTransferDlg::TransferDescriptions(const QString& uwi, const QString
                 previous = top;
             }
             CreateAnnotation(buffer, uwi, group, std::round((top + shift + counter) * 100.0) / 100.0,
-                             BuildLine(RowDescription(rows)));
+                             BuildLine(ds::DescriptionOf(rows)));
             ++counter;
         }
         rows.Close();
@@ -302,7 +292,7 @@ bool CGeoTextTransferDlg::TransferToTextAnnotations(const QString& uwi, const QS
         const double shift = *start - from;
         for (; !rows.IsEOF(); rows.MoveNext())
             ds::AddTextAnnotation(m_pDoc->GetDatabase(), uwi, group, rows.m_TOP_DEPTH.GetValue(0.0) + shift,
-                                  BuildLine(RowDescription(rows)), docx::IsVertical(m_pDoc), m_dCrossInches,
+                                  BuildLine(ds::DescriptionOf(rows)), docx::IsVertical(m_pDoc), m_dCrossInches,
                                   m_bCoreSection, 10);
         rows.Close();
     } catch (const DbError& e) {

@@ -57,7 +57,6 @@ public:
     QRect MeasureTextBox(const QString& text, double widthInches) const;
 
 private:
-    kv::descriptions::Description RowDescription(const CGeologyDescTextSet& s) const;
     void CreateAnnotation(CRTFAnnoBuffer* buffer, const QString& uwi, const QString& group, double depth,
                           const QString& line);
     bool PickDepth(const QString& title, CNumberText& into, bool base);

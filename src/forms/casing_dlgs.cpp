@@ -6,6 +6,8 @@
 #include "forms/record_boxes.h"
 #include "forms/well_dlg.h"
 
+#include <algorithm>
+
 using kv::Ctl;
 namespace cs = kv::cs;
 
@@ -184,7 +186,11 @@ kv::DialogTemplate scheduleTemplate() {
     c.push_back({-1, Ctl::Static, QStringLiteral("Display Format:"), 4, 58, 60, 10});
     c.push_back({D::IdFormat, Ctl::ComboBox, {}, 70, 56, 80, 80, cs::DropList});
     c.push_back({kv::IdCancel, Ctl::PushButton, QStringLiteral("Exit"), 100, 76, 50, 14});
-    return {D::IDD, QStringLiteral("Drilling Schedule"), 160, 96, std::move(c)};
+    // Wide enough for the record buttons' bar, Last whole.
+    int width = 160;
+    for (const kv::ControlEntry& e : c)
+        width = std::max(width, e.x + e.w + 4);
+    return {D::IDD, QStringLiteral("Drilling Schedule"), width, 96, std::move(c)};
 }
 
 } // namespace

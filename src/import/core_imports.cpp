@@ -628,7 +628,7 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
             a.m_SCALE_PCT.SetText(Five(c.scale));
             a.Update();
             a.Close();
-            FollowCoreRecovery(db, uwi, top, laid.recovered);
+            FollowCoreRecovery(db, uwi, top, laid.base, laid.recovered);
             ++result.rowsWritten;
         }
         return true;

@@ -49,6 +49,23 @@ int CDTSource::ReadRow(int, int) { return kRowEnd; }
 bool CDTSource::WriteRow(int) { return true; }
 bool CDTSource::Finish() { return true; }
 
+bool CDTSource::FinishFromValues() {
+    if (data && !data->curves.empty())
+        for (unsigned e : data->settings.selectedCurves)
+            if (e < data->curves.size())
+                SamplesFromValues(*data->curves[e], data->curves.front()->values);
+    return Finish();
+}
+
+void SamplesFromValues(CDTCurve& curve, const CDTValues& depths) {
+    const std::size_t n = std::min(depths.size(), curve.values.size());
+    curve.samples.Free();
+    curve.samples.SetAllocSizes(4096, 0);
+    curve.samples.ReserveRecords(qsizetype(n));
+    for (std::size_t i = 0; i < n; ++i)
+        curve.samples.Append(depths[i], curve.values[i]);
+}
+
 bool CDTSource::BuildSummary(const QString& lineEnd) {
     data->summary[0] = data->version.mnemonic + QStringLiteral(" : LAS    ") + data->version.data + lineEnd;
     return true;
@@ -424,6 +441,13 @@ void FreeSamples(CDTTransferData& d) {
         c->samples.Free();
 }
 
+// The samples and the values a file read whole left.
+void FreeRows(CDTTransferData& d) {
+    FreeSamples(d);
+    for (auto& c : d.curves)
+        CDTValues().swap(c->values);
+}
+
 } // namespace
 
 bool CDataTransfer::TransferToDatabase(int count) {
@@ -440,25 +464,32 @@ bool CDataTransfer::TransferToDatabase(int count) {
     target->WriteWellSection();
     target->WriteCurveSection(-1);
     ResetCurves(*data);
-    if (const std::size_t rows = source->RowsHint())
-        for (unsigned e : data->settings.selectedCurves)
-            if (e < data->curves.size())
-                data->curves[e]->samples.ReserveRecords(qsizetype(rows));
+    // A file is read whole into its columns, and each curve's samples made
+    // and stored before the next's: one block's memory serves every curve.
+    const bool whole = source->ReadsWholeFile();
+    if (!whole)
+        if (const std::size_t rows = source->RowsHint())
+            for (unsigned e : data->settings.selectedCurves)
+                if (e < data->curves.size())
+                    data->curves[e]->samples.ReserveRecords(qsizetype(rows));
     if (!target->BeginWork())
         return Fail(QString());
     int r = 0;
-    while ((r = source->ReadRow(0, -1)) > 0 && r != kRowClosed)
-        if (r == kRowRead)
-            target->WriteRow(-1);
+    if (whole)
+        r = source->ReadKeptRows();
+    else
+        while ((r = source->ReadRow(0, -1)) > 0 && r != kRowClosed)
+            if (r == kRowRead)
+                target->WriteRow(-1);
     if (r < 0) {
         target->EndWork(false);
-        FreeSamples(*data);
+        FreeRows(*data);
         source->Close();
         return Fail(data->cancelled ? QStringLiteral("The transfer was cancelled; nothing was stored.") : QString());
     }
-    if (!target->Finish()) {
+    if (!(whole ? target->FinishFromValues() : target->Finish())) {
         target->EndWork(false);
-        FreeSamples(*data);
+        FreeRows(*data);
         if (!data->cancelled)
             kv::ui().messageBox(QStringLiteral("Error writing to database"), QStringLiteral("Database Error"),
                                 kv::mb::Ok | kv::mb::IconError | kv::mb::TaskModal);
@@ -468,7 +499,7 @@ bool CDataTransfer::TransferToDatabase(int count) {
     kv::ui().statusText(QStringLiteral("Processing curve scales..."));
     const bool scales = target->StoreCurveScales();
     kv::ui().statusText(QString());
-    FreeSamples(*data);
+    FreeRows(*data);
     if (!scales || !target->EndWork(true)) {
         target->EndWork(false);
         return Fail(QString());

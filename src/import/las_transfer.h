@@ -167,6 +167,15 @@ public:
     virtual int ReadRow(int row, int selection);
     virtual bool WriteRow(int selection);
     virtual bool Finish();
+    // The rows ReadRow gives, read in one go: the depths and the selected
+    // curves' values into their value arrays, every curve's range and current
+    // value as the rows read one by one leave them. Answers what ReadRow
+    // answers last; false from ReadsWholeFile: ReadRow only.
+    virtual bool ReadsWholeFile() const { return false; }
+    virtual int ReadKeptRows() { return kRowError; }
+    // Finish for rows read by ReadKeptRows: each selected curve's samples are
+    // made from its values (its values freed), then stored.
+    virtual bool FinishFromValues();
 
     // One transaction around a transfer's writing, for a database target.
     // How many data rows the source may hold, to size arrays once; 0 when unknown.
@@ -215,6 +224,9 @@ private:
     bool Opening(int count);
     bool Fail(const QString& text);
 };
+
+// A curve's samples from its values at the depths, for every row.
+void SamplesFromValues(CDTCurve& curve, const CDTValues& depths);
 
 // Rounds through the number-with-text value: written with `decimals`, read back.
 double RoundTo(double value, int decimals);

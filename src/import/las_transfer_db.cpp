@@ -435,6 +435,27 @@ bool CDTLASODBCSource::Finish() {
     return true;
 }
 
+bool CDTLASODBCSource::FinishFromValues() {
+    if (!connection || !connection->IsOpen() || data->curves.empty())
+        return false;
+    const kv::LargeBlockReuse reuse;
+    const CDTValues& depths = data->curves.front()->values;
+    const auto& sel = data->settings.selectedCurves;
+    bool ok = true;
+    for (std::size_t k = 0; ok && k < sel.size(); ++k) {
+        if (sel[k] >= data->curves.size())
+            continue;
+        CDTCurve& c = *data->curves[sel[k]];
+        if (!data->Report(0.9 + 0.1 * double(k) / double(sel.size()), QStringLiteral("Storing curve ") + c.item.mnemonic))
+            return false;
+        SamplesFromValues(c, depths);
+        if (sel[k] != 0)
+            CDTValues().swap(c.values);
+        ok = StoreCurve(c);
+    }
+    return ok;
+}
+
 bool CDTLASODBCSource::StoreCurve(CDTCurve& c) {
     if (!connection || !connection->IsOpen())
         return false;

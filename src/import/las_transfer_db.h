@@ -27,6 +27,7 @@ public:
     bool CheckWell(const QString& uwi) override;
     bool WriteRow(int selection) override;
     bool Finish() override;
+    bool FinishFromValues() override;
     // Stores one curve's samples (its block freed after), in the caller's
     // transaction: a caller that collects curve by curve stores each at once,
     // and one block serves them all.

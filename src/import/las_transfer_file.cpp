@@ -589,11 +589,14 @@ int CDTLASFileSource::ReadRow(int, int) {
         kv::ui().messageBox(QStringLiteral("File has been closed"), QString(), kv::mb::Ok | kv::mb::IconError);
         return kRowClosed;
     }
-    const int n = int(data->curves.size());
-    if (m_record.size() != std::size_t(n))
-        m_record.assign(std::size_t(n), 0);
+    if (m_record.size() != data->curves.size())
+        m_record.assign(data->curves.size(), 0);
+    return NextRow(nullptr);
+}
+
+int CDTLASFileSource::NextRow(CDTValues* const* kept) {
     int line = 0;
-    const int r = ReadRecord(m_record.data(), n, line);
+    const int r = ReadRecord(m_record.data(), int(m_record.size()), line);
     if (r == 0) {
         data->endOfData = 1;
         return kRowEnd;
@@ -605,7 +608,14 @@ int CDTLASFileSource::ReadRow(int, int) {
     }
     if (!ReportRows())
         return kRowError;
-    const double depth = m_record[0];
+    const int rule = DepthRule();
+    if (rule == kRowRead)
+        TakeRecord(kept);
+    return rule;
+}
+
+int CDTLASFileSource::DepthRule() {
+    const double depth = m_record.empty() ? 0 : m_record[0];
     double high = 0, low = 0;
     OrderPair(high, low, data->settings.extractTop, data->settings.extractBottom);
     const bool ascending = !(data->Item(CDTTransferData::STRT).value > data->Item(CDTTransferData::STOP).value);
@@ -613,11 +623,17 @@ int CDTLASFileSource::ReadRow(int, int) {
         return ascending ? kRowSkip : kRowEnd;
     if (depth > high)
         return ascending ? kRowEnd : kRowSkip;
+    return kRowRead;
+}
+
+void CDTLASFileSource::TakeRecord(CDTValues* const* kept) {
     const double nul = data->NullValue();
-    for (int i = 0; i < n; ++i) {
-        CDTCurve& c = *data->curves[std::size_t(i)];
-        const double v = m_record[std::size_t(i)];
+    for (std::size_t i = 0; i < m_record.size() && i < data->curves.size(); ++i) {
+        CDTCurve& c = *data->curves[i];
+        const double v = m_record[i];
         c.current = v;
+        if (kept && kept[i])
+            kept[i]->push_back(v);
         if (v == nul)
             continue; // nulls are no values of the range
         if (c.minimum == nul || c.minimum > v)
@@ -625,7 +641,33 @@ int CDTLASFileSource::ReadRow(int, int) {
         if (c.maximum == nul || c.maximum < v)
             c.maximum = v;
     }
-    return kRowRead;
+}
+
+int CDTLASFileSource::ReadKeptRows() {
+    if (!m_reading) {
+        kv::ui().messageBox(QStringLiteral("File has been closed"), QString(), kv::mb::Ok | kv::mb::IconError);
+        return kRowClosed;
+    }
+    const std::size_t n = data->curves.size();
+    if (m_record.size() != n)
+        m_record.assign(n, 0);
+    // Only the depths and the curves to be stored keep their values.
+    std::vector<CDTValues*> kept(n, nullptr);
+    const std::size_t guess = RowsHint();
+    auto keep = [&](std::size_t i) {
+        if (i >= n || kept[i])
+            return;
+        kept[i] = &data->curves[i]->values;
+        kept[i]->clear();
+        kept[i]->reserve(guess);
+    };
+    keep(0);
+    for (unsigned e : data->settings.selectedCurves)
+        keep(e);
+    int r = kRowRead;
+    while (r == kRowRead || r == kRowSkip)
+        r = NextRow(kept.data());
+    return r;
 }
 
 bool CDTLASFileSource::Resample() {

@@ -43,6 +43,8 @@ public:
     bool Resample() override;
     bool Close() override;
     int ReadRow(int row, int selection) override;
+    bool ReadsWholeFile() const override { return true; }
+    int ReadKeptRows() override;
 
     bool WriteVersionSection() override;
     bool WriteWellSection() override;
@@ -68,6 +70,14 @@ private:
     // One data record of `n` values; 1 read, 0 end of data, -1 error.
     int ReadRecord(double* out, int n, int& recordLine);
     bool ReportRows();
+    // What ReadRow makes of the record in hand by its depth: read, skipped
+    // (outside the extract interval) or the end (past it).
+    int DepthRule();
+    // The next record read and taken as ReadRow takes it.
+    int NextRow(CDTValues* const* kept);
+    // The record's values made the curves' current values and widened into
+    // their ranges; kept (one per curve, null: none) keeps them too.
+    void TakeRecord(CDTValues* const* kept);
 
     void Write(const QByteArray& bytes);
     void WriteLine(const QString& text);

@@ -523,6 +523,12 @@ CColumnImportResult CMappedImport::Import(CDynaDatabase& db, kv::ProgressSink* p
         const QString what = kind == MappedKind::DipMeter ? QStringLiteral("Dip Meter Group")
                              : kind == MappedKind::Mdt   ? QStringLiteral("MDT Run")
                                                          : QStringLiteral("Directional Survey Group");
+        // Where such a group is made, for a name the well does not have yet.
+        const QString makeIt =
+            kind == MappedKind::DipMeter
+                ? QStringLiteral("A new group is made by a double click on the log's Dip Meter layer.")
+            : kind == MappedKind::Mdt ? QStringLiteral("A new run is made with Reports > MDT... first.")
+                                      : QStringLiteral("A new group is made with Reports > Directional Survey... first.");
         if (group.trimmed().isEmpty()) {
             result.message = QStringLiteral("No %1 selected to import into").arg(what);
             return result;
@@ -540,7 +546,7 @@ CColumnImportResult CMappedImport::Import(CDynaDatabase& db, kv::ProgressSink* p
             known = known || (kind == MappedKind::Mdt ? WholeNumber(group, run) && WholeNumber(g, stored) && stored == run
                                                       : g == group);
         if (!known) {
-            result.message = QStringLiteral("\"%1\" is not one of this well's %2s.").arg(group, what);
+            result.message = QStringLiteral("\"%1\" is not one of this well's %2s. %3").arg(group, what, makeIt);
             return result;
         }
     }

@@ -646,6 +646,10 @@ int CLayerView::TakeLabelRoom(DC& dc, const Rect& box) const {
     // Device pixels: the layers of a track may each have a depth offset.
     Rect d = dc.lpToDp(box).normalized();
     const int top = d.top;
+    // A label that the top edge of the data would cut stands whole below it.
+    const int edge = GetDataRect().top;
+    if (d.top < edge && edge < d.bottom)
+        d.offset(0, edge - d.top);
     std::vector<Rect>& taken = m_pPane->m_labelRoom;
     for (bool moved = true; moved;) {
         moved = false;
@@ -657,6 +661,11 @@ int CLayerView::TakeLabelRoom(DC& dc, const Rect& box) const {
     }
     taken.push_back(d);
     return dc.dpToLp(QPoint(0, d.top)).y() - dc.dpToLp(QPoint(0, top)).y();
+}
+
+void CLayerView::KeepLabelRoom(DC& dc, const Rect& box) const {
+    if (m_pPane && IsVertical() && !box.isEmpty())
+        m_pPane->m_labelRoom.push_back(dc.lpToDp(box).normalized());
 }
 
 void CLayerView::DrawBedLines(DC& dc, int x1, int y1, int x2, int y2) const {

@@ -219,9 +219,13 @@ public:
     static int LabelMargin(const kv::DC& dc);
     // Labels of a vertical track keep clear of each other: a label whose box
     // (logical, as it would be written) overlaps one written before it in this
-    // paint moves down below it. The move in logical pixels (0 where the room
-    // is free); the room the label takes is kept for those after it.
+    // paint moves down below it, as does one that the top edge of the data
+    // would cut. The move in logical pixels (0 where the room is free); the
+    // room the label takes is kept for those after it.
     int TakeLabelRoom(kv::DC& dc, const kv::Rect& box) const;
+    // Keeps the room of a label written where it stands (one that does not
+    // move), so that the labels taking room after it keep clear of it.
+    void KeepLabelRoom(kv::DC& dc, const kv::Rect& box) const;
     kv::Rect GetLayerRect() const;
     kv::Rect GetDataRect() const;
     bool IntersectLayerRect(kv::Rect& out, const kv::Rect& a, const kv::Rect& b) const;

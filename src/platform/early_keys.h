@@ -1,14 +1,17 @@
 #pragma once
 // A question the program opens (a message box, a choice after a save) takes
 // no key typed before it showed: keys that reach the window in its first
-// moments on the screen were aimed at the window under it, and are not taken
-// as answers.
+// moments on the screen, and the typing that goes on from them without a
+// pause, were aimed at the window under it. They are not taken as answers;
+// once the question is closed they go to the text box with the caret in that
+// window.
 class QWidget;
 
 namespace kv {
 
 void refuseEarlyKeys(QWidget* window);
-// How long after showing a question refuses keys (milliseconds); returns the previous.
+// How long after showing, and after the last key it held, a question holds
+// keys (milliseconds); returns the previous.
 int setEarlyKeyInterval(int ms);
 
 } // namespace kv

@@ -6,6 +6,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
+#include <QTimer>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDir>
@@ -20,6 +25,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 #include <cmath>
 #include <cstdio>
 
@@ -163,15 +169,80 @@ namespace {
 
 int earlyKeyInterval = 300;
 
-// Eats the keys that reach the window before it has been on the screen long
-// enough for anyone to read it: they were queued while it opened.
+// A key typed for a window while a question stood over it.
+struct HeldKey {
+    QPointer<QWidget> window;
+    int key = 0;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+};
+
+std::vector<HeldKey>& heldKeys() {
+    static std::vector<HeldKey> keys;
+    return keys;
+}
+
+// Keys that only type: a key that presses a button (Enter outside a text
+// box, Escape, a shortcut) is never replayed unseen.
+bool typesInto(QWidget* to, const HeldKey& k) {
+    const bool multiline = qobject_cast<QPlainTextEdit*>(to) || qobject_cast<QTextEdit*>(to);
+    if (!multiline && !qobject_cast<QLineEdit*>(to))
+        return false;
+    if (k.modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    switch (k.key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Backspace:
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return multiline;
+    default:
+        return !k.text.isEmpty() && k.text.at(0).isPrint();
+    }
+}
+
+// Once no question is open, the held keys go, in the order typed, to the
+// text box that has the caret in the window they were typed for.
+void handBackHeldKeys() {
+    if (heldKeys().empty())
+        return;
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(100, qApp, handBackHeldKeys);
+        return;
+    }
+    const std::vector<HeldKey> keys = std::exchange(heldKeys(), {});
+    for (const HeldKey& k : keys) {
+        QWidget* window = k.window;
+        QWidget* to = window && window->isVisible() ? window->focusWidget() : nullptr;
+        if (!to || !typesInto(to, k))
+            continue;
+        QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.text);
+        QCoreApplication::sendEvent(to, &press);
+        QKeyEvent release(QEvent::KeyRelease, k.key, k.modifiers, k.text);
+        QCoreApplication::sendEvent(to, &release);
+    }
+}
+
+// Keeps the keys that reach a question before anyone can have read it from
+// being taken as its answer: those that come in its first moments on the
+// screen, and those of the typing that goes on without a pause from then.
+// They were typed for the window under the question, and go to it once the
+// question is closed. The first key after a pause is the question's.
 class EarlyKeyEater final : public QObject {
 public:
     explicit EarlyKeyEater(QWidget* window) : QObject(window), window_(window) {
+        if (QWidget* owner = window->parentWidget())
+            typedFor_ = owner->window();
         window->installEventFilter(this);
         qApp->installEventFilter(this);
         if (window->isVisible())
             shown_.start();
+    }
+    ~EarlyKeyEater() override {
+        if (!heldKeys().empty())
+            QTimer::singleShot(0, qApp, handBackHeldKeys);
     }
 
 protected:
@@ -181,13 +252,24 @@ protected:
             if (watched == window_)
                 shown_.start();
             return false;
+        case QEvent::Hide:
+            if (watched == window_ && !heldKeys().empty())
+                QTimer::singleShot(0, qApp, handBackHeldKeys);
+            return false;
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
         case QEvent::ShortcutOverride: {
             auto* w = qobject_cast<QWidget*>(watched);
             if (!w || !(w == window_ || window_->isAncestorOf(w)))
                 return false;
-            if (!shown_.isValid() || shown_.elapsed() < earlyKeyInterval) {
+            const bool early = !shown_.isValid() || shown_.elapsed() < earlyKeyInterval;
+            const bool typingOn = typed_.isValid() && typed_.elapsed() < earlyKeyInterval;
+            if (early || typingOn) {
+                if (event->type() == QEvent::KeyPress) {
+                    const auto* key = static_cast<QKeyEvent*>(event);
+                    heldKeys().push_back({typedFor_, key->key(), key->modifiers(), key->text()});
+                    typed_.start();
+                }
                 event->accept(); // an accepted override also keeps the key from the box's shortcuts
                 return true;
             }
@@ -201,7 +283,9 @@ protected:
 
 private:
     QWidget* window_;
+    QPointer<QWidget> typedFor_;
     QElapsedTimer shown_;
+    QElapsedTimer typed_; // since the last key held
 };
 
 } // namespace

@@ -117,6 +117,18 @@ QString SurveyNotationUwi(const QString& uwi) {
 
 namespace {
 
+// The well's kelly-bushing elevation with two decimals; empty when unknown.
+CNumberText WellKb(CDynaDatabase* db, const QString& uwi) {
+    try {
+        CWellSet well(db);
+        well.m_filter = QStringLiteral("UWI = ") + kv::sqlQuote(uwi);
+        if (well.Open(CDynaRecordset::snapshot) && !well.IsEOF() && !well.m_KB_ELEV.IsNull())
+            return CNumberText(well.m_KB_ELEV.m_dValue, 2);
+    } catch (const kv::DbError&) {
+    }
+    return {};
+}
+
 class CRptWellSet : public CRptDataGroup {
 public:
     bool Open() override { return OpenSet(m_set, {}); }
@@ -267,13 +279,7 @@ private:
     QString SubSea() {
         if (!m_bKbRead) {
             m_bKbRead = true;
-            try {
-                CWellSet well(m_pDatabase);
-                well.m_filter = QStringLiteral("UWI = ") + kv::sqlQuote(m_set.m_UWI);
-                if (well.Open(CDynaRecordset::snapshot) && !well.IsEOF() && !well.m_KB_ELEV.IsNull())
-                    m_kb = CNumberText(well.m_KB_ELEV.m_dValue, 2);
-            } catch (const kv::DbError&) {
-            }
+            m_kb = WellKb(m_pDatabase, m_set.m_UWI);
         }
         if (m_kb.IsNull())
             return {};
@@ -373,6 +379,13 @@ public:
         if (f == u"report date") return FormatDate(s.m_REPORT_DATE);
         if (f == u"depth") return Depth2(s.m_REPORT_DEPTH);
         if (f == u"tvd") return Depth2(s.m_TVD_MORNING_DEPTH);
+        if (f == u"ssl") {
+            // As the form shows it: the kelly bushing less the TVD.
+            const CNumberText kb = WellKb(m_pDatabase, m_strUwi);
+            return kb.IsNull() || s.m_TVD_MORNING_DEPTH.IsNull()
+                       ? QString()
+                       : Depth2(CNumberText(kb.m_dValue - s.m_TVD_MORNING_DEPTH.m_dValue, 2));
+        }
         if (f == u"time") return s.m_REPORT_TIME.m_strText;
         if (f == u"progress") return s.m_PROGRESS.IsNull() ? Progress() : Depth(s.m_PROGRESS);
         if (f == u"hours") return Hours(s.m_DRILLING_HOURS);
@@ -484,7 +497,14 @@ private:
 
 class CRptSurveySet : public CRptDataGroup {
 public:
-    bool Open() override { return OpenSet(m_set, QStringLiteral("DIR_SURVEY_ID, MEASURED_DEPTH")); }
+    // The stations as surveyed; the master group "SYSTEM" (a computed copy of
+    // them) only for a well that has no other.
+    bool Open() override {
+        return OpenSet(m_set, QStringLiteral("DIR_SURVEY_ID, MEASURED_DEPTH"),
+                       QStringLiteral(" AND (DIR_SURVEY_ID <> 'SYSTEM' OR NOT EXISTS (SELECT 1 FROM "
+                                      "KV_DIRECTIONAL_SURVEY_POINT o WHERE o.UWI = ") +
+                           kv::sqlQuote(m_strUwi) + QStringLiteral(" AND o.DIR_SURVEY_ID <> 'SYSTEM'))"));
+    }
     QString GetFieldText(const QString& f) override {
         if (m_bNoRows)
             return {};

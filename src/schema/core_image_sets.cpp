@@ -175,9 +175,11 @@ CoreRecovery CoreRecoveryAt(CDynaDatabase& db, const QString& uwi, double top, d
     return {top, base, recovered, false};
 }
 
-void FollowCoreRecovery(CDynaDatabase& db, const QString& uwi, double top, double recovered) {
+void FollowCoreRecovery(CDynaDatabase& db, const QString& uwi, double top, double base, double recovered) {
     const WellCoreRecordSpan record = WellCoreRecordAt(db, uwi, top);
-    if (!record.found || (record.recovered && std::fabs(*record.recovered - recovered) < 0.005))
+    // A photographed core given another cut (Edit Core) is no longer the record's core.
+    if (!record.found || std::fabs(record.base - base) >= 0.005 ||
+        (record.recovered && std::fabs(*record.recovered - recovered) < 0.005))
         return;
     db.execute(QStringLiteral("UPDATE KV_WELL_CORE SET RECOVERED_AMOUNT = ") + kv::sqlFixed(recovered, 2) +
                    QStringLiteral(" WHERE UWI = ? AND TOP_DEPTH = ") + kv::sqlFixed(record.top, 2),
@@ -189,10 +191,10 @@ LaidCore LayCoreSleeves(CDynaDatabase* db, const QString& uwi, double top, doubl
     LaidCore laid;
     const WellCoreRecordSpan record = db ? WellCoreRecordAt(*db, uwi, top) : WellCoreRecordSpan{};
     laid.recordRecovered = record.found ? record.recovered : std::nullopt;
-    // Only a recovery shorter than the cut bounds the sleeves.
+    // No sleeve lies below the recovered length, nor below the core's base.
     const std::optional<double> recoveredBase =
-        record.found && record.recovered && *record.recovered > 0 && *record.recovered < record.base - record.top - 1e-6
-            ? std::optional<double>(record.top + *record.recovered)
+        record.found && record.recovered && *record.recovered > 0
+            ? std::optional<double>(record.top + std::min(*record.recovered, record.base - record.top))
             : std::nullopt;
     double depth = top;
     if (sleeve > 0)

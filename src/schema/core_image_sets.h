@@ -34,14 +34,14 @@ struct CoreRecovery {
 };
 CoreRecovery CoreRecoveryAt(CDynaDatabase& db, const QString& uwi, double top, double base, double recovered);
 
-// The sections of a photographed core hold its recovery: the core record that
-// starts at its top takes their length (inside the caller's transaction).
-void FollowCoreRecovery(CDynaDatabase& db, const QString& uwi, double top, double recovered);
+// The sections of a photographed core hold its recovery: the core record of
+// the same cut takes their length (inside the caller's transaction).
+void FollowCoreRecovery(CDynaDatabase& db, const QString& uwi, double top, double base, double recovered);
 
 // The sleeves of a core photograph laid from the core's top, `sleeve` depth
 // units each, in the profile's order. A core record starting at that top bounds
-// them: none lies below its recovered length and the picture of the one that
-// ends there is cut with it; the core then reaches down to the record's base.
+// them: none lies below its recovered length (or its base) and the picture of
+// the one that ends there is cut with it; the core reaches the record's base.
 struct LaidSleeve {
     double top = 0, base = 0;
     CCoreGraphicRect picture;

@@ -91,6 +91,7 @@ void CSymbol::SetContacts(const QPoint* top, int topCount, const QPoint* base, i
 
 void CSymbol::ReleaseGdi() {
     m_bmpPrinter = QImage();
+    m_printerState = SideState();
     m_hMetafile.reset();
 }
 
@@ -159,14 +160,96 @@ bool CSymbol::Prepare(DC& dc, int scale, int drawingMode, int colourMode, int fo
     int effective = EffectiveScale(scale, m_nOriginalScale, minScale);
     int& stored = printer ? m_nPrinterScale : m_nScreenScale;
     // A metafile kept for playback counts as the rendering of its scale too.
+    // The picture in hand serves in any colour (a recoloured one is asked for
+    // through PrepareAs), not one made monochrome or for another resolution.
     bool upToDate =
         !sideBitmap(dc).isNull() || (drawingMode == 2 && m_hMetafile && !isTextSymbol());
-    if (upToDate && stored == effective)
+    Made context = madeFor(dc, colourMode, nullptr);
+    context.color = sideState(dc).made.color;
+    if (upToDate && stored == effective && sideState(dc).made == context)
         return true;
     stored = effective;
     if (isTextSymbol())
         return RenderText(dc, drawingMode, colourMode);
     return RenderMetafile(dc, drawingMode, colourMode, forcedWidth, forcedHeight);
+}
+
+CSymbol::Made CSymbol::madeFor(const DC& dc, int colourMode, const ColorRef* color) const {
+    Made m;
+    // A text symbol's picture is the same in every colour mode.
+    m.mono = !isTextSymbol() && isMonochrome(dc, colourMode);
+    m.dpiX = dc.getDeviceCaps(DevCap::LogPixelsX);
+    m.dpiY = dc.getDeviceCaps(DevCap::LogPixelsY);
+    if (color)
+        m.color = *color;
+    return m;
+}
+
+void CSymbol::setAside(const DC& dc) {
+    QImage& picture = sideBitmap(dc);
+    if (picture.isNull())
+        return;
+    const bool printer = printerSide(dc);
+    SideState& state = sideState(dc);
+    Aside a{printer ? m_nPrinterScale : m_nScreenScale, state.made, std::move(picture),
+            printer ? m_szTilePrinter : m_szTileScreen};
+    picture = QImage();
+    if (!a.made.color) {
+        state.plain = std::move(a);
+        return;
+    }
+    // A few colours are in use at once (the abundances): the oldest goes.
+    constexpr std::size_t kKept = 8;
+    std::erase_if(state.recoloured, [&](const Aside& k) { return k.scale == a.scale && k.made == a.made; });
+    if (state.recoloured.size() >= kKept)
+        state.recoloured.erase(state.recoloured.begin());
+    state.recoloured.push_back(std::move(a));
+}
+
+bool CSymbol::PrepareAs(DC& dc, int scale, int colourMode, const ColorRef* color) {
+    if (!color)
+        return Prepare(dc, scale, 0, colourMode);
+    const bool printer = printerSide(dc);
+    const int effective =
+        EffectiveScale(scale, m_nOriginalScale, printer ? m_nMinPrinterScale : m_nMinScreenScale);
+    int& stored = printer ? m_nPrinterScale : m_nScreenScale;
+    SideState& state = sideState(dc);
+    const Made want = madeFor(dc, colourMode, color);
+    if (!sideBitmap(dc).isNull() && stored == effective && state.made == want)
+        return true;
+    setAside(dc);
+    for (auto it = state.recoloured.begin(); it != state.recoloured.end(); ++it)
+        if (it->scale == effective && it->made == want) {
+            sideBitmap(dc) = std::move(it->picture);
+            (printer ? m_szTilePrinter : m_szTileScreen) = it->tile;
+            state.made = want;
+            stored = effective;
+            state.recoloured.erase(it);
+            return true;
+        }
+    stored = effective;
+    return RenderColored(dc, 0, colourMode, *color, false);
+}
+
+void CSymbol::PreparePlain(const DC& dc) {
+    SideState& state = sideState(dc);
+    if (!state.made.color)
+        return;
+    setAside(dc);
+    if (!state.plain)
+        return;
+    Aside& a = *state.plain;
+    const bool printer = printerSide(dc);
+    sideBitmap(dc) = std::move(a.picture);
+    (printer ? m_szTilePrinter : m_szTileScreen) = a.tile;
+    (printer ? m_nPrinterScale : m_nScreenScale) = a.scale;
+    state.made = a.made;
+    state.plain.reset();
+}
+
+void CSymbol::ReleaseScreenBitmap() {
+    m_bmpScreen = QImage();
+    m_screenState = SideState();
 }
 
 bool CSymbol::RenderMetafile(DC& dc, int drawingMode, int colourMode, int forcedWidth,
@@ -187,6 +270,7 @@ bool CSymbol::renderImpl(DC& dc, int drawingMode, int colourMode, int forcedW, i
     target = QImage();
     tile = QSize();
     ++m_nRenderCount;
+    sideState(dc).made = madeFor(dc, colourMode, recolor);
     bool mono = isMonochrome(dc, colourMode);
     int upi = 0;
     QSize box;
@@ -249,6 +333,7 @@ bool CSymbol::RenderText(DC& dc, int, int) {
     QImage& target = sideBitmap(dc);
     target = QImage();
     ++m_nRenderCount;
+    sideState(dc).made = madeFor(dc, 0, nullptr);
     int dpiX = dc.getDeviceCaps(DevCap::LogPixelsX), dpiY = dc.getDeviceCaps(DevCap::LogPixelsY);
     Font f = arialPoints(dc, 10, 400);
     QSize ext;

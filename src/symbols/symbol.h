@@ -54,6 +54,12 @@ public:
     bool RenderMetafile(DC& dc, int drawingMode, int colourMode, int forcedWidth = 0,
                         int forcedHeight = 0);
     bool RenderColored(DC& dc, int drawingMode, int colourMode, ColorRef color, bool fill);
+    // Prepare, or with a colour: the picture recoloured as RenderColored
+    // makes it, at the scale Prepare takes. Recoloured pictures are kept
+    // apart: PreparePlain puts the plain one back, so the next drawing of
+    // the symbol renders nothing again.
+    bool PrepareAs(DC& dc, int scale, int colourMode, const ColorRef* color);
+    void PreparePlain(const DC& dc);
     bool RenderText(DC& dc, int drawingMode, int colourMode);
     bool PlayAt(DC& dc, int x, int y);
     // The extent PlayAt gives the metafile on the device.
@@ -78,7 +84,7 @@ public:
     void DrawTextAt(DC& dc, int x, int y);
     void DeleteMetafile() { m_hMetafile.reset(); }
     void ReleaseGdi();
-    void ReleaseScreenBitmap() { m_bmpScreen = QImage(); }
+    void ReleaseScreenBitmap();
 
     // ---- repetition and pattern fills --------------------------------------
     static int GetRunOffset(const Rect& r, int spacing, int width, int height, bool vertical);
@@ -168,6 +174,31 @@ private:
     // Plays the metafile in drawing mode 2 with a colour file, else copies the bitmap.
     void drawTile(DC& dc, int x, int y, const QImage& bmp, int drawingMode);
     bool isTextSymbol() const { return m_strColorFile.isEmpty(); }
+
+    // What a side's picture was made for: one made monochrome, for another
+    // resolution or recoloured is not the one another drawing asks for.
+    struct Made {
+        bool mono = false;
+        int dpiX = 0, dpiY = 0;
+        std::optional<ColorRef> color;
+        bool operator==(const Made&) const = default;
+    };
+    // A picture set aside with what it was made for.
+    struct Aside {
+        int scale = 0;
+        Made made;
+        QImage picture;
+        QSize tile;
+    };
+    struct SideState {
+        Made made;
+        std::optional<Aside> plain;
+        std::vector<Aside> recoloured; // the latest last
+    };
+    SideState m_screenState, m_printerState;
+    SideState& sideState(const DC& dc) { return printerSide(dc) ? m_printerState : m_screenState; }
+    Made madeFor(const DC& dc, int colourMode, const ColorRef* color) const;
+    void setAside(const DC& dc);
 };
 
 } // namespace kv

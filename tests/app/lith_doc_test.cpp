@@ -16,6 +16,7 @@
 #include "schema/core_image_sets.h"
 #include "schema/generic_sets.h"
 #include "schema/lithology_sets.h"
+#include "schema/well_sets.h"
 #include "support/lith_seed.h"
 #include "support/test_role.h"
 
@@ -645,7 +646,8 @@ TEST_F(LithDoc, CoreSectionsAboveTheWindowSurviveARewrite) {
     CCoreAnalysisGroupSet g(&tdb.db());
     CCoreAnalysisSet a(&tdb.db());
     CCoreAnalysisSectionsSet s(&tdb.db());
-    for (CDynaRecordset* set : std::initializer_list<CDynaRecordset*>{&g, &a, &s})
+    CWellCoreSet records(&tdb.db()); // the core records a photo's recovery is written to
+    for (CDynaRecordset* set : std::initializer_list<CDynaRecordset*>{&g, &a, &s, &records})
         tdb.createTable(*set);
     exec("INSERT INTO KV_CORE_ANALYSIS_GROUP (UWI, ID) VALUES ('W1', 'P')");
     exec("INSERT INTO KV_CORE_ANALYSIS (UWI, GROUP_ID, ID, GRAPHIC_FILE, TOP_DEPTH, BASE_DEPTH, "

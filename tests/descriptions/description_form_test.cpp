@@ -3,6 +3,8 @@
 #include "desc_fixture.h"
 
 #include "annotations/rich_edit_ctrl.h"
+#include "app/undo_redo.h"
+#include "data/annotation_write_back.h"
 #include "descriptions/description_transfer.h"
 #include "descriptions/geology_desc_text_dlg.h"
 #include "schema/geology_desc_sets.h"
@@ -382,9 +384,9 @@ TEST_F(DescriptionForm, PlottedRockChoicesShowTheirSymbols) {
 namespace {
 
 // Typing on right after Save: the keys that reach the shortcut choice as it
-// opens are not its answers; after "Start New Record" the filled field the
-// caret lands in is selected, so the typed depth replaces it, and Tab goes on
-// to the heading.
+// opens (a space would press its button) are not its answers; after "Start
+// New Record" they land in the filled field the caret comes to, selected so
+// that they replace it, and Tab goes on to the heading.
 TEST_F(DescriptionForm, TypingOnAfterASaveGoesIntoTheNextRecord) {
     bool answeredByKeys = false;
     Modal modal([&](QDialog& d) {
@@ -393,9 +395,7 @@ TEST_F(DescriptionForm, TypingOnAfterASaveGoesIntoTheNextRecord) {
             static_cast<kv::ModalWindow&>(d).endDialog(kv::IdCancel);
             return;
         }
-        QWidget* button = choice->item(CGeneric3ButtonDlg::IdButton1);
-        QTest::keyClick(button, Qt::Key_N);
-        QTest::keyClick(button, Qt::Key_Space);
+        QTest::keyClicks(choice->item(CGeneric3ButtonDlg::IdButton1), "49 60");
         answeredByKeys = !choice->isVisible();
         if (!answeredByKeys)
             choice->endDialog(1);
@@ -408,12 +408,55 @@ TEST_F(DescriptionForm, TypingOnAfterASaveGoesIntoTheNextRecord) {
     auto* base = qobject_cast<QLineEdit*>(dlg->item(D::IdBase));
     ASSERT_NE(base, nullptr);
     EXPECT_EQ(dlg->focusWidget(), base);
-    EXPECT_EQ(base->text(), QStringLiteral("4940")); // filled from the record before
-    EXPECT_EQ(base->selectedText(), base->text());
-    QTest::keyClicks(base, "4960");
-    EXPECT_EQ(base->text(), QStringLiteral("4960"));
+    EXPECT_EQ(base->selectedText(), QStringLiteral("4940")); // filled from the record before
+    QTest::qWait(20);
+    EXPECT_EQ(base->text(), QStringLiteral("49 60")); // the keys typed, none lost
     QTest::keyClick(base, Qt::Key_Tab);
     EXPECT_EQ(dlg->focusWidget(), dlg->item(D::IdHeading));
+}
+
+// Delete of a description takes its box off the log with it, in the one
+// transaction; a box of the same depth the user wrote and the other
+// description's box stay.
+TEST_F(DescriptionForm, DeleteTakesTheDescriptionsBoxOffTheLog) {
+    doc->m_logScale = 120;
+    int saves = 0; // "Start New Record", then "Cancel": the form stays on the saved record
+    Modal modal([&saves](QDialog& d) {
+        const bool shortcuts = dynamic_cast<CGeneric3ButtonDlg*>(&d) != nullptr;
+        static_cast<kv::ModalWindow&>(d).endDialog(!shortcuts ? kv::IdCancel : ++saves == 1 ? 1 : 4);
+    });
+    auto dlg = open(QStringLiteral("core"));
+    transferTo(*dlg, QStringLiteral("cores"), true, false);
+    type(*dlg, "4920", "4950", "Core 1 upper", "", "good oil stain");
+    dlg->clickButton(P::ID_FILE_SAVE);
+    type(*dlg, "4950", "4980", "Core 1 lower", "", "tight");
+    dlg->clickButton(P::ID_FILE_SAVE);
+    CRTFAnnoBuffer* buffer = doc->GetWellCache(QStringLiteral("W1"))->GetRtfAnnotationBuffer(QStringLiteral("cores"));
+    ASSERT_NE(buffer, nullptr);
+    const QString mine = QStringLiteral("4920m Core 1 upper: my own note");
+    tdb->execute(QStringLiteral("INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, ID, TEXT_DESC, TEXT_Y) VALUES "
+                                "('W1', 'cores', 99, ?, 4921)"),
+                 {mine});
+    buffer->Reload();
+    ASSERT_EQ(buffer->GetCount(), 3);
+    dlg->clickButton(P::ID_RECORD_FIRST);
+    ASSERT_EQ(dlg->itemText(D::IdHeading), QStringLiteral("Core 1 upper")) << boxTexts().join('|').toStdString();
+    rui->answers = {kv::IdYes};
+    dlg->clickButton(P::ID_RECORD_DELETE);
+    EXPECT_EQ(column(QStringLiteral("SELECT HEADING FROM KV_GEOLOGY_DESC_TEXT")), QStringList{"Core 1 lower"})
+        << boxTexts().join('|').toStdString();
+    EXPECT_EQ(annotationTexts(), (QStringList{mine, "4950 - 4980m Core 1 lower: tight"}));
+    EXPECT_EQ(buffer->GetCount(), 2) << "the log drops the box";
+    for (int i = 0; i < buffer->GetCount(); ++i)
+        EXPECT_NE(kv::annotations::RtfToPlain(buffer->RowAt(i)->m_strTextDesc), "4920 - 4950m Core 1 upper: good oil stain");
+    // The box's delete is an undo step of its own, the transfer's before it.
+    QString label;
+    ASSERT_TRUE(doc->m_pUndoRedo->CanUndo(&label));
+    EXPECT_EQ(label, "Delete Annotation");
+    rui->boxes.clear();
+    doc->OnUndo();
+    EXPECT_EQ(annotationTexts().size(), 3);
+    EXPECT_TRUE(rui->boxes.empty()) << boxTexts().join('|').toStdString();
 }
 
 } // namespace

@@ -546,6 +546,34 @@ TEST_F(LasTransferDb, FileCurvesLandOnTheWellWithNullsAndScales) {
     EXPECT_EQ(sc.m_RIGHT_SCALE.GetValue(-1), 5);
 }
 
+// Rows before the extract interval are passed over and the first row past it
+// ends the reading, whichever way the file runs; later rows are not read.
+TEST_F(LasTransferDb, OnlyTheExtractIntervalIsStored) {
+    const struct {
+        const char* what;
+        QByteArray rows, strt, stop;
+    } cases[] = {
+        {"down", "99.5 8 8\n100 1 2\n100.5 3 4\n101 5 6\n101.5 8 8\n102 8\n", "99.5", "102"},
+        {"up", "101.5 8 8\n101 5 6\n100.5 3 4\n100 1 2\n99.5 8 8\n99 8\n", "101.5", "99"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tdb->execute("DELETE FROM KV_DIGITAL_CURVE");
+        tdb->execute("DELETE FROM KV_DIGITAL_CURVE_SCALE");
+        const QByteArray las = SmallLas(c.rows)
+                                   .replace("UWI . W1", "UWI . 100123401234W500")
+                                   .replace("STRT.M 100 ", "STRT.M " + c.strt + " ")
+                                   .replace("STOP.M 101 ", "STOP.M " + c.stop + " ");
+        CDataTransfer t;
+        ASSERT_TRUE(ToDb(t, las, 100, 101)) << t.errorText.toStdString();
+        EXPECT_EQ(Snapshot(), "100123401234W500/GR/-999.25/API: 100=1 100.5=3 101=5\n"
+                              "100123401234W500/RT/-999.25/OHMM: 100=2 100.5=4 101=6\n"
+                              "scales 2");
+        EXPECT_EQ(t.data->curves[1]->minimum, 1);
+        EXPECT_EQ(t.data->curves[1]->maximum, 5);
+    }
+}
+
 TEST_F(LasTransferDb, MergeKeepsStoredNullAndOtherDepths) {
     {
         CDigitalCurveSet s(&tdb.db());

@@ -143,13 +143,15 @@ TEST_F(MappedImports, BadTargetsAreRefusedAndChangeNothing) {
     };
     const Case cases[] = {
         {"a group that is not the well's", MappedKind::DipMeter, "G'1' OR '1'='1", "1,2,3\n", {"Depth", "Dip Degree", "Dip Azimuth"},
-         "\"G'1' OR '1'='1\" is not one of this well's Dip Meter Groups."},
+         "\"G'1' OR '1'='1\" is not one of this well's Dip Meter Groups. A new group is made by a double click on the "
+         "log's Dip Meter layer."},
         {"no group", MappedKind::DipMeter, "", "1,2,3\n", {"Depth", "Dip Degree", "Dip Azimuth"},
          "No Dip Meter Group selected to import into"},
         {"a run not the well's", MappedKind::Mdt, "4", "1,100\n", {"Seq. No.", "Measured Depth"},
-         "\"4\" is not one of this well's MDT Runs."},
+         "\"4\" is not one of this well's MDT Runs. A new run is made with Reports > MDT... first."},
         {"a SYSTEM survey", MappedKind::Survey, "SYSTEM", "100,1,2\n", {"MEASURED_DEPTH"},
-         "\"SYSTEM\" is not one of this well's Directional Survey Groups."},
+         "\"SYSTEM\" is not one of this well's Directional Survey Groups. A new group is made with Reports > "
+         "Directional Survey... first."},
         {"only bad lines", MappedKind::DipMeter, "G'1", ",5,6\n", {"Depth", "Dip Degree", "Dip Azimuth"},
          "No Data Imported!.\n1 line(s) of the file were left out or taken in part:\n"
          "Line 1: the Depth is missing; the line was skipped."},

@@ -2,6 +2,7 @@
 
 #include "platform/dialog.h"
 #include "platform/dialogunits.h"
+#include "platform/early_keys.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,8 +10,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QStatusBar>
@@ -200,6 +203,42 @@ TEST(QtInteraction, AWithdrawnBoxClosesItselfAndLeavesTheOthers) {
     EXPECT_EQ(outer, kv::IdOk);
     EXPECT_EQ(order, QStringList({"Connect again?", "asked"}));
     EXPECT_FALSE(leftOpen);
+}
+
+// Typing that goes on while a question opens over a form: its keys do not
+// answer the question (an "n" would say No), they go to the form's field
+// once the question is closed; the first key after a pause answers.
+TEST(QtInteraction, AQuestionTakesNoKeyOfTypingThatGoesOn) {
+    kv::QtInteraction ui;
+    const int previous = kv::setEarlyKeyInterval(150);
+    QWidget form;
+    auto* field = new QLineEdit(&form);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    field->setFocus();
+    QString shownTo;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shownTo = box->parentWidget() ? box->parentWidget()->window()->objectName() : QString();
+        for (const QChar c : QStringLiteral("next one")) {
+            QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : box;
+            QTest::keyClick(at, c.toLatin1());
+            QTest::qWait(60); // fast typing: never a pause
+        }
+        ASSERT_TRUE(box->isVisible()) << "answered by the typing";
+        QTest::qWait(300); // the user stops and reads
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Y);
+    });
+    form.setObjectName(QStringLiteral("form"));
+    const int answer = ui.messageBox(QStringLiteral("Do you wish to change screen scale to 1:120?"),
+                                     QStringLiteral("System Verification"), kv::mb::YesNo);
+    QTest::qWait(50);
+    EXPECT_EQ(shownTo, "form");
+    EXPECT_EQ(answer, kv::IdYes);
+    EXPECT_EQ(field->text(), "next one");
+    kv::setEarlyKeyInterval(previous);
 }
 
 // A box or a dialog of short content is still wide enough for its whole

@@ -192,9 +192,30 @@ TEST(ReportDataUnits, HoursAndGas) {
     morning->SetUnits("I");
     ASSERT_TRUE(morning->Open());
     EXPECT_EQ(morning->GetFieldText("hours"), "22.5 hrs");
-    // Depth and TVD alike, with two decimals.
+    // Depth and TVD alike, with two decimals; the SSL once the well has a KB.
     EXPECT_EQ(morning->GetFieldText("depth"), "7200.00 ft");
     EXPECT_EQ(morning->GetFieldText("tvd"), "6204.80 ft");
+    EXPECT_EQ(morning->GetFieldText("ssl"), "");
+    tdb->execute("INSERT INTO KV_WELL (UWI, KB_ELEV) VALUES ('W1', 3118)");
+    EXPECT_EQ(morning->GetFieldText("ssl"), "-3086.80 ft");
+}
+
+// The survey stations as surveyed, not again as the master group's copy;
+// the master group where the well has nothing else.
+TEST(ReportDataSurvey, StationsListedOnce) {
+    kvtest::TestDatabase tdb;
+    kvtest::CreateProgramTables(tdb, false);
+    for (const auto& [uwi, group] : {std::pair{"W1", "MWD"}, std::pair{"W1", "SYSTEM"}, std::pair{"W2", "SYSTEM"}})
+        tdb->execute("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH) VALUES (?, ?, 100)",
+                     {QString::fromLatin1(uwi), QString::fromLatin1(group)});
+    for (const auto& [uwi, listed] : {std::pair{"W1", "MWD"}, std::pair{"W2", "SYSTEM"}}) {
+        auto survey = MakeReportDataGroup("survey");
+        survey->m_pDatabase = &tdb.db();
+        survey->m_strUwi = QString::fromLatin1(uwi);
+        ASSERT_TRUE(survey->Open());
+        EXPECT_EQ(survey->GetFieldText("survey"), QString::fromLatin1(listed)) << uwi;
+        EXPECT_FALSE(survey->MoveNext()) << uwi;
+    }
 }
 
 // Many bits, stations and days: the drilling record goes on over further
@@ -210,6 +231,11 @@ TEST_F(MorningAndWellEnd, TheDrillingRecordGoesOnOverFurtherPages) {
                      "VALUES ('W1', ?, ?, 'Drilling ahead')",
                      {QDateTime(QDate(2026, 12, 1 + i), QTime(6, 0)), 600.0 * i});
     tdb->execute("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN, DEPTH_OUT) VALUES ('W1', '1', 0, 1520)");
+    // The master group the TVD calculation writes is a copy of the stations:
+    // listed once, as surveyed.
+    tdb->execute("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH, TV_DEPTH, "
+                 "DEVIATION_ANGLE, DEVIATION_AZIMUTH) SELECT UWI, 'SYSTEM', MEASURED_DEPTH, TV_DEPTH, DEVIATION_ANGLE, "
+                 "DEVIATION_AZIMUTH FROM KV_DIRECTIONAL_SURVEY_POINT");
     const std::vector<QImage> pages = Pages("wellend");
     ASSERT_GE(pages.size(), 3u);
     if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))

@@ -39,6 +39,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
+#include <QTest>
+
+#include <tuple>
 
 using kvtest::GeologistDay;
 
@@ -115,6 +119,93 @@ protected:
                 return d;
         return nullptr;
     }
+    // The photo list photos.csv (core, photo, profile, top, sleeve length)
+    // imported into a core photo group of well W-C7.
+    CColumnImportResult ImportPhotoList(const QString& group) {
+        CCorePhotoImport imp;
+        imp.group = group;
+        imp.delimiterCode = 0;
+        imp.orientation = "0";
+        const char* map[][2] = {{"Core ID", "Column 1"}, {"Graphic", "Column 2"}, {"Profile", "Column 3"},
+                                {"Top", "Column 4"}, {"Sleeve Length", "Column 5"}};
+        for (auto& m : map)
+            imp.mapping.MapFieldToColumn(m[0], m[1]);
+        imp.dataFile = dir_.path() + "/photos.csv";
+        return imp.Import(db_.db(), "W-C7");
+    }
+    static constexpr int kCoreColour = 160 << 8; // green, as the Core form stores it
+    // A Core track as a user fills it: two cores on the Core form, their
+    // photos imported in sleeves, plugs with porosity shown as values, an
+    // interval test and a point test; the log drawn again over them.
+    CPaneView* UsersCoreTrack(CMainFrame*& frame, CSplitFrame*& log) {
+        if (!StartOnCoreTrack(frame, log))
+            return nullptr;
+        db_->execute("INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT, FILL_RGB) VALUES "
+                     "('W-C7', '1', 1520, 1538, 17.6, ?)",
+                     {double(kCoreColour)});
+        const QString photo = MakePhoto("core1", 6);
+        QFile data(dir_.path() + "/photos.csv");
+        if (!data.open(QIODevice::WriteOnly))
+            return nullptr;
+        data.write(QStringLiteral("1,%1,%2,1520,300\n").arg(photo, dir_.path() + "/core1.cgp").toUtf8());
+        data.close();
+        if (!ImportPhotoList("Core Photos").ok)
+            return nullptr;
+        for (const auto& [top, code, por] : std::vector<std::tuple<double, const char*, double>>{
+                 {1523, "H", 18.5}, {1527, "V", 14.2}, {1531.8, "H", 21.5}})
+            db_->execute("INSERT INTO KV_CORE_PLUG_DATA (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, SAMPLE_NO, SAMPLE_CODE, "
+                         "POR_MEAS) VALUES ('W-C7', '1', ?, ?, '1', ?, ?)",
+                         {top, top + 0.3, QString::fromLatin1(code), por});
+        db_->execute("INSERT INTO KV_CORE_TEST (UWI, TEST_ID, TEST_TYPE, SINGLE_POINT, TOP_DEPTH, BASE_DEPTH) "
+                     "VALUES ('W-C7', 1, 'Core Interval Tests', 'n', 1526, 1528)");
+        db_->execute("INSERT INTO KV_CORE_TEST (UWI, TEST_ID, TEST_TYPE, SINGLE_POINT, TOP_DEPTH) "
+                     "VALUES ('W-C7', 1, 'Core Point Tests', 'y', 1532)");
+        frame->executeCommand(10203); // View > Refresh Data
+        QCoreApplication::processEvents();
+        CPaneView* core = PaneOf(log, "Core");
+        if (auto* plugs = core ? LayerOf<CCorePlugDataView>(core) : nullptr)
+            plugs->OnCommand(510); // Show Values
+        if (core)
+            Picture(core);
+        return core;
+    }
+    // A layer chosen in the selection bar's layer list after a click on its track.
+    void ChooseInSelectionBar(CMainFrame* frame, CPaneView* pane, const QString& layer) {
+        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(pane->width() / 2, pane->height() - 5));
+        QCoreApplication::processEvents();
+        auto* list = frame->findChild<QComboBox*>(QString::number(IDC_LAYER_LIST));
+        const int at = list ? list->findText(layer) : -1;
+        ASSERT_GE(at, 0) << layer.toStdString();
+        list->setCurrentIndex(at);
+        emit list->activated(at);
+        QCoreApplication::processEvents();
+    }
+    // A right click on the pane and the menu item whose text starts with `item`
+    // taken with the keyboard; false when the menu has no such item.
+    static bool MenuItem(CPaneView* pane, int y, const QString& item) {
+        const QPoint at(pane->width() / 2, y);
+        QTest::mousePress(pane, Qt::RightButton, Qt::NoModifier, at);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, pane->mapToGlobal(at));
+        QApplication::sendEvent(pane, &event);
+        QTest::mouseRelease(pane, Qt::RightButton, Qt::NoModifier, at);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return false;
+        for (QAction* a : menu->actions())
+            if (a->text().startsWith(item)) {
+                menu->setActiveAction(a);
+                QTest::keyClick(menu, Qt::Key_Return);
+                QCoreApplication::processEvents();
+                return true;
+            }
+        menu->close();
+        return false;
+    }
+    static int Inch() { return CalibratedPixels(LogicalInches(nullptr), 'X', 1.0); }
+    void Keep(const QImage& shot, const QString& name) {
+        if (!qEnvironmentVariable("KV_DAY_PICTURES").isEmpty())
+            shot.save(qEnvironmentVariable("KV_DAY_PICTURES") + "/" + name + ".png");
+    }
     std::vector<QStringList> Sections(const QString& core) {
         return db_->selectTexts("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_CORE_ANALYSIS_SECTIONS WHERE UWI = 'W-C7' AND "
                                 "CORE_ANALYSIS_ID = ? ORDER BY TOP_DEPTH",
@@ -155,16 +246,7 @@ TEST_F(CoreDay, CoreTracksPhotosPlugsSleevesAndDescriptions) {
     Answer_("CDragDropCorePhotoImportDlg", [&](QDialog& d) {
         auto& dlg = static_cast<CDragDropCorePhotoImportDlg&>(d);
         offered = dlg.m_strGroup;
-        CCorePhotoImport imp;
-        imp.group = offered;
-        imp.delimiterCode = 0;
-        imp.orientation = "0";
-        const char* map[][2] = {{"Core ID", "Column 1"}, {"Graphic", "Column 2"}, {"Profile", "Column 3"},
-                                {"Top", "Column 4"}, {"Sleeve Length", "Column 5"}};
-        for (auto& m : map)
-            imp.mapping.MapFieldToColumn(m[0], m[1]);
-        imp.dataFile = dir_.path() + "/photos.csv";
-        const CColumnImportResult r = imp.Import(db_.db(), "W-C7");
+        const CColumnImportResult r = ImportPhotoList(offered);
         EXPECT_TRUE(r.ok) << r.message.toStdString();
         dlg.endDialog(kv::IdCancel);
         return true;
@@ -438,8 +520,8 @@ TEST_F(CoreDay, CoreTestsAndAWideLog) {
         shot.save(qEnvironmentVariable("KV_DAY_PICTURES") + "/core-tests.png");
     // The interval test's bar (red, or grey while tests locked to samples are edited).
     auto filled = [](QRgb c) { return (qRed(c) > 200 && qGreen(c) < 150) || (qGray(c) > 80 && qGray(c) < 120); };
-    EXPECT_GT(Count(shot, doc->DepthToPixel(1527), doc->DepthToPixel(1527), filled), core->width() / 2)
-        << "the interval test is not drawn";
+    const int yTest = doc->DepthToPixel(1526);
+    EXPECT_GT(Count(shot, yTest + 2, yTest + 2, filled), core->width() / 2) << "the interval test is not drawn";
     EXPECT_EQ(Count(shot, doc->DepthToPixel(1530), doc->DepthToPixel(1530), filled), 0);
     auto notGround = [](QRgb c) { return qGray(c) < 200 && !(qRed(c) > 140 && qGreen(c) > 100 && qBlue(c) < 80); };
     EXPECT_GT(Count(shot, doc->DepthToPixel(1532) - 3, doc->DepthToPixel(1532) + 3, notGround),
@@ -760,6 +842,152 @@ TEST_F(CoreDay, CorePlugsStandAtTheirTrueVerticalDepth) {
     Picture(core);
     ASSERT_EQ(plugs->m_drawnBars.size(), 1u) << "the plug is not drawn";
     EXPECT_NEAR(plugs->m_drawnBars.front().top, doc->DepthToPixel(tvd), 1);
+}
+
+// Every layer of a Core track filled as a user fills it is seen: the Cores
+// layer's recovery under the core information's sleeves, the photo under an
+// interval test, a point test's depth beside a plug's value.
+TEST_F(CoreDay, EachLayerOfTheCoreTrackIsSeen) {
+    CMainFrame* frame = nullptr;
+    CSplitFrame* log = nullptr;
+    CPaneView* core = UsersCoreTrack(frame, log);
+    ASSERT_NE(core, nullptr) << Describe();
+    CKelvaneDoc* doc = log->GetDocument();
+    doc->m_topDepth = 1518;
+    doc->RedrawAllViews();
+    const QImage shot = Picture(core);
+    Keep(shot, "core-track");
+    const auto count = [&](const QImage& img, double depth, int left, int right, auto pred) {
+        const int y = doc->DepthToPixel(depth);
+        int n = 0;
+        for (int x = left; x < right; ++x)
+            n += pred(img.pixel(x, y)) ? 1 : 0;
+        return n;
+    };
+    const auto green = [](QRgb c) { return qRed(c) < 60 && qGreen(c) > 130 && qBlue(c) < 60; };
+    const auto photo = [](QRgb c) { return qAbs(qRed(c) - 150) < 12 && qAbs(qGreen(c) - 110) < 12 && qBlue(c) < 80; };
+    const int w = core->width();
+    // The photo takes the track's left; the recovered core in the Core form's
+    // colour shows beside it, between the sleeves' frames.
+    EXPECT_GT(count(shot, 1536.5, 5, 40, photo), 30);
+    EXPECT_GT(count(shot, 1536.5, 60, w - 5, green), (w - 65) / 2);
+    // The interval test 1526 - 1528 frames the photo, which shows through.
+    EXPECT_GT(count(shot, 1526.6, 5, 40, photo), 30);
+
+    // The point test's label and the value of the plug at its depth are both
+    // seen: neither covers the other, and the plug's value reads the same
+    // with the point tests shown or hidden.
+    auto* points = LayerOf<CCorePointTestView>(core);
+    auto* plugs = LayerOf<CCorePlugDataView>(core);
+    ASSERT_TRUE(points && plugs);
+    ASSERT_EQ(points->m_drawnLabels.size(), 1u);
+    const kv::Rect label = points->m_drawnLabels.front();
+    EXPECT_NEAR(label.top, doc->DepthToPixel(1532), 30); // by its line
+    const auto plugValue = std::find_if(plugs->m_labelBoxes.begin(), plugs->m_labelBoxes.end(), [&](const kv::Rect& r) {
+        return std::abs(r.center().y() - doc->DepthToPixel(1531.95)) < 8;
+    });
+    ASSERT_NE(plugValue, plugs->m_labelBoxes.end());
+    EXPECT_FALSE(label.intersects(*plugValue));
+    int ink = 0;
+    for (int y = label.top; y < label.bottom; ++y)
+        for (int x = label.left; x < label.right; ++x)
+            ink += qGray(shot.pixel(x, y)) < 100 ? 1 : 0;
+    EXPECT_GT(ink, 20) << "the point test's depth is not written";
+    points->SetDisplay(false);
+    const QImage without = Picture(core);
+    points->SetDisplay(true);
+    // Its black ink, the rows of the test's own line aside.
+    const int line = doc->DepthToPixel(1532);
+    const auto digits = [&](const QImage& img) {
+        int n = 0;
+        for (int y = plugValue->top; y < plugValue->bottom; ++y)
+            if (std::abs(y - line) > 2)
+                for (int x = plugValue->left; x < plugValue->right; ++x)
+                    n += qRed(img.pixel(x, y)) < 80 && qBlue(img.pixel(x, y)) < 80 ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(digits(without), 20);
+    EXPECT_EQ(digits(shot), digits(without));
+}
+
+// A magnification and Scaled View fit the track to the pictures in the open
+// window only: the widths the user gave the tracks stay in the log's layout,
+// the opposite command gives the track its width back, and the log opened
+// again shows the user's widths.
+TEST_F(CoreDay, WidthsFittedToTheCorePicturesAreShownNotStored) {
+    CMainFrame* frame = nullptr;
+    CSplitFrame* log = nullptr;
+    CPaneView* core = UsersCoreTrack(frame, log);
+    ASSERT_NE(core, nullptr) << Describe();
+    CKelvaneDoc* doc = log->GetDocument();
+    const auto stored = [&] {
+        return Rows("SELECT ID, WIDTH FROM KV_LOG_TRACK WHERE PRJ_ID = 'Core Well 7' AND ID IN ('Core', "
+                    "'Core Photo Magnify') ORDER BY ID");
+    };
+    const std::vector<QStringList> users{{"Core", "2"}, {"Core Photo Magnify", "2"}};
+    ASSERT_EQ(stored(), users);
+    const auto shown = [&](const char* track) {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        return PaneOf(log, track)->width() / double(Inch());
+    };
+
+    CPaneView* magnifier = PaneOf(log, "Core Photo Magnify");
+    ASSERT_NE(magnifier, nullptr);
+    ASSERT_TRUE(MenuItem(magnifier, doc->DepthToPixel(1525), "Magnify 1:5")) << Describe();
+    EXPECT_NEAR(shown("Core Photo Magnify"), 0.83, 0.02);
+    EXPECT_EQ(stored(), users);
+    ASSERT_TRUE(MenuItem(PaneOf(log, "Core Photo Magnify"), doc->DepthToPixel(1525), "Magnify 1:1"));
+    EXPECT_NEAR(shown("Core Photo Magnify"), 2.0, 0.02);
+
+    ChooseInSelectionBar(frame, core, "Core Analysis");
+    ASSERT_TRUE(MenuItem(core, doc->DepthToPixel(1525), "Scaled View")) << Describe();
+    EXPECT_NEAR(shown("Core"), 4.17, 0.02); // the 400-pixel photo at full size
+    EXPECT_EQ(stored(), users);
+    // The window keeps what it shows through a rebuild of its panes.
+    ASSERT_TRUE(frame->executeCommand(10203)); // View > Refresh Data
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(shown("Core"), 4.17, 0.02);
+    EXPECT_EQ(stored(), users);
+    Keep(Picture(PaneOf(log, "Core")), "core-full-size");
+    log = Reopen(frame);
+    ASSERT_NE(log, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(shown("Core"), 2.0, 0.02);
+    EXPECT_NEAR(shown("Core Photo Magnify"), 2.0, 0.02);
+    ChooseInSelectionBar(frame, PaneOf(log, "Core"), "Core Analysis");
+    ASSERT_TRUE(MenuItem(PaneOf(log, "Core"), doc->DepthToPixel(1525), "Scaled View"));
+    EXPECT_EQ(stored(), users);
+}
+
+// A layer command that lays the log out again (Toggle Magnify View) leaves
+// the layer chosen in the selection bar chosen, so View > Show Active Layer
+// next shows that layer, not the first track's.
+TEST_F(CoreDay, ALayerCommandKeepsTheLayerChosenInTheSelectionBar) {
+    CMainFrame* frame = nullptr;
+    CSplitFrame* log = nullptr;
+    CPaneView* core = UsersCoreTrack(frame, log);
+    ASSERT_NE(core, nullptr) << Describe();
+    CKelvaneDoc* doc = log->GetDocument();
+    auto* layers = frame->findChild<QComboBox*>(QString::number(IDC_LAYER_LIST));
+    ASSERT_NE(layers, nullptr);
+    ChooseInSelectionBar(frame, core, "Core Analysis");
+    ASSERT_EQ(layers->currentText(), "Core Analysis");
+    for (const bool magnifierShown : {false, true}) {
+        SCOPED_TRACE(magnifierShown ? "magnifier shown again" : "magnifier hidden");
+        ASSERT_TRUE(MenuItem(PaneOf(log, "Core"), doc->DepthToPixel(1525), "Toggle Magnify View")) << Describe();
+        ASSERT_EQ(PaneOf(log, "Core Photo Magnify") != nullptr, magnifierShown);
+        EXPECT_EQ(layers->currentText(), "Core Analysis");
+    }
+    ASSERT_TRUE(frame->executeCommand(6056)); // View > Show Active Layer
+    core = PaneOf(log, "Core");
+    QStringList visible;
+    for (const auto& l : core->m_layers)
+        if (l->m_bVisible)
+            visible << l->LayerId();
+    EXPECT_EQ(visible, QStringList{"Core Analysis"});
+    for (const auto& l : PaneOf(log, "Curves")->m_layers)
+        EXPECT_TRUE(l->m_bVisible) << l->LayerId().toStdString();
 }
 
 // One core's recovery as the user builds it: typed in Reports > Core..., its

@@ -1,7 +1,8 @@
 // A well-site geologist's drilling day in the running program: the bit
 // record's pages saved one after the other, a spud date typed in the ISO
 // form, the reports started for the log's well, Shift Data telling what it
-// moved, and the wheel keeping the window over the log.
+// moved, and the wheel keeping the window over the log and what is written
+// below its base.
 #include "program_fixture.h"
 
 #include "forms/bit_record_sheet.h"
@@ -11,6 +12,7 @@
 #include "forms/well_dlg.h"
 #include "app/deferred_reloads.h"
 #include "app/log_frame.h"
+#include "app/main_frame.h"
 #include "app/track_splitter.h"
 #include "schema/log_sets.h"
 #include "logview/pane_view.h"
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTest>
 #include <QWheelEvent>
 
 using kvtest::ProgramTest;
@@ -332,6 +335,22 @@ TEST_F(DrillingDay, TheWheelStopsAtTheLogsTopAndBase) {
     EXPECT_NEAR(doc->m_topDepth, 4000 - shown + 5, 1e-6);
     roll(2000);
     EXPECT_DOUBLE_EQ(doc->m_topDepth, 1000);
+    // On a small scale the base stands half an inch up, room for the labels
+    // written below the deepest data (a casing string's under its shoe).
+    QComboBox* scale = frame->SelectionList(IDC_LOG_SCALE);
+    ASSERT_NE(scale, nullptr);
+    scale->setFocus(Qt::MouseFocusReason);
+    scale->lineEdit()->clear();
+    QTest::keyClicks(scale->lineEdit(), QStringLiteral("1:4800"));
+    QTest::keyClick(scale->lineEdit(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(doc->m_logScale, 4800);
+    const double halfInch = 0.5 * log->logicalDpiY() / doc->m_pixelsPerUnit;
+    ASSERT_GT(halfInch, 5);
+    roll(-2000);
+    const double small = doc->VisibleBottomDepth() - doc->m_topDepth;
+    ASSERT_GT(small, 0);
+    EXPECT_NEAR(doc->m_topDepth, std::max(1000.0, 4000 - small + halfInch), 1e-6);
 }
 
 TEST_F(DrillingDay, TheTwoDepthListsAreLabelled) {

@@ -26,7 +26,8 @@ namespace {
 
 // The library's pictures of the symbols the day draws.
 void InstallDaySymbols(const QString& home) {
-    kvtest::InstallLibrarySymbols(home, {"ss.wmf", "sh_gy.wmf", "ls.wmf", "fscrin.wmf", "ss_massive.wmf"});
+    kvtest::InstallLibrarySymbols(home, {"ss.wmf", "sh_gy.wmf", "ls.wmf", "fscrin.wmf", "ss_massive.wmf",
+                                      "ss_trofxbdg.wmf"});
 }
 
 bool inked(QRgb c) {
@@ -221,6 +222,11 @@ TEST_F(DayEntry, BedsAccessoryTopSymbolAndTextEnteredWhereAUserLooksAndDrawn) {
     DoubleClick(structures, At(structures, doc, 1652));
     auto* sb = dynamic_cast<kv::symlayers::CBRCoreSymbolParentDlg*>(doc->m_pModelessDialog.data());
     ASSERT_NE(sb, nullptr) << Describe();
+    // The structures are listed by their names beside their codes.
+    QString trough;
+    for (size_t list = 0; list < 3 && trough.isEmpty(); ++list)
+        trough = sb->m_lists.SelectIn(list, QStringLiteral("trofxbdg"));
+    EXPECT_EQ(trough.compare("trofxbdg [Trough cross-bedding]", Qt::CaseInsensitive), 0) << trough.toStdString();
     // The structure picked in the builder's picture list.
     sb->m_lists.Select(QStringLiteral("c_other"), QStringLiteral("massive"));
     sb->SetChosenSymbol(QStringLiteral("massive"), QStringLiteral("c_other"));

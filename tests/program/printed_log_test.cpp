@@ -216,6 +216,80 @@ protected:
             *pdfOut = pdf;
         return RenderPdf(pdf, kDpi);
     }
+    // Runs Options > Log Configuration Builder (answered by the test) and
+    // gives the rebuilt log's document and its pane of `track` (null when the
+    // track is not shown).
+    CPaneView* AfterLogBuilder(CMainFrame* frame, const QString& track, CKelvaneDoc** doc) {
+        frame->executeCommand(6032);
+        QCoreApplication::processEvents();
+        auto* log = dynamic_cast<CSplitFrame*>(frame->activeChild());
+        *doc = log ? log->GetDocument() : nullptr;
+        return log ? PaneOf(log, track) : nullptr;
+    }
+    // The title of a track's heading alone, then each layer's heading alone
+    // (the others drawn on a scratch picture), in the strip of `inches` on
+    // the screen or on paper.
+    struct Strip {
+        std::vector<QImage> alone;
+        int from = 0, length = 0;
+    };
+    static Strip Headings(CPaneView* pane, CKelvaneDoc* doc, double inches, bool paper) {
+        const int W = pane->width(), bottom = pane->m_layers.front()->m_rcLayer.bottom;
+        const double kept = doc->m_pConfigSet->m_HEADER_LENGTH.GetValue(0.0);
+        doc->m_pConfigSet->m_HEADER_LENGTH.SetValue(inches);
+        Strip s;
+        s.length = int(std::lround(inches * 96));
+        s.from = paper ? bottom : 0;
+        QImage title = kv::makeImage(W, s.from + s.length, 96);
+        int room = 0;
+        pane->m_bPrintPass = paper;
+        {
+            kv::DC dc(&title);
+            doc->ComputeHeaderHeight(&dc);
+            room = pane->DrawTrackTitle(dc, paper);
+        }
+        s.alone.push_back(title);
+        for (size_t only = 0; only < pane->m_layers.size(); ++only) {
+            QImage img = kv::makeImage(W, s.from + s.length, 96), scratch = kv::makeImage(1, 1, 96);
+            {
+                kv::DC dc(&img), other(&scratch);
+                pane->ShareHeadingSlots(dc, paper, room);
+                int line = 0;
+                for (size_t i = 0; i < pane->m_layers.size(); ++i) {
+                    CLayerView& v = *pane->m_layers[i];
+                    v.m_bPrintPass = paper;
+                    if (paper)
+                        v.DrawPrintHeading(i == only ? dc : other, 0, &line);
+                    else
+                        v.DrawHeading(i == only ? dc : other, 0, &line);
+                    v.m_bPrintPass = false;
+                }
+            }
+            s.alone.push_back(img);
+        }
+        pane->m_bPrintPass = false;
+        doc->m_pConfigSet->m_HEADER_LENGTH.SetValue(kept);
+        doc->ComputeHeaderHeight(nullptr);
+        return s;
+    }
+    // The pixels of the strip inked by two headings; `all` shows the strip's
+    // ink, those pixels red.
+    static int SharedInk(const Strip& s, QImage* all = nullptr) {
+        const int W = s.alone.front().width();
+        if (all)
+            *all = kv::makeImage(W, s.length, 96);
+        int shared = 0;
+        for (int y = s.from; y < s.from + s.length; ++y)
+            for (int x = 0; x < W; ++x) {
+                int inked = 0;
+                for (const QImage& img : s.alone)
+                    inked += qGray(img.pixel(x, y)) < 200 ? 1 : 0;
+                shared += inked > 1 ? 1 : 0;
+                if (inked && all)
+                    all->setPixel(x, y - s.from, inked > 1 ? qRgb(255, 0, 0) : qRgb(0, 0, 0));
+            }
+        return shared;
+    }
 };
 
 TEST_F(PrintedLog, ZeroToThirtyMetresOnLetterAndA4) {
@@ -749,63 +823,16 @@ TEST_F(PrintedLog, WellDataTrackHeadingsStandApart) {
         b.clickButton(kv::IdCancel); // Exit
         return true;
     });
-    frame->executeCommand(6032);
-    QCoreApplication::processEvents();
-    log = dynamic_cast<CSplitFrame*>(frame->activeChild());
-    ASSERT_NE(log, nullptr);
-    CKelvaneDoc* doc = log->GetDocument();
-    CPaneView* pane = PaneOf(log, "Well Data and Drilling");
+    CKelvaneDoc* doc = nullptr;
+    CPaneView* pane = AfterLogBuilder(frame, "Well Data and Drilling", &doc);
     ASSERT_NE(pane, nullptr) << "the track is shown";
     ASSERT_EQ(pane->m_layers.size(), 15u);
     const QString pictures = qEnvironmentVariable("KV_DAY_PICTURES");
     const QImage shown = Picture(pane);
     if (!pictures.isEmpty())
         shown.save(pictures + "/welldata-screen.png");
-    const int W = pane->width(), bottom = pane->m_layers.front()->m_rcLayer.bottom;
-    // The title alone, then each layer's heading alone (the others counted on
-    // a scratch picture), in the strip of `inches` on the screen or on paper.
-    struct Strip {
-        std::vector<QImage> alone;
-        int from = 0, length = 0;
-    };
-    auto headings = [&](double inches, bool paper) {
-        const double kept = doc->m_pConfigSet->m_HEADER_LENGTH.GetValue(0.0);
-        doc->m_pConfigSet->m_HEADER_LENGTH.SetValue(inches);
-        Strip s;
-        s.length = int(std::lround(inches * 96));
-        s.from = paper ? bottom : 0;
-        QImage title = kv::makeImage(W, s.from + s.length, 96);
-        int room = 0;
-        pane->m_bPrintPass = paper;
-        {
-            kv::DC dc(&title);
-            doc->ComputeHeaderHeight(&dc);
-            room = pane->DrawTrackTitle(dc, paper);
-        }
-        s.alone.push_back(title);
-        for (size_t only = 0; only < pane->m_layers.size(); ++only) {
-            QImage img = kv::makeImage(W, s.from + s.length, 96), scratch = kv::makeImage(1, 1, 96);
-            {
-                kv::DC dc(&img), other(&scratch);
-                pane->ShareHeadingSlots(dc, paper, room);
-                int line = 0;
-                for (size_t i = 0; i < pane->m_layers.size(); ++i) {
-                    CLayerView& v = *pane->m_layers[i];
-                    v.m_bPrintPass = paper;
-                    if (paper)
-                        v.DrawPrintHeading(i == only ? dc : other, 0, &line);
-                    else
-                        v.DrawHeading(i == only ? dc : other, 0, &line);
-                    v.m_bPrintPass = false;
-                }
-            }
-            s.alone.push_back(img);
-        }
-        pane->m_bPrintPass = false;
-        doc->m_pConfigSet->m_HEADER_LENGTH.SetValue(kept);
-        doc->ComputeHeaderHeight(nullptr);
-        return s;
-    };
+    const int W = pane->width();
+    auto headings = [&](double inches, bool paper) { return Headings(pane, doc, inches, paper); };
     // How far a heading's ink runs along the strip.
     auto extent = [](const Strip& s, size_t i) {
         int first = -1, last = -1;
@@ -825,17 +852,8 @@ TEST_F(PrintedLog, WellDataTrackHeadingsStandApart) {
     for (const bool paper : {false, true}) {
         SCOPED_TRACE(paper ? "paper" : "screen");
         const Strip s = headings(inches, paper);
-        QImage all = kv::makeImage(W, s.length, 96);
-        int shared = 0;
-        for (int y = s.from; y < s.from + s.length; ++y)
-            for (int x = 0; x < W; ++x) {
-                int inked = 0;
-                for (const QImage& img : s.alone)
-                    inked += qGray(img.pixel(x, y)) < 200 ? 1 : 0;
-                shared += inked > 1 ? 1 : 0;
-                if (inked)
-                    all.setPixel(x, y - s.from, inked > 1 ? qRgb(255, 0, 0) : qRgb(0, 0, 0));
-            }
+        QImage all;
+        const int shared = SharedInk(s, &all);
         if (!pictures.isEmpty())
             all.save(pictures + QStringLiteral("/welldata-%1-all.png").arg(paper));
         EXPECT_EQ(shared, 0) << "pixels inked by two headings";
@@ -874,6 +892,55 @@ TEST_F(PrintedLog, WellDataTrackHeadingsStandApart) {
         words << w.text;
     for (const char* word : {"Directional", "Survey", "Schedule", "Records", "Formation", "Member", "Period"})
         EXPECT_EQ(words.count(QString::fromLatin1(word)), 2) << word << ": in the header and the footer";
+}
+
+// The day's Description track (comments, then Grain Size, Core Plugs,
+// Formations and Remarks added with the Log Configuration Builder): on the
+// screen and on paper the grain-size labels, the plug layer's heading and
+// the names keep apart, the labels in the grain-size layer's own row.
+TEST_F(PrintedLog, DescriptionTrackHeadingsStandApart) {
+    CSplitFrame* log = DescribedLog();
+    ASSERT_NE(log, nullptr) << Describe();
+    CMainFrame* frame = app_->GetMainFrame();
+    const std::pair<const char*, const char*> copies[] = {{"Texture and Porosity", "Grain Size"},
+                                                          {"Core", "Core Plugs"},
+                                                          {"Well Data and Drilling", "Formations"},
+                                                          {"Annotations", "Remarks"}};
+    Answer_("CGetNameDlg", [](QDialog& d) {
+        static_cast<kv::Dialog&>(d).clickButton(kv::IdOk); // the template's name
+        return true;
+    });
+    Answer_("CLogBuilderDlg", [&](QDialog& d) {
+        auto& b = static_cast<CLogBuilderDlg&>(d);
+        auto select = [&b](int list, const QString& id, QString (*idOf)(const QString&)) {
+            for (int i = 0; i < b.count(list); ++i)
+                if ((idOf ? idOf(b.stringAt(list, i)) : b.stringAt(list, i)) == id) {
+                    b.setCurSel(list, i);
+                    b.sendCommand(list, kv::Notify::SelChange);
+                }
+        };
+        for (const auto& [family, layer] : copies) {
+            select(CLogBuilderDlg::IdTracks, "Description", &CLogBuilderDlg::TrackIdOf);
+            select(CLogBuilderDlg::IdSrcTracks, QString::fromLatin1(family), nullptr);
+            select(CLogBuilderDlg::IdSrcLayers, QString::fromLatin1(layer), nullptr);
+            b.clickButton(CLogBuilderDlg::IdAdd);
+        }
+        b.clickButton(kv::IdCancel); // Exit
+        return true;
+    });
+    CKelvaneDoc* doc = nullptr;
+    CPaneView* pane = AfterLogBuilder(frame, "Description", &doc);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->m_layers.size(), 5u);
+    const QString pictures = qEnvironmentVariable("KV_DAY_PICTURES");
+    for (const bool paper : {false, true}) {
+        SCOPED_TRACE(paper ? "paper" : "screen");
+        QImage all;
+        EXPECT_EQ(SharedInk(Headings(pane, doc, doc->m_pConfigSet->m_HEADER_LENGTH.GetValue(0.0), paper), &all), 0)
+            << "pixels inked by two headings";
+        if (!pictures.isEmpty())
+            all.save(pictures + QStringLiteral("/description-%1-all.png").arg(paper));
+    }
 }
 
 // Every depth on paper in the log's unit and at its scale: File > Print

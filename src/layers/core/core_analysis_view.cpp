@@ -390,5 +390,5 @@ void CCoreAnalysisView::FitTrackToPictures() {
         return;
     // Scaled View on again gives the track back the width it had, not the
     // half inch the pictures need at the log's scale.
-    core::FitTrackWhenPicturesChange(m_pDoc, m_pPane, *m_pLayer, ComputeMaxPictureWidth(), true);
+    core::FitTrackWhenPicturesChange(m_pPane, *m_pLayer, ComputeMaxPictureWidth());
 }

@@ -421,49 +421,35 @@ bool IsMagnifyTrackShown(CDynaDatabase* db, const QString& logId, const QString&
     }
 }
 
-bool StoreTrackWidth(CDynaDatabase* db, const CLogLayerSet& layer, double inches, QString* error) {
-    if (!db)
-        return false;
-    try {
-        db->execute(QStringLiteral("UPDATE KV_LOG_TRACK SET WIDTH = ") + sqlFixed(inches, 2) +
-                    QStringLiteral(" WHERE PRJ_ID = ? AND LOG_CONFIG_ID = ? AND ID = ?"),
-                    {layer.m_PRJ_ID, layer.m_LOG_CONFIG_ID, layer.m_TRACK_ID});
-        return true;
-    } catch (const kv::DbError& e) {
-        if (error)
-            *error = e.text();
-        return false;
-    }
+void FrameInside(DC& dc, const Rect& box, int inset, int thickness, ColorRef color) {
+    Rect r = box;
+    r.inflate(-inset, -inset);
+    for (int k = 0; k < thickness && !r.isEmpty(); ++k, r.inflate(-1, -1))
+        dc.frameRect(r, solidBrush(color));
 }
 
-bool FitTrackWidth(CKelvaneDoc* doc, CPaneView* pane, const CLogLayerSet& layer, double inches) {
+bool FitTrackWidth(CPaneView* pane, double inches) {
     const double width = std::round(inches * 100.0) / 100.0;
     CLogTrackSet* track = pane ? pane->m_pTrack.get() : nullptr;
-    if (track && std::fabs(track->m_WIDTH.GetValue(0.0) - width) < 0.005)
+    CSplitFrame* frame = pane ? pane->GetFrame() : nullptr;
+    if (!track || !frame || std::fabs(track->m_WIDTH.GetValue(0.0) - width) < 0.005)
         return false;
-    QString error;
-    if (!StoreTrackWidth(logview::docx::Database(doc), layer, width, &error)) {
-        if (!error.isEmpty())
-            logview::ReportAfterPaint(error, QStringLiteral("System Message"), mb::Ok | mb::IconError);
-        return false;
-    }
-    if (track)
-        track->m_WIDTH.SetValue(width);
-    if (doc)
-        doc->SumTrackWidths();
+    // Shown, not stored: the width fits the pictures of this view, and the
+    // log's layout keeps the width the user gave the track.
+    const double stored = frame->StoredTrackWidth(track->m_ID, track->m_WIDTH.GetValue(0.0));
+    frame->ShowTrackWidth(track->m_ID, stored, width);
+    track->m_WIDTH.SetValue(width);
     // A pane being built is not in its splitter yet: the column follows once the event is over.
-    if (pane)
-        QTimer::singleShot(0, pane, [pane, width] { ResizePaneInFrame(pane, width); });
+    QTimer::singleShot(0, pane, [pane, width] { ResizePaneInFrame(pane, width); });
     return true;
 }
 
-bool FitTrackWhenPicturesChange(CKelvaneDoc* doc, CPaneView* pane, const CLogLayerSet& layer, double widest,
-                                bool widthOfThen) {
+bool FitTrackWhenPicturesChange(CPaneView* pane, const CLogLayerSet& layer, double widest) {
     // The log window remembers them: it outlives its panes' rebuilds, and a
-    // reopened log is a new window. Without a window the track is fitted.
+    // reopened log is a new window.
     QWidget* frame = pane ? pane->GetFrame() : nullptr;
     if (!frame)
-        return FitTrackWidth(doc, pane, layer, widest);
+        return false;
     const char* const property = "kvFittedPictureWidths";
     QVariantMap fitted = frame->property(property).toMap();
     const QString key = layer.m_TRACK_ID + QLatin1Char('|') + layer.m_ID;
@@ -473,11 +459,10 @@ bool FitTrackWhenPicturesChange(CKelvaneDoc* doc, CPaneView* pane, const CLogLay
     frame->setProperty(property, fitted);
     if (first || std::fabs(last - widest) < 0.005)
         return false;
-    if (!widthOfThen)
-        return FitTrackWidth(doc, pane, layer, widest);
     // The track's width is kept for the pictures' width it leaves; pictures
     // back at a width seen before bring back the track's width of that time
-    // (the user's own), so Scaled View off and on again ends where it began.
+    // (the user's own), so Scaled View off and on again, or a magnification
+    // and back, ends where it began.
     const char* const before = "kvTrackWidthsByPictureWidth";
     QVariantMap widths = frame->property(before).toMap();
     const auto at = [&key](double pictures) { return key + QLatin1Char('|') + QString::number(pictures, 'f', 2); };
@@ -485,7 +470,7 @@ bool FitTrackWhenPicturesChange(CKelvaneDoc* doc, CPaneView* pane, const CLogLay
         widths.insert(at(last), track->m_WIDTH.GetValue(widest));
     frame->setProperty(before, widths);
     const QVariant then = widths.value(at(widest));
-    return FitTrackWidth(doc, pane, layer, then.isValid() ? then.toDouble() : widest);
+    return FitTrackWidth(pane, then.isValid() ? then.toDouble() : widest);
 }
 
 bool ResizePaneInFrame(CPaneView* pane, double inches) {

@@ -104,21 +104,20 @@ QString FaciesLayerId(CDynaDatabase* db, const QString& logId);
 // Whether a magnify layer (type 80) of the group has a displayed track in the log.
 bool IsMagnifyTrackShown(CDynaDatabase* db, const QString& logId, const QString& groupId);
 
-// Writes a track's width in inches (2 decimals); the driver's text on failure.
-bool StoreTrackWidth(CDynaDatabase* db, const CLogLayerSet& layer, double inches, QString* error);
-// Gives the layer's track a width in inches, once: stored (2 decimals) when it
-// differs from the pane's track row, and the pane's column resized in place
-// after the current event, so the log is not rebuilt and its views and an open
-// tool stay. False when nothing changed or the database refused (reported
-// after the paint).
-bool FitTrackWidth(CKelvaneDoc* doc, CPaneView* pane, const CLogLayerSet& layer, double inches);
+// A frame `thickness` pixels wide just inside `box`, `inset` pixels in from its
+// edge: a box that leaves what lies beneath it in sight.
+void FrameInside(kv::DC& dc, const kv::Rect& box, int inset, int thickness, kv::ColorRef color);
+// Shows the layer's track at a width in inches (2 decimals) in its log window,
+// once: the pane's column is resized in place after the current event, so the
+// log is not rebuilt and its views and an open tool stay. The log's stored
+// layout keeps the user's width. False when nothing changed or the pane is in
+// no window.
+bool FitTrackWidth(CPaneView* pane, double inches);
 // FitTrackWidth when the widest picture differs from the one the layer's track
 // was last fitted to in this open log window. The first sight only notes it:
-// a rebuilt pane or a reopened log keeps the width stored for the track.
-// With `widthOfThen`, pictures back at a width the window saw before give the
-// track the width it had then.
-bool FitTrackWhenPicturesChange(CKelvaneDoc* doc, CPaneView* pane, const CLogLayerSet& layer, double widest,
-                                bool widthOfThen = false);
+// a reopened log shows the width stored for the track. Pictures back at a
+// width the window saw before give the track the width it had then.
+bool FitTrackWhenPicturesChange(CPaneView* pane, const CLogLayerSet& layer, double widest);
 // Resizes the pane's column of its log frame to the width in inches; the
 // panes after it move along. False when the pane is in no frame.
 bool ResizePaneInFrame(CPaneView* pane, double inches);

@@ -164,7 +164,8 @@ void CCoreAnalysisInformationView::DrawLayer(DC& dc, CPaneView*, int) {
         Rect box = m_rcLayer;
         box.top = PixelOf(top);
         box.bottom = PixelOf(base);
-        dc.fillSolidRect(box, RGB(100, 100, 100));
+        // Frames, not fills: the layers beneath in the track (the Cores
+        // layer's recovery box and label) stay in sight.
         dc.frameRect(box, solidBrush(RGB(255, 0, 0)));
         if (m_dPrevCoreBase > top) {
             Rect over = box;
@@ -188,8 +189,8 @@ void CCoreAnalysisInformationView::DrawLayer(DC& dc, CPaneView*, int) {
                                       : s->m_strType.compare(QLatin1String("Preserved"), Qt::CaseInsensitive) == 0
                                             ? m_clrPreserved
                                             : m_clrCore;
-            dc.fillSolidRect(sb, fill);
             dc.frameRect(sb, solidBrush(kBlack));
+            core::FrameInside(dc, sb, 1, 2 * q, fill);
             const QString core = QStringLiteral("Core: ") + c->m_strId;
             const QString sleeve =
                 QStringLiteral("Slv: ") + QString::number(std::llround(s->m_strBoxId.GetValue(0.0) + 1));

@@ -120,8 +120,11 @@ void CCoreIntervalTestView::DrawTest(DC& dc, const CCoreTestData& t) {
     const bool printing = dc.isPrinting() || m_bPrintPass;
     // On the screen the kind not being edited is grey.
     const bool other = !printing && locked != core::LockToRidoStark();
-    dc.fillRect(bar, solidBrush(other ? RGB(100, 100, 100) : RGB(255, 100, 100)));
+    // A frame of the bar's colour inside its blue edge, not a fill: the core
+    // photo and the other layers under the test stay in sight.
+    const int q = core::DeviceQ(dc);
     dc.frameRect(bar, solidBrush(RGB(0, 0, 255)));
+    core::FrameInside(dc, bar, 1, 3 * q, other ? RGB(100, 100, 100) : RGB(255, 100, 100));
     core::DrawGenCatLabel(*this, dc, t.m_strTestId.GetText(), bar);
 }
 

@@ -33,7 +33,7 @@ QString MagnifierKey(const CLogLayerSet& layer) {
 } // namespace
 
 // The track holds the magnified pictures: the photo layer's fitting would
-// give it their log-scale width, so only the magnified width is stored.
+// give it their log-scale width, so only the magnified width is shown.
 CCorePhotoMagView::CCorePhotoMagView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row)
     : CCoreAnalysisView(pane, doc, row, false) {
     if (QWidget* frame = m_pPane ? m_pPane->GetFrame() : nullptr) {
@@ -130,7 +130,7 @@ double CCorePhotoMagView::UpdateMagTrackWidth() {
         }
     }
     m_dMagTrackWidth = std::max(0.2, widest);
-    core::FitTrackWhenPicturesChange(m_pDoc, m_pPane, *m_pLayer, m_dMagTrackWidth);
+    core::FitTrackWhenPicturesChange(m_pPane, *m_pLayer, m_dMagTrackWidth);
     return m_dMagTrackWidth;
 }
 

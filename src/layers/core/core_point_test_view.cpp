@@ -66,6 +66,7 @@ QString CCorePointTestView::DepthLabel(const QString& storedText, double depth, 
 
 void CCorePointTestView::DrawLayer(DC& dc, CPaneView*, int) {
     ResetBedState();
+    m_drawnLabels.clear();
     if (!m_bVisible || core::IsSystemLog(m_pDoc) || !m_pBuffer)
         return;
     m_pBuffer->LoadWindow(m_dMdTop, m_dMdBottom, true, false);
@@ -80,10 +81,19 @@ void CCorePointTestView::DrawLayer(DC& dc, CPaneView*, int) {
     dc.selectClipRgn(nullptr);
 }
 
+void CCorePointTestView::DrawLayerLabels(DC& dc) {
+    if (!m_bVisible || core::IsSystemLog(m_pDoc) || !m_pBuffer)
+        return;
+    ClipToLayer(dc);
+    for (int i = 0; i < m_pBuffer->GetCount(); ++i)
+        if (const CCoreTestData* t = m_pBuffer->RowAt(i))
+            DrawPointTestLabel(dc, *t);
+    dc.selectClipRgn(nullptr);
+}
+
 void CCorePointTestView::DrawPointTest(DC& dc, const CCoreTestData& t) {
     const int y = DepthToPixel(t.m_strTopDepth.GetValue(0.0));
     const int left = m_rcLayer.left, right = m_rcLayer.right;
-    const int q = core::DeviceQ(dc);
     Pen old = dc.selectPen(makePen(ps::Solid, 2, RGB(0, 0, 255)));
     dc.moveTo(left, y);
     dc.lineTo(right, y);
@@ -95,18 +105,33 @@ void CCorePointTestView::DrawPointTest(DC& dc, const CCoreTestData& t) {
         dc.lineTo(left + kMarker, y);
     }
     dc.selectPen(old);
+}
+
+void CCorePointTestView::DrawPointTestLabel(DC& dc, const CCoreTestData& t) {
+    const int y = DepthToPixel(t.m_strTopDepth.GetValue(0.0));
+    const int left = m_rcLayer.left, right = m_rcLayer.right;
+    const int q = core::DeviceQ(dc);
     const QString label = DepthLabel(t.m_strTopDepth.GetText(), t.m_strTopDepth.GetValue(0.0),
                                      docx::IsMetric(m_pDoc)) +
                           QStringLiteral(" \n- ") + t.m_strTestType;
     const Font oldFont =
         dc.selectFont(CreateLogFont(10 * q, 5 * q, 0, 0, 400, false, false, QStringLiteral("Arial")));
     const ColorRef oldColor = dc.setTextColor(kBlack);
-    const int oldMode = dc.setBkMode(kTransparent);
     Rect box(left + kMarker * q, y - 15 * q, right, y);
     Rect measured = box;
     dc.drawText(label, measured, dt::CalcRect);
     box.top = y - measured.height();
+    // On a light ground of its own, clear of the labels written before it (a
+    // plug's value at the same depth): moved below them where they stand.
+    Rect ground = box;
+    ground.right = std::min(right, box.left + measured.width() + 2);
+    const int moved = TakeLabelRoom(dc, ground);
+    box.offset(0, moved);
+    ground.offset(0, moved);
+    dc.fillSolidRect(ground, kWhite);
+    const int oldMode = dc.setBkMode(kTransparent);
     dc.drawText(label, box, dt::WordBreak);
+    m_drawnLabels.push_back(ground);
     dc.setBkMode(oldMode);
     dc.setTextColor(oldColor);
     dc.selectFont(oldFont);

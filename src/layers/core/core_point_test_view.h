@@ -8,6 +8,8 @@
 
 #include <QPoint>
 
+#include <vector>
+
 class CCorePointTestDlg;
 class CCoreTestBuffer;
 class CCoreTestData;
@@ -25,6 +27,10 @@ public:
 
     void RefreshLayer() override;
     void DrawLayer(kv::DC& dc, CPaneView* pane, int drawMode) override;
+    // The depth and type of each test, written once every layer of the track
+    // has drawn and clear of the labels written before: a plug's value or a
+    // photo at that depth does not cover them, nor they it.
+    void DrawLayerLabels(kv::DC& dc) override;
     void DrawHeading(kv::DC& dc, int flag, int* line) override;
     void DrawPrintHeading(kv::DC& dc, int flag, int* line) override;
     bool ShowLayerHelp() override;
@@ -53,9 +59,11 @@ public:
     double m_dHighest = 1.0;
     CRectTrackerBase m_bandTracker;
     QPoint m_ptLast;
+    std::vector<kv::Rect> m_drawnLabels; // of the last paint (tests read them)
 
 private:
     void DrawPointTest(kv::DC& dc, const CCoreTestData& test);
+    void DrawPointTestLabel(kv::DC& dc, const CCoreTestData& test);
 
     QString m_strUwi;
     CWellCache* m_pWellCache = nullptr;

@@ -212,7 +212,7 @@ kv::DialogTemplate toolTemplate() {
                 {D::IdProfile, Ctl::PushButton, QStringLiteral("Profile..."), 7, 24, 50, 14},
                 {D::IdProfilePath, Ctl::Static, QStringLiteral("*New Profile*"), 62, 27, 291, 8, cs::NoPrefix},
                 {D::IdCanvas, Ctl::Custom, QString(), 7, 43, 236, 230},
-                {-1, Ctl::Static, QStringLiteral("Sleeves, top to base:"), 250, 43, 103, 8},
+                {D::IdListLabel, Ctl::Static, QStringLiteral("Sleeves, top to base:"), 250, 43, 103, 8},
                 {D::IdList, Ctl::ListBox, QString(), 250, 53, 103, 153, cs::Border},
                 {D::IdUndo, Ctl::PushButton, QStringLiteral("Undo"), 250, 210, 103, 14},
                 {D::IdDelete, Ctl::PushButton, QStringLiteral("Delete Sleeve"), 250, 227, 103, 14},
@@ -230,7 +230,49 @@ const QString kProfileFilter = QStringLiteral("Core Graphic Profile (*.cgp) | *.
 
 } // namespace
 
-CCoreProfileToolDlg::CCoreProfileToolDlg(QWidget* parent) : Dialog(toolTemplate(), parent) {}
+CCoreProfileToolDlg::CCoreProfileToolDlg(QWidget* parent) : Dialog(toolTemplate(), parent) {
+    // A tall photograph needs the room of the screen: the window can be
+    // enlarged and maximised, never made smaller than its table lays it out.
+    m_baseSize = size();
+    setMinimumSize(m_baseSize);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setSizeGripEnabled(true);
+}
+
+void CCoreProfileToolDlg::resizeEvent(QResizeEvent* e) {
+    Dialog::resizeEvent(e);
+    LayOutControls();
+}
+
+void CCoreProfileToolDlg::LayOutControls() {
+    if (m_baseGeometry.empty()) {
+        for (int id : {int(IdPhotoPath), int(IdProfilePath), int(IdCanvas), int(IdListLabel), int(IdList),
+                       int(IdUndo), int(IdDelete), int(IdClear), int(IdStatus), int(IdSave), int(IdSaveAs),
+                       int(kv::IdCancel)})
+            if (QWidget* w = item(id))
+                m_baseGeometry.emplace_back(id, w->geometry());
+        if (m_baseGeometry.empty())
+            return; // not built yet
+    }
+    const int dx = std::max(0, width() - m_baseSize.width()), dy = std::max(0, height() - m_baseSize.height());
+    for (const auto& [id, base] : m_baseGeometry) {
+        QRect r = base;
+        switch (id) {
+        case IdPhotoPath:
+        case IdProfilePath: r.setWidth(base.width() + dx); break;
+        case IdCanvas: r.setSize(base.size() + QSize(dx, dy)); break;
+        case IdListLabel: r.translate(dx, 0); break;
+        case IdList:
+            r.translate(dx, 0);
+            r.setHeight(base.height() + dy);
+            break;
+        case IdStatus: r.translate(0, dy); break;
+        default: r.translate(dx, dy); break; // the buttons
+        }
+        item(id)->setGeometry(r);
+    }
+}
 
 QWidget* CCoreProfileToolDlg::createControl(const kv::ControlEntry& entry) {
     if (entry.id != IdCanvas)
@@ -260,6 +302,23 @@ bool CCoreProfileToolDlg::LoadPhoto(const QString& path) {
         kv::ui().messageBox(QStringLiteral("The photograph %1 cannot be read: %2").arg(path, why), kCaption,
                             kv::mb::Ok | kv::mb::IconError);
         return false;
+    }
+    // The sleeves drawn on one photograph are not another's.
+    if (!m_photo.isNull() && path != m_strPhoto) {
+        if (m_bChanged) {
+            const int answer =
+                kv::ui().messageBox(QStringLiteral("Save the changed profile of %1 first?").arg(m_strPhoto), kCaption,
+                                    kv::mb::YesNoCancel | kv::mb::IconQuestion);
+            if (answer == kv::IdCancel || (answer == kv::IdYes && !Save(false)))
+                return false;
+        }
+        m_profile = CCoreGraphicProfile();
+        m_strProfile.clear();
+        m_bChanged = false;
+        m_undo.clear();
+        setItemText(IdProfilePath, QStringLiteral("*New Profile*"));
+        setItemText(IdStatus, QStringLiteral("A new profile for this photograph: drag to add a sleeve."));
+        FillList();
     }
     m_photo = std::move(photo);
     m_strPhoto = path;
@@ -462,6 +521,7 @@ bool CCoreProfileToolDlg::onCommand(int id, kv::Notify code) {
             m_profile.records.clear();
             m_bChanged = true;
             FillList();
+            setItemText(IdStatus, QStringLiteral("All sleeves cleared (Undo brings them back)."));
             return true;
         case IdSave:
         case IdSaveAs:

@@ -33,6 +33,7 @@ public:
         IdSaveAs = 1010,
         IdStatus = 1011,
         IdUndo = 1012,
+        IdListLabel = 1013,
     };
     explicit CCoreProfileToolDlg(QWidget* parent = nullptr);
 
@@ -47,6 +48,8 @@ public:
     void onCancel() override;
 
     // Loads the photograph / the profile; false with the reason shown.
+    // Another photograph starts a new profile (a changed one is offered for
+    // saving first; Cancel keeps the photograph and the profile shown).
     bool LoadPhoto(const QString& path);
     bool LoadProfile(const QString& path);
     // Saves to the profile's path (asks for one when there is none).
@@ -68,9 +71,17 @@ public:
     bool Standing() const { return m_photo.isNull() || m_photo.height() >= m_photo.width(); }
     const QImage& Photo() const { return m_photo; }
 
+protected:
+    // The photograph takes the room the window is given; the list and the
+    // buttons keep their size at the right and the bottom.
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     void FillList();
     void Remember();
+    void LayOutControls();
+    QSize m_baseSize;                     // the window as its table lays it out
+    std::vector<std::pair<int, QRect>> m_baseGeometry; // each control there
     QImage m_photo;
     std::vector<CCoreGraphicProfile> m_undo;
     CProfileCanvas* m_pCanvas = nullptr;

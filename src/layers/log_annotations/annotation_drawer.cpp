@@ -184,11 +184,12 @@ void CAnnotations::DrawAnnotation(const CRTFAnnoData& row) {
     if (!layer || !layer->IsDepthDisplayable(row.m_strTextY.GetValue(0)))
         return;
     const bool vertical = m_pDoc->m_isVertical;
-    DrawTextBox(row, text, heading, align, vertical);
+    // A box is measured by its text, filled, and the text drawn over it.
     if (Yes(row.m_strBoxDisplay)) {
+        DrawTextBox(row, text, heading, align, vertical, true);
         DrawBox(row);
-        DrawTextBox(row, text, heading, align, vertical);
     }
+    DrawTextBox(row, text, heading, align, vertical);
     if (Yes(row.m_strLineDisplay))
         DrawLeaderLine(row, selected);
     if (selected)
@@ -196,7 +197,7 @@ void CAnnotations::DrawAnnotation(const CRTFAnnoData& row) {
 }
 
 void CAnnotations::DrawTextBox(const CRTFAnnoData& row, ColorRef textColor, ColorRef headingColor, QChar alignment,
-                               bool vertical) {
+                               bool vertical, bool measureOnly) {
     DC& dc = *m_pDC;
     CLayerView* layer = m_pDoc->m_pCurrentLayerView;
     const bool printing = Printing();
@@ -282,10 +283,9 @@ void CAnnotations::DrawTextBox(const CRTFAnnoData& row, ColorRef textColor, Colo
     int wrapWidth = right - left - (printing && vertical ? fontSize * 4 : 0);
     if (wrapWidth < Px('X', 1.0))
         wrapWidth = Px('X', 2.0);
-    dc.selectFont(textSample.width() >= headSample.width() ? textFont : headFont);
-    // A rich-text row of the group shows its plain text, not its RTF codes.
-    const QString& desc = row.m_strTextDesc;
-    const QStringList lines = WrapTextLines(dc, LooksLikeRtf(desc) ? RtfToPlainText(desc) : desc, wrapWidth, 254);
+    const Font& wrapFont = textSample.width() >= headSample.width() ? textFont : headFont;
+    dc.selectFont(wrapFont);
+    const QStringList lines = WrappedLines(row.m_strTextDesc, wrapWidth, wrapFont, textSample, headSample);
     m_lastLines.clear();
 
     const int oldMode = dc.setBkMode(kTransparent);
@@ -303,7 +303,8 @@ void CAnnotations::DrawTextBox(const CRTFAnnoData& row, ColorRef textColor, Colo
             const QString head = line.left(at + indicator.size());
             dc.selectFont(headFont);
             dc.setTextColor(headingColor);
-            dc.textOut(x, y, head);
+            if (!measureOnly)
+                dc.textOut(x, y, head);
             x += dc.getTextExtent(head).width();
             rest = line.mid(at + indicator.size());
         }
@@ -318,7 +319,8 @@ void CAnnotations::DrawTextBox(const CRTFAnnoData& row, ColorRef textColor, Colo
         }
         dc.selectFont(textFont);
         dc.setTextColor(textColor);
-        dc.textOut(x, y, rest);
+        if (!measureOnly)
+            dc.textOut(x, y, rest);
         x += dc.getTextExtent(rest).width();
         widest = std::max(widest, x - left);
         m_lastLines << line;
@@ -333,6 +335,28 @@ void CAnnotations::DrawTextBox(const CRTFAnnoData& row, ColorRef textColor, Colo
         bottom = top + drawn * lineHeight;
     }
     m_textRect = Rect(left, top, right, bottom);
+}
+
+const QStringList& CAnnotations::WrappedLines(const QString& desc, int width, const Font& font, QSize textSample,
+                                              QSize headSample) {
+    DC& dc = *m_pDC;
+    // The samples' extents stand for the fonts on this device at this zoom.
+    auto same = [&](const Wrapped& w) {
+        return w.width == width && w.textSample == textSample && w.headSample == headSample &&
+               w.height == font.height && w.fontWidth == font.width && w.weight == font.weight &&
+               w.italic == font.italic && w.underline == font.underline && w.printing == dc.isPrinting();
+    };
+    auto it = m_wrapped.find(desc);
+    if (it != m_wrapped.end() && same(*it))
+        return it->lines;
+    constexpr qsizetype kKept = 4096;
+    if (it == m_wrapped.end() && m_wrapped.size() >= kKept)
+        m_wrapped.clear();
+    Wrapped w{width,         textSample,  headSample,        font.height,     font.width, font.weight,
+              font.italic,   font.underline, dc.isPrinting(), {}};
+    // A rich-text row of the group shows its plain text, not its RTF codes.
+    w.lines = WrapTextLines(dc, LooksLikeRtf(desc) ? RtfToPlainText(desc) : desc, width, 254);
+    return m_wrapped.insert(desc, std::move(w))->lines;
 }
 
 void CAnnotations::DrawBox(const CRTFAnnoData& row) {

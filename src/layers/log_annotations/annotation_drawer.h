@@ -7,9 +7,12 @@
 #include "app/depth_window.h"
 #include "platform/dc.h"
 
+#include <QHash>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
+
 
 class CAnnoBuilderDlg;
 class CKelvaneDoc;
@@ -28,8 +31,9 @@ public:
     QRect TrackerRect() const override { return m_rcTracker; }
 
     void DrawAnnotation(const CRTFAnnoData& row);
+    // measureOnly: sets m_textRect and m_lastLines and draws nothing.
     void DrawTextBox(const CRTFAnnoData& row, kv::ColorRef textColor, kv::ColorRef headingColor, QChar alignment,
-                     bool vertical);
+                     bool vertical, bool measureOnly = false);
     void DrawBox(const CRTFAnnoData& row);
     void DrawLeaderLine(const CRTFAnnoData& row, bool dotted);
     void DrawSelectMarker(const CRTFAnnoData& row);
@@ -77,6 +81,20 @@ private:
     QPoint LineEnd(double x, double depth) const;
 
     ScreenCalibration m_cal;
+
+private:
+    // A text's lines wrapped to a width in a font, kept for the next box and
+    // the next paint while the width, the font and its extents stay.
+    struct Wrapped {
+        int width = 0;
+        QSize textSample, headSample;
+        int height = 0, fontWidth = 0, weight = 0;
+        bool italic = false, underline = false, printing = false;
+        QStringList lines;
+    };
+    QHash<QString, Wrapped> m_wrapped;
+    const QStringList& WrappedLines(const QString& desc, int width, const kv::Font& font, QSize textSample,
+                                    QSize headSample);
 };
 
 // Registers the drawer and the builder with the log frame.

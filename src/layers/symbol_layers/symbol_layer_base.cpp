@@ -285,7 +285,11 @@ Rect CSymbolLayerBase::SymbolBand(const Rect& clip, const Rect& box) const {
 
 void CSymbolLayerBase::PaintSymbol(DC& dc, CSymbol& symbol, const Rect& box, const Rect& band, bool whole,
                                    int abundance, bool boxFill, const Paint& p) {
-    symbol.Prepare(dc, p.scale, 0, p.colourMode);
+    // The picture is kept with the colour it was made in: a page of one
+    // symbol at one abundance renders it once, not at every occurrence.
+    const bool recoloured = !p.arrowed && !boxFill && abundance != 0;
+    const ColorRef colour = recoloured ? AbundanceSymbolColor(abundance) : ColorRef(0);
+    symbol.PrepareAs(dc, p.scale, p.colourMode, recoloured ? &colour : nullptr);
     if (p.arrowed) {
         SymbolDrawSettings& settings = symbolDrawSettings();
         settings.abundance = abundance;
@@ -296,14 +300,10 @@ void CSymbolLayerBase::PaintSymbol(DC& dc, CSymbol& symbol, const Rect& box, con
             ColorRef fill = 0;
             if (AbundanceBoxColor(abundance, &fill))
                 dc.fillSolidRect(box.intersected(band), fill);
-        } else if (abundance != 0) {
-            symbol.RenderColored(dc, 0, p.colourMode, AbundanceSymbolColor(abundance), false);
         }
         symbol.DrawRepeated(dc, box, band, p.scale, p.step, IsVertical(), 0, p.colourMode, false, true);
     }
-    // The picture carries this symbol's colour: the next one renders its own.
-    if (!dc.isPrinting())
-        symbol.ReleaseScreenBitmap();
+    symbol.PreparePlain(dc);
 }
 
 void CSymbolLayerBase::AddSymbolMenuItems(std::vector<LayerMenuItem>& menu, const QString& title,

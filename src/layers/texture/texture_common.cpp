@@ -71,8 +71,9 @@ int DrawHeadingRow(CLayerView& v, DC& dc, int* line, bool print, const QString& 
     *line = std::max(*line, row + 1);
     if (!v.HeadingRowsFit(dc, row, 1))
         return -1;
-    // Printed headings sit under the data area.
-    return print ? (v.IsVertical() ? v.m_rcLayer.bottom : v.m_rcLayer.right) + (start - end) / 2
+    // Printed headings sit under the data area, row by row from its edge as
+    // the other layers' printed rows do.
+    return print ? (v.IsVertical() ? v.m_rcLayer.bottom : v.m_rcLayer.right) + (H - start) + (start - end) / 2
                  : (start + end) / 2;
 }
 

@@ -106,49 +106,45 @@ static const CNumberText& labelTvd(const CFormationData& row, int displayType) {
     return row.m_strSampleTopTvd;
 }
 
-void CFormationView::DrawLayer(DC& dc, CPaneView*, int) {
-    ResetBedState();
+// Each top with the depth it shows (0 prognosis, 1 sample, 2 log; 1 when
+// unset or unknown), the layer drawn or labelled, clipped to it.
+void CFormationView::ForEachTop(DC& dc, const std::function<void(CFormationData&, int)>& draw) {
     if (!m_bVisible || welldata::IsSystemLog(m_pDoc) || !m_bHasBuffer || !m_pBuffer)
         return;
-    const bool topLine = !m_pLayer->m_DISPLAY_FORMAT.IsNull() &&
-                         int(std::trunc(m_pLayer->m_DISPLAY_FORMAT.GetValue(0))) == 1;
     const int n = m_pBuffer->GetCount();
     for (int i = 0; i < n; ++i) {
         CFormationData* row = m_pBuffer->RowAt(i);
         if (!row)
             continue;
         ClipToLayer(dc);
-        row->m_rcLabel = Rect();
         int type = row->m_strDisplayType.IsNull() ? 1 : int(std::trunc(row->m_strDisplayType.GetValue(1)));
         if (type < 0 || type > 2)
             type = 1;
         m_nDisplayType = type;
-        if (topLine)
-            DrawTopLine(dc, *row, type);
+        draw(*row, type);
     }
     dc.selectClipRgn(nullptr);
+}
+
+bool CFormationView::DrawsTopLines() const {
+    return !m_pLayer->m_DISPLAY_FORMAT.IsNull() && int(std::trunc(m_pLayer->m_DISPLAY_FORMAT.GetValue(0))) == 1;
+}
+
+void CFormationView::DrawLayer(DC& dc, CPaneView*, int) {
+    ResetBedState();
+    const bool topLine = DrawsTopLines();
+    ForEachTop(dc, [&](CFormationData& row, int type) {
+        row.m_rcLabel = Rect();
+        if (topLine)
+            DrawTopLine(dc, row, type);
+    });
 }
 
 // The names of the tops are written over the other layers' shapes (a casing
 // shoe), and the labels of the track's other layers make way for them.
 void CFormationView::DrawLayerLabels(DC& dc) {
-    if (!m_bVisible || welldata::IsSystemLog(m_pDoc) || !m_bHasBuffer || !m_pBuffer)
-        return;
-    if (!m_pLayer->m_DISPLAY_FORMAT.IsNull() && int(std::trunc(m_pLayer->m_DISPLAY_FORMAT.GetValue(0))) == 1)
-        return;
-    const int n = m_pBuffer->GetCount();
-    for (int i = 0; i < n; ++i) {
-        CFormationData* row = m_pBuffer->RowAt(i);
-        if (!row)
-            continue;
-        ClipToLayer(dc);
-        int type = row->m_strDisplayType.IsNull() ? 1 : int(std::trunc(row->m_strDisplayType.GetValue(1)));
-        if (type < 0 || type > 2)
-            type = 1;
-        m_nDisplayType = type;
-        DrawLabel(dc, *row, type);
-    }
-    dc.selectClipRgn(nullptr);
+    if (!DrawsTopLines())
+        ForEachTop(dc, [&](CFormationData& row, int type) { DrawLabel(dc, row, type); });
 }
 
 bool CFormationView::OnScreen(int pixel, int margin) const {

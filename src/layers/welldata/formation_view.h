@@ -5,6 +5,7 @@
 // form is open; both write KV_FORMATION of the layer's own well.
 #include "logview/layer_view.h"
 
+#include <functional>
 #include <memory>
 
 class CFormationBuffer;
@@ -63,6 +64,8 @@ public:
 private:
     void DrawTopLine(kv::DC& dc, CFormationData& row, int displayType);
     void DrawLabel(kv::DC& dc, CFormationData& row, int displayType);
+    void ForEachTop(kv::DC& dc, const std::function<void(CFormationData&, int)>& draw);
+    bool DrawsTopLines() const;
     void FinishDrag(int index, bool changed);
     // Whether a pixel along the depth axis lies within `margin` of the layer.
     bool OnScreen(int pixel, int margin) const;

@@ -126,7 +126,8 @@ bool CDirSurveyCalc::Run() {
                 progress->progress(0.50, QStringLiteral("Building Well Path..."));
                 result = BuildWellPath(m_pDatabase, m_strUwi, kSystem, m_strWellPathCurveId, m_dWellPathStartDepth,
                                        m_strWellPathUnits);
-                if (result)
+                // Without a curve nothing was written; the box said so.
+                if (result && !m_strWellPathCurveId.isEmpty())
                     m_done << QStringLiteral("The well path is written to the curve %1.").arg(m_strWellPathCurveId);
                 progress->progress(0.75);
             }

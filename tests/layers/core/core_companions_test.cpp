@@ -53,9 +53,13 @@ TEST_F(CoreCompanions, InformationBoxesColoursOverlapAndSleeveLabels) {
     auto* v = layer<CCoreAnalysisInformationView>();
     ASSERT_NE(v, nullptr);
     const QImage img = render();
-    EXPECT_EQ(img.pixel(150, row(1015)), qRgb(255, 0, 0));
-    EXPECT_EQ(img.pixel(150, row(1022)), qRgb(150, 255, 150));
-    EXPECT_EQ(img.pixel(150, row(1038)), qRgb(100, 100, 100));
+    // Framed in their colours, inside a black edge; what lies beneath shows through.
+    EXPECT_EQ(img.pixel(150, row(1010) + 2), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(150, row(1020) + 2), qRgb(150, 255, 150));
+    EXPECT_EQ(img.pixel(150, row(1015)), qRgb(255, 255, 255));
+    // A core without sections: its red frame only.
+    EXPECT_EQ(img.pixel(0, row(1038)), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(150, row(1038)), qRgb(255, 255, 255));
     EXPECT_GT(count(img, qRgb(0, 255, 255), 0, row(1025), 300, row(1030)), 10);
     EXPECT_TRUE(v->m_labels.contains(QStringLiteral("Slv: 1")));
     EXPECT_TRUE(v->m_labels.contains(QStringLiteral("Slv: 2")));

@@ -620,6 +620,25 @@ TEST_F(CoreToolRows, DeleteSectionAsksAndTheRecoveryFollowsTheSectionsLeft) {
     tool->clickButton(CCoreAnalysisDlg::IdDeleteSection);
     EXPECT_EQ(recovered(), QStringList{"10"});
     EXPECT_EQ(recordRecovery(), (QStringList{"10", "20"}));
+    // A write of the whole group (the layer's drags) carries a new recovery
+    // too; a core given another cut is no longer the record's core.
+    CCoreAnalysisGroupBuffer* group = view->GroupBuffer();
+    ASSERT_NE(group, nullptr);
+    const auto writeGroup = [&](double base, double rec) {
+        group->LoadWindow(1000, 1100, true, true);
+        ASSERT_GT(group->GetCount(), 0);
+        CCoreAnalysisGroupData* row = group->RowAt(0);
+        auto* copy = (new CCoreAnalysisGroupData())->CopyFrom(*row);
+        copy->GetAt(0)->m_strBaseDepth.SetValue(base);
+        copy->GetAt(0)->m_strRecovered.SetValue(rec);
+        copy->SetStatus('u');
+        QString error;
+        ASSERT_TRUE(group->CommitChange(row, copy, &error, QStringLiteral("Update Core"))) << error.toStdString();
+    };
+    writeGroup(1030, 8);
+    EXPECT_EQ(recordRecovery(), (QStringList{"8", "20"}));
+    writeGroup(1032, 9);
+    EXPECT_EQ(recordRecovery(), (QStringList{"8", "20"}));
 }
 
 // Ben, on a login of his own, adds a core above the one the tool shows, and

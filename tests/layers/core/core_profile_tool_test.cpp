@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -167,4 +168,58 @@ TEST(CoreProfileTool, DraggedSleevesMoveAndResizePushingTheOthersAndAreUndone) {
         dlg.clickButton(CCoreProfileToolDlg::IdUndo);
     EXPECT_EQ(dlg.m_profile.records, start);
     EXPECT_FALSE(dlg.isItemEnabled(CCoreProfileToolDlg::IdUndo));
+}
+
+// A photograph of 3000 pixels needs the screen: the window grows (and can be
+// maximised) and the photograph with it, the list and buttons keeping to the
+// right and the bottom. Another photograph opened starts a new profile: the
+// last one's sleeves and name are not carried over to be saved over it.
+TEST(CoreProfileTool, TheWindowGrowsAndAnotherPhotoStartsANewProfile) {
+    kvtest::ScopedUi ui;
+    QTemporaryDir dir;
+    QImage photo(400, 3000, QImage::Format_RGB32);
+    photo.fill(Qt::gray);
+    const QString first = dir.filePath("core1.png"), second = dir.filePath("core2.png");
+    ASSERT_TRUE(photo.save(first));
+    ASSERT_TRUE(photo.scaled(3000, 400).save(second));
+    const QString profilePath = dir.filePath("core1.cgp");
+
+    CCoreProfileToolDlg dlg;
+    dlg.m_strPhoto = first;
+    dlg.m_strProfile = profilePath;
+    dlg.show();
+    EXPECT_TRUE(dlg.windowFlags() & Qt::WindowMaximizeButtonHint);
+    QWidget* canvas = dlg.item(CCoreProfileToolDlg::IdCanvas);
+    QWidget* list = dlg.item(CCoreProfileToolDlg::IdList);
+    QWidget* exit = dlg.item(kv::IdCancel);
+    ASSERT_TRUE(canvas && list && exit);
+    const QSize window = dlg.size(), shown = canvas->size();
+    const int listRight = dlg.width() - list->geometry().right(), exitBottom = dlg.height() - exit->geometry().bottom();
+    dlg.resize(window + QSize(300, 500));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.size() == window + QSize(300, 500); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(canvas->size(), shown + QSize(300, 500));
+    EXPECT_EQ(dlg.width() - list->geometry().right(), listRight);
+    EXPECT_EQ(dlg.height() - exit->geometry().bottom(), exitBottom);
+    EXPECT_FALSE(canvas->geometry().intersects(list->geometry()));
+    EXPECT_EQ(dlg.minimumSize(), window);
+
+    Drag(canvas, {0, 0}, {canvas->width(), canvas->height() / 4});
+    ASSERT_EQ(dlg.m_profile.records.size(), 1u);
+    // Cancel keeps the photograph and its sleeve.
+    ui->answers = {kv::IdCancel};
+    EXPECT_FALSE(dlg.LoadPhoto(second));
+    EXPECT_EQ(dlg.m_strPhoto, first);
+    EXPECT_EQ(dlg.m_profile.records.size(), 1u);
+    // No: the other photograph with a new, unnamed profile.
+    ui->answers = {kv::IdNo};
+    ASSERT_TRUE(dlg.LoadPhoto(second));
+    EXPECT_TRUE(ui->boxes.back().text.startsWith("Save the changed profile of")) << ui->boxes.back().text.toStdString();
+    EXPECT_EQ(dlg.m_strPhoto, second);
+    EXPECT_TRUE(dlg.m_profile.records.empty());
+    EXPECT_TRUE(dlg.m_strProfile.isEmpty());
+    EXPECT_EQ(dlg.itemText(CCoreProfileToolDlg::IdProfilePath), "*New Profile*");
+    EXPECT_EQ(dlg.count(CCoreProfileToolDlg::IdList), 0);
+    EXPECT_FALSE(dlg.CanUndo());
+    EXPECT_FALSE(QFileInfo::exists(profilePath));
 }

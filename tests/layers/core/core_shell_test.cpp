@@ -145,14 +145,17 @@ TEST_F(CoreShell, AMagnifyTrackSettlesInOneLayoutAtTheMagnifiedWidth) {
     EXPECT_EQ(frame->GetSplitter(), layout);
     EXPECT_EQ(LayerOf<CCorePhotoMagView>(frame, 1), mag);
     EXPECT_EQ(mag->m_dMagnify, 2.0);
-    EXPECT_EQ(Widths(), (QStringList{"1", "6.25"}));
     EXPECT_EQ(Column(frame, 1), Pixels(6.25));
+    // Shown only: the log's layout keeps the widths the user gave its tracks.
+    EXPECT_EQ(Widths(), (QStringList{"1", "0.5"}));
 
     // A width set in the builder survives the log's rebuild.
     db_->execute("UPDATE KV_LOG_TRACK SET WIDTH = 2 WHERE PRJ_ID = 'LOG1' AND ID = 'T1'");
     ASSERT_TRUE(doc()->RecalcLogLayout());
     Settle();
     EXPECT_EQ(Widths().value(0), QStringLiteral("2"));
+    EXPECT_EQ(Column(frame, 0), Pixels(2.0));
+    EXPECT_EQ(Column(frame, 1), Pixels(6.25));
 }
 
 // View > Refresh Data builds the panes again: the magnifier keeps the scale and
@@ -170,22 +173,22 @@ TEST_F(CoreShell, RefreshDataKeepsTheMagnifiersScaleDepthAndWidth) {
         menu->close();
     mag->OnCommand(233);
     Settle();
-    ASSERT_EQ(Widths(), (QStringList{"1", "1.56"}));
+    ASSERT_EQ(Column(frame, 1), Pixels(1.56));
     ASSERT_TRUE(app_->GetMainFrame()->executeCommand(10203));
     Settle();
     CCorePhotoMagView* again = LayerOf<CCorePhotoMagView>(frame, 1);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->m_dMagnify, 20.0);
     EXPECT_EQ(again->m_magDepth, 1015.0);
-    EXPECT_EQ(Widths(), (QStringList{"1", "1.56"}));
+    EXPECT_EQ(Widths(), (QStringList{"1", "0.5"}));
     EXPECT_EQ(Column(frame, 1), Pixels(1.56));
     Pane(frame, 1)->repaint();
     EXPECT_EQ(again->m_nCoresDrawn, 1);
 }
 
-// Scaled View off fits the track to the pictures at full size; on again, the
-// track gets back the width it had (the user's), not the half inch the
-// pictures need at the log's scale.
+// Scaled View off shows the track at the pictures' full size, the width stored
+// for it untouched; on again, the track gets back the width it had (the
+// user's), not the half inch the pictures need at the log's scale.
 TEST_F(CoreShell, ScaledViewOffAndOnAgainGivesTheTrackItsWidthBack) {
     CSplitFrame* frame = Open();
     ASSERT_NE(frame, nullptr);
@@ -195,7 +198,8 @@ TEST_F(CoreShell, ScaledViewOffAndOnAgainGivesTheTrackItsWidthBack) {
     ASSERT_EQ(Widths().value(0), QStringLiteral("1"));
     photo->OnCommand(218);
     Settle();
-    EXPECT_EQ(Widths().value(0), QStringLiteral("3.13"));
+    EXPECT_EQ(Column(frame, 0), Pixels(3.13));
+    EXPECT_EQ(Widths().value(0), QStringLiteral("1"));
     photo->OnCommand(218);
     Settle();
     EXPECT_EQ(Widths().value(0), QStringLiteral("1"));
@@ -235,7 +239,6 @@ TEST_F(CoreShell, EscapeClosesTheToolADoubleClickReopensItAndScaledViewKeepsIt) 
     Settle();
     EXPECT_EQ(Tool(), tool.data());
     EXPECT_EQ(frame->GetSplitter(), layout);
-    EXPECT_EQ(Widths().value(0), QStringLiteral("3.13"));
     EXPECT_EQ(Column(frame, 0), Pixels(3.13));
 
     // Escape: the slot is free, the window goes and the layer leaves its edit mode.

@@ -106,9 +106,11 @@ TEST_F(CoreTests, IntervalBarsGreyOrRedByTheKindEditedAndAllRedPrinted) {
     for (const Case& c : cases) {
         lock(c.lockDs);
         const QImage img = render(96, c.printing);
-        EXPECT_EQ(img.pixel(20, row(1015)), c.locked) << c.lockDs << c.printing;
+        // A frame of the bar's colour inside its blue edge; the middle shows what lies beneath.
+        EXPECT_EQ(img.pixel(20, row(1010) + 2), c.locked) << c.lockDs << c.printing;
+        EXPECT_EQ(img.pixel(20, row(1015)), kWhite);
         EXPECT_EQ(img.pixel(20, row(1032)), kWhite); // not at its own depths
-        EXPECT_EQ(img.pixel(20, row(1045)), c.free) << c.lockDs << c.printing;
+        EXPECT_EQ(img.pixel(20, row(1040) + 2), c.free) << c.lockDs << c.printing;
         EXPECT_EQ(img.pixel(0, row(1045)), qRgb(0, 0, 255));
         EXPECT_EQ(img.pixel(20, row(1065)), kWhite);
         EXPECT_EQ(img.pixel(20, row(1085)), kWhite);

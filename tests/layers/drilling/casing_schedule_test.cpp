@@ -52,6 +52,14 @@ protected:
                  {double(id)});
     }
     CCasingView* view() { return layer<CCasingView>(); }
+    // The pane's first layer of a kind (the pane holds several).
+    template <class View>
+    View* viewOf(View* = nullptr) {
+        for (auto& l : pane->m_layers)
+            if (auto* v = dynamic_cast<View*>(l.get()))
+                return v;
+        return nullptr;
+    }
     CCasingData* at(int i) { return static_cast<CCasingData*>(view()->Buffer()->GetAt(i)); }
     // Pretends the casing dialog is open beside the log.
     void dialogOpen() {
@@ -99,12 +107,6 @@ TEST_F(CasingLayer, LabelsStandOverTheOtherLayersShapes) {
                         "90, 'r', 'N')"));
     exec(QStringLiteral("INSERT INTO KV_FORMATION (UWI, ID, FORMATION, SHORT_FORMATION, SAMPLE_TOP_MD, ALIGNMENT) "
                         "VALUES ('W1', 1, 'Greenhorn Formation', 'GRHN', 1020, 'r')"));
-    auto viewOf = [this]<class View>(View*) -> View* {
-        for (auto& l : pane->m_layers)
-            if (auto* v = dynamic_cast<View*>(l.get()))
-                return v;
-        return nullptr;
-    };
     const struct {
         const char* what;
         int labelled, covering;
@@ -166,12 +168,6 @@ TEST_F(CasingLayer, LabelsOfATrackKeepClearOfEachOther) {
                         "75, 'r', 'N')"));
     exec(QStringLiteral("INSERT INTO KV_FORMATION (UWI, ID, FORMATION, SAMPLE_TOP_MD, ALIGNMENT) "
                         "VALUES ('W1', 1, 'Bakken', 1038, 'r')"));
-    auto viewOf = [this]<class View>(View*) -> View* {
-        for (auto& l : pane->m_layers)
-            if (auto* v = dynamic_cast<View*>(l.get()))
-                return v;
-        return nullptr;
-    };
     const struct {
         const char* what;
         int type;
@@ -230,6 +226,27 @@ TEST_F(CasingLayer, LabelsOfATrackKeepClearOfEachOther) {
         if (i == 0)
             EXPECT_EQ(now.top, was.top) << "the top's name keeps its place";
     }
+}
+
+// A station just below the window's top has its label whole inside the
+// track, not cut by the edge: as much ink as the same label in the open.
+TEST_F(CasingLayer, ALabelAtTheWindowsTopStandsWholeBelowIt) {
+    InstallDirSurveyLayer();
+    exec(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID) VALUES ('W1', 'OPEN'), ('W1', 'EDGE')"));
+    exec(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH, TV_DEPTH, "
+                        "DEVIATION_ANGLE, DEVIATION_AZIMUTH, ALIGNMENT, MISRUN) VALUES ('W1', 'OPEN', 1050, 1049.5, 7.5, "
+                        "75, 'r', 'N'), ('W1', 'EDGE', 1000.5, 1049.5, 7.5, 75, 'r', 'N')"));
+    auto ink = [&](const char* group) {
+        exec(QStringLiteral("DELETE FROM KV_LOG_LAYER"));
+        addLayer(24, QStringLiteral("DIR_SURVEY_ID = '%1'").arg(QLatin1String(group)));
+        makePane(200, 1200);
+        const QImage img = render();
+        // Left of the station's tick at the track's edge, which stays at the station.
+        return inkInRect(img, 0, doc->m_headerHeight, img.width() - 16, img.height());
+    };
+    const int open = ink("OPEN");
+    ASSERT_GT(open, 50);
+    EXPECT_EQ(ink("EDGE"), open);
 }
 
 // The headings of one track stand apart, on the screen and on paper: the

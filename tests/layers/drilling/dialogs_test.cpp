@@ -8,6 +8,7 @@
 #include "forms/dip_meter_dlgs.h"
 #include "forms/dips_dlg.h"
 #include "forms/lookup_table.h"
+#include "forms/record_dialog.h"
 #include "platform/dialog.h"
 #include "platform/ini_file.h"
 
@@ -131,6 +132,17 @@ TEST_F(DrillingDialogs, ScheduleFormatsWithTwoDigitYearsAreWidened) {
     dlg.show();
     EXPECT_EQ(dlg.m_pSet->m_DISPLAY_FORMAT, QStringLiteral("MMM DD, YYYY"));
     EXPECT_TRUE(dlg.m_bChanged);
+}
+
+// The schedule's form holds its record buttons whole, Last among them.
+TEST_F(DrillingDialogs, TheScheduleFormShowsEveryRecordButton) {
+    CDrillingScheduleDlg dlg(&tdb.db(), QStringLiteral("W1"));
+    dlg.show();
+    for (const kv::ControlEntry& c : RecordButtonBar()) {
+        QWidget* button = dlg.item(c.id);
+        ASSERT_NE(button, nullptr) << c.text.toStdString();
+        EXPECT_TRUE(dlg.rect().contains(button->geometry())) << c.text.toStdString();
+    }
 }
 
 TEST_F(DrillingDialogs, BitSheetDrilledRateNewBitsAndEachBitsOwnPumps) {

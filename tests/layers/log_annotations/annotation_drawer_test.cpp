@@ -140,14 +140,35 @@ TEST_F(Drawer, TextBoxesAreSizedByTheirLinesWhenNoSizeIsStored) {
     }
 }
 
+// The same drawer paints the box again after each change: its lines follow
+// the box's width, the font's size and the device, as a first paint's would.
 TEST_F(Drawer, LongTextWrapsAtTheBoxWidth) {
     activeLayer();
-    add({.text = "silty sandstone with calcite cement and scattered pyrite nodules, grey to brown", .right = 1.0,
-         .bottom = 2.0});
-    draw();
-    ASSERT_GT(drawer.m_lastLines.size(), 2);
-    EXPECT_EQ(drawer.m_lastLines.join(' '),
-              "silty sandstone with calcite cement and scattered pyrite nodules, grey to brown");
+    const QString text = "silty sandstone with calcite cement and scattered pyrite nodules, grey to brown";
+    const struct {
+        double right;
+        int fontSize, dpi;
+    } steps[] = {{1.0, 10, 96}, {3.0, 10, 96}, {3.0, 16, 96}, {1.0, 10, 96}, {1.0, 10, 600}};
+    std::vector<QStringList> seen;
+    for (const auto& s : steps) {
+        exec("DELETE FROM KV_RTF_ANNOTATION");
+        add({.text = text, .right = s.right, .bottom = 2.0, .box = "Y", .fontSize = s.fontSize});
+        buffer()->LoadWindow(doc->m_topDepth, doc->m_bottomDepth, false, true);
+        draw(s.dpi);
+        EXPECT_EQ(drawer.m_lastLines.join(' '), text);
+        CAnnotations fresh;
+        QImage img = kv::makeImage(800 * (s.dpi > 96 ? 2 : 1), 1200 * (s.dpi > 96 ? 2 : 1), s.dpi);
+        kv::DC dc(&img);
+        dc.setPrinting(s.dpi != 96);
+        fresh.Attach(&dc, &frame, doc.get(), buffer());
+        fresh.SetOrigin(0, doc->m_topDepth, doc->m_bottomDepth);
+        fresh.Draw();
+        EXPECT_EQ(drawer.m_lastLines, fresh.m_lastLines) << s.right << " " << s.fontSize << " " << s.dpi;
+        seen.push_back(drawer.m_lastLines);
+    }
+    EXPECT_GT(seen[0].size(), 2);
+    EXPECT_LT(seen[1].size(), seen[0].size()) << "a wider box";
+    EXPECT_GT(seen[2].size(), seen[1].size()) << "a bigger font";
 }
 
 TEST_F(Drawer, ABoxIsFilledAndFramedInTheTextColour) {

@@ -233,3 +233,35 @@ TEST(BedSymbolLayers, NotedLithologyChangeForcesOneReload) {
     EXPECT_EQ(v->m_drawnBoxes.size(), 1u);
     EXPECT_FALSE(kv::logview::docx::TakePendingReload(f.log.doc.get(), v->m_strUwi, v->m_strLithLogId, 1, false));
 }
+
+// One structure at three abundances in turn down the page: each occurrence in
+// its own colour (none black), and a second paint renders no picture again.
+TEST(BedSymbolLayers, RepaintKeepsEachAbundancePicture) {
+    SymbolFixture f(29);
+    const struct {
+        double top;
+        int abundance;
+        kv::ColorRef want;
+    } beds[] = {{1002, 3, kGreen}, {1012, 0, kv::kBlack}, {1022, 2, kv::RGB(0, 0, 255)}, {1032, 3, kGreen}};
+    for (const auto& b : beds) {
+        f.bed(b.top, b.top + 10);
+        f.bedSymbol(b.top, b.top + 10, QStringLiteral("cra"), QStringLiteral("trof xlam"),
+                    QStringLiteral("0.00|%1.00").arg(b.abundance),
+                    QStringLiteral("%1,%2").arg(b.top + 2, 0, 'f', 2).arg(b.top + 7, 0, 'f', 2));
+    }
+    f.lines(QStringLiteral("trof xlam"), kv::kBlack, QStringLiteral("trof"), QStringLiteral("xlam"));
+    kv::CSymbol& symbol = *f.dict.m_symbols.at(QStringLiteral("trof xlam"));
+    auto pane = f.pane();
+    f.render(*pane);
+    const int rendered = symbol.m_nRenderCount;
+    const QImage img = f.render(*pane);
+    EXPECT_EQ(symbol.m_nRenderCount, rendered);
+    for (const auto& b : beds) {
+        SCOPED_TRACE(b.top);
+        const QRect box(0, f.y(b.top + 2), 20, f.y(b.top + 7) - f.y(b.top + 2));
+        EXPECT_GT(CountNear(img, box, b.want, 30), 20);
+        for (kv::ColorRef other : {kGreen, kv::kBlack, kv::RGB(0, 0, 255)})
+            if (other != b.want)
+                EXPECT_EQ(CountNear(img, box, other, 30), 0);
+    }
+}

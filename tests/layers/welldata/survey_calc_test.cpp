@@ -469,6 +469,11 @@ TEST_F(SurveyCalc, WellPathStartDepthFailuresAndQuotes) {
     EXPECT_TRUE(none.BuildWellPath(&tdb.db(), uwi, "SYSTEM", "", 0, "TVD"));
     ASSERT_EQ(ui->boxes.size(), boxes + 1);
     EXPECT_TRUE(ui->boxes.back().text.contains("well path was not written"));
+    // Asked for with no curve chosen, the summary does not claim it written.
+    CDirSurveyCalc unnamed = Calc(uwi);
+    unnamed.m_bBuildWellPath = 1;
+    ASSERT_TRUE(unnamed.Run()) << unnamed.m_strMessages.toStdString();
+    EXPECT_EQ(unnamed.m_done.filter("well path").join('|'), "") << "after: " << ui->boxes.back().text.toStdString();
     CDirSurveyCalc noWell = Calc("NOWELL");
     EXPECT_FALSE(noWell.BuildWellPath(&tdb.db(), "NOWELL", "SYSTEM", "X", 0, "TVD"));
     EXPECT_EQ(noWell.m_strMessages, "Well record is missing.\n");
