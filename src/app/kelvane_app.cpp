@@ -94,6 +94,25 @@ void ReloadLogDocument(CKelvaneDoc* doc, int mask, bool layout) {
 // The program's one deferral of reloads and rebuilds (see deferred_reloads.h).
 std::unique_ptr<CDeferredReloads> g_reloads;
 
+// A log a colleague renamed is opened again under its new name, as the
+// renaming program does with its own; one deleted closes. The recent logs
+// follow the name.
+void FollowLogOfOthers(CKelvaneApp& app, CKelvaneDoc& doc, const QString& renamedTo) {
+    const QString old = doc.GetLogId();
+    const QString uwi = doc.GetPrimaryUwi();
+    kv::ui().messageBox(
+        renamedTo.isEmpty()
+            ? QStringLiteral("Another user has deleted the log %1. Its window closes.").arg(old)
+            : QStringLiteral("Another user has renamed the log %1 to %2. It opens again under its new name.")
+                  .arg(old, renamedTo),
+        QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconInformation);
+    doc.closeDocument();
+    if (renamedTo.isEmpty())
+        return;
+    FollowRecentLogEntries(old, renamedTo);
+    app.OpenLog(renamedTo, uwi);
+}
+
 // What colleagues stored meanwhile, and the well's access, read into the active log.
 void ReadColleaguesChangesNow(CKelvaneApp& app) {
     CKelvaneDoc* doc = app.m_pActiveDoc;
@@ -102,6 +121,13 @@ void ReadColleaguesChangesNow(CKelvaneApp& app) {
         return;
     CMainFrame* main = app.GetMainFrame();
     auto* frame = main ? dynamic_cast<CSplitFrame*>(main->activeChild()) : nullptr;
+    // Its panes, tools and saves would work on rows no longer there. Not
+    // while a window holds typing: a later read follows it.
+    if (QString renamedTo; frame && frame->GetDocument() == doc && frame->LogRenamedByOthers(renamedTo)) {
+        if (!kv::AnyWindowHoldsWork(true))
+            FollowLogOfOthers(app, *doc, renamedTo);
+        return;
+    }
     // A grant or revoke needs the panes built again. An open builder closes
     // with them: on a well taken away it could save nothing more.
     if (frame && frame->GetDocument() == doc && frame->ReadAccessAgain()) {
@@ -813,17 +839,22 @@ void CKelvaneApp::OnFileOpen() {
         return;
     const bool chosen = !choice.chosenEntry.isEmpty();
     const QString entry = chosen ? choice.chosenEntry : choice.recentEntry;
-    const QString projectId = entry.mid(3);
+    OpenLog(entry.mid(3), chosen ? choice.primaryUwi : QString());
+}
+
+bool CKelvaneApp::OpenLog(const QString& projectId, const QString& primaryUwi) {
+    if (!m_pDatabase)
+        return false;
     auto project = std::make_unique<CProjectSet>(m_pDatabase);
     QString filter = QStringLiteral("ID = ") + kv::sqlQuote(projectId);
-    if (chosen && !choice.primaryUwi.isEmpty())
-        filter += QStringLiteral(" and PRIMARY_UWI = ") + kv::sqlQuote(choice.primaryUwi);
+    if (!primaryUwi.isEmpty())
+        filter += QStringLiteral(" and PRIMARY_UWI = ") + kv::sqlQuote(primaryUwi);
     project->m_filter = filter;
     try {
         if (!project->Open() || project->IsEOF()) {
             kv::ui().messageBox(QStringLiteral("The log %1 was not found.").arg(projectId), QString(),
                                 kv::mb::Ok | kv::mb::IconError);
-            return;
+            return false;
         }
         if (project->m_ID.left(6).compare(QLatin1String("SYSTEM"), Qt::CaseInsensitive) != 0) {
             // The log's frame: a log of a well the user may not read opens empty.
@@ -839,25 +870,26 @@ void CKelvaneApp::OnFileOpen() {
             if (!found) {
                 kv::ui().messageBox(QStringLiteral("Primary UWI associated with the project not exist in database."),
                                     QString(), kv::mb::Ok | kv::mb::IconError);
-                return;
+                return false;
             }
             const QString units = well.m_STORAGE_UNITS.left(1).toUpper().trimmed();
             if (units != m_strDatabaseUnits) {
                 kv::ui().messageBox(QStringLiteral("Failed to open the well due to incompatible database units."),
                                     QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
-                return;
+                return false;
             }
             m_bMetric = units == QLatin1String("M");
         }
     } catch (const kv::DbError& e) {
         kv::ui().messageBox(QString::fromUtf8(e.what()), QString(), kv::mb::Ok | kv::mb::IconError);
-        return;
+        return false;
     }
     m_pCurrentProject = std::move(project);
-    if (OpenLogDocument()) {
-        m_strLastLogUwi = m_pCurrentProject->m_PRIMARY_UWI;
-        m_nLogCommandFlag = 1;
-    }
+    if (!OpenLogDocument())
+        return false;
+    m_strLastLogUwi = m_pCurrentProject->m_PRIMARY_UWI;
+    m_nLogCommandFlag = 1;
+    return true;
 }
 
 void CKelvaneApp::OnAppAbout() {

@@ -192,6 +192,9 @@ public:
     void OnDisconnect();
     void OnFileNew();
     void OnFileOpen();
+    // Opens the log `projectId` (of the well `primaryUwi` when given) as
+    // File > Open does; false, after saying why, when it does not open.
+    bool OpenLog(const QString& projectId, const QString& primaryUwi = QString());
     void OnAppAbout();
     // Replaces the main frame's menu: 2 (not connected), 4 (connected), 9 (starting).
     void SetFrameMenu(int menuId);

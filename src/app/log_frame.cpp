@@ -411,13 +411,53 @@ bool CSplitFrame::LayoutChangedByOthers() {
     return !stamp.isEmpty() && stamp != m_builtLayoutStamp;
 }
 
+QString CSplitFrame::LogRow() const {
+    CDynaDatabase* db = m_pDoc ? m_pDoc->GetDatabase() : nullptr;
+    if (!db || !db->tableHasRowId(QStringLiteral("KV_PROJECT")))
+        return QString();
+    try {
+        const auto rows = db->selectTexts(
+            QStringLiteral("SELECT %1 FROM KV_PROJECT WHERE ID = ?").arg(db->rowIdColumn()), {m_pDoc->GetLogId()});
+        return rows.empty() ? QString() : rows.front().value(0);
+    } catch (const kv::DbError&) {
+        return QString();
+    }
+}
+
+bool CSplitFrame::LogRenamedByOthers(QString& renamedTo) const {
+    renamedTo.clear();
+    CDynaDatabase* db = m_pDoc ? m_pDoc->GetDatabase() : nullptr;
+    const QString log = m_pDoc ? m_pDoc->GetLogId() : QString();
+    if (!db || log.isEmpty())
+        return false;
+    try {
+        if (!db->selectTexts(QStringLiteral("SELECT ID FROM KV_PROJECT WHERE ID = ?"), {log}).empty())
+            return false;
+        bool isNumber = false;
+        const qlonglong row = m_builtLogRow.toLongLong(&isNumber);
+        if (isNumber) {
+            // A rename keeps the row: found by its identity under the new name.
+            const auto rows = db->selectTexts(
+                QStringLiteral("SELECT ID FROM KV_PROJECT WHERE %1 = %2").arg(db->rowIdColumn()).arg(row));
+            if (!rows.empty())
+                renamedTo = rows.front().value(0);
+        }
+        return true;
+    } catch (const kv::DbError&) {
+        return false;
+    }
+}
+
 CExtSplitterWnd* CSplitFrame::CreateTrackSplitter() {
     if (!m_pDoc || !m_pDoc->m_pConfigSet || !m_pDoc->m_pProjectSet)
         return nullptr;
     // Taken once the build has read (and written what it writes itself).
     struct Stamp {
         CSplitFrame& frame;
-        ~Stamp() { frame.m_builtLayoutStamp = frame.LayoutStamp(); }
+        ~Stamp() {
+            frame.m_builtLayoutStamp = frame.LayoutStamp();
+            frame.m_builtLogRow = frame.LogRow();
+        }
     } stamp{*this};
     CLogConfigSet& config = *m_pDoc->m_pConfigSet;
     CDynaDatabase* db = m_pDoc->GetDatabase();

@@ -131,6 +131,10 @@ public:
     // Whether a colleague changed what the panes are built from since they
     // were built (a curve imported, a layer renamed).
     bool LayoutChangedByOthers();
+    // Whether a colleague renamed or deleted the log since its panes were
+    // built: true then, with `renamedTo` its name now (empty: deleted). A
+    // read that fails says no.
+    bool LogRenamedByOthers(QString& renamedTo) const;
     CExtSplitterWnd* GetSplitter() const { return m_pSplitter; }
     CKelvaneDoc* GetDocument() const { return m_pDoc; }
 
@@ -252,6 +256,10 @@ private:
     // The stamp as the panes were last built, moved along by this
     // connection's own writes, so that only what others store counts.
     QString m_builtLayoutStamp;
+    // The log's row as the panes were built (its row identity), by which a
+    // rename is followed; empty where the database keeps none.
+    QString m_builtLogRow;
+    QString LogRow() const;
     // Before the first of a burst of this connection's writes: whether the
     // stamp still stood as built (nothing of a colleague's waiting); once the
     // burst is over the stamp is taken again if it did.

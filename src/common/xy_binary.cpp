@@ -124,6 +124,28 @@ bool CXYBinary::Append(double x, double y) {
     return true;
 }
 
+bool CXYBinary::AppendRecords(const double* xs, const double* ys, qsizetype n) {
+    if (m_block.isNull())
+        return false;
+    if (n <= 0)
+        return true;
+    const qsizetype at = static_cast<qsizetype>(m_length / kRecordSize) * kRecordSize;
+    const qsizetype want = at + n * kRecordSize;
+    if (m_block.size() < want) {
+        if (want > m_block.capacity() && want >= kLargeBlock) {
+            const qsizetype old = m_block.size();
+            m_block.reserve(want);
+            kv::AdviseHugePages(m_block.data() + old, std::size_t(m_block.capacity() - old));
+        }
+        m_block.resize(want);
+    }
+    char* d = m_block.data() + at;
+    for (qsizetype i = 0; i < n; ++i, d += kRecordSize)
+        PutRecord(d, xs[i], ys[i]);
+    m_length = static_cast<unsigned>(want);
+    return true;
+}
+
 bool CXYBinary::UpdateAtX(double x, double y) {
     const int i = FindX(x, "=");
     if (i < 0)
@@ -218,6 +240,19 @@ bool CXYBinary::IsMonotonic(bool ascending) const {
             return false;
     }
     return true;
+}
+
+int CXYBinary::StrictOrder() const {
+    const int n = GetCount();
+    const char* d = m_block.constData();
+    bool up = true, down = true;
+    for (int i = 1; i < n && (up || down); ++i) {
+        const double a = LoadLe(d + static_cast<qsizetype>(i - 1) * kRecordSize);
+        const double b = LoadLe(d + static_cast<qsizetype>(i) * kRecordSize);
+        up = up && a < b;
+        down = down && a > b;
+    }
+    return up ? 1 : down ? -1 : 0;
 }
 
 void CXYBinary::EnsureOrder(bool ascending) {

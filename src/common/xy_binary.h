@@ -32,6 +32,8 @@ public:
     void ReserveRecords(qsizetype count);
     // Adds at the end without an order check; false when there is no block.
     bool Append(double x, double y);
+    // Appends n records of xs[i], ys[i] at once.
+    bool AppendRecords(const double* xs, const double* ys, qsizetype n);
     // Overwrites the sample equal to x (within the tolerance); false when none.
     bool UpdateAtX(double x, double y);
     // Keeps x ascending; an x equal to a stored one overwrites that sample.
@@ -45,6 +47,9 @@ public:
     int FindY(double value, const char* relation) const { return Find(value, relation, false); }
 
     bool IsMonotonic(bool ascending) const;
+    // 1 when every X is greater than the one before, -1 when every X is
+    // smaller, else 0 (fewer than two records: 1).
+    int StrictOrder() const;
     // Reverses the array when its first two samples run the wrong way.
     void EnsureOrder(bool ascending);
     // Drops the spare bytes beyond the byte length, so that GetBytes shares

@@ -557,6 +557,23 @@ void SaveRecentLogEntries(const QStringList& entries, const QString& chosen) {
     kv::profile().writeString(kGeneral, QStringLiteral("Last MRU"), chosen.isNull() ? QString("") : chosen);
 }
 
+void FollowRecentLogEntries(const QString& oldId, const QString& newId) {
+    QString last;
+    QStringList recent = RecentLogEntries(&last);
+    bool followed = false;
+    const auto follow = [&](QString& entry) {
+        if (entry.size() > 3 && entry.mid(3) == oldId) {
+            entry = entry.left(3) + newId;
+            followed = true;
+        }
+    };
+    for (QString& entry : recent)
+        follow(entry);
+    follow(last);
+    if (followed)
+        SaveRecentLogEntries(recent, last);
+}
+
 bool FillWellLogList(kv::Dialog& dlg, int listId, CDynaDatabase* db, const QString& uwi) {
     dlg.resetContent(listId);
     if (IsHiddenSystemWell(uwi))

@@ -105,20 +105,7 @@ bool CProjectDlgSet::Update() {
         throw *error;
     // The recently opened logs ("V  name") follow the name: File > Open
     // offers the log as it is now.
-    QString last;
-    QStringList recent = RecentLogEntries(&last);
-    bool followed = false;
-    const auto follow = [&](QString& entry) {
-        if (entry.size() > 3 && entry.mid(3) == oldId) {
-            entry = entry.left(3) + m_ID;
-            followed = true;
-        }
-    };
-    for (QString& entry : recent)
-        follow(entry);
-    follow(last);
-    if (followed)
-        SaveRecentLogEntries(recent, last);
+    FollowRecentLogEntries(oldId, m_ID);
     m_strStoredID = m_ID;
     return result;
 }

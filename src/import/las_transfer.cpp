@@ -62,8 +62,7 @@ void SamplesFromValues(CDTCurve& curve, const CDTValues& depths) {
     curve.samples.Free();
     curve.samples.SetAllocSizes(4096, 0);
     curve.samples.ReserveRecords(qsizetype(n));
-    for (std::size_t i = 0; i < n; ++i)
-        curve.samples.Append(depths[i], curve.values[i]);
+    curve.samples.AppendRecords(depths.data(), curve.values.data(), qsizetype(n));
 }
 
 bool CDTSource::BuildSummary(const QString& lineEnd) {

@@ -349,12 +349,8 @@ bool CDTLASODBCSource::WriteRow(int) {
 
 CXYBinary CDTLASODBCSource::SortedSamples(const CXYBinary& samples) {
     const int n = samples.GetCount();
-    bool ordered = true;
-    for (int i = 1; i < n && ordered; ++i)
-        ordered = samples.GetX(i - 1) < samples.GetX(i);
-    bool reversed = !ordered;
-    for (int i = 1; i < n && reversed; ++i)
-        reversed = samples.GetX(i - 1) > samples.GetX(i);
+    const int runs = samples.StrictOrder();
+    const bool ordered = runs > 0, reversed = runs < 0;
     CXYBinary out;
     out.SetAllocSizes(n * CXYBinary::kRecordSize + 16, 0);
     if (ordered || reversed) {
@@ -375,17 +371,11 @@ CXYBinary CDTLASODBCSource::SortedSamples(const CXYBinary& samples) {
 }
 
 CXYBinary CDTLASODBCSource::OrderedSamples(CXYBinary&& samples) {
-    const int n = samples.GetCount();
-    bool ordered = true;
-    for (int i = 1; i < n && ordered; ++i)
-        ordered = samples.GetX(i - 1) < samples.GetX(i);
-    bool reversed = !ordered;
-    for (int i = 1; i < n && reversed; ++i)
-        reversed = samples.GetX(i - 1) > samples.GetX(i);
-    if (!ordered && !reversed)
+    const int order = samples.StrictOrder();
+    if (order == 0)
         return SortedSamples(samples);
     CXYBinary out = std::move(samples);
-    if (reversed)
+    if (order < 0)
         out.EnsureOrder(true);
     out.FitBlock();
     return out;

@@ -666,6 +666,11 @@ int CLayerView::TakeLabelRoom(DC& dc, const Rect& box) const {
     return dc.dpToLp(QPoint(0, d.top)).y() - dc.dpToLp(QPoint(0, top)).y();
 }
 
+void CLayerView::KeepLabelRoom(DC& dc, const Rect& box) const {
+    if (m_pPane && IsVertical() && !box.isEmpty())
+        m_pPane->m_labelRoom.push_back(dc.lpToDp(box).normalized());
+}
+
 void CLayerView::DrawBedLines(DC& dc, int x1, int y1, int x2, int y2) const {
     ClipToLayer(dc);
     const Pen old = dc.selectPen(makePen(ps::Solid, 2, kBlack));

@@ -223,6 +223,9 @@ public:
     // would cut. The move in logical pixels (0 where the room is free); the
     // room the label takes is kept for those after it.
     int TakeLabelRoom(kv::DC& dc, const kv::Rect& box) const;
+    // Keeps the room of a label written where it stands (one that does not
+    // move), so that the labels taking room after it keep clear of it.
+    void KeepLabelRoom(kv::DC& dc, const kv::Rect& box) const;
     kv::Rect GetLayerRect() const;
     kv::Rect GetDataRect() const;
     bool IntersectLayerRect(kv::Rect& out, const kv::Rect& a, const kv::Rect& b) const;

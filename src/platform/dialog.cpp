@@ -217,6 +217,10 @@ namespace detail {
 // Shared by Dialog and PropertySheet: runs a started dialog modally.
 int runModal(QDialog& dialog, const std::function<bool()>& ended,
              const std::function<int()>& result, const std::function<void(int)>& end) {
+    // A dialog that ended itself while it started (nothing to work on) is
+    // never shown: exec() would show it again after its message.
+    if (ended())
+        return result();
     ++g_modalRuns;
     struct Leave {
         ~Leave() { --g_modalRuns; }

@@ -7,7 +7,7 @@
 
 namespace {
 
-CXYBinary Make(std::initializer_list<double> xs) {
+CXYBinary Make(const std::vector<double>& xs) {
     CXYBinary a;
     for (double x : xs)
         a.Append(x, x * 10);
@@ -125,6 +125,33 @@ TEST(XYBinary, OrderChecks) {
     EXPECT_TRUE(Make({10, 10, 20}).IsMonotonic(true));
     EXPECT_FALSE(Make({10, 20, 15}).IsMonotonic(true));
     EXPECT_TRUE(Make({30, 20, 20}).IsMonotonic(false));
+    const struct {
+        std::vector<double> xs;
+        int order;
+    } strict[] = {{{}, 1}, {{5}, 1}, {{1, 2, 3}, 1}, {{3, 2, 1}, -1}, {{1, 1, 2}, 0}, {{1, 3, 2}, 0}, {{3, 1, 2}, 0}};
+    for (const auto& c : strict)
+        EXPECT_EQ(Make(c.xs).StrictOrder(), c.order) << c.xs.size();
+}
+
+// Records appended at once read back as appended one by one, after those held.
+TEST(XYBinary, AppendRecordsAfterHeldOnes) {
+    const std::vector<double> xs = {1, 2, 3}, ys = {-1, 0.5, 1e300};
+    for (bool big : {false, true}) {
+        CXYBinary one = Make({0});
+        CXYBinary many = Make({0});
+        std::vector<double> bx, by;
+        for (int k = 0; k < (big ? 400000 : 1); ++k)
+            for (std::size_t i = 0; i < xs.size(); ++i) {
+                bx.push_back(xs[i] + 10 * k);
+                by.push_back(ys[i]);
+                one.Append(bx.back(), by.back());
+            }
+        ASSERT_TRUE(many.AppendRecords(bx.data(), by.data(), qsizetype(bx.size())));
+        EXPECT_EQ(many.GetBytes(), one.GetBytes());
+    }
+    CXYBinary freed;
+    freed.Free();
+    EXPECT_FALSE(freed.AppendRecords(xs.data(), ys.data(), 3));
 }
 
 TEST(XYBinary, ShiftRange) {

@@ -874,17 +874,40 @@ TEST_F(CoreDay, EachLayerOfTheCoreTrackIsSeen) {
     // The interval test 1526 - 1528 frames the photo, which shows through.
     EXPECT_GT(count(shot, 1526.6, 5, 40, photo), 30);
 
-    // The point test's label reads the same whether the plug at its depth shows its value or not.
+    // The point test's label and the value of the plug at its depth are both
+    // seen: neither covers the other, and the plug's value reads the same
+    // with the point tests shown or hidden.
     auto* points = LayerOf<CCorePointTestView>(core);
     auto* plugs = LayerOf<CCorePlugDataView>(core);
     ASSERT_TRUE(points && plugs);
     ASSERT_EQ(points->m_drawnLabels.size(), 1u);
-    ASSERT_FALSE(plugs->m_labelBoxes.empty());
-    const QRect label = points->m_drawnLabels.front().toQRect() & shot.rect();
-    plugs->SetDisplay(false);
-    const QImage alone = Picture(core);
-    plugs->SetDisplay(true);
-    EXPECT_EQ(shot.copy(label), alone.copy(label));
+    const kv::Rect label = points->m_drawnLabels.front();
+    EXPECT_NEAR(label.top, doc->DepthToPixel(1532), 30); // by its line
+    const auto plugValue = std::find_if(plugs->m_labelBoxes.begin(), plugs->m_labelBoxes.end(), [&](const kv::Rect& r) {
+        return std::abs(r.center().y() - doc->DepthToPixel(1531.95)) < 8;
+    });
+    ASSERT_NE(plugValue, plugs->m_labelBoxes.end());
+    EXPECT_FALSE(label.intersects(*plugValue));
+    int ink = 0;
+    for (int y = label.top; y < label.bottom; ++y)
+        for (int x = label.left; x < label.right; ++x)
+            ink += qGray(shot.pixel(x, y)) < 100 ? 1 : 0;
+    EXPECT_GT(ink, 20) << "the point test's depth is not written";
+    points->SetDisplay(false);
+    const QImage without = Picture(core);
+    points->SetDisplay(true);
+    // Its black ink, the rows of the test's own line aside.
+    const int line = doc->DepthToPixel(1532);
+    const auto digits = [&](const QImage& img) {
+        int n = 0;
+        for (int y = plugValue->top; y < plugValue->bottom; ++y)
+            if (std::abs(y - line) > 2)
+                for (int x = plugValue->left; x < plugValue->right; ++x)
+                    n += qRed(img.pixel(x, y)) < 80 && qBlue(img.pixel(x, y)) < 80 ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(digits(without), 20);
+    EXPECT_EQ(digits(shot), digits(without));
 }
 
 // A magnification and Scaled View fit the track to the pictures in the open

@@ -96,3 +96,16 @@ TEST_F(GeologistDay, TheDipFormOpenedFromTheLogReachesEveryReading) {
     EXPECT_EQ(afterPrev.toDouble(), 1020);
     EXPECT_EQ(afterFirst.toDouble(), 1010);
 }
+
+TEST_F(GeologistDay, TheDipMeterImportOfAWellWithoutAGroupSaysWhereToMakeOneAndOpensNoWindow) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(NewLog(frame, "W-NODIP", "No Dips 1", "SYSTEM", 1000), nullptr) << Describe();
+    dialogs_.clear();
+    ui_->boxes.clear();
+    Issue(frame, 10416); // File > Import > Dip Meter
+    ASSERT_EQ(ui_->boxes.size(), 1u) << Describe();
+    EXPECT_TRUE(ui_->boxes[0].text.contains("double-click the Dip Meter layer of the log")) << Describe();
+    // The window that ended itself at its start is not shown after the message.
+    EXPECT_FALSE(dialogs_.join(' ').contains("ImportDlg")) << Describe();
+}

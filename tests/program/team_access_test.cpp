@@ -672,6 +672,37 @@ TEST_F(TeamAccess, AColleaguesBedsShowWhenTheProgramIsActiveAgainAndWhileTheUser
     EXPECT_EQ(Beds(), 2) << Boxes().join(" | ").toStdString();
 }
 
+// A colleague renames the open log with Edit > Log... in his program: at the
+// next read it opens again under its new name with its layout, and File >
+// Open offers that name; a log a colleague deleted closes.
+TEST_F(TeamAccess, ALogAColleagueRenamedOpensUnderItsNewNameAndOneDeletedCloses) {
+    ASSERT_NE(OpenLogAs("anna", true), nullptr);
+    app_->ColleagueChanges()->SetInterval(0);
+    QCoreApplication::processEvents();
+    const auto readAgain = [] {
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
+        return kvtest::ReloadsSettled();
+    };
+
+    // The colleague's Log form: the row renamed, the rows that name it along.
+    db_->execute("UPDATE KV_PROJECT SET ID = 'LOG1 R' WHERE ID = 'LOG1'");
+    MoveLogRows(db_.db(), "LOG1", "LOG1 R");
+    ui_->boxes.clear();
+    ASSERT_TRUE(readAgain());
+    EXPECT_TRUE(Boxes().join(" | ").contains("renamed the log LOG1 to LOG1 R")) << Describe();
+    ASSERT_NE(Log(), nullptr) << Describe();
+    EXPECT_EQ(Log()->GetDocument()->GetLogId(), "LOG1 R");
+    EXPECT_NE(PaneOf(Log(), "T1"), nullptr) << "the layout did not come along";
+    EXPECT_EQ(kv::profile().readString("General", "MRU1"), "V  LOG1 R");
+
+    db_->execute("DELETE FROM KV_PROJECT WHERE ID = 'LOG1 R'");
+    ui_->boxes.clear();
+    ASSERT_TRUE(readAgain());
+    EXPECT_TRUE(Boxes().join(" | ").contains("deleted the log LOG1 R")) << Describe();
+    EXPECT_EQ(Log(), nullptr) << "the window outlived its log";
+}
+
 // A print job draws from the log's buffers and panes between its pages: a
 // read of colleagues' changes waits until it ends, a revoke with it (which
 // builds the panes again).

@@ -121,9 +121,13 @@ void CCorePointTestView::DrawPointTestLabel(DC& dc, const CCoreTestData& t) {
     Rect measured = box;
     dc.drawText(label, measured, dt::CalcRect);
     box.top = y - measured.height();
-    // On a light ground of its own, as the labels it is written over have.
+    // On a light ground of its own, clear of the labels written before it (a
+    // plug's value at the same depth): moved below them where they stand.
     Rect ground = box;
     ground.right = std::min(right, box.left + measured.width() + 2);
+    const int moved = TakeLabelRoom(dc, ground);
+    box.offset(0, moved);
+    ground.offset(0, moved);
     dc.fillSolidRect(ground, kWhite);
     const int oldMode = dc.setBkMode(kTransparent);
     dc.drawText(label, box, dt::WordBreak);

@@ -28,7 +28,8 @@ public:
     void RefreshLayer() override;
     void DrawLayer(kv::DC& dc, CPaneView* pane, int drawMode) override;
     // The depth and type of each test, written once every layer of the track
-    // has drawn: a plug's value or a photo at that depth does not cover them.
+    // has drawn and clear of the labels written before: a plug's value or a
+    // photo at that depth does not cover them, nor they it.
     void DrawLayerLabels(kv::DC& dc) override;
     void DrawHeading(kv::DC& dc, int flag, int* line) override;
     void DrawPrintHeading(kv::DC& dc, int flag, int* line) override;

@@ -284,6 +284,7 @@ void CCorePlugDataView::DrawPlugLabels(DC& dc, const std::vector<std::pair<QStri
         Rect at = box;
         dc.drawText(text, at, dt::WordBreak);
         m_labelBoxes.push_back(box);
+        KeepLabelRoom(dc, box);
     }
     dc.setBkColor(oldBack);
     dc.setTextColor(oldText);
