@@ -426,10 +426,21 @@ void CLogBuilderDlg::RecomputeLogWidth() {
     }
     m_dLogWidth = sum;
     showFields();
-    if (!m_strConfigId.isEmpty())
-        execute(QStringLiteral("UPDATE KV_LOG_CONFIGURATION SET WORKSPACE_WIDTH = ") + fixed2(sum) +
-                QStringLiteral(" WHERE ") + lc::ConfigFilter(m_strPrjId) + QStringLiteral(" AND ID = ") +
-                kv::sqlQuote(m_strConfigId));
+    if (m_strConfigId.isEmpty() || !m_pDatabase)
+        return;
+    const QString where = lc::ConfigFilter(m_strPrjId) + QStringLiteral(" AND ID = ") + kv::sqlQuote(m_strConfigId);
+    // Written only when it changed: an Exit that changed nothing writes
+    // nothing, and a login that may not write is not told "Not saved".
+    try {
+        const auto stored =
+            m_pDatabase->selectTexts(QStringLiteral("SELECT WORKSPACE_WIDTH FROM KV_LOG_CONFIGURATION WHERE ") + where);
+        if (!stored.empty() && fixed2(stored.front().value(0).toDouble()) == fixed2(sum))
+            return;
+    } catch (const kv::DbError&) {
+        // The write says what is wrong.
+    }
+    execute(QStringLiteral("UPDATE KV_LOG_CONFIGURATION SET WORKSPACE_WIDTH = ") + fixed2(sum) +
+            QStringLiteral(" WHERE ") + where);
 }
 
 void CLogBuilderDlg::WriteTrackOrder() {

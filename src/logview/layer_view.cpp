@@ -646,10 +646,13 @@ int CLayerView::TakeLabelRoom(DC& dc, const Rect& box) const {
     // Device pixels: the layers of a track may each have a depth offset.
     Rect d = dc.lpToDp(box).normalized();
     const int top = d.top;
-    // A label that the top edge of the data would cut stands whole below it.
-    const int edge = GetDataRect().top;
-    if (d.top < edge && edge < d.bottom)
-        d.offset(0, edge - d.top);
+    // A label that the top edge of the data would cut stands whole below it;
+    // one wholly outside the data is not seen and takes no room.
+    const Rect data = GetDataRect();
+    if (d.bottom <= data.top || d.top >= data.bottom)
+        return 0;
+    if (d.top < data.top)
+        d.offset(0, data.top - d.top);
     std::vector<Rect>& taken = m_pPane->m_labelRoom;
     for (bool moved = true; moved;) {
         moved = false;

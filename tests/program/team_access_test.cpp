@@ -431,6 +431,26 @@ TEST_F(TeamAccess, AccessTakenBackStopsTheNextWriteWithWordsAndStoresNothing) {
         << las.describe().toStdString();
 }
 
+// A login whose well was taken back opens the Log Configuration Builder and
+// leaves it with Exit, having changed nothing: nothing is written, so
+// nothing is refused and no "Not saved" is said.
+TEST_F(TeamAccess, TheLogBuilderLeftUnchangedAfterARevokeSaysNothing) {
+    ASSERT_NE(OpenLogAs("ben", true), nullptr);
+    db_->execute("UPDATE KV_LOG_CONFIGURATION SET WORKSPACE_WIDTH = 2.5 WHERE PRJ_ID = 'LOG1'");
+    db_->execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = 'W1'");
+    ui_->boxes.clear();
+    bool shown = false;
+    Answer_("CLogBuilderDlg", [&shown](QDialog& d) {
+        shown = true;
+        static_cast<CLogBuilderDlg&>(d).clickButton(kv::IdCancel); // Exit
+        return true;
+    });
+    main_->executeCommand(6032);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown) << Describe();
+    EXPECT_EQ(Boxes(), QStringList{});
+}
+
 // The server ends the geologist's connection while she types a bed in the
 // rock type builder: she is offered to connect again, the log is read again,
 // and what she typed is still there and saved.
