@@ -372,16 +372,6 @@ private:
     CKelvaneDoc& m_doc;
 };
 
-namespace {
-// The record form a tool window shows: the window itself, or the page in
-// front of a sheet of record pages.
-CRecordProtocol* RecordFormIn(QWidget* window) {
-    if (auto* sheet = dynamic_cast<kv::PropertySheet*>(window))
-        return dynamic_cast<CRecordProtocol*>(sheet->activePage());
-    return dynamic_cast<CRecordProtocol*>(window);
-}
-} // namespace
-
 void CKelvaneDoc::SetModelessDialog(QWidget* dialog, int kind, CLayerView* owner) {
     if (m_pModelessDialog && m_pModelessDialog != dialog)
         CloseModelessDialog();
@@ -409,17 +399,14 @@ void CKelvaneDoc::WatchToolWindow(QWidget* dialog) {
     // A record form's typing holds back what would close it, and is offered
     // for saving when the program closes it. Typing is judged by the fields
     // against what was loaded: the form's exchange would take the focus.
-    if (RecordFormIn(dialog))
+    if (kv::RecordFormIn(dialog))
         kv::HoldReloadsWhile(
             dialog,
             [dialog] {
-                CRecordProtocol* form = RecordFormIn(dialog);
+                CRecordProtocol* form = kv::RecordFormIn(dialog);
                 return dialog->isVisible() && (kv::HoldsTyping(dialog) || (form && form->IsAnyFieldDirty()));
             },
-            [dialog](bool mayKeep) {
-                CRecordProtocol* form = RecordFormIn(dialog);
-                return !form || form->OfferToSaveTyping(mayKeep);
-            });
+            [dialog](bool mayKeep) { return kv::OfferToSaveTypingIn(dialog, mayKeep); });
     if (!m_pToolWatch)
         m_pToolWatch = std::make_unique<CToolWindowWatch>(*this);
     dialog->removeEventFilter(m_pToolWatch.get());

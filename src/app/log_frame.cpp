@@ -4,6 +4,7 @@
 #include "app/depth_window.h"
 #include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
+#include "app/main_frame.h"
 #include "app/track_splitter.h"
 #include "app/well_cache.h"
 #include "common/dialog_registry.h"
@@ -292,14 +293,23 @@ void CSplitFrame::onActivate(bool active) {
         front->ReadColleaguesChanges();
     // A tool of another log closes when this one comes to the front (asking
     // first about what is typed in it): its Save would write to a log not
-    // shown. Posted: the question does not run inside the activation.
+    // shown. A user who keeps the typing brings its log back to the front.
+    // Posted: the question does not run inside the activation.
     if (CKelvaneApp* app = theApp())
         QTimer::singleShot(0, this, [app] {
             if (theApp() != app || !app->m_pActiveDoc)
                 return;
-            for (CKelvaneDoc* doc : app->LogDocuments())
-                if (doc != app->m_pActiveDoc && doc->m_pModelessDialog)
-                    doc->CloseModelessDialog();
+            for (CKelvaneDoc* doc : app->LogDocuments()) {
+                if (doc == app->m_pActiveDoc || !doc->m_pModelessDialog)
+                    continue;
+                if (!doc->MayCloseModelessDialog()) {
+                    kv::View* view = doc->views().empty() ? nullptr : doc->views().front();
+                    if (view && view->frame() && app->GetMainFrame())
+                        app->GetMainFrame()->activateChild(view->frame());
+                    return;
+                }
+                doc->CloseModelessDialog();
+            }
         });
     if (auto* pane = dynamic_cast<ITrackPane*>(activeView()))
         pane->OnActivateTrack();

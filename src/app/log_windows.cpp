@@ -3,14 +3,19 @@
 #include "app/deferred_reloads.h"
 #include "app/kelvane_doc.h"
 #include "common/dyna_database.h"
+#include "forms/record_protocol.h"
+#include "platform/dialog.h"
 #include "platform/docview.h"
 #include "platform/interaction.h"
 #include "platform/modal_runs.h"
+#include "platform/propertysheet.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -153,6 +158,10 @@ CDynaDatabase* DatabaseOf(const LogWindow* entry) {
 class InputWatch : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (EndsWithoutAsking(watched, event)) {
+            event->ignore();
+            return true; // the user keeps the window
+        }
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::InputMethod:
@@ -172,6 +181,24 @@ protected:
     }
 
 private:
+    // A plain dialog on a log ends by its close box, an Exit that closes it,
+    // or Escape: what is typed in it is offered first (the program's own
+    // dialogs ask through their Exit and Cancel commands).
+    static bool EndsWithoutAsking(QObject* watched, QEvent* event) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget)
+            return false;
+        QWidget* window = nullptr;
+        if (event->type() == QEvent::Close && widget->isWindow())
+            window = widget;
+        else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+                 static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier)
+            window = widget->window();
+        if (!window || !qobject_cast<QDialog*>(window) || dynamic_cast<ModalWindow*>(window) || !EntryOf(window) ||
+            !window->isVisible())
+            return false;
+        return !MayExitWithTyping(window);
+    }
     void Took(QWidget* target, bool mayCommit) {
         // Input inside a chooser that an earlier input opened stays that input's.
         if (g_inputTarget && kv::modalDialogsRunning() > g_inputDepth)
@@ -239,6 +266,11 @@ void AttachToLog(QWidget* window, const Document* log, bool outlivesLog) {
     if (!window || !log)
         return;
     InstallInputWatch();
+    static const bool guarded = [] {
+        setExitGuard([](QWidget& w) { return !EntryOf(&w) || MayExitWithTyping(&w); });
+        return true;
+    }();
+    (void)guarded;
     Prune();
     auto& all = Registry();
     std::erase_if(all, [window](const LogWindow& w) { return w.window == window; });
@@ -249,6 +281,11 @@ void AttachToLog(QWidget* window, const Document* log, bool outlivesLog) {
 const Document* LogOfWindow(const QWidget* window) {
     const LogWindow* entry = EntryOf(window);
     return entry && Document::isOpenSerial(entry->serial) ? entry->log : nullptr;
+}
+
+bool OutlivesLog(const QWidget* window) {
+    const LogWindow* entry = EntryOf(window);
+    return entry && entry->outlives;
 }
 
 std::vector<QWidget*> WindowsOnLog(const Document* log) {
@@ -304,7 +341,17 @@ void TypingTaken(QWidget* window) {
         }
 }
 
+CRecordProtocol* RecordFormIn(QWidget* window) {
+    if (auto* sheet = dynamic_cast<PropertySheet*>(window))
+        return dynamic_cast<CRecordProtocol*>(sheet->activePage());
+    return dynamic_cast<CRecordProtocol*>(window);
+}
+
 bool OfferToSaveTypingIn(QWidget* window, bool mayKeep) {
+    // A record form asks its own question about its record; typing outside
+    // the record (a range to work on, say) is offered here.
+    if (CRecordProtocol* form = RecordFormIn(window); form && form->HasTyping())
+        return form->OfferToSaveTyping(mayKeep);
     if (!HoldsTyping(window))
         return true;
     QAbstractButton* save = SaveButtonOf(window);
@@ -335,9 +382,10 @@ bool OfferToSaveTypingIn(QWidget* window, bool mayKeep) {
 }
 
 bool MayExitWithTyping(QWidget* window) {
-    if (!window || window->property(CKelvaneDoc::kForcedCloseProperty).toBool())
+    if (!window || window->property(CKelvaneDoc::kForcedCloseProperty).toBool() || !HoldsTyping(window))
         return true;
-    return OfferToSaveTypingIn(window, true);
+    // The window's own question where it has one (a record form's).
+    return OfferToSaveWork(window, true);
 }
 
 } // namespace kv

@@ -13,6 +13,7 @@
 // counts as saving: what it shows then is what it loaded.
 #include <vector>
 
+class CRecordProtocol;
 class QWidget;
 
 namespace kv {
@@ -24,6 +25,8 @@ class Document;
 void AttachToLog(QWidget* window, const Document* log, bool outlivesLog = false);
 // The log `window` was opened on while that log is open, else null.
 const Document* LogOfWindow(const QWidget* window);
+// Whether `window` was registered to stay open when its log closes.
+bool OutlivesLog(const QWidget* window);
 // The windows open on `log` now, every one (null: of every log).
 std::vector<QWidget*> WindowsOnLog(const Document* log);
 // The log closes: each of its windows holding typing offers to save it (Yes
@@ -34,9 +37,12 @@ void CloseWindowsOfLog(const Document* log);
 bool HoldsTyping(const QWidget* window);
 // What `window` shows now counts as loaded (it saved or dropped its typing).
 void TypingTaken(QWidget* window);
+// The record form a window shows: the window itself, or the page in front
+// of a sheet of record pages; else null.
+CRecordProtocol* RecordFormIn(QWidget* window);
 // The window's own way to save its typing before the program closes it
-// (Yes or No; with `mayKeep` Cancel too, false when the user keeps it), for
-// a window that has no question of its own.
+// (Yes or No; with `mayKeep` Cancel too, false when the user keeps it): a
+// record form's own question about its record, else one about the typing.
 bool OfferToSaveTypingIn(QWidget* window, bool mayKeep);
 // The window's own Exit: typing not saved is offered (Yes, No or Cancel);
 // false when the user keeps the window. A close by the program asks nothing.

@@ -99,7 +99,8 @@ void CRecordDialog::OnFileOpen() {
 
 void CRecordDialog::onCancel() {
     // A save that fails, or Cancel, keeps the dialog open, so the edits are not lost.
-    if (m_nMode == 3 || AskBeforeExit(true))
+    // Asked once: after an answer that let the typing go, nothing more is asked.
+    if (m_nMode == 3 || (m_bExitChecked && !HasTyping()) || AskBeforeExit(true))
         Dialog::onCancel();
 }
 

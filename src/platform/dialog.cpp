@@ -200,6 +200,18 @@ QString formatDouble(double v) {
 
 } // namespace
 
+namespace {
+ExitGuard& exitGuard() {
+    static ExitGuard guard;
+    return guard;
+}
+} // namespace
+
+ExitGuard setExitGuard(ExitGuard guard) {
+    std::swap(exitGuard(), guard);
+    return guard;
+}
+
 ModalDriver setModalDriver(ModalDriver driver) {
     std::swap(modalDriver(), driver);
     return driver;
@@ -761,6 +773,13 @@ void Dialog::sendCommand(int id, Notify code) {
 void Dialog::dispatch(int id, Notify code) {
     if (quiet_ > 0 && code == Notify::SelChange)
         return;
+    // A modeless window's own end: Cancel (its Exit, Escape, the close box),
+    // or an OK shown as a button. A hidden OK takes Enter and ends nothing.
+    if (code == Notify::Clicked && exitGuard() && isWindow() && !isModal() && isVisible()) {
+        const QWidget* ok = id == IdOk ? item(IdOk) : nullptr;
+        if ((id == IdCancel || (ok && ok->isVisible())) && !exitGuard()(*this))
+            return;
+    }
     onCommand(id, code);
 }
 

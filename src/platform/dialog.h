@@ -128,6 +128,11 @@ constexpr int IdApplyNow = 0x3021;
 // Runs doModal() headless: gets the started (initialised and shown) dialog or
 // property sheet and is expected to end it. doModal returns the result it ended
 // with, or IdCancel when the driver left it running.
+// Asked before a window started modeless ends by its own Exit, Cancel,
+// Escape or close box; false keeps it open. Returns the previous guard.
+using ExitGuard = std::function<bool(QWidget& window)>;
+ExitGuard setExitGuard(ExitGuard guard);
+
 using ModalDriver = std::function<void(QDialog&)>;
 // Installs a driver for every following doModal and returns the previous one;
 // an empty driver restores the normal modal loop.

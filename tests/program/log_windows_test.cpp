@@ -5,13 +5,16 @@
 #include "program_fixture.h"
 #include "context_menu_fixture.h"
 
+#include "app/command_table.h"
 #include "app/deferred_reloads.h"
 #include "app/kelvane_app.h"
+#include "app/log_frame.h"
 #include "app/log_windows.h"
 #include "logview/layer_factory.h"
 #include "descriptions/geology_desc_text_dlg.h"
 #include "forms/record_protocol.h"
 #include "layers/rtf_annotation/rtf_list_dlg.h"
+#include "platform/modal_runs.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -125,30 +128,66 @@ TEST_F(LogWindows, DescriptionFormSavesWithoutItsClosedLog) {
     }
 }
 
-// Each window a double click or a layer's menu opens on a log, with a value
-// typed into it, meets what reloads or rebuilds the log on its own and what
-// the user does elsewhere: the window, its typing and the caret stay (or the
-// typing is asked about); the log closed at the end asks about the typing and
-// closes the window. The windows come from the layer factory's kinds and
-// their menus, not from a list.
+// Each window a user opens on a log, with a value typed into it, meets what
+// reloads or rebuilds the log on its own and what the user does elsewhere:
+// the window, its typing and the caret stay (or the typing is asked about);
+// the log closed at the end asks about the typing and closes the window. The
+// windows come from the layer factory's kinds and their menus, and from the
+// main frame's command table, not from a list.
 class ToolsOnALog : public LogWindows {
 protected:
     struct Source {
         const char* name;
         std::function<void()> fire;
+        bool whileModal = false; // reaches a modal window too (it needs no menu of the main frame)
+        bool userLeaves = false; // the user works elsewhere, then comes back to the window
     };
     std::vector<Source> Sources() {
         return {
-            {"refresh request", [this] { app_->RefreshWell("WELL W1"); }},
+            {"refresh request", [this] { app_->RefreshWell("WELL W1"); }, true},
             {"colleague re-read",
              [] {
                  emit qApp->applicationStateChanged(Qt::ApplicationInactive);
                  emit qApp->applicationStateChanged(Qt::ApplicationActive);
-             }},
-            {"a rebuild asked for (a layer choice seen at a re-read)", [] { kv::RebuildLayoutLater("W1"); }},
+             },
+             true},
+            {"a rebuild asked for (a layer choice seen at a re-read)", [] { kv::RebuildLayoutLater("W1"); }, true},
+            {"a companion's end", [this] { companionEnds_(0); }, true},
             {"View > Refresh Data", [this] { main_->executeCommand(10203); }},
             {"Edit > Undo", [this] { main_->executeCommand(10359); }},
+            // Last: the log sent behind closes its tool, asking about the typing.
+            {"another log activated",
+             [this] {
+                 main_->activateWindow();
+                 main_->activateChild(other_);
+                 Settle();
+                 main_->activateChild(frame_);
+             },
+             false, true},
         };
+    }
+    // The log of `kinds`, a second log of another well open beside it (the
+    // first in front again), and a companion started from the first, the
+    // data-transfer import, which asks the log to read its well when it ends.
+    void OpenLogs(const std::vector<int>& kinds) {
+        OpenLog(kinds);
+        kvtest::SeedLog(db_.db(), "LOG2", "W2", false, {{"T1", 0.5, "Y"}});
+        openEntry_ = "V  LOG2";
+        main_->executeCommand(ID_FILE_OPEN);
+        openEntry_.clear();
+        Settle();
+        other_ = dynamic_cast<CSplitFrame*>(main_->activeChild());
+        ASSERT_TRUE(other_ && other_ != frame_) << "the second log did not open";
+        main_->activateChild(frame_);
+        Settle();
+        const kv::SiblingStarter previous =
+            kv::setSiblingStarter([this](const kv::SiblingStart& start, QString&) {
+                companionEnds_ = start.finished;
+                return true;
+            });
+        main_->executeCommand(10202); // File > Import > Import Log / Well...
+        kv::setSiblingStarter(previous);
+        ASSERT_TRUE(companionEnds_) << "the companion's end reaches nothing";
     }
     // The first field a user can type into, shown and enabled.
     static QLineEdit* FirstField(QWidget* window) {
@@ -157,10 +196,21 @@ protected:
                 return e;
         return nullptr;
     }
-    // A window opened on the log: typed into, then every source fired at it.
-    void Hold(QWidget* window, const std::string& what) {
+    // Posted work done; within a modal window's run (`modal`), without
+    // closing it as Settle does.
+    void Pump(bool modal) {
+        if (!modal)
+            Settle();
+        QTest::qWait(10);
+        if (!modal)
+            Settle();
+    }
+    // A window opened on the log (or a modal window a command runs on it):
+    // typed into, then every source that reaches it fired at it.
+    void Hold(QWidget* window, const std::string& what, bool modal = false) {
         SCOPED_TRACE(what);
-        EXPECT_EQ(kv::LogOfWindow(window), doc_) << "the log does not know the window";
+        if (!modal)
+            EXPECT_EQ(kv::LogOfWindow(window), doc_) << "the log does not know the window";
         QPointer<QLineEdit> field = FirstField(window);
         if (!field)
             return; // nothing to type into
@@ -168,38 +218,144 @@ protected:
         kvtest::TypeInto(field, "12.5");
         const QString typed = field->text();
         const int caret = field->cursorPosition();
-        ASSERT_TRUE(kv::HoldsTyping(window)) << "typing not seen";
+        if (!modal)
+            ASSERT_TRUE(kv::HoldsTyping(window)) << "typing not seen";
         ++held_;
         for (const Source& source : Sources()) {
+            if (modal && !source.whileModal)
+                continue; // the main frame does not take a command while a modal window runs
             SCOPED_TRACE(source.name);
             ui_->boxes.clear();
             ui_->answers = {kv::IdCancel, kv::IdCancel};
             source.fire();
-            Settle();
-            QTest::qWait(10);
-            Settle();
+            Pump(modal);
             const bool asked = std::any_of(ui_->boxes.begin(), ui_->boxes.end(), [](const kvtest::ShownBox& b) {
                 return (b.style & kv::mb::ButtonMask) != kv::mb::Ok;
             });
-            if (asked)
-                continue; // the typing was asked about
+            // Cancel, where offered, keeps the window with the typing.
+            const bool mayKeep = std::any_of(ui_->boxes.begin(), ui_->boxes.end(), [](const kvtest::ShownBox& b) {
+                return (b.style & kv::mb::ButtonMask) == kv::mb::YesNoCancel;
+            });
+            if (asked && !mayKeep && !field)
+                break; // the typing was asked about and the window closed
+            if (asked && !mayKeep)
+                continue;
             ASSERT_TRUE(field) << "the window went with the typing";
+            if (source.userLeaves) {
+                field->window()->activateWindow(); // back in the window
+                Pump(modal);
+            }
             EXPECT_TRUE(field->isVisible());
             EXPECT_EQ(field->text(), typed);
             EXPECT_EQ(field->cursorPosition(), caret);
             EXPECT_EQ(QApplication::focusWidget(), field.data()) << "the caret moved";
         }
     }
+    // The top-level windows shown now that were not in `before`.
+    std::vector<QWidget*> NewWindows(const std::set<QWidget*>& before) const {
+        std::vector<QWidget*> out;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != main_ && !w->inherits("QMenu") && !w->inherits("QTipLabel") &&
+                !before.count(w) && w->objectName() != "accessNote")
+                out.push_back(w);
+        return out;
+    }
+    // The log closed under windows with typing: each is asked about and
+    // closed, or stays with its typing when it works without the log.
+    void CloseLogUnder(const std::vector<QPointer<QWidget>>& windows) {
+        std::vector<std::pair<QPointer<QWidget>, bool>> typed; // the window, whether it outlives the log
+        for (const QPointer<QWidget>& w : windows)
+            if (w && w->isVisible() && kv::HoldsTyping(w))
+                typed.emplace_back(w, kv::OutlivesLog(w));
+        ASSERT_FALSE(typed.empty()) << "no window holds typing";
+        ui_->boxes.clear();
+        ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo, kv::IdNo, kv::IdNo, kv::IdNo};
+        CloseLog();
+        for (const auto& [w, outlives] : typed) {
+            if (outlives) {
+                EXPECT_TRUE(w && w->isVisible() && kv::HoldsTyping(w))
+                    << "a window working without the log lost its typing";
+                continue;
+            }
+            EXPECT_FALSE(ui_->boxes.empty()) << "closing the log asked nothing about the typing";
+            EXPECT_TRUE(!w || !w->isVisible()) << "a window outlived its log";
+        }
+    }
+    // A value changed in the window as a user changes it: typed into its
+    // first field, else the next entry of its first list box chosen with the
+    // keyboard. The control changed, or null.
+    static QWidget* Change(QWidget* window) {
+        if (QLineEdit* field = FirstField(window)) {
+            if (field->text() != "12.5")
+                kvtest::TypeInto(field, "12.5");
+            return field;
+        }
+        for (QComboBox* box : window->findChildren<QComboBox*>())
+            if (box->isVisible() && box->isEnabled() && box->count() > 1) {
+                QTest::mouseClick(box, Qt::LeftButton);
+                CloseMenus();
+                box->setFocus();
+                QTest::keyClick(box, box->currentIndex() + 1 < box->count() ? Qt::Key_Down : Qt::Key_Up);
+                return box;
+            }
+        return nullptr;
+    }
+    // The window's own way out as the user takes it: its Exit, Close or
+    // Cancel button, else its close box.
+    static void LeaveBy(QWidget* window) {
+        for (const char* name : {"Exit", "Close", "Cancel"})
+            for (QPushButton* b : window->findChildren<QPushButton*>())
+                if (b->isVisible() && b->isEnabled() && b->text().remove(QLatin1Char('&')) == QLatin1String(name)) {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    return;
+                }
+        window->close();
+    }
+    // The window's own Exit with a changed value in it: asked about, Cancel
+    // keeps the window with the change, No closes it.
+    void ExitOffersTyping(QPointer<QWidget> window, const std::string& what) {
+        SCOPED_TRACE(what + ", its own Exit");
+        if (!window || !window->isVisible() || !Change(window))
+            return;
+        if (!kv::HoldsTyping(window))
+            return; // a change the window takes as it comes (a list choosing what it shows)
+        ui_->boxes.clear();
+        ui_->answers = {kv::IdCancel, kv::IdCancel};
+        LeaveBy(window);
+        Settle();
+        ASSERT_FALSE(ui_->boxes.empty()) << "the Exit dropped the typing without a word";
+        EXPECT_EQ(std::count_if(ui_->boxes.begin(), ui_->boxes.end(),
+                                [](const kvtest::ShownBox& b) { return (b.style & kv::mb::ButtonMask) != kv::mb::Ok; }),
+                  1)
+            << "the Exit asked more than once";
+        const kvtest::ShownBox asked = ui_->boxes.back();
+        if ((asked.style & kv::mb::ButtonMask) == kv::mb::YesNoCancel)
+            ASSERT_TRUE(window && window->isVisible()) << "Cancel closed the window";
+        if (!window || !window->isVisible())
+            return;
+        EXPECT_TRUE(kv::HoldsTyping(window)) << "the window stays without the typing";
+        // The answer that lets the typing go.
+        const int drop = asked.text.endsWith("Close it anyway?") ? kv::IdYes : kv::IdNo;
+        ui_->answers = {drop, kv::IdNo, kv::IdNo};
+        LeaveBy(window);
+        Settle();
+        EXPECT_TRUE(!window || !window->isVisible()) << "the window stays with the typing let go";
+    }
     int held_ = 0; // windows typed into and held
+    QPointer<CSplitFrame> other_;
+    std::function<void(int)> companionEnds_;
+
     void HoldEveryTool(const std::vector<int>& kinds) {
-        OpenLog(kinds);
+        OpenLogs(kinds);
         for (int i = trackCount_ - 1; i >= 0; --i) {
             if (!TrackLayer(i))
                 continue;
             const int type = TrackLayer(i)->ObjectType();
             const QPoint at(Pane(i)->width() / 2, doc_->DepthToPixel(1005));
-            if (QPointer<QWidget> tool = OpenTool(i, at))
+            if (QPointer<QWidget> tool = OpenTool(i, at)) {
                 Hold(tool, "double click on layer kind " + std::to_string(type));
+                ExitOffersTyping(tool, "double click on layer kind " + std::to_string(type));
+            }
             ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
             CloseTools();
             // The menu's items that leave a window open on the log.
@@ -215,20 +371,20 @@ protected:
                 QMenu* menu = RightClick(Pane(i), at);
                 if (!menu)
                     break;
-                const std::vector<QWidget*> before = kv::WindowsOnLog(doc_);
+                const std::set<QWidget*> before = TopLevels();
                 Choose(menu, item);
                 Settle();
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w->isVisible() && w != main_ && !w->inherits("QMenu") && !w->inherits("QTipLabel") &&
-                        std::find(before.begin(), before.end(), w) == before.end() &&
-                        w->objectName() != "accessNote")
-                        Hold(w, "layer kind " + std::to_string(type) + ", " + item.text.toStdString());
+                for (QPointer<QWidget> w : NewWindows(before)) {
+                    const std::string what = "layer kind " + std::to_string(type) + ", " + item.text.toStdString();
+                    Hold(w, what);
+                    ExitOffersTyping(w, what);
+                }
                 ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
                 CloseTools();
             }
         }
         EXPECT_GT(held_, 0) << "no window to type into was reached";
-        // The log closed under a tool with typing: asked, then closed.
+        // The log closed under a tool with typing.
         for (int i = 0; i < trackCount_ && doc_; ++i) {
             if (!Pane(i))
                 continue;
@@ -237,14 +393,81 @@ protected:
             if (!field)
                 continue;
             kvtest::TypeInto(field, "12.5");
-            ui_->boxes.clear();
-            ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
-            CloseLog();
-            EXPECT_FALSE(ui_->boxes.empty()) << "closing the log asked nothing about the typing";
-            EXPECT_TRUE(!tool || !tool->isVisible()) << "the tool outlived its log";
+            CloseLogUnder({tool});
             break;
         }
     }
+};
+
+// The main frame's commands of the menus with a log open, from its command
+// table, each issued on the log. What such a command leaves open is held as
+// above; a modal window it runs is typed into and meets the sources that can
+// reach it while it runs (nothing rebuilds beneath it). Left out: what ends
+// the program or the connection (Exit; Disconnect; Connect, which closes the
+// logs to connect again), File > Close (the last step here), and Print
+// Setup, which runs the desktop's own printer chooser outside the program.
+class CommandsOnALog : public ToolsOnALog {
+protected:
+    static bool LeftOut(int id) {
+        return id == ID_APP_EXIT || id == ID_DISCONNECT || id == ID_CONNECT || id == kFileClose ||
+               id == kPrintSetup;
+    }
+    void HoldEveryCommandWindow(const std::function<bool(const QString& menu)>& which) {
+        OpenLogs({3});
+        bool holdModals = false;
+        kv::setModalDriver([this, &holdModals](QDialog& d) {
+            if (holdModals && kv::modalDialogsRunning() == 1)
+                Hold(&d, "modal " + kvtest::ClassName(d).toStdString(), true);
+            ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
+            if (auto* w = dynamic_cast<kv::ModalWindow*>(&d))
+                w->endDialog(kv::IdCancel);
+            else
+                d.reject();
+        });
+        std::vector<int> leftOpen; // the commands that left a window open
+        for (const kv::commands::CommandRow& row : kv::commands::CommandTable()) {
+            if (!row.id || !row.menu || !(row.menus & kv::commands::kMenu4) || LeftOut(row.id) ||
+                !which(QString::fromUtf8(row.menu)))
+                continue;
+            ASSERT_TRUE(doc_ && main_->activeChild() == frame_) << "the log went before " << row.id;
+            if (!main_->queryCommand(row.id).enabled())
+                continue;
+            const std::string what = std::to_string(row.id) + " " + kv::commands::CommandName(row.id).toStdString();
+            const std::set<QWidget*> before = TopLevels();
+            holdModals = true;
+            main_->executeCommand(row.id);
+            holdModals = false;
+            Settle();
+            const std::vector<QWidget*> windows = NewWindows(before);
+            for (QPointer<QWidget> w : windows) {
+                const std::string name = what + ": " + kvtest::ClassName(*w).toStdString();
+                Hold(w, name);
+                ExitOffersTyping(w, name);
+            }
+            if (!windows.empty())
+                leftOpen.push_back(row.id);
+            ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
+            CloseTools();
+        }
+        EXPECT_GT(held_, 0) << "no window to type into was reached";
+        // The log closed under the windows these commands leave open, typed into.
+        std::vector<QPointer<QWidget>> typed;
+        for (int id : leftOpen) {
+            const std::set<QWidget*> before = TopLevels();
+            ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
+            main_->executeCommand(id);
+            Settle();
+            for (QWidget* w : NewWindows(before))
+                if (QLineEdit* field = FirstField(w)) {
+                    kvtest::TypeInto(field, "12.5");
+                    typed.emplace_back(w);
+                }
+        }
+        if (!leftOpen.empty())
+            CloseLogUnder(typed);
+    }
+    static constexpr int kFileClose = 57602;
+    static constexpr int kPrintSetup = 57606;
 };
 
 // The core test tools' own Exit offers what was typed and not saved: Cancel
@@ -282,6 +505,12 @@ TEST_F(ToolsOnALog, WindowsOfTheFirstKindsKeepTheirTyping) {
 }
 TEST_F(ToolsOnALog, WindowsOfTheOtherKindsKeepTheirTyping) {
     HoldEveryTool(Kinds(41, kv::logview::kMaxLayerType));
+}
+TEST_F(CommandsOnALog, WindowsOfTheReportsMenuKeepTheirTyping) {
+    HoldEveryCommandWindow([](const QString& menu) { return menu.startsWith("&Reports"); });
+}
+TEST_F(CommandsOnALog, WindowsOfTheOtherMenusKeepTheirTyping) {
+    HoldEveryCommandWindow([](const QString& menu) { return !menu.startsWith("&Reports"); });
 }
 
 } // namespace
