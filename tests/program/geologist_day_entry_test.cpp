@@ -360,3 +360,65 @@ TEST_F(DayEntry, TypingInAnOpenRecordFormIsAskedAboutByEveryCommandThatClosesIt)
         ASSERT_EQ(frame->activeChild(), log);
     }
 }
+
+// A bed saved in the rock type builder, its rock changed and saved, then
+// Edit > Undo: the builder the user holds open stays open, asking nothing.
+// With nothing typed it shows the bed as stored after the undo; a rock
+// picked and not saved stays as typed.
+TEST_F(DayEntry, UndoOfARockChangeKeepsTheOpenBuilder) {
+    CSplitFrame* log = OpenDayLog();
+    ASSERT_NE(log, nullptr) << Describe();
+    Answer_("CGeneric3ButtonDlg", [](QDialog& d) {
+        static_cast<kv::Dialog&>(d).clickButton(3);
+        return true;
+    });
+    CMainFrame* frame = app_->GetMainFrame();
+    CKelvaneDoc* doc = log->GetDocument();
+    auto storedRock = [this](double top) {
+        const auto rows = db_->selectTexts(
+            QStringLiteral("SELECT MAJOR_ROCK_TYPE FROM KV_LITH_MAJOR_ROCK_TYPE WHERE UWI = 'W-D' AND TOP_DEPTH = %1")
+                .arg(top));
+        return rows.empty() ? QString() : rows.at(0).at(0);
+    };
+    double depth = 1640;
+    for (const bool typing : {false, true}) {
+        SCOPED_TRACE(typing ? "a rock picked, not saved" : "nothing typed");
+        depth += 4;
+        CPaneView* lith = PaneOf(log, "Lithology");
+        ASSERT_NE(lith, nullptr);
+        DoubleClick(lith, At(lith, doc, depth + 1));
+        QPointer<CRockTypeBuilderDlg> b = RockBuilder(doc);
+        ASSERT_NE(b, nullptr) << Describe();
+        b->setItemText(CRockTypeBuilderDlg::IdTop, QString::number(depth));
+        b->setItemText(CRockTypeBuilderDlg::IdBase, QString::number(depth + 2));
+        SelectEntry(*b, CRockTypeBuilderDlg::IdRockType, "ss [");
+        b->clickButton(CRockTypeBuilderDlg::IdSave);
+        const QString sandstone = storedRock(depth);
+        // The bed picked in the column, its rock changed.
+        lith = PaneOf(log, "Lithology");
+        DoubleClick(lith, At(lith, doc, depth + 1));
+        SelectEntry(*b, CRockTypeBuilderDlg::IdRockType, "ls [");
+        b->clickButton(CRockTypeBuilderDlg::IdSave);
+        ASSERT_NE(storedRock(depth), sandstone) << Describe();
+        // Picked again: the builder shows the bed as saved.
+        DoubleClick(PaneOf(log, "Lithology"), At(lith, doc, depth + 1));
+        ASSERT_TRUE(b->SelectedRockEntry().startsWith("ls")) << b->SelectedRockEntry().toStdString();
+        if (typing)
+            SelectEntry(*b, CRockTypeBuilderDlg::IdRockType, "sh m gy [");
+
+        ui_->boxes.clear();
+        ui_->answers = {kv::IdNo, kv::IdNo};
+        ASSERT_TRUE(ChooseMenuItem(frame, 10359));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(storedRock(depth), sandstone) << Describe();
+        ASSERT_TRUE(b && b->isVisible() && RockBuilder(doc) == b) << Describe();
+        EXPECT_TRUE(ui_->boxes.empty()) << Describe();
+        EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdTop).toDouble(), depth);
+        EXPECT_TRUE(b->SelectedRockEntry().startsWith(typing ? "sh m gy" : "ss"))
+            << b->SelectedRockEntry().toStdString();
+        ui_->answers = {kv::IdNo};
+        b->clickButton(kv::IdCancel);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(RockBuilder(doc), nullptr) << Describe();
+    }
+}

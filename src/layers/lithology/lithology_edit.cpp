@@ -26,6 +26,7 @@
 #include "symbols/symbol.h"
 
 #include <QCursor>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -566,6 +567,11 @@ CRockTypeBuilderDlg* kv::lithology::ShowRockTypeBuilder(CKelvaneDoc* doc, CLitho
     b->create();
     b->show();
     doc->SetModelessDialog(b, kRockTypeBuilderKind, view);
+    // Undo and Redo keep the builder; it follows the lithology read again.
+    doc->m_modelessUndoHook = [b = QPointer<CRockTypeBuilderDlg>(b)] {
+        if (b)
+            b->FollowUndo();
+    };
     if (entry) {
         b->RestoreEntry(*entry);
     } else {

@@ -1113,6 +1113,13 @@ bool CRockTypeBuilderDlg::OnDelete() {
     return true;
 }
 
+void CRockTypeBuilderDlg::FollowUndo() {
+    if (HasUnsavedEntry())
+        TakeUpHeldAfterRead();
+    else
+        ShowKeptBed();
+}
+
 void CRockTypeBuilderDlg::DeleteAtCurrentDepth() {
     if (!m_pDoc)
         return;

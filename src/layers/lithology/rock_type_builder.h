@@ -158,6 +158,10 @@ public:
     void SelectBaseContactAndSave(const QString& contact);
     void SelectRockType(const QString& entry);
     void ApplyDisplayOption(int code);
+    // Edit > Undo or Redo read the lithology again: the builder stays open,
+    // typing kept (its held bed taken up as stored now), else showing the
+    // held bed as stored now.
+    void FollowUndo();
     void DeleteAtCurrentDepth();
     void OpenAccessoryBuilder();
     void ShowRockDescriptionAtDepth(CLithIntervalBuffer* buffer, double depth);
