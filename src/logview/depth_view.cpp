@@ -111,6 +111,21 @@ void CDepthView::DrawLayerLabels(DC& dc) {
     dc.setTextColor(oldColor);
 }
 
+int CDepthView::LabelBandWidth(DC& dc) const {
+    if (!m_bVisible || !IsVertical() || m_strDepthKind != QLatin1String("MEASURED") ||
+        DoubleEqual(CNumberText(docx::MajorGridInterval(m_pDoc), 2).GetValue(0), 0))
+        return 0;
+    const bool rotated = profile().readInt(kGeneral, orientKey(true), 0) == 0;
+    const int angle = rotated ? 2700 : 0;
+    const Font font = FontFromFormat(&dc, GetLayerFont(QString::fromLatin1(kDepthFont)), -1, angle, angle);
+    const Font oldFont = dc.selectFont(font);
+    // The deepest label is the longest.
+    const QSize extent = dc.getTextExtent(LabelText(docx::BottomDepth(m_pDoc), docx::Units(m_pDoc) == QLatin1String("M"),
+                                                    showUnits(true), docx::DepthMode(m_pDoc), true));
+    dc.selectFont(oldFont);
+    return 2 + (rotated ? extent.height() : extent.width());
+}
+
 void CDepthView::drawLabels(DC& dc, ColorRef color, bool rotated) {
     CNumberText stepText(docx::MajorGridInterval(m_pDoc), 2);
     const double step = stepText.GetValue(0);

@@ -21,6 +21,11 @@ public:
     static QString LabelText(double depth, bool metric, bool showUnits, int depthMode,
                              bool vertical);
 
+    // How far from the track's right edge the labels of a vertical log reach
+    // (0 when none are written): a layer sharing the track keeps its shapes
+    // beside them.
+    int LabelBandWidth(kv::DC& dc) const;
+
     QString m_strDepthKind = QStringLiteral("MEASURED");
     double m_dLabelTop = 0, m_dLabelBottom = 0;
 

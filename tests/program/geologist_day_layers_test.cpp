@@ -116,3 +116,51 @@ TEST_F(GeologistDay, OneLayerOfEveryFamilyAddedFromTheTemplate) {
     for (const kvtest::ShownBox& b : ui_->boxes)
         EXPECT_EQ(b.text, "Do you want to ADD the selected <LAYER> from the available log to the active log?");
 }
+
+// Perforations added to the Depth track, as a user lays them beside the
+// depths: the blocks leave the track's depth numbers readable.
+TEST_F(GeologistDay, PerforationsInTheDepthTrackLeaveItsNumbersReadable) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    CSplitFrame* log = NewLog(frame, "W-P", "Perf 1", "SYSTEM", 40);
+    ASSERT_NE(log, nullptr) << Describe();
+    db_->execute("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH, DISPLAY_FILL, "
+                 "DISPLAY_TEXT, TEXT_ORIENTATION) VALUES ('W-P', 'SYSTEM_PERFORATION', 'P   []', 44, 52, 'y', 'n', "
+                 "'h')");
+    Answer_("CGetNameDlg", [](QDialog& d) {
+        static_cast<kv::Dialog&>(d).clickButton(kv::IdOk);
+        return true;
+    });
+    Answer_("CLogBuilderDlg", [&](QDialog& d) {
+        auto& b = static_cast<CLogBuilderDlg&>(d);
+        Select(b, CLogBuilderDlg::IdTracks, "Depth", &CLogBuilderDlg::TrackIdOf);
+        Select(b, CLogBuilderDlg::IdSrcTracks, "Well Data and Drilling", nullptr);
+        Select(b, CLogBuilderDlg::IdSrcLayers, "Perforations", nullptr);
+        b.clickButton(CLogBuilderDlg::IdAdd);
+        b.clickButton(kv::IdCancel); // Exit
+        return true;
+    });
+    frame->executeCommand(6032);
+    QCoreApplication::processEvents();
+    log = dynamic_cast<CSplitFrame*>(frame->activeChild());
+    ASSERT_NE(log, nullptr);
+    CPaneView* depth = PaneOf(log, "Depth");
+    ASSERT_NE(depth, nullptr);
+    const QImage shot = Picture(depth);
+    CKelvaneDoc* doc = log->GetDocument();
+    const int top = doc->DepthToPixel(44), base = doc->DepthToPixel(52), w = shot.width();
+    const auto darkIn = [&](int x0, int x1, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += qGray(shot.pixel(x, y)) < 128 ? 1 : 0;
+        return n;
+    };
+    // The block fills the track's left; the labels' side of it stays the
+    // log's ground but for the label and the grid.
+    EXPECT_GT(darkIn(4, 10, top + 2, base - 2), 6 * (base - top - 4) * 9 / 10);
+    EXPECT_LT(darkIn(w - 12, w - 4, top + 2, base - 2), 8 * (base - top - 4) / 4);
+    // "50 m" is written there whole.
+    const int at50 = doc->DepthToPixel(50);
+    EXPECT_GT(darkIn(w - 20, w - 3, at50 - 15, at50 + 15), 20);
+}

@@ -7,6 +7,7 @@
 #include "common/field_exchange.h"
 #include "data/generic_write_back.h"
 #include "layers/welldata/slide_rows.h"
+#include "logview/depth_view.h"
 #include "logview/doc_access.h"
 #include "logview/layer_factory.h"
 #include "logview/pane_view.h"
@@ -46,6 +47,15 @@ void CSlideRotateViewExt::DrawFill(kv::DC& dc, CGenericData* row, const kv::Rect
     if (!row || !kv::welldata::IsSlideFill(row->m_strFillId))
         return;
     m_drawnFills.push_back(row->m_strFillId);
+    // In the depth track the blocks stand beside the depth labels, not over them.
+    if (fillRect && m_pPane && IsVertical())
+        for (const auto& layer : m_pPane->m_layers)
+            if (const auto* depth = dynamic_cast<const CDepthView*>(layer.get()))
+                if (const int band = depth->LabelBandWidth(dc)) {
+                    const int right = m_rcLayer.right - band - LabelMargin(dc);
+                    if (right - m_rcLayer.left >= LabelMargin(dc))
+                        fillRect->right = std::min(fillRect->right, right);
+                }
     CGenericCategoryView::DrawFill(dc, row, dataRect, fillRect);
 }
 
@@ -165,6 +175,15 @@ void CPerforatedIntervalView::DrawFill(kv::DC& dc, CGenericData* row, const kv::
     if (!row || row->m_strFillId != kPerforationFill)
         return;
     m_drawnFills.push_back(row->m_strFillId);
+    // In the depth track the blocks stand beside the depth labels, not over them.
+    if (fillRect && m_pPane && IsVertical())
+        for (const auto& layer : m_pPane->m_layers)
+            if (const auto* depth = dynamic_cast<const CDepthView*>(layer.get()))
+                if (const int band = depth->LabelBandWidth(dc)) {
+                    const int right = m_rcLayer.right - band - LabelMargin(dc);
+                    if (right - m_rcLayer.left >= LabelMargin(dc))
+                        fillRect->right = std::min(fillRect->right, right);
+                }
     CGenericCategoryView::DrawFill(dc, row, dataRect, fillRect);
 }
 
