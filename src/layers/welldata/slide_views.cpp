@@ -47,15 +47,6 @@ void CSlideRotateViewExt::DrawFill(kv::DC& dc, CGenericData* row, const kv::Rect
     if (!row || !kv::welldata::IsSlideFill(row->m_strFillId))
         return;
     m_drawnFills.push_back(row->m_strFillId);
-    // In the depth track the blocks stand beside the depth labels, not over them.
-    if (fillRect && m_pPane && IsVertical())
-        for (const auto& layer : m_pPane->m_layers)
-            if (const auto* depth = dynamic_cast<const CDepthView*>(layer.get()))
-                if (const int band = depth->LabelBandWidth(dc)) {
-                    const int right = m_rcLayer.right - band - LabelMargin(dc);
-                    if (right - m_rcLayer.left >= LabelMargin(dc))
-                        fillRect->right = std::min(fillRect->right, right);
-                }
     CGenericCategoryView::DrawFill(dc, row, dataRect, fillRect);
 }
 
