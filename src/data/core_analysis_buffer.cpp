@@ -10,6 +10,7 @@
 #include "platform/sql_text.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 KV_IMPLEMENT_ROW(CCoreAnalysisData)
@@ -149,14 +150,28 @@ void CloseSet(CExtRecordset* set) {
 // Core...) that starts where the photographed core starts takes their length
 // when a photo is laid or its recovery changes, so the Core form, the log, the
 // printed title, the Core Graphics tool and the sleeve export give one figure.
+// The row keeps what the write did, for its undo.
 void FollowRecoveryInCoreRecord(CDynaDatabase& db, const QString& uwi, const CCoreAnalysisData* oldRow,
-                                const CCoreAnalysisData& newRow) {
+                                CCoreAnalysisData& newRow) {
+    newRow.m_recordRecovery = {};
     if (newRow.m_strRecovered.IsNull() || newRow.m_strTopDepth.IsNull() || newRow.m_strBaseDepth.IsNull())
         return;
     const double after = newRow.m_strRecovered.GetValue(0.0);
     if (oldRow && !oldRow->m_strRecovered.IsNull() && std::fabs(oldRow->m_strRecovered.GetValue(0.0) - after) < 0.005)
         return;
-    FollowCoreRecovery(db, uwi, newRow.m_strTopDepth.GetValue(0.0), newRow.m_strBaseDepth.GetValue(0.0), after);
+    newRow.m_recordRecovery =
+        FollowCoreRecovery(db, uwi, newRow.m_strTopDepth.GetValue(0.0), newRow.m_strBaseDepth.GetValue(0.0), after);
+}
+
+// An undo replays the change as the newer row gone and the older added: the
+// core record gets back the figure the newer row's write replaced, and the
+// older row, whose write is undone, leaves the record as it is.
+void ReplayRecoveryInCoreRecord(CDynaDatabase& db, const QString& uwi, bool undoing, const CCoreAnalysisData* gone,
+                                CCoreAnalysisData* added) {
+    if (gone && undoing)
+        RestoreCoreRecovery(db, uwi, gone->m_recordRecovery);
+    if (added && !undoing)
+        FollowRecoveryInCoreRecord(db, uwi, nullptr, *added);
 }
 
 } // namespace
@@ -184,6 +199,7 @@ void CCoreAnalysisData::Clear() {
     m_strTxt1.clear();
     m_strTxt2.clear();
     m_dCoreLength = -1.0;
+    m_recordRecovery = {};
     DeleteSections();
 }
 
@@ -211,6 +227,7 @@ CCoreAnalysisData* CCoreAnalysisData::CopyFrom(const CCoreAnalysisData& o) {
     m_strTxt1 = o.m_strTxt1;
     m_strTxt2 = o.m_strTxt2;
     m_cStatus = o.m_cStatus;
+    m_recordRecovery = o.m_recordRecovery;
     for (CoreAnalysisSection* s : m_sections)
         delete s;
     m_sections.clear();
@@ -473,7 +490,10 @@ bool CCoreAnalysisBuffer::OnLoadEnd() {
 bool CCoreAnalysisBuffer::UndoChange(CBufferDataObject* oldCopy, CBufferDataObject* newCopy, QString* error,
                                      bool* refresh, bool flag) {
     m_nCurSection = 0;
-    return CWriteBackBuffer::UndoChange(oldCopy, newCopy, error, refresh, flag);
+    const bool was = std::exchange(m_bUndoing, true);
+    const bool ok = CWriteBackBuffer::UndoChange(oldCopy, newCopy, error, refresh, flag);
+    m_bUndoing = was;
+    return ok;
 }
 
 bool CCoreAnalysisBuffer::RedoChange(CBufferDataObject* oldCopy, CBufferDataObject* newCopy, QString* error,
@@ -524,11 +544,12 @@ bool CCoreAnalysisBuffer::WriteRows(CCoreAnalysisSet& rs, char status, CCoreAnal
         EnsureCoreAnalysisGroup(*db, m_strUWI, m_strGroupId);
         InsertSections(db, m_strUWI, m_strGroupId, *newRow, newRow->m_sections);
         // A new photo, or an undo or redo (the old row gone and the other added).
-        FollowRecoveryInCoreRecord(*db, m_strUWI, nullptr, *newRow);
+        ReplayRecoveryInCoreRecord(*db, m_strUWI, m_bUndoing, nullptr, newRow);
         return true;
     }
     if (status == CBufferDataObject::kDeleted) {
         DeleteStoredSections(db, m_strUWI, m_strGroupId, *oldRow);
+        ReplayRecoveryInCoreRecord(*db, m_strUWI, m_bUndoing, oldRow, nullptr);
         return true;
     }
     if (!WriteSections(db, oldRow, newRow))
@@ -708,7 +729,7 @@ bool CCoreAnalysisGroupBuffer::WriteRows(CCoreAnalysisGroupSet&, char status, CC
     CDynaDatabase* db = GetDatabase();
     const CCoreAnalysisGroupData* group = newRow ? newRow : oldRow;
     for (size_t k = 0; k < group->m_analyses.size(); ++k) {
-        const CCoreAnalysisData* a = group->m_analyses[k];
+        CCoreAnalysisData* a = group->m_analyses[k];
         if (!a)
             break;
         const CCoreAnalysisData* o = oldRow ? oldRow->GetAt(int(k)) : nullptr;
@@ -722,7 +743,7 @@ bool CCoreAnalysisGroupBuffer::WriteRows(CCoreAnalysisGroupSet&, char status, CC
             rs.Update();
             rs.Close();
             InsertSections(db, m_strUWI, m_strId, *a, a->m_sections);
-            FollowRecoveryInCoreRecord(*db, m_strUWI, nullptr, *a);
+            ReplayRecoveryInCoreRecord(*db, m_strUWI, m_bUndoing, nullptr, a);
             continue;
         }
         // The stored row is found by its old keys: an edit may change the core's ID.
@@ -737,6 +758,7 @@ bool CCoreAnalysisGroupBuffer::WriteRows(CCoreAnalysisGroupSet&, char status, CC
             rs.Delete();
             rs.Close();
             DeleteStoredSections(db, m_strUWI, m_strId, *a);
+            ReplayRecoveryInCoreRecord(*db, m_strUWI, m_bUndoing, a, nullptr);
             continue;
         }
         rs.Edit();
@@ -757,4 +779,21 @@ bool CCoreAnalysisGroupBuffer::WriteRows(CCoreAnalysisGroupSet&, char status, CC
         }
     }
     return true;
+}
+
+bool CCoreAnalysisGroupBuffer::UndoChange(CBufferDataObject* oldCopy, CBufferDataObject* newCopy, QString* error,
+                                          bool* refresh, bool flag) {
+    const bool was = std::exchange(m_bUndoing, true);
+    const bool ok = CWriteBackBuffer::UndoChange(oldCopy, newCopy, error, refresh, flag);
+    m_bUndoing = was;
+    return ok;
+}
+
+void CCoreAnalysisGroupBuffer::AfterCommitCopies(CCoreAnalysisGroupData*, CCoreAnalysisGroupData* newRow,
+                                                 CCoreAnalysisGroupData*, CCoreAnalysisGroupData* newCopy) {
+    if (!newRow || !newCopy)
+        return;
+    for (size_t k = 0; k < newRow->m_analyses.size() && k < newCopy->m_analyses.size(); ++k)
+        if (newRow->m_analyses[k] && newCopy->m_analyses[k])
+            newCopy->m_analyses[k]->m_recordRecovery = newRow->m_analyses[k]->m_recordRecovery;
 }

@@ -65,6 +65,9 @@ public:
     const QImage* m_pImage = nullptr;              // unused: photos come from kv::CorePhotoCache
     std::vector<CoreAnalysisSection*> m_sections; // owned, by top depth as loaded
     double m_dCoreLength = -1.0;                  // working value of the core dialogs
+    // What the row's last write did to its core record's recovery: an undo
+    // of that write gives the record its own figure back.
+    FollowedRecovery m_recordRecovery;
 
 private:
     CoreAnalysisSection* BestSection(bool lowest, const double* depth, int* index) const;
@@ -159,6 +162,7 @@ protected:
 
 private:
     bool WriteSections(CDynaDatabase* db, CCoreAnalysisData* oldRow, CCoreAnalysisData* newRow);
+    bool m_bUndoing = false; // an undo replays: core records get their own figures back
     void AttachSections(int i);
 };
 
@@ -179,6 +183,8 @@ public:
     bool OnLoadBegin(char mode, double, double) override;
     bool OnRowLoaded(int index, bool percentTitle) override;
     bool OnLoadEnd() override;
+    bool UndoChange(CBufferDataObject* oldCopy, CBufferDataObject* newCopy, QString* error, bool* refresh,
+                    bool flag) override;
 
     // The group's row takes the place of its cached twin, at the front.
     bool InsertCachedRow(CCoreAnalysisGroupData* row) override;
@@ -198,7 +204,11 @@ protected:
     // Writes the analyses and their sections of the group; the group table stays.
     bool WriteRows(CCoreAnalysisGroupSet& rs, char status, CCoreAnalysisGroupData* oldRow,
                    CCoreAnalysisGroupData* newRow) override;
+    // The undo copy learns what the write did to the core records' recovery.
+    void AfterCommitCopies(CCoreAnalysisGroupData* oldRow, CCoreAnalysisGroupData* newRow,
+                           CCoreAnalysisGroupData* oldCopy, CCoreAnalysisGroupData* newCopy) override;
 
 private:
     void AttachAnalyses(int i);
+    bool m_bUndoing = false; // an undo replays: core records get their own figures back
 };

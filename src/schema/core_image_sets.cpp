@@ -177,13 +177,27 @@ CoreRecovery CoreRecoveryAt(CDynaDatabase& db, const QString& uwi, double top, d
     return {top, base, recovered, false};
 }
 
-void FollowCoreRecovery(CDynaDatabase& db, const QString& uwi, double top, double base, double recovered) {
+FollowedRecovery FollowCoreRecovery(CDynaDatabase& db, const QString& uwi, double top, double base,
+                                    double recovered) {
     const WellCoreRecordSpan record = WellCoreRecordAt(db, uwi, top);
     // A photographed core given another cut (Edit Core) is no longer the record's core.
     if (!record.found || std::fabs(record.base - base) >= 0.005 ||
         (record.recovered && std::fabs(*record.recovered - recovered) < 0.005))
-        return;
+        return {};
     db.execute(QStringLiteral("UPDATE KV_WELL_CORE SET RECOVERED_AMOUNT = ") + kv::sqlFixed(recovered, 2) +
+                   QStringLiteral(" WHERE UWI = ? AND TOP_DEPTH = ") + kv::sqlFixed(record.top, 2),
+               {uwi});
+    return {true, record.top, record.recovered, recovered};
+}
+
+void RestoreCoreRecovery(CDynaDatabase& db, const QString& uwi, const FollowedRecovery& followed) {
+    if (!followed.written)
+        return;
+    const WellCoreRecordSpan record = WellCoreRecordAt(db, uwi, followed.recordTop);
+    if (!record.found || !record.recovered || std::fabs(*record.recovered - followed.after) >= 0.005)
+        return;
+    db.execute(QStringLiteral("UPDATE KV_WELL_CORE SET RECOVERED_AMOUNT = ") +
+                   (followed.before ? kv::sqlFixed(*followed.before, 2) : QStringLiteral("NULL")) +
                    QStringLiteral(" WHERE UWI = ? AND TOP_DEPTH = ") + kv::sqlFixed(record.top, 2),
                {uwi});
 }

@@ -34,9 +34,22 @@ struct CoreRecovery {
 };
 CoreRecovery CoreRecoveryAt(CDynaDatabase& db, const QString& uwi, double top, double base, double recovered);
 
+// What a photo's write did to its core record's recovery, so that undoing the
+// write can give the record back its own figure.
+struct FollowedRecovery {
+    bool written = false;
+    double recordTop = 0;
+    std::optional<double> before; // the record's figure before the write (none: empty)
+    double after = 0;
+};
+
 // The sections of a photographed core hold its recovery: the core record of
 // the same cut takes their length (inside the caller's transaction).
-void FollowCoreRecovery(CDynaDatabase& db, const QString& uwi, double top, double base, double recovered);
+FollowedRecovery FollowCoreRecovery(CDynaDatabase& db, const QString& uwi, double top, double base,
+                                    double recovered);
+// Gives the record back the figure it held before the write, unless it has
+// since been given another one (inside the caller's transaction).
+void RestoreCoreRecovery(CDynaDatabase& db, const QString& uwi, const FollowedRecovery& followed);
 
 // The sleeves of a core photograph laid from the core's top, `sleeve` depth
 // units each, in the profile's order. A core record starting at that top bounds

@@ -39,6 +39,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTest>
 
@@ -86,6 +87,42 @@ protected:
             profile.records.push_back({0, 200 * i, 400, 200 * (i + 1)});
         EXPECT_TRUE(profile.StoreFile(dir_.path() + "/" + name + ".cgp"));
         return photo;
+    }
+    // Reports > Core...: core 1 typed at its first opening (1520 - 1538 m,
+    // 17.6 m recovered); `shown` gets the recovered figure the form shows at each.
+    void AnswerCoreForm(QString& shown) {
+        auto typed = std::make_shared<bool>(false);
+        Answer_("CWellCoreDlg", [&shown, typed](QDialog& d) {
+            auto& dlg = static_cast<CWellCoreDlg&>(d);
+            if (!std::exchange(*typed, true)) {
+                dlg.clickButton(CRecordProtocol::ID_RECORD_ADD);
+                dlg.setItemText(CWellCoreDlg::IdId, "1");
+                dlg.setItemText(CWellCoreDlg::IdTop, "1520");
+                dlg.setItemText(CWellCoreDlg::IdBase, "1538");
+                dlg.setItemText(CWellCoreDlg::IdRecovered, "17.6");
+                dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
+            }
+            shown = dlg.itemText(CWellCoreDlg::IdRecovered);
+            if (!dlg.isEnded())
+                dlg.endDialog(kv::IdCancel);
+            return true;
+        });
+    }
+    // New Core: the photo's sleeves of 290 cm from core 1's top.
+    void AnswerNewCore(const QString& photo) {
+        const QString profile = dir_.path() + "/" + QFileInfo(photo).completeBaseName() + ".cgp";
+        Answer_("CCoreIDDlg", [photo, profile](QDialog& d) {
+            auto& dlg = static_cast<CCoreIDDlg&>(d);
+            dlg.setItemText(CCoreIDDlg::IdId, "1");
+            dlg.setItemText(CCoreIDDlg::IdGraphic, photo);
+            dlg.setItemText(CCoreIDDlg::IdProfile, profile);
+            dlg.setItemText(CCoreIDDlg::IdTop, "1520");
+            dlg.setItemText(CCoreIDDlg::IdSleeve, "290");
+            dlg.clickButton(kv::IdOk);
+            if (!dlg.isEnded())
+                dlg.endDialog(kv::IdCancel);
+            return true;
+        });
     }
     // Rows as texts, numbers in their shortest form (the engines print them differently).
     std::vector<QStringList> Rows(const QString& sql) {
@@ -1001,41 +1038,14 @@ TEST_F(CoreDay, OneCoreHasOneRecoveryInTheFormTheToolThePrintAndTheExport) {
     ASSERT_NE(core, nullptr) << Describe();
     CKelvaneDoc* doc = log->GetDocument();
     QString formRecovered;
-    bool typed = false;
-    Answer_("CWellCoreDlg", [&](QDialog& d) {
-        auto& dlg = static_cast<CWellCoreDlg&>(d);
-        if (!std::exchange(typed, true)) {
-            dlg.clickButton(CRecordProtocol::ID_RECORD_ADD);
-            dlg.setItemText(CWellCoreDlg::IdId, "1");
-            dlg.setItemText(CWellCoreDlg::IdTop, "1520");
-            dlg.setItemText(CWellCoreDlg::IdBase, "1538");
-            dlg.setItemText(CWellCoreDlg::IdRecovered, "17.6");
-            dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
-        }
-        formRecovered = dlg.itemText(CWellCoreDlg::IdRecovered);
-        if (!dlg.isEnded())
-            dlg.endDialog(kv::IdCancel);
-        return true;
-    });
+    AnswerCoreForm(formRecovered);
     frame->executeCommand(6040);
     ASSERT_EQ(Rows("SELECT RECOVERED_AMOUNT FROM KV_WELL_CORE WHERE UWI = 'W-C7'"),
               (std::vector<QStringList>{{"17.6"}}))
         << Describe();
 
     // New Core: six sleeves of 290 cm from the core's top.
-    const QString photo = MakePhoto("core1", 6);
-    Answer_("CCoreIDDlg", [&](QDialog& d) {
-        auto& dlg = static_cast<CCoreIDDlg&>(d);
-        dlg.setItemText(CCoreIDDlg::IdId, "1");
-        dlg.setItemText(CCoreIDDlg::IdGraphic, photo);
-        dlg.setItemText(CCoreIDDlg::IdProfile, dir_.path() + "/core1.cgp");
-        dlg.setItemText(CCoreIDDlg::IdTop, "1520");
-        dlg.setItemText(CCoreIDDlg::IdSleeve, "290");
-        dlg.clickButton(kv::IdOk);
-        if (!dlg.isEnded())
-            dlg.endDialog(kv::IdCancel);
-        return true;
-    });
+    AnswerNewCore(MakePhoto("core1", 6));
     auto* photos = LayerOf<CCoreAnalysisView>(core);
     ASSERT_NE(photos, nullptr);
     photos->OpenCoreTool(20, doc->DepthToPixel(1525));
@@ -1087,6 +1097,43 @@ TEST_F(CoreDay, OneCoreHasOneRecoveryInTheFormTheToolThePrintAndTheExport) {
     };
     for (const auto& p : places)
         EXPECT_TRUE(p.shown.contains(p.expected)) << p.place << ": " << p.shown.toStdString();
+    doc->CloseModelessDialog();
+}
+
+// Edit > Undo gives the core record back what the photo's writes replaced:
+// the sleeve deleted, then the photo laid with New Core, each in turn.
+TEST_F(CoreDay, UndoingNewCoreGivesTheCoreRecordItsTypedRecoveryBack) {
+    CMainFrame* frame = nullptr;
+    CSplitFrame* log = nullptr;
+    CPaneView* core = StartOnCoreTrack(frame, log);
+    ASSERT_NE(core, nullptr) << Describe();
+    CKelvaneDoc* doc = log->GetDocument();
+    QString formRecovered;
+    AnswerCoreForm(formRecovered);
+    frame->executeCommand(6040);
+    ASSERT_EQ(formRecovered, "17.6") << Describe();
+
+    AnswerNewCore(MakePhoto("core1", 6));
+    auto* photos = LayerOf<CCoreAnalysisView>(core);
+    ASSERT_NE(photos, nullptr);
+    photos->OpenCoreTool(20, doc->DepthToPixel(1525));
+    CCoreAnalysisDlg* tool = photos->CoreTool();
+    ASSERT_NE(tool, nullptr) << Describe();
+    ASSERT_TRUE(tool->NewCore()) << Describe();
+    tool->SelectCoreAtDepth(1524);
+    ui_->answers = {kv::IdYes};
+    ASSERT_TRUE(tool->DeleteSection()) << Describe();
+    frame->executeCommand(6040);
+    ASSERT_EQ(formRecovered, "14.5") << Describe();
+
+    QAction* undo = frame->action(10359);
+    ASSERT_NE(undo, nullptr);
+    for (const char* expected : {"17.4", "17.6"}) {
+        undo->trigger();
+        frame->executeCommand(6040);
+        EXPECT_EQ(formRecovered, QString(expected)) << Describe();
+    }
+    EXPECT_TRUE(Rows("SELECT ID FROM KV_CORE_ANALYSIS WHERE UWI = 'W-C7'").empty());
     doc->CloseModelessDialog();
 }
 

@@ -301,12 +301,16 @@ void CFormationView::DrawLabel(DC& dc, CFormationData& row, int type) {
     dc.setTextAlign(ta::Left | ta::Top);
     std::vector<int> lefts;
     Rect ink;
+    const int margin = LabelMargin(dc);
     for (int i = 0; i < lines.size(); ++i) {
         const int w = dc.getTextExtent(lines[i]).width();
         int left = horz == ta::Center ? x - w / 2 : (horz == ta::Right ? x - w : x);
-        // A name that would run past the track's edge is moved inside it, not cut.
-        if (vertical && w < lr.width() - 2)
-            left = std::clamp(left, lr.left + 1, lr.right - 1 - w);
+        // A name that would run past the track's edge is moved inside it, not
+        // cut, and kept clear of the border line when the track has the room.
+        if (vertical && w < lr.width() - 2) {
+            const int m = w <= lr.width() - 2 * margin ? margin : 1;
+            left = std::clamp(left, lr.left + m, lr.right - m - w);
+        }
         lefts.push_back(left);
         const Rect box(left, y + i * lh, left + w, y + (i + 1) * lh);
         ink = ink.isEmpty() ? box : ink.united(box);

@@ -39,15 +39,17 @@ TEST_F(FormationLayer, LabelsFollowTheirAlignmentAndPosX) {
     for (int dpi : {96, 300}) {
         render(dpi);
         const kv::Rect a = labelOf(0), b = labelOf(1), c = labelOf(2), d = labelOf(3);
-        EXPECT_EQ(a.left, 1) << dpi;
+        // A small margin, the same at both borders.
+        const int margin = a.left;
+        EXPECT_GE(margin, dpi / 24) << dpi;
         EXPECT_EQ(a.top, row(1010, dpi) - (a.height() / 2)) << dpi; // one line: anchor row +- height
         EXPECT_NEAR((b.left + b.right) / 2.0, 100, 1) << dpi;
-        EXPECT_EQ(c.right, 199) << dpi;
+        EXPECT_EQ(c.right, 200 - margin) << dpi;
         // POSX 0.5 inch; at 300 dpi the name would pass the track's edge and is moved inside.
         if (dpi == 96)
             EXPECT_EQ(d.left, dpi / 2);
         else
-            EXPECT_EQ(d.right, 199);
+            EXPECT_EQ(d.right, 200 - margin);
         EXPECT_TRUE(labelOf(4).isEmpty());
         EXPECT_TRUE(labelOf(5).isEmpty());
     }
@@ -68,6 +70,26 @@ TEST_F(FormationLayer, ALongNameIsMovedInsideTheTrack) {
         EXPECT_GE(r.left, 1) << i;
         EXPECT_LE(r.right, 149) << i;
         EXPECT_GT(r.width(), 60) << i;
+    }
+}
+
+// A name at either side of the track leaves white between its letters and the
+// track's borders, on the screen and on paper.
+TEST_F(FormationLayer, NamesKeepClearOfTheTrackBorders) {
+    addTop(QStringLiteral("W1"), 1, 1010, QStringLiteral("Mannville"), QStringLiteral("l"));
+    addTop(QStringLiteral("W1"), 2, 1040, QStringLiteral("Mannville"), QStringLiteral("r"));
+    addLayer(23);
+    makePane(400, 1200);
+    ASSERT_NE(view(), nullptr);
+    for (int dpi : {96, 300}) {
+        const QImage img = render(dpi);
+        const int clear = dpi / 24 - 1;
+        for (int i : {0, 1}) {
+            const kv::Rect r = labelOf(i);
+            ASSERT_GT(inkInRect(img, r.left, r.top, r.right, r.bottom), 0) << dpi << ' ' << i;
+            EXPECT_EQ(inkInRect(img, 0, r.top, clear + 1, r.bottom), 0) << dpi << ' ' << i;
+            EXPECT_EQ(inkInRect(img, img.width() - 1 - clear, r.top, img.width(), r.bottom), 0) << dpi << ' ' << i;
+        }
     }
 }
 
