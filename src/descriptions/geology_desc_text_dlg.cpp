@@ -687,10 +687,16 @@ void CGeologyDescTextDlg::onCancel() {
 
 void CGeologyDescTextDlg::onDestroy() {
     SaveNamedPosition(this, QStringLiteral("GTextX"), QStringLiteral("GTextY"));
-    if (updateData(true)) {
-        ds::TransferOptions o = Options();
-        ds::WriteFormOptions(o, m_bCore);
-    }
+    // The options are read from their own boxes: the form's whole exchange
+    // would judge the record's fields, which the user chose to leave.
+    ds::TransferOptions o = Options();
+    o.autoTransfer = checkState(IdAutoTransfer) == 1;
+    o.percent = checkState(IdTransferPct) == 1;
+    o.interval = checkState(IdTransferRange) == 1;
+    o.topOnly = checkState(IdTopOnly) == 1;
+    o.shortForm = checkState(IdShortForm) == 1;
+    o.group = itemText(IdGroupCombo);
+    ds::WriteFormOptions(o, m_bCore);
     CRecordDialog::onDestroy();
     if (onGone)
         onGone();

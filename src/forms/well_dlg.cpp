@@ -370,12 +370,8 @@ QString CWellDlg::DeleteQuestion() {
                        .arg(uwi, m_set.m_WELL_NAME);
     if (!held.logs.isEmpty())
         text += QStringLiteral("%1 log(s): %2\n").arg(held.logs.size()).arg(held.logs.join(QStringLiteral(", ")));
-    if (!held.rows.empty()) {
-        QStringList tables;
-        for (const auto& [table, count] : held.rows)
-            tables << QStringLiteral("%1 %2").arg(table).arg(count);
-        text += QStringLiteral("%1 row(s) of its data: %2\n").arg(held.total()).arg(tables.join(QStringLiteral(", ")));
-    }
+    if (!held.rows.empty())
+        text += QStringLiteral("its data: %1\n").arg(HeldRowsInWords(held).join(QStringLiteral(", ")));
     return text + QStringLiteral("\nIf you click Yes, you won't be able to undo this Delete operation.\n"
                                  "Are you sure you want to delete the well with all of it?");
 }

@@ -29,6 +29,10 @@ struct TableDesc {
     // would refuse NULL on PostgreSQL); empty: none.
     QStringList uniqueKey;
     std::vector<ForeignKey> foreignKeys;
+    // One row and several, in the words of the program's users ("bed",
+    // "beds"); empty: the table has none.
+    QString rowName;
+    QString rowsName;
 };
 
 // The statements that create the table (PostgreSQL: the citext extension first),

@@ -74,6 +74,8 @@ const TableDef<CAnnotationSet>& CAnnotationSet::Def() {
         // TEXT_RIGHT/TEXT_BOTTOM of 1.8 and left-aligned rows below 1.92, a lone
         // non-digit TEXT_Y and the renumbering by m_importIds are steps after loading.
         .archive = {.gates = {{"LINE_STYLE", "6.0.0.0", nullptr}}, .recordByName = true},
+        .rowName = "annotation",
+        .rowsName = "annotations",
     };
     return def;
 }
@@ -116,6 +118,8 @@ const TableDef<CAnnotationMaxIDSet>& CAnnotationMaxIDSet::Def() {
         .columns = {Num("MAX(ID)", &C::m_MAX_ID)},
         .archive = {.hasRow = false},
         .registered = false,
+        .rowName = "text box",
+        .rowsName = "text boxes",
     };
     return def;
 }

@@ -127,6 +127,8 @@ const TableDef<CCoreHeaderSet>& CCoreHeaderSet::Def() {
                                .nested = true}},
                     // Also after storing.
                     .clampDates = {"CORE_DATE"}},
+        .rowName = "core",
+        .rowsName = "cores",
     };
     return def;
 }

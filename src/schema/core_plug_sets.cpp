@@ -196,6 +196,8 @@ const TableDef<CSideWallCoreSet>& CSideWallCoreSet::Def() {
         .archive = {.order = {"UWI", "RUN_NO", "CORE_NO", "TV_DEPTH", "MEASURED_DEPTH", "RECOVERED", "ROCK_TYPE",
                               "ROCK_TYPE_LONG", "REMARK", "REMARK_LONG", "FLUOR", "STAIN", "DISPLAY", "LOST"},
                     .gates = {{"UWI", "5.1.1"}}},
+        .rowName = "sidewall core",
+        .rowsName = "sidewall cores",
     };
     return def;
 }

@@ -146,6 +146,8 @@ const TableDef<CFormationSet>& CFormationSet::Def() {
                               {"DISPLAY", "2016.0.0.0", "0"},
                               {"CLR", "2016.0.0.0"}},
                     .recordByName = true, .renumberedKey = {"UWI", "FORMATION_GROUP", "FORMATION", "MEMBER"}},
+        .rowName = "formation top",
+        .rowsName = "formation tops",
     };
     return def;
 }
@@ -273,6 +275,8 @@ const TableDef<CBitRecordSet>& CBitRecordSet::Def() {
                               {"NOZZLE1_NUM", "9.0.0.0", "1"},
                               {"POSX_IN", "10.0.0.0"},
                               {"PUMP1_INT_LINER_SIZE", "2015.0.0.0"}}},
+        .rowName = "bit record",
+        .rowsName = "bit records",
     };
     return def;
 }
@@ -307,6 +311,8 @@ const TableDef<CCasingStringSet>& CCasingStringSet::Def() {
                               {"SHOW_TEXT", "10.0.0.9", nullptr, true},
                               {"VIEW_SCALE", "12.0.0.0", "100"}},
                     .clampDates = {"CASING_DATE", "PLUG_DOWN_DATE"}},
+        .rowName = "casing string",
+        .rowsName = "casing strings",
     };
     return def;
 }

@@ -23,6 +23,8 @@ const TableDef<COilStainSet>& COilStainSet::Def() {
                     Text("TYPE", &C::m_TYPE), Num("GROUP_ID", &C::m_GROUP_ID)},
         // After loading, an empty TYPE becomes "None" (after-load step).
         .archive = {.gates = {{"UWI", "5.0"}}},
+        .rowName = "oil stain",
+        .rowsName = "oil stains",
     };
     return def;
 }

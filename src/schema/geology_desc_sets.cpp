@@ -21,6 +21,8 @@ const TableDef<CGeologyDescTextSet>& CGeologyDescTextSet::Def() {
                           {"  AND BASE_DEPTH = ", "BASE_DEPTH"},
                           {" AND HEADING = ", "HEADING"}}, .selects = KeyDef::OneRecord},
         .archive = {.gates = {{"PL_ROCK_TYPE", "3.1"}}, .recordByName = true},
+        .rowName = "description text",
+        .rowsName = "description texts",
     };
     return def;
 }

@@ -40,6 +40,8 @@ const TableDef<CRichFontSet>& CRichFontSet::Def() {
         // Whole row from 9.0.0.7 on; an older archive reads nothing and the
         // fields keep what they held (not emptied).
         .archive = {.gates = {{"UWI", "9.0.0.7", nullptr}}},
+        .rowName = "text box font",
+        .rowsName = "text box fonts",
     };
     return def;
 }
@@ -125,6 +127,8 @@ const TableDef<CGraphicsSet>& CGraphicsSet::Def() {
         .archive = {.order = {"UWI", "GROUP_ID", "TOP_DEPTH", "SCALE", "ALIGNMENT", "BASE_DEPTH",
                               "LOCK_ASPECT", "LOCK_BOTTOM", "GRAPHIC", "REMARK", "GRAPHICS_POSX"},
                     .gates = {{"UWI", "5.0", nullptr}, {"GRAPHICS_POSX", "10.0.0.14", nullptr}}},
+        .rowName = "picture",
+        .rowsName = "pictures",
     };
     return def;
 }
@@ -156,6 +160,8 @@ const TableDef<CLinksSet>& CLinksSet::Def() {
         // The seven values, then the file's bytes (ReadLinkedFile before storing,
         // WriteLinkedFile after loading). Nothing before 12.0.0.0.
         .archive = {.gates = {{"UWI", "12.0.0.0", nullptr}}},
+        .rowName = "file link",
+        .rowsName = "file links",
     };
     return def;
 }

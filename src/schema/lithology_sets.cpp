@@ -78,6 +78,8 @@ const TableDef<CLithLogSet>& CLithLogSet::Def() {
                     Date("LOGGED_DATE", &C::m_LOGGED_DATE)},
         .key = {.guard = "ID", .terms = {{"UWI = ", "UWI"}, {" AND ID = ", "ID"}}, .selects = KeyDef::OneRecord},
         .archive = {.clampDates = {"LOGGED_DATE"}},
+        .rowName = "lithology log",
+        .rowsName = "lithology logs",
     };
     return def;
 }
@@ -95,6 +97,8 @@ const TableDef<CLithIntervalSet>& CLithIntervalSet::Def() {
         // The writers always give the four key columns, so a primary key holds.
         .primaryKey = {"UWI", "LITH_LOG_ID", "TOP_DEPTH", "BASE_DEPTH"},
         .archive = {.recordByName = true},
+        .rowName = "bed",
+        .rowsName = "beds",
     };
     return def;
 }
@@ -133,6 +137,8 @@ const TableDef<CLithRockTypeSet>& CLithRockTypeSet::Def() {
                               {"TVD_EXTENT_TOP", "10.0.0.4", "-300"},
                               {"TVD_EXTENT_BASE", "10.0.0.4", "300"}},
                     .recordByName = true},
+        .rowName = "rock of a bed",
+        .rowsName = "rocks of beds",
     };
     return def;
 }
@@ -159,6 +165,8 @@ const TableDef<CLithInterbedSet>& CLithInterbedSet::Def() {
                           {" AND BASE_DEPTH = ", "BASE_DEPTH"}}, .selects = KeyDef::OneRecord},
         // Nothing is read from archives older than 7.0.
         .archive = {.gates = {{"UWI", "7.0"}}},
+        .rowName = "interbed",
+        .rowsName = "interbeds",
     };
     return def;
 }
@@ -275,6 +283,8 @@ const TableDef<CLithGrainSizeSet>& CLithGrainSizeSet::Def() {
         .key = BedPropertyKey(),
         .foreignKeys = {FollowBed()},
         .archive = {.recordByName = true},
+        .rowName = "grain size",
+        .rowsName = "grain sizes",
     };
     return def;
 }
@@ -348,6 +358,8 @@ const TableDef<CLithOilShowSet>& CLithOilShowSet::Def() {
         .key = BedPropertyKey(),
         .foreignKeys = {FollowBed()},
         .archive = {.recordByName = true},
+        .rowName = "oil show",
+        .rowsName = "oil shows",
     };
     return def;
 }
@@ -384,6 +396,8 @@ const TableDef<CLithRockColorSet>& CLithRockColorSet::Def() {
         .key = BedPropertyKey(),
         .foreignKeys = {FollowBed()},
         .archive = {.recordByName = true},
+        .rowName = "rock colour",
+        .rowsName = "rock colours",
     };
     return def;
 }

@@ -22,6 +22,8 @@ const TableDef<CMorningReportSet>& CMorningReportSet::Def() {
         .archive = {.gates = {{"ACCUML_COST", "3.2"}, {"TVD_MORNING_DEPTH", "6.0.0.0"}},
                     .clampDates = {"REPORT_DATE"},
                     .recordByName = true},
+        .rowName = "morning report",
+        .rowsName = "morning reports",
     };
     return def;
 }
@@ -55,6 +57,8 @@ const TableDef<CGasSummarySet>& CGasSummarySet::Def() {
         .key = {.terms = {{"", "UWI"}, {"", "REPORT_DATE"}, {"", "TOP_DEPTH", KeyTerm::IfNotEmpty}},
                 .selects = KeyDef::OneRecord},
         .archive = {.clampDates = {"REPORT_DATE"}, .recordByName = true},
+        .rowName = "gas summary",
+        .rowsName = "gas summaries",
     };
     return def;
 }

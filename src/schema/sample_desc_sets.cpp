@@ -109,6 +109,8 @@ const TableDef<CSampleDescSet>& CSampleDescSet::Def() {
         // After loading, archives before 3.3 have their old colour words turned
         // into "grn" (after-load step, before the row is recorded by name).
         .archive = {.recordByName = true},
+        .rowName = "sample description",
+        .rowsName = "sample descriptions",
     };
     return def;
 }

@@ -50,6 +50,8 @@ const TableDef<CDirSurveySet>& CDirSurveySet::Def() {
                               {"USER_CALC", "3.2.5"},
                               {"PROGNOSIS", "12.0.0.0", "N"}},
                     .clampDates = {"SURVEY_DATE"}},
+        .rowName = "directional survey",
+        .rowsName = "directional surveys",
     };
     return def;
 }
@@ -82,6 +84,8 @@ const TableDef<CDirSurveyPointSet>& CDirSurveyPointSet::Def() {
                           {" AND DIR_SURVEY_ID = ", "DIR_SURVEY_ID"},
                           {" AND MEASURED_DEPTH = ", "MEASURED_DEPTH"}}, .selects = KeyDef::OneRecord},
         .archive = {.gates = {{"MISRUN", "3.2"}, {"POSX", "10.0.0.2"}}, .recordByName = true},
+        .rowName = "survey point",
+        .rowsName = "survey points",
     };
     return def;
 }

@@ -195,6 +195,10 @@ struct TableDef {
     std::vector<const char*> uniqueKey;
     ArchiveDef archive;
     bool registered = true; // false for aggregate and join classes (not created by the set-up)
+    // What one row and several are to the program's users ("bed", "beds"),
+    // where a question names the rows a well holds.
+    const char* rowName = nullptr;
+    const char* rowsName = nullptr;
 };
 
 // A described table class seen without its type: its columns and their
@@ -487,6 +491,10 @@ void CTableSet<T>::DeclareKeys(kv::TableDesc& table) {
         table.foreignKeys.push_back(fk);
     for (const char* k : def.uniqueKey)
         table.uniqueKey << QString::fromLatin1(k);
+    if (def.rowName && def.rowsName) {
+        table.rowName = QString::fromUtf8(def.rowName);
+        table.rowsName = QString::fromUtf8(def.rowsName);
+    }
 }
 
 template <class T>

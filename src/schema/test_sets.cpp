@@ -39,6 +39,8 @@ const TableDef<CWellTestSet>& CWellTestSet::Def() {
                           {" AND TEST_NO = ", "TEST_NO"},
                           {" AND TEST_TYPE = ", "TEST_TYPE"}}, .selects = KeyDef::OneRecord},
         .archive = {.clampDates = {"TEST_DATE"}},
+        .rowName = "formation test",
+        .rowsName = "formation tests",
     };
     return def;
 }
@@ -225,6 +227,8 @@ const TableDef<CDipMeterSet>& CDipMeterSet::Def() {
                     Text("TYPE", &C::m_TYPE)},
         .key = {.terms = {{"UWI = ", "UWI"}}},
         .archive = {.gates = {{"UWI", "9.0.0.1"}}},
+        .rowName = "dip",
+        .rowsName = "dips",
     };
     return def;
 }

@@ -4,6 +4,10 @@
 #include "platform/sql_text.h"
 #include "schema/schema_registry.h"
 
+#include <QLocale>
+
+#include <algorithm>
+
 namespace {
 
 struct UwiColumns {
@@ -28,13 +32,21 @@ const UwiColumns& Columns() {
         QStringList seen;
         for (const CTableClassEntry& entry : AllTableClasses()) {
             const kv::TableDesc desc = entry.create(nullptr)->DescribeTable();
-            if (seen.contains(desc.name, Qt::CaseInsensitive))
+            if (seen.contains(desc.name, Qt::CaseInsensitive)) {
+                // Another class of the same table may be the one that has the words.
+                for (UwiColumn& k : out.keyed)
+                    if (k.rowsName.isEmpty() && !desc.rowsName.isEmpty() &&
+                        k.table.compare(desc.name, Qt::CaseInsensitive) == 0) {
+                        k.rowName = desc.rowName;
+                        k.rowsName = desc.rowsName;
+                    }
                 continue;
+            }
             seen << desc.name;
             bool keyed = false;
             for (const kv::ColumnDesc& c : desc.columns) {
                 if (IsWellKey(c.name) && !keyed) {
-                    out.keyed.push_back({desc.name, c.name});
+                    out.keyed.push_back({desc.name, c.name, desc.rowName, desc.rowsName});
                     keyed = true;
                 } else if (c.name.endsWith(QLatin1String("_UWI"), Qt::CaseInsensitive)) {
                     out.references.push_back({desc.name, c.name});
@@ -155,6 +167,26 @@ long long WellHoldings::total() const {
     for (const auto& [table, count] : rows)
         n += count;
     return n;
+}
+
+QStringList HeldRowsInWords(const WellHoldings& held) {
+    const QLocale locale;
+    QStringList out;
+    long long other = 0;
+    const auto& keyed = UwiKeyedTables();
+    for (const auto& [table, count] : held.rows) {
+        const QString& name = table;
+        const auto t = std::find_if(keyed.begin(), keyed.end(), [&name](const UwiColumn& k) {
+            return k.table.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (t == keyed.end() || t->rowsName.isEmpty())
+            other += count;
+        else
+            out << locale.toString(count) + u' ' + (count == 1 ? t->rowName : t->rowsName);
+    }
+    if (other > 0)
+        out << locale.toString(other) + (other == 1 ? QStringLiteral(" other row") : QStringLiteral(" other rows"));
+    return out;
 }
 
 WellHoldings ReadWellHoldings(CDynaDatabase& db, const QString& uwi, const QString& wellTable) {

@@ -16,6 +16,7 @@
 struct UwiColumn {
     QString table;
     QString column;
+    QString rowName, rowsName; // the table's rows in its users' words (may be empty)
 };
 
 // Every registered table keyed by a well, once each, in the registry's order
@@ -64,6 +65,10 @@ struct WellHoldings {
     bool empty() const { return logs.isEmpty() && rows.empty(); }
 };
 WellHoldings ReadWellHoldings(CDynaDatabase& db, const QString& uwi, const QString& wellTable);
+// The rows of `held` in the words of the program's users, in the registry's
+// order ("16 text box fonts", "1 bed"); the rows of tables the registry has
+// no words for come last, together, as "N other rows".
+QStringList HeldRowsInWords(const WellHoldings& held);
 
 // Deletes everything the well holds but its row of `wellTable`: its logs with
 // every row that names them, then the rows of every UWI-keyed table, children

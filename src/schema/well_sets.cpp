@@ -158,6 +158,8 @@ const TableDef<CWellSectionSet>& CWellSectionSet::Def() {
                     Num("TODAY_PRINT_BASE_DEPTH", &C::m_TODAY_PRINT_BASE_DEPTH, 2)},
         // The base key filter (the current filter) applies.
         .archive = {.recordByName = true},
+        .rowName = "well section",
+        .rowsName = "well sections",
     };
     return def;
 }

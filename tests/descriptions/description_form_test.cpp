@@ -279,6 +279,17 @@ TEST_F(DescriptionForm, ExclusiveDepthBoxesAndOptionsWrittenOnClose) {
     EXPECT_EQ(kv::profile().readString(s, QStringLiteral("LithologyGroup")), QStringLiteral("samples"));
     EXPECT_EQ(kv::profile().readString(s, QStringLiteral("LithologyGroup-C")), QStringLiteral("cores"));
     EXPECT_TRUE(kv::profile().readString(QStringLiteral("Dialog positions"), QStringLiteral("GTextX")).toInt() > 0);
+
+    // A new record left half typed (its heading empty) when the form is closed
+    // by the program (its log closing), No to saving it: that one question, no
+    // field judged after it.
+    auto dlg = open();
+    dlg->clickButton(P::ID_RECORD_ADD);
+    dlg->setItemText(D::IdTop, QStringLiteral("870"));
+    rui->boxes.clear();
+    rui->answers = {kv::IdNo, kv::IdNo};
+    dlg->destroyWindow();
+    EXPECT_EQ(rui->boxes.size(), 1u) << boxTexts().join(" | ").toStdString();
 }
 
 TEST_F(DescriptionForm, IntervalListShowsTheRowsFromTheChosenOne) {

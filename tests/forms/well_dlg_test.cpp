@@ -545,6 +545,19 @@ TEST_F(WellUwiMoveAll, EveryRowOfTheWellMovesOrNone) {
     EXPECT_FALSE(QDir(home.filePath("symbol/W1")).exists());
 }
 
+// The rows a well holds, told as a geologist reads them: counts as the
+// locale writes them, one row and several, the tables without words summed.
+TEST(WellHoldingsInWords, NamesTheRowsByTheirWords) {
+    const QLocale was;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    WellHoldings held;
+    held.rows = {{"KV_RCH_FONTS", 16}, {"KV_WELL_2", 3}, {"KV_LITH_INTERVAL", 1000}, {"KV_CORE_ROW_DATA", 1}};
+    EXPECT_EQ(HeldRowsInWords(held), QStringList({"16 text box fonts", "1,000 beds", "4 other rows"}));
+    held.rows = {{"KV_LITH_INTERVAL", 1}, {"KV_WELL_2", 1}};
+    EXPECT_EQ(HeldRowsInWords(held), QStringList({"1 bed", "1 other row"}));
+    QLocale::setDefault(was);
+}
+
 // Del on a well names what it holds and deletes all of it with the well's
 // row, in one transaction: no table keeps a row of the well nor of its logs.
 // Another well's log keeps its layout, also a layer that shows the deleted
@@ -610,7 +623,11 @@ TEST_F(WellUwiMoveAll, DelDeletesTheWellWithEverythingItHolds) {
     EXPECT_TRUE(asked.startsWith("You are about to delete the well W1 (Alpha) and everything it holds:\n\n"
                                  "3 log(s): LOG A, LOG B, X\n"))
         << asked.toStdString();
-    EXPECT_TRUE(asked.contains("KV_LITH_INTERVAL 1")) << asked.toStdString();
+    // What it holds in words; the tables without words as their sum.
+    EXPECT_FALSE(asked.contains("KV_")) << asked.toStdString();
+    EXPECT_TRUE(asked.contains("1 bed, ")) << asked.toStdString();
+    EXPECT_TRUE(asked.contains("1 text box font, ")) << asked.toStdString();
+    EXPECT_TRUE(QRegularExpression(", [0-9]+ other rows\n").match(asked).hasMatch()) << asked.toStdString();
     for (const QString& line : census()) {
         const QString expected = line.startsWith("KV_LOG_LAYER.UWI=") ? "=1/0" : "=0/0";
         EXPECT_TRUE(line.endsWith(expected)) << line.toStdString();
