@@ -202,10 +202,12 @@ protected:
     // Posted work done (queued commands among it), windows given up deleted,
     // and what a command left open closed. A dialog run outside the seams is
     // closed by the watchdog as a user would.
+    static constexpr const char* kHeldByTest = "kvtestHeld";
     void Settle() {
         QTimer watchdog;
         QObject::connect(&watchdog, &QTimer::timeout, [] {
-            if (QWidget* modal = QApplication::activeModalWidget())
+            // A modal window a test holds open is its own to end.
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && !modal->property(kHeldByTest).toBool())
                 modal->close();
             CloseMenus();
         });

@@ -10,16 +10,20 @@
 #include "app/kelvane_app.h"
 #include "app/log_frame.h"
 #include "app/log_windows.h"
+#include "app/well_cache.h"
 #include "logview/layer_factory.h"
 #include "descriptions/geology_desc_text_dlg.h"
 #include "forms/record_protocol.h"
 #include "layers/rtf_annotation/rtf_list_dlg.h"
+#include "data/percent_buffer.h"
 #include "platform/modal_runs.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -132,8 +136,10 @@ TEST_F(LogWindows, DescriptionFormSavesWithoutItsClosedLog) {
 // reloads or rebuilds the log on its own and what the user does elsewhere:
 // the window, its typing and the caret stay (or the typing is asked about);
 // the log closed at the end asks about the typing and closes the window. The
-// windows come from the layer factory's kinds and their menus, and from the
-// main frame's command table, not from a list.
+// windows come from the layer factory's kinds and their menus (with the
+// layer's tool open too), and from the main frame's command table, not from a
+// list; a modal window a double click, a menu item or a command runs is typed
+// into and meets the sources that can reach it while it runs.
 class ToolsOnALog : public LogWindows {
 protected:
     struct Source {
@@ -154,7 +160,7 @@ protected:
             {"a rebuild asked for (a layer choice seen at a re-read)", [] { kv::RebuildLayoutLater("W1"); }, true},
             {"a companion's end", [this] { companionEnds_(0); }, true},
             {"View > Refresh Data", [this] { main_->executeCommand(10203); }},
-            {"Edit > Undo", [this] { main_->executeCommand(10359); }},
+            {"Edit > Undo", [this] { UndoAWrite(); }},
             // Last: the log sent behind closes its tool, asking about the typing.
             {"another log activated",
              [this] {
@@ -188,6 +194,43 @@ protected:
         main_->executeCommand(10202); // File > Import > Import Log / Well...
         kv::setSiblingStarter(previous);
         ASSERT_TRUE(companionEnds_) << "the companion's end reaches nothing";
+        // A modal window run while `holding_` is typed into and meets the
+        // sources that can reach it; every modal window ends as Cancel.
+        kv::setModalDriver([this](QDialog& d) {
+            if (holding_ && kv::modalDialogsRunning() == 1) {
+                d.setProperty(kHeldByTest, true);
+                Hold(&d, *holding_ + ": modal " + kvtest::ClassName(d).toStdString(), true);
+            }
+            ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
+            if (auto* w = dynamic_cast<kv::ModalWindow*>(&d))
+                w->endDialog(kv::IdCancel);
+            else
+                d.reject();
+        });
+    }
+    // What the user does to open a window (a command, a double click, a menu
+    // item), a modal window it runs held on the way.
+    void Holding(const std::string& what, const std::function<void()>& open) {
+        holding_ = what;
+        open();
+        holding_.reset();
+    }
+    // A write of this log with an undo step, then Edit > Undo as the user
+    // chooses it (the item is greyed with nothing to undo).
+    void UndoAWrite() {
+        ASSERT_TRUE(doc_);
+        auto* row = new CPercentData();
+        row->m_strId = "P";
+        row->m_strUWI = "W1";
+        row->m_strTopDepth.SetText(QString::number(1100 + writes_));
+        row->m_strBaseDepth.SetText(QString::number(1101 + writes_++));
+        row->m_strPctVal.SetText("40");
+        row->m_cStatus = CBufferDataObject::kAdded;
+        QString error;
+        ASSERT_TRUE(doc_->GetWellCache("")->GetPercentBuffer("P")->CommitChange(nullptr, row, &error, "Add Percent"))
+            << error.toStdString();
+        ASSERT_TRUE(main_->queryCommand(10359).enabled()) << "the write left nothing to undo";
+        main_->executeCommand(10359);
     }
     // The first field a user can type into, shown and enabled.
     static QLineEdit* FirstField(QWidget* window) {
@@ -251,9 +294,10 @@ protected:
             EXPECT_EQ(QApplication::focusWidget(), field.data()) << "the caret moved";
         }
     }
-    // The top-level windows shown now that were not in `before`.
-    std::vector<QWidget*> NewWindows(const std::set<QWidget*>& before) const {
-        std::vector<QWidget*> out;
+    // The top-level windows shown now that were not in `before` (guarded: one
+    // closed may take another with it, a builder its toolbox).
+    std::vector<QPointer<QWidget>> NewWindows(const std::set<QWidget*>& before) const {
+        std::vector<QPointer<QWidget>> out;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && w != main_ && !w->inherits("QMenu") && !w->inherits("QTipLabel") &&
                 !before.count(w) && w->objectName() != "accessNote")
@@ -342,6 +386,8 @@ protected:
         EXPECT_TRUE(!window || !window->isVisible()) << "the window stays with the typing let go";
     }
     int held_ = 0; // windows typed into and held
+    int writes_ = 0;
+    std::optional<std::string> holding_;
     QPointer<CSplitFrame> other_;
     std::function<void(int)> companionEnds_;
 
@@ -352,30 +398,49 @@ protected:
                 continue;
             const int type = TrackLayer(i)->ObjectType();
             const QPoint at(Pane(i)->width() / 2, doc_->DepthToPixel(1005));
-            if (QPointer<QWidget> tool = OpenTool(i, at)) {
-                Hold(tool, "double click on layer kind " + std::to_string(type));
-                ExitOffersTyping(tool, "double click on layer kind " + std::to_string(type));
+            const std::string clicked = "double click on layer kind " + std::to_string(type);
+            QPointer<QWidget> tool;
+            Holding(clicked, [&] { tool = OpenTool(i, at); });
+            const bool hasTool = tool;
+            if (tool) {
+                Hold(tool, clicked);
+                ExitOffersTyping(tool, clicked);
             }
             ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
             CloseTools();
-            // The menu's items that leave a window open on the log.
-            QMenu* first = Pane(i) ? RightClick(Pane(i), at) : nullptr;
-            if (!first)
-                continue;
-            std::vector<MenuPath> items;
-            CollectItems(first, {}, QString(), items);
-            CloseMenus();
-            for (const MenuPath& item : items) {
+            // The menu's items that leave a window open on the log: those of
+            // the bare layer, then those its tool adds, chosen with it open.
+            std::vector<std::pair<MenuPath, bool>> items; // the item, whether chosen with the tool open
+            for (const bool withTool : {false, true}) {
+                if (withTool && !(hasTool && OpenTool(i, at)))
+                    break;
+                QMenu* first = Pane(i) ? RightClick(Pane(i), at) : nullptr;
+                std::vector<MenuPath> found;
+                if (first)
+                    CollectItems(first, {}, QString(), found);
+                CloseMenus();
+                CloseTools();
+                for (const MenuPath& item : found)
+                    if (std::none_of(items.begin(), items.end(), [&](const auto& had) { return had.first.text == item.text; }))
+                        items.emplace_back(item, withTool);
+            }
+            for (const auto& [entry, withTool] : items) {
+                const MenuPath& item = entry;
                 if (!TrackLayer(i) || !doc_)
                     break;
+                if (withTool && !OpenTool(i, at))
+                    continue;
                 QMenu* menu = RightClick(Pane(i), at);
                 if (!menu)
                     break;
                 const std::set<QWidget*> before = TopLevels();
-                Choose(menu, item);
+                const std::string what = "layer kind " + std::to_string(type) + (withTool ? ", its tool open, " : ", ") +
+                                         item.text.toStdString();
+                Holding(what, [&] { Choose(menu, item); });
                 Settle();
-                for (QPointer<QWidget> w : NewWindows(before)) {
-                    const std::string what = "layer kind " + std::to_string(type) + ", " + item.text.toStdString();
+                for (const QPointer<QWidget>& w : NewWindows(before)) {
+                    if (!w)
+                        continue;
                     Hold(w, what);
                     ExitOffersTyping(w, what);
                 }
@@ -414,16 +479,6 @@ protected:
     }
     void HoldEveryCommandWindow(const std::function<bool(const QString& menu)>& which) {
         OpenLogs({3});
-        bool holdModals = false;
-        kv::setModalDriver([this, &holdModals](QDialog& d) {
-            if (holdModals && kv::modalDialogsRunning() == 1)
-                Hold(&d, "modal " + kvtest::ClassName(d).toStdString(), true);
-            ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
-            if (auto* w = dynamic_cast<kv::ModalWindow*>(&d))
-                w->endDialog(kv::IdCancel);
-            else
-                d.reject();
-        });
         std::vector<int> leftOpen; // the commands that left a window open
         for (const kv::commands::CommandRow& row : kv::commands::CommandTable()) {
             if (!row.id || !row.menu || !(row.menus & kv::commands::kMenu4) || LeftOut(row.id) ||
@@ -434,12 +489,12 @@ protected:
                 continue;
             const std::string what = std::to_string(row.id) + " " + kv::commands::CommandName(row.id).toStdString();
             const std::set<QWidget*> before = TopLevels();
-            holdModals = true;
-            main_->executeCommand(row.id);
-            holdModals = false;
+            Holding(what, [&] { main_->executeCommand(row.id); });
             Settle();
-            const std::vector<QWidget*> windows = NewWindows(before);
-            for (QPointer<QWidget> w : windows) {
+            const std::vector<QPointer<QWidget>> windows = NewWindows(before);
+            for (const QPointer<QWidget>& w : windows) {
+                if (!w)
+                    continue;
                 const std::string name = what + ": " + kvtest::ClassName(*w).toStdString();
                 Hold(w, name);
                 ExitOffersTyping(w, name);
@@ -457,8 +512,8 @@ protected:
             ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
             main_->executeCommand(id);
             Settle();
-            for (QWidget* w : NewWindows(before))
-                if (QLineEdit* field = FirstField(w)) {
+            for (const QPointer<QWidget>& w : NewWindows(before))
+                if (QLineEdit* field = w ? FirstField(w) : nullptr) {
                     kvtest::TypeInto(field, "12.5");
                     typed.emplace_back(w);
                 }

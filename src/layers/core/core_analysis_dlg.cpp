@@ -558,14 +558,13 @@ bool CCoreAnalysisDlg::onCommand(int id, Notify code) {
             m_pView->UpdateSelectionRect();
         return true;
     }
-    const bool edit = (code == Notify::EditChange && (id == IdTop || id == IdBase)) ||
+    // The picture file typed is saved with the section like a browsed one.
+    const bool edit = (code == Notify::EditChange && (id == IdTop || id == IdBase || id == IdGraphicFile)) ||
                       (code == Notify::SelChange && (id == IdType || id == IdRotation)) ||
                       (code == Notify::Clicked && id == IdLocked);
     if (edit && m_bLoading)
         return true; // the program is filling the fields
-    if ((code == Notify::EditChange && (id == IdTop || id == IdBase)) ||
-        (code == Notify::SelChange && (id == IdType || id == IdRotation)) ||
-        (code == Notify::Clicked && id == IdLocked)) {
+    if (edit) {
         m_bDirty = true;
         UpdateButtons();
         return true;

@@ -5,6 +5,7 @@
 #include "app/app_dialogs.h"
 #include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
+#include "app/log_windows.h"
 #include "app/system_options_sheet.h"
 #include "common/db_transaction.h"
 #include "common/dialog_registry.h"
@@ -557,6 +558,9 @@ bool ToggleOwnedToolbox(QWidget* owner, CKelvaneDoc* doc, const QString& word, b
     box->setObjectName(QStringLiteral("Toolbox")); // builders outside this library close it by name
     box->m_select = std::move(select);
     box->setWindowFlag(Qt::Tool);
+    // A window on the builder's log, known to it like the builder.
+    if (doc)
+        kv::AttachToLog(box, doc);
     // Beside its builder unless it has a place of its own, placed as it is
     // about to be mapped: moved once mapped, before the window manager has
     // framed it, its title bar could land above the screen's top.
