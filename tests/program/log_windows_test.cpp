@@ -132,6 +132,19 @@ TEST_F(LogWindows, DescriptionFormSavesWithoutItsClosedLog) {
     }
 }
 
+// The log's annotation builder, closed with its log, is taken down after the
+// log is gone: it must not reach back into the closed log then (the
+// sanitizer build sees the read of the freed log).
+TEST_F(LogWindows, AnnotationBuilderGoesWithItsLog) {
+    OpenLog({3});
+    main_->executeCommand(10356); // the log frame's annotation builder
+    Settle();
+    QPointer<QWidget> builder = doc_->m_pModelessDialog.data();
+    ASSERT_TRUE(builder && builder->isVisible());
+    CloseLog();
+    EXPECT_FALSE(builder) << "the builder outlived its log";
+}
+
 // Each window a user opens on a log, with a value typed into it, meets what
 // reloads or rebuilds the log on its own and what the user does elsewhere:
 // the window, its typing and the caret stay (or the typing is asked about);

@@ -6,6 +6,7 @@
 // as its modeless dialog of kind 2 while annotation mode is on.
 #include "annotations/log_annotations.h"
 #include "platform/dialog.h"
+#include "platform/doc_handle.h"
 
 #include <QString>
 #include <QStringList>
@@ -142,7 +143,8 @@ public:
     QWidget* createControl(const kv::ControlEntry& entry) override;
 
     // ---- state ----------------------------------------------------------------
-    CKelvaneDoc* m_pDoc;
+    // Guarded: the builder may be taken down after its log has closed.
+    kv::DocHandle<CKelvaneDoc> m_pDoc;
     CRTFAnnoBuffer* m_pBuffer;
     bool m_bLogLayer = false;
     bool m_bNarrow = false;
