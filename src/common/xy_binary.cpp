@@ -132,11 +132,7 @@ bool CXYBinary::AppendRecords(const double* xs, const double* ys, qsizetype n) {
     const qsizetype at = static_cast<qsizetype>(m_length / kRecordSize) * kRecordSize;
     const qsizetype want = at + n * kRecordSize;
     if (m_block.size() < want) {
-        if (want > m_block.capacity() && want >= kLargeBlock) {
-            const qsizetype old = m_block.size();
-            m_block.reserve(want);
-            kv::AdviseHugePages(m_block.data() + old, std::size_t(m_block.capacity() - old));
-        }
+        ReserveRecords(want / kRecordSize);
         m_block.resize(want);
     }
     char* d = m_block.data() + at;

@@ -330,12 +330,8 @@ ds::TransferOptions CGeologyDescTextDlg::Options() const {
 }
 
 ds::Description CGeologyDescTextDlg::CurrentDescription() const {
-    ds::Description d;
-    d.top = m_pSet->m_TOP_DEPTH;
-    d.base = m_pSet->m_BASE_DEPTH;
-    d.percent = m_pSet->m_ROCK_PCT;
-    d.heading = m_pSet->m_HEADING;
-    d.text = m_pSet->m_TEXT;
+    // The long forms as typed, not as the row last read them.
+    ds::Description d = ds::DescriptionOf(*m_pSet);
     d.longHeading = itemText(IdLongHeading);
     d.longText = itemText(IdLongText);
     return d;
@@ -689,7 +685,7 @@ void CGeologyDescTextDlg::onDestroy() {
     SaveNamedPosition(this, QStringLiteral("GTextX"), QStringLiteral("GTextY"));
     // The options are read from their own boxes: the form's whole exchange
     // would judge the record's fields, which the user chose to leave.
-    ds::TransferOptions o = Options();
+    ds::TransferOptions o;
     o.autoTransfer = checkState(IdAutoTransfer) == 1;
     o.percent = checkState(IdTransferPct) == 1;
     o.interval = checkState(IdTransferRange) == 1;

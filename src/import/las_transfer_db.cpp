@@ -407,6 +407,14 @@ CXYBinary CDTLASODBCSource::MergeSamples(const CXYBinary& stored, const CXYBinar
 }
 
 bool CDTLASODBCSource::Finish() {
+    return StoreSelectedCurves(false);
+}
+
+bool CDTLASODBCSource::FinishFromValues() {
+    return !data->curves.empty() && StoreSelectedCurves(true);
+}
+
+bool CDTLASODBCSource::StoreSelectedCurves(bool fromValues) {
     if (!connection || !connection->IsOpen())
         return false;
     // Each curve's block is copied by the driver and the engine: reused memory
@@ -416,34 +424,20 @@ bool CDTLASODBCSource::Finish() {
     for (std::size_t k = 0; k < sel.size(); ++k) {
         if (sel[k] >= data->curves.size())
             continue;
-        if (!data->Report(0.9 + 0.1 * double(k) / double(sel.size()),
-                          QStringLiteral("Storing curve ") + data->curves[sel[k]]->item.mnemonic))
-            return false;
-        if (!StoreCurve(*data->curves[sel[k]]))
-            return false;
-    }
-    return true;
-}
-
-bool CDTLASODBCSource::FinishFromValues() {
-    if (!connection || !connection->IsOpen() || data->curves.empty())
-        return false;
-    const kv::LargeBlockReuse reuse;
-    const CDTValues& depths = data->curves.front()->values;
-    const auto& sel = data->settings.selectedCurves;
-    bool ok = true;
-    for (std::size_t k = 0; ok && k < sel.size(); ++k) {
-        if (sel[k] >= data->curves.size())
-            continue;
         CDTCurve& c = *data->curves[sel[k]];
         if (!data->Report(0.9 + 0.1 * double(k) / double(sel.size()), QStringLiteral("Storing curve ") + c.item.mnemonic))
             return false;
-        SamplesFromValues(c, depths);
-        if (sel[k] != 0)
-            CDTValues().swap(c.values);
-        ok = StoreCurve(c);
+        if (fromValues) {
+            // Each curve's samples made just before it is stored: one block
+            // serves every curve. The depths (curve 0) stay for the others.
+            SamplesFromValues(c, data->curves.front()->values);
+            if (sel[k] != 0)
+                CDTValues().swap(c.values);
+        }
+        if (!StoreCurve(c))
+            return false;
     }
-    return ok;
+    return true;
 }
 
 bool CDTLASODBCSource::StoreCurve(CDTCurve& c) {

@@ -35,6 +35,13 @@ public:
     bool StoreCurveScales() override;
     bool WriteAllData() override;
 
+private:
+    // Stores the selected curves, each made from its values first with
+    // `fromValues`.
+    bool StoreSelectedCurves(bool fromValues);
+
+public:
+
     // When set, the curves given a first scale are listed here instead of a
     // reminder box for each (a caller that reports them once).
     QStringList* m_pNewCurves = nullptr;

@@ -456,6 +456,15 @@ std::vector<QStringList> DbConnection::selectTexts(const QString& sql, const QVa
     return rows;
 }
 
+QString DbConnection::embeddedFile() {
+    if (engine_ != DbEngine::SQLite)
+        return {};
+    for (const QStringList& row : selectTexts(QStringLiteral("PRAGMA database_list")))
+        if (row.value(1) == QLatin1String("main"))
+            return row.value(2);
+    return {};
+}
+
 QStringList DbConnection::tableNames() {
     QStringList names;
     if (engine_ == DbEngine::SQLite) {

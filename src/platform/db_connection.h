@@ -93,6 +93,9 @@ public:
     // Table names of the data source (SQLTables, type TABLE).
     QStringList tableNames();
     bool tableExists(const QString& table);
+    // The embedded database's file (SQLite's main database); empty on another
+    // engine or for a database held in memory.
+    QString embeddedFile();
 
     // Manual-commit transactions; commit/rollback return to auto-commit.
     // Turning auto-commit back on commits whatever is pending, so a transaction

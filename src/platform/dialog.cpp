@@ -22,10 +22,13 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
+#include <QStyleFactory>
 #include <QTabBar>
 #include <QTextCursor>
 #include <QToolButton>
@@ -198,6 +201,32 @@ QString formatDouble(double v) {
     return QString::number(v, 'g', 15);
 }
 
+} // namespace
+
+namespace {
+// The application's style, with drop lists that drop below their box (that
+// tall and scrolled to the chosen entry) instead of a popup over the whole
+// screen that stands wherever the choice happens to be. One style serves
+// every box: a style sheet a box would parse and polish for each.
+class DropListStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+QStyle* dropListStyle() {
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new DropListStyle(QStyleFactory::create(QApplication::style()->name()));
+        style->setParent(qApp);
+    }
+    return style;
+}
 } // namespace
 
 namespace {
@@ -532,10 +561,7 @@ QWidget* Dialog::makeControl(const ControlEntry& entry, const DialogBaseUnits& u
         const int dropped = place.height();
         place.setHeight(std::min(place.height(), w->sizeHint().height()));
         if (auto* combo = qobject_cast<QComboBox*>(w)) {
-            // The list drops below the box, that tall and scrolled to the
-            // chosen entry, not a popup over the whole screen that stands
-            // wherever the choice happens to be.
-            combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+            combo->setStyle(dropListStyle());
             const int row = std::max(1, combo->fontMetrics().height() + 2);
             combo->setMaxVisibleItems(std::max(5, (dropped - place.height()) / row));
         }

@@ -536,15 +536,11 @@ ImportReport ImportFromFile(CDynaDatabase& db, const QString& path, const Import
 }
 
 QString DatabaseHome(CDynaDatabase& db) {
-    if (db.engine() != kv::DbEngine::SQLite)
+    const QString file = db.embeddedFile();
+    if (file.isEmpty())
         return {};
-    for (const QStringList& row : db.selectTexts(QStringLiteral("PRAGMA database_list"))) {
-        if (row.value(1) != QLatin1String("main") || row.value(2).isEmpty())
-            continue;
-        const QDir folder = QFileInfo(row.value(2)).absoluteDir();
-        return folder.exists(QStringLiteral("symbol")) ? folder.absolutePath() : QString();
-    }
-    return {};
+    const QDir folder = QFileInfo(file).absoluteDir();
+    return folder.exists(QStringLiteral("symbol")) ? folder.absolutePath() : QString();
 }
 
 QStringList ReportLines(const ExportReport& r) {

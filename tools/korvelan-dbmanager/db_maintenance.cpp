@@ -13,13 +13,6 @@ namespace {
 
 bool IsPostgres(CDynaDatabase& db) { return db.engine() == kv::DbEngine::PostgreSQL; }
 
-QString DatabaseFile(CDynaDatabase& db) {
-    for (const QStringList& row : db.selectTexts(QStringLiteral("PRAGMA database_list")))
-        if (row.value(1) == QLatin1String("main"))
-            return row.value(2);
-    return {};
-}
-
 // The problems PRAGMA integrity_check lists; empty when it says "ok".
 QStringList Damage(CDynaDatabase& db) {
     QStringList found;
@@ -102,7 +95,7 @@ Result VacuumPostgres(CDynaDatabase& db) {
 QString Describe(CDynaDatabase& db, const QString& dataSource) {
     if (IsPostgres(db))
         return QStringLiteral("the PostgreSQL database of data source %1").arg(dataSource);
-    const QString file = DatabaseFile(db);
+    const QString file = db.embeddedFile();
     return file.isEmpty() ? QStringLiteral("the database of data source %1").arg(dataSource)
                           : QStringLiteral("the database file %1").arg(file);
 }
@@ -116,7 +109,7 @@ Result Maintain(CDynaDatabase& db, bool check, bool compact) {
             r.lines << QStringLiteral("The database manager works on the embedded database and on PostgreSQL only.");
             return r;
         }
-        const QString file = DatabaseFile(db);
+        const QString file = db.embeddedFile();
         if (file.isEmpty()) {
             r.lines << QStringLiteral("The data source names no database file.");
             return r;

@@ -294,14 +294,18 @@ void CCoreAnalysisDlg::ShowCore() {
     m_shownCore = CoreKey{c->m_strId, c->m_strGraphicFile};
     SyncCoreList();
     m_strGraphicFile = c->m_strGraphicFile;
-    m_strCoreInfo = SummaryText(*c, m_pCoreBuffer);
     m_strCoreItem = CoreItemText(*c);
     m_shown.valid = false;
+    // The core without a section shown; ShowSection writes the summary itself.
+    const auto showCoreOnly = [&] {
+        m_strCoreInfo = SummaryText(*c, m_pCoreBuffer);
+        LoadControls();
+    };
     if (m_nSectionIndex < 0) {
         if (c->m_sections.empty()) {
             m_dTop = m_dBase = 0.0;
             m_picLeft = m_picTop = m_picRight = m_picBottom = 0;
-            LoadControls();
+            showCoreOnly();
             return;
         }
         m_nSectionIndex = 0;
@@ -309,7 +313,7 @@ void CCoreAnalysisDlg::ShowCore() {
     const CoreAnalysisSection* s = GetCurrentSection();
     if (!s || core::IsSpacerSection(s)) {
         m_nSectionIndex = -1;
-        LoadControls();
+        showCoreOnly();
         return;
     }
     ShowSection(m_nCoreIndex, m_nSectionIndex);

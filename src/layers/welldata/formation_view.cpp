@@ -299,7 +299,7 @@ void CFormationView::DrawLabel(DC& dc, CFormationData& row, int type) {
                          QLatin1Char(')');
     }
     dc.setTextAlign(ta::Left | ta::Top);
-    std::vector<int> lefts;
+    std::vector<int> lefts, widths;
     Rect ink;
     const int margin = LabelMargin(dc);
     for (int i = 0; i < lines.size(); ++i) {
@@ -312,6 +312,7 @@ void CFormationView::DrawLabel(DC& dc, CFormationData& row, int type) {
             left = std::clamp(left, lr.left + m, lr.right - m - w);
         }
         lefts.push_back(left);
+        widths.push_back(w);
         const Rect box(left, y + i * lh, left + w, y + (i + 1) * lh);
         ink = ink.isEmpty() ? box : ink.united(box);
     }
@@ -320,7 +321,7 @@ void CFormationView::DrawLabel(DC& dc, CFormationData& row, int type) {
     for (int i = 0; i < lines.size(); ++i) {
         const int ly = y + i * lh;
         dc.textOut(lefts[size_t(i)], ly, lines[i]);
-        const Rect box(lefts[size_t(i)], ly - lh, lefts[size_t(i)] + dc.getTextExtent(lines[i]).width(), ly + lh);
+        const Rect box(lefts[size_t(i)], ly - lh, lefts[size_t(i)] + widths[size_t(i)], ly + lh);
         label = label.isEmpty() ? box : label.united(box);
     }
     row.m_rcLabel = label;

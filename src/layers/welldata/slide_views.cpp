@@ -161,20 +161,27 @@ CPerforatedIntervalView::CPerforatedIntervalView(CPaneView* pane, CKelvaneDoc* d
     m_bMenuEnabled = true;
 }
 
-void CPerforatedIntervalView::DrawFill(kv::DC& dc, CGenericData* row, const kv::Rect* dataRect,
-                                       kv::Rect* fillRect) {
-    if (!row || row->m_strFillId != kPerforationFill)
-        return;
-    m_drawnFills.push_back(row->m_strFillId);
+void CPerforatedIntervalView::DrawLayer(kv::DC& dc, CPaneView* pane, int drawMode) {
     // In the depth track the blocks stand beside the depth labels, not over them.
-    if (fillRect && m_pPane && IsVertical())
+    m_fillRight.reset();
+    if (m_pPane && IsVertical())
         for (const auto& layer : m_pPane->m_layers)
             if (const auto* depth = dynamic_cast<const CDepthView*>(layer.get()))
                 if (const int band = depth->LabelBandWidth(dc)) {
                     const int right = m_rcLayer.right - band - LabelMargin(dc);
                     if (right - m_rcLayer.left >= LabelMargin(dc))
-                        fillRect->right = std::min(fillRect->right, right);
+                        m_fillRight = m_fillRight ? std::min(*m_fillRight, right) : right;
                 }
+    CGenericCategoryView::DrawLayer(dc, pane, drawMode);
+}
+
+void CPerforatedIntervalView::DrawFill(kv::DC& dc, CGenericData* row, const kv::Rect* dataRect,
+                                       kv::Rect* fillRect) {
+    if (!row || row->m_strFillId != kPerforationFill)
+        return;
+    m_drawnFills.push_back(row->m_strFillId);
+    if (fillRect && m_fillRight)
+        fillRect->right = std::min(fillRect->right, *m_fillRight);
     CGenericCategoryView::DrawFill(dc, row, dataRect, fillRect);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/dialog.h"
 
 #include <functional>
+#include <optional>
 
 class CSlideRotateViewExt : public CGenericCategoryView {
 public:
@@ -40,10 +41,15 @@ public:
     CPerforatedIntervalView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row);
 
     void RefreshLayer() override {}
+    void DrawLayer(kv::DC& dc, CPaneView* pane, int drawMode) override;
     void DrawFill(kv::DC& dc, CGenericData* row, const kv::Rect* dataRect,
                   kv::Rect* fillRect) override;
 
     std::vector<QString> m_drawnFills;
+
+private:
+    // Where the blocks end in the depth track, found once a paint.
+    std::optional<int> m_fillRight;
 };
 
 // "Slide / Rotate": a slide interval with its tool face, saved through the
