@@ -204,6 +204,7 @@ void CKelvaneDoc::RenameLog() {
     const QString oldId = m_pProjectSet->m_ID;
     const QString uwi = GetPrimaryUwi();
     std::unique_ptr<IWellDlgLog> log = MakeWellDlgLog(*this);
+    bool deleted = false;
     {
         CProjectDlg dlg(theApp() ? theApp()->GetMainFrame() : nullptr);
         dlg.m_pLog = log.get();
@@ -213,6 +214,7 @@ void CKelvaneDoc::RenameLog() {
         dlg.doModal();
         if (!dlg.m_pLog || dlg.m_bUWIChanged)
             return; // the log was closed through the link
+        deleted = dlg.m_deletedLogs.contains(oldId);
     }
     try {
         if (m_pProjectSet->IsOpen())
@@ -228,7 +230,8 @@ void CKelvaneDoc::RenameLog() {
         kv::ui().messageBox(e.text(), QStringLiteral("Database Error"), kv::mb::Ok | kv::mb::IconError);
         return;
     }
-    kv::ui().messageBox(QStringLiteral("You have renamed your active Log. It will now close"),
+    kv::ui().messageBox(deleted ? QStringLiteral("You have deleted your active Log. It will now close")
+                                : QStringLiteral("You have renamed your active Log. It will now close"),
                         QStringLiteral("Database Message"), kv::mb::Ok | kv::mb::IconInformation);
     // The dialog's save moved every row that names the log with its own.
     closeDocument();

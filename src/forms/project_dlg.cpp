@@ -3,6 +3,7 @@
 #include "common/date_format.h"
 #include "common/db_transaction.h"
 #include "common/field_exchange.h"
+#include "common/message_box.h"
 #include "forms/open_log_dlg.h"
 #include "forms/query_filter.h"
 #include "forms/record_boxes.h"
@@ -113,6 +114,46 @@ bool CProjectDlgSet::Update() {
 bool CProjectDlg::OnEdit() {
     m_set.m_strStoredID = m_set.m_ID;
     return true;
+}
+
+namespace {
+// The name the row was read with: a name typed over it is not saved yet.
+QString StoredLogId(const CProjectDlgSet& set) {
+    return set.m_strStoredID.isEmpty() ? set.m_ID : set.m_strStoredID;
+}
+} // namespace
+
+bool CProjectDlg::CanDelete() {
+    return MayWriteWell(m_set.GetDatabase(), m_set.m_PRIMARY_UWI);
+}
+
+QString CProjectDlg::DeleteQuestion() {
+    const QString id = StoredLogId(m_set);
+    // An open log would go on drawing and writing a layout that is gone.
+    if (const auto& openLogsOf = WellDialogServices().openLogsOf) {
+        if (openLogsOf(m_set.m_PRIMARY_UWI).contains(id, Qt::CaseInsensitive)) {
+            TaskModalMessageBox(nullptr, QStringLiteral("The log %1 is not deleted: it is open. Close it (File > Close), then delete the "
+                                "log in Edit > Log... again.")
+                                    .arg(id),
+                                QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
+            return {};
+        }
+    }
+    return QStringLiteral("You are about to delete the log %1 of the well %2 with its layout, its text boxes and "
+                          "its links.\n\nIf you click Yes, you won't be able to undo this Delete operation.\n"
+                          "Are you sure you want to delete the log?")
+        .arg(id, m_set.m_PRIMARY_UWI);
+}
+
+void CProjectDlg::DeleteRecord(CExtRecordset* rs) {
+    CDynaDatabase& db = *m_set.GetDatabase();
+    const QString id = StoredLogId(m_set);
+    if (auto error = kv::RunInTransaction(db, [&] {
+            DeleteLogRows(db, m_set.m_PRIMARY_UWI, id);
+            rs->Delete();
+        }))
+        throw *error;
+    m_deletedLogs << id;
 }
 
 void CProjectDlg::SetSortOrder() {

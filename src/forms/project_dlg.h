@@ -54,6 +54,7 @@ public:
     QString m_strUnits = QStringLiteral("M");
     QString m_strLogName;       // ID as last exchanged
     bool m_bUWIChanged = false; // from the well dialog of the "Well" button
+    QStringList m_deletedLogs;  // the logs Del deleted, by ID
 
     CExtRecordset* OnGetRecordset() override { return &m_set; }
     CExtRecordset* OnGetNavRecordset() override { return &m_set; }
@@ -62,6 +63,11 @@ public:
     bool OnAddNew() override;
     bool OnEdit() override;
     void UpdateExtraButtons() override;
+    bool CanDelete() override;
+    // Refused while the log is open in a window of this program.
+    QString DeleteQuestion() override;
+    // The log with every row its rename would move, in one transaction.
+    void DeleteRecord(CExtRecordset* rs) override;
 
     void doDataExchange(kv::DataExchange& dx) override;
     bool onInitDialog() override;

@@ -120,6 +120,22 @@ void MoveLogAnnotations(CDynaDatabase& db, const QString& uwi, const QString& ol
         throw *error;
 }
 
+void DeleteLogRows(CDynaDatabase& db, const QString& uwi, const QString& id) {
+    const QStringList present = db.tableNames();
+    const LogKeyedTables& logs = RegisteredLogTables();
+    for (auto it = logs.columns.rbegin(); it != logs.columns.rend(); ++it)
+        if (present.contains(it->first, Qt::CaseInsensitive))
+            db.execute(QStringLiteral("DELETE FROM ") + kv::sqlName(it->first, db.engine()) + QStringLiteral(" WHERE ") +
+                           kv::sqlName(it->second, db.engine()) + QStringLiteral(" = ?"),
+                       {id});
+    // The annotations' group holds the ID cut as the rename cuts it.
+    const QString group = id.left(30);
+    if (present.contains(QStringLiteral("KV_RTF_ANNOTATION"), Qt::CaseInsensitive))
+        db.execute(QStringLiteral("DELETE FROM KV_RTF_ANNOTATION WHERE UWI = ? AND GROUP_ID = ?"), {uwi, group});
+    if (present.contains(QStringLiteral("KV_LINKS"), Qt::CaseInsensitive))
+        db.execute(QStringLiteral("DELETE FROM KV_LINKS WHERE UWI = ? AND LOG_ID = ?"), {uwi, group});
+}
+
 namespace {
 // A table whose rows belong to a log by their key (a layout row that also
 // names the well its data comes from): it goes with its log, not with a well.
@@ -217,8 +233,7 @@ void DeleteWellHoldings(CDynaDatabase& db, const QString& uwi, const QString& we
     };
     // Each log: its layout first, its row last.
     for (const QString& log : LogsOfWell(db, uwi)) {
-        for (auto it = logs.columns.rbegin(); it != logs.columns.rend(); ++it)
-            remove(it->first, it->second, log);
+        DeleteLogRows(db, uwi, log);
         remove(logs.logTable, logs.logKey, log);
     }
     const std::vector<UwiColumn> tables = HoldingTables(db, wellTable);

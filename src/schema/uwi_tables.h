@@ -56,6 +56,13 @@ void MoveLogRows(CDynaDatabase& db, const QString& oldId, const QString& newId);
 // kv::DbError (rolled back).
 void MoveLogAnnotations(CDynaDatabase& db, const QString& uwi, const QString& oldId, const QString& newId);
 
+// Deletes every row a rename of the log `id` of well `uwi` moves, its own row
+// of the table of logs aside: each log column of the registry (children
+// first), and its rich-text annotations and file links by the group the
+// rename gives them. Tables the database lacks are passed over. Runs on the
+// caller's connection without a transaction of its own. Throws kv::DbError.
+void DeleteLogRows(CDynaDatabase& db, const QString& uwi, const QString& id);
+
 // What a well holds: its logs by name and, table by table, the rows of it
 // (the well's own row of `wellTable` aside).
 struct WellHoldings {
