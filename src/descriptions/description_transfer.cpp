@@ -154,31 +154,39 @@ double FreeRtfDepth(CDynaDatabase* db, const QString& uwi, const QString& group,
     return depth;
 }
 
-std::vector<PlacedBox> TransferredBoxes(CDynaDatabase& db, const QString& uwi, const Description& d, bool metric,
-                                        bool core) {
-    std::vector<PlacedBox> found;
-    const std::optional<double> top = parseNumber(d.top.GetText());
-    if (!top)
-        return found;
-    QStringList lines;
-    for (int depths = 0; depths < 3; ++depths)
-        for (bool shortForm : {true, false})
-            for (bool percent : {false, true}) {
-                TransferOptions o;
-                o.interval = depths == 1;
-                o.topOnly = depths == 2;
-                o.shortForm = shortForm;
-                o.percent = percent;
-                lines << FormLine(d, o, metric, core).trimmed();
-            }
-    for (const QStringList& r : db.selectTexts(
-             QStringLiteral("SELECT GROUP_ID, ID, TEXT_DESC FROM KV_RTF_ANNOTATION WHERE UWI = ? AND TEXT_Y >= ? "
-                            "AND TEXT_Y < ?"),
-             {uwi, *top - 0.005, *top + 100}))
-        if (lines.contains(annotations::RtfToPlain(r.value(2)).trimmed()))
-            if (const std::optional<double> id = parseNumber(r.value(1)))
-                found.push_back({r.value(0), int(*id)});
-    return found;
+std::optional<PlacedBox> TransferredBox(CDynaDatabase& db, const QString& uwi, const QString& group,
+                                        const QString& line, double top) {
+    const double start = std::round(top * 100.0) / 100.0;
+    struct Placed {
+        double y;
+        int id;
+        QString text;
+    };
+    std::vector<Placed> below;
+    for (const QStringList& r :
+         db.selectTexts(QStringLiteral("SELECT TEXT_Y, ID, TEXT_DESC FROM KV_RTF_ANNOTATION WHERE UWI = ? AND "
+                                       "GROUP_ID = ? AND TEXT_Y >= ? ORDER BY TEXT_Y, ID"),
+                        {uwi, group, start - 0.005})) {
+        const std::optional<double> y = parseNumber(r.value(0));
+        const std::optional<double> id = parseNumber(r.value(1));
+        if (y && id)
+            below.push_back({*y, int(*id), r.value(2)});
+    }
+    const QString wanted = line.trimmed();
+    // The transfer moved on by whole units while the depth was taken: walk the
+    // same way, and stop at the first free depth.
+    for (double depth = start;; depth += 1.0) {
+        bool taken = false;
+        for (const Placed& p : below) {
+            if (std::abs(p.y - depth) >= 0.005)
+                continue;
+            taken = true;
+            if (annotations::RtfToPlain(p.text).trimmed() == wanted)
+                return PlacedBox{group, p.id};
+        }
+        if (!taken)
+            return std::nullopt;
+    }
 }
 
 AnnotationBox UnmeasuredBox(bool vertical, bool core) {

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 #include <vector>
 
 class CDynaDatabase;
@@ -81,13 +83,13 @@ struct PlacedBox {
     QString group;
     int id = 0;
 };
-// The rich-text annotations of the well that the description form's automatic
-// transfer made of the description and nobody has changed since: from its top
-// to a hundred units below (where a transfer moves on to while the depth is
-// taken), their text the form's line of the description under any of its
-// transfer options. Throws kv::DbError.
-std::vector<PlacedBox> TransferredBoxes(CDynaDatabase& db, const QString& uwi, const Description& d, bool metric,
-                                        bool core);
+// The rich-text annotation the description form's automatic transfer made of
+// a description and nobody has changed since: in `group`, its text `line`,
+// at the depth the transfer gave it (the description's top, or the first
+// whole unit below it that no other annotation of the group held). None when
+// it is not there. Throws kv::DbError.
+std::optional<PlacedBox> TransferredBox(CDynaDatabase& db, const QString& uwi, const QString& group,
+                                        const QString& line, double top);
 
 // For a core transfer on a log drawn above 1:120: offers the scale 1:120
 // (10" a hundred feet on an imperial log). `tab` puts a tab before the question.

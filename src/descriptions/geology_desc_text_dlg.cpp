@@ -185,26 +185,30 @@ void CGeologyDescTextDlg::DeleteRecord(CExtRecordset* rs) {
     const ds::Description d = ds::DescriptionOf(*m_pSet);
     const QString uwi = m_pSet->m_UWI.isEmpty() ? m_strUwi : m_pSet->m_UWI;
     CWellCache* cache = m_pDoc ? m_pDoc->GetWellCache(uwi) : nullptr;
+    // Only the box this description's transfer made: another description of
+    // the same words keeps its own.
+    const QString line = ds::FormLine(d, Options(), docx::IsMetric(m_pDoc), m_bCore);
     const std::optional<DbError> failed = RunInTransaction(*db, [&] {
-        const std::vector<ds::PlacedBox> boxes =
-            ds::TransferredBoxes(*db, uwi, d, docx::IsMetric(m_pDoc), m_bCore);
+        std::optional<ds::PlacedBox> box;
+        if (!m_strGroup.isEmpty() && !d.top.IsNull())
+            box = ds::TransferredBox(*db, uwi, m_strGroup, line, d.top.GetValue(0.0));
         rs->Delete();
-        for (const ds::PlacedBox& box : boxes) {
-            // Through the log's buffer, so that the log drops the box and its
-            // undo steps know the delete as this user's.
-            if (CRTFAnnoBuffer* buffer = cache ? cache->GetRtfAnnotationBuffer(box.group) : nullptr) {
-                CRTFAnnoData gone;
-                gone.m_strUWI = uwi;
-                gone.m_strGroupId = box.group;
-                gone.m_nId = box.id;
-                gone.m_cStatus = CBufferDataObject::kDeleted;
-                QString error;
-                if (!buffer->CommitChange(&gone, nullptr, &error, QStringLiteral("Delete Annotation")))
-                    throw DbError(error, QString());
-            } else {
-                db->execute(QStringLiteral("DELETE FROM KV_RTF_ANNOTATION WHERE UWI = ? AND GROUP_ID = ? AND ID = ?"),
-                            {uwi, box.group, box.id});
-            }
+        if (!box)
+            return;
+        // Through the log's buffer, so that the log drops the box and its
+        // undo steps know the delete as this user's.
+        if (CRTFAnnoBuffer* buffer = cache ? cache->GetRtfAnnotationBuffer(box->group) : nullptr) {
+            CRTFAnnoData gone;
+            gone.m_strUWI = uwi;
+            gone.m_strGroupId = box->group;
+            gone.m_nId = box->id;
+            gone.m_cStatus = CBufferDataObject::kDeleted;
+            QString error;
+            if (!buffer->CommitChange(&gone, nullptr, &error, QStringLiteral("Delete Annotation")))
+                throw DbError(error, QString());
+        } else {
+            db->execute(QStringLiteral("DELETE FROM KV_RTF_ANNOTATION WHERE UWI = ? AND GROUP_ID = ? AND ID = ?"),
+                        {uwi, box->group, box->id});
         }
     });
     if (failed) {

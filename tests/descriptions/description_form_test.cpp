@@ -471,3 +471,36 @@ TEST_F(DescriptionForm, DeleteTakesTheDescriptionsBoxOffTheLog) {
 }
 
 } // namespace
+
+namespace {
+
+// Cuttings often repeat: three descriptions of the same words each put their
+// own box on the log (the first one below a note of the user's at its top).
+// Deleting the first takes its box alone; the others' boxes and the note stay.
+TEST_F(DescriptionForm, DeletingOneOfEqualDescriptionsTakesOnlyItsOwnBox) {
+    int saves = 0; // "Start New Record" at each save, then "Cancel"
+    Modal modal([&saves](QDialog& d) {
+        const bool shortcuts = dynamic_cast<CGeneric3ButtonDlg*>(&d) != nullptr;
+        static_cast<kv::ModalWindow&>(d).endDialog(!shortcuts ? kv::IdCancel : ++saves <= 2 ? 1 : 4);
+    });
+    tdb->execute(QStringLiteral("INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, ID, TEXT_DESC, TEXT_Y) VALUES "
+                                "('W1', 'Notes1', 99, 'my note', 1800)"));
+    auto dlg = open();
+    transferTo(*dlg, QStringLiteral("Notes1"), false, false);
+    for (const auto& [top, base] : {std::pair{"1800", "1805"}, {"1805", "1810"}, {"1810", "1815"}}) {
+        type(*dlg, top, base, "SH", "", "sh gy");
+        dlg->clickButton(P::ID_FILE_SAVE);
+    }
+    const auto boxes = [&] { return column(QStringLiteral("SELECT TEXT_Y FROM KV_RTF_ANNOTATION ORDER BY TEXT_Y")); };
+    ASSERT_EQ(boxes(), (QStringList{"1800", "1801", "1805", "1810"}));
+    ASSERT_EQ(annotationTexts(), (QStringList{"my note", "SH: sh gy", "SH: sh gy", "SH: sh gy"}));
+    dlg->clickButton(P::ID_RECORD_FIRST);
+    ASSERT_EQ(dlg->itemText(D::IdTop).toDouble(), 1800.0);
+    rui->answers = {kv::IdYes};
+    dlg->clickButton(P::ID_RECORD_DELETE);
+    EXPECT_EQ(column(QStringLiteral("SELECT TOP_DEPTH FROM KV_GEOLOGY_DESC_TEXT ORDER BY TOP_DEPTH")),
+              (QStringList{"1805", "1810"}));
+    EXPECT_EQ(boxes(), (QStringList{"1800", "1805", "1810"}));
+}
+
+} // namespace
