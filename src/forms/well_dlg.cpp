@@ -12,6 +12,7 @@
 #include "forms/well_abstract_dlg.h"
 #include "common/well_read_door.h"
 #include "common/well_write_guard.h"
+#include "schema/access_sets.h"
 #include "schema/uwi_tables.h"
 #include "platform/sql_text.h"
 
@@ -345,6 +346,20 @@ QString WellTable() {
 }
 } // namespace
 
+namespace {
+// The grantees of the well's entries of the access list.
+QStringList WellGrantees(CDynaDatabase& db, const QString& uwi) {
+    if (!db.tableNames().contains(QStringLiteral("KV_ACCESS_CONTROL_LIST"), Qt::CaseInsensitive))
+        return {};
+    QStringList out;
+    for (const QStringList& r : db.selectTexts(QStringLiteral("SELECT AC_GRANTEE_ID FROM KV_ACCESS_CONTROL_LIST "
+                                                              "WHERE AC_OBJECT_ID = ? ORDER BY AC_GRANTEE_ID"),
+                                               {uwi}))
+        out << r.value(0).trimmed();
+    return out;
+}
+} // namespace
+
 QString CWellDlg::DeleteQuestion() {
     const QString uwi = m_set.m_UWI;
     if (kv::IsSystemWell(uwi)) {
@@ -364,7 +379,11 @@ QString CWellDlg::DeleteQuestion() {
     }
     CDynaDatabase& db = *m_set.GetDatabase();
     const WellHoldings held = ReadWellHoldings(db, uwi, WellTable());
-    if (held.empty())
+    // A well made again under the UWI would be open to the grantees: their
+    // entries go with the well when this login may change the list.
+    const QStringList grantees = WellGrantees(db, uwi);
+    const AccessAuthority authority = grantees.isEmpty() ? AccessAuthority{} : QueryAccessAuthority(db);
+    if (held.empty() && grantees.isEmpty())
         return CRecordDialog::DeleteQuestion();
     QString text = QStringLiteral("You are about to delete the well %1 (%2) and everything it holds:\n\n")
                        .arg(uwi, m_set.m_WELL_NAME);
@@ -372,6 +391,13 @@ QString CWellDlg::DeleteQuestion() {
         text += QStringLiteral("%1 log(s): %2\n").arg(held.logs.size()).arg(held.logs.join(QStringLiteral(", ")));
     if (!held.rows.empty())
         text += QStringLiteral("its data: %1\n").arg(HeldRowsInWords(held).join(QStringLiteral(", ")));
+    if (!grantees.isEmpty() && authority.allowed)
+        text += QStringLiteral("its access list entries: %1\n").arg(grantees.join(QStringLiteral(", ")));
+    else if (!grantees.isEmpty())
+        text += QStringLiteral("\nThe access list keeps the well's entries for %1: only the owner of the database "
+                               "schema (%2) may take them back, with File > Access Registration > Revoke Access. "
+                               "Until then a well made again under the UWI %3 is open to them.\n")
+                    .arg(grantees.join(QStringLiteral(", ")), authority.owner, uwi);
     return text + QStringLiteral("\nIf you click Yes, you won't be able to undo this Delete operation.\n"
                                  "Are you sure you want to delete the well with all of it?");
 }
@@ -380,6 +406,8 @@ void CWellDlg::DeleteRecord(CExtRecordset* rs) {
     CDynaDatabase& db = *m_set.GetDatabase();
     if (auto error = kv::RunInTransaction(db, [&] {
             DeleteWellHoldings(db, m_set.m_UWI, WellTable());
+            if (!WellGrantees(db, m_set.m_UWI).isEmpty() && QueryAccessAuthority(db).allowed)
+                db.execute(QStringLiteral("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = ?"), {m_set.m_UWI});
             rs->Delete();
         }))
         throw *error;

@@ -5,10 +5,12 @@
 #include "forms/well_dlg.h"
 #include "platform/profile.h"
 #include "platform/sql_text.h"
+#include "schema/access_sets.h"
 #include "schema/project_sets.h"
 #include "schema/schema_registry.h"
 #include "schema/uwi_tables.h"
 #include "support/recording_ui.h"
+#include "support/test_role.h"
 #include "support/test_database.h"
 
 #include <QApplication>
@@ -650,6 +652,59 @@ TEST_F(WellUwiMoveAll, DelDeletesTheWellWithEverythingItHolds) {
     ASSERT_FALSE(ui->boxes.empty());
     EXPECT_EQ(ui->boxes.front().text,
               "The well SYSTEM holds the log formats that File > New copies: it cannot be deleted.");
+}
+
+// A deleted well's entries of the access list go with it when the login may
+// change the list, so that a well made again under the UWI is not open to the
+// old grantees; a login that may not is told which entries stay and why.
+TEST_F(WellDialog, DelTakesTheWellsAccessEntriesOrSaysWhyTheyStay) {
+    CAccessCtlListSet list(&tdb.db());
+    tdb.createTable(list);
+    tdb->execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES ('PUBLIC', 'PUBLIC'), "
+                 "('ANNA', 'W3'), ('CARL', 'W3'), ('ANNA', 'W2')");
+    const auto entries = [&] {
+        QStringList out;
+        for (const QStringList& r : tdb->selectTexts("SELECT AC_GRANTEE_ID, AC_OBJECT_ID FROM KV_ACCESS_CONTROL_LIST "
+                                                      "ORDER BY AC_OBJECT_ID, AC_GRANTEE_ID"))
+            out << r.join('/');
+        return out;
+    };
+    {
+        W dlg;
+        open(dlg, "W3");
+        ui->answers = {kv::IdYes};
+        dlg.clickButton(CRecordProtocol::ID_RECORD_DELETE);
+    }
+    ASSERT_FALSE(ui->boxes.empty());
+    EXPECT_TRUE(ui->boxes.front().text.contains("its access list entries: ANNA, CARL\n"))
+        << ui->boxes.front().text.toStdString();
+    EXPECT_EQ(column("WELL_NAME", "W3"), "<none>");
+    EXPECT_EQ(entries(), QStringList({"PUBLIC/PUBLIC", "ANNA/W2"}));
+    if (!tdb.isPostgres())
+        return; // the access list is advisory: every login may change it
+
+    // A member of the team who may write the well but not change the list.
+    kvtest::TestRole member(tdb, "member", kvtest::TestRole::Kind::Member);
+    tdb->execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES (?, 'W2')",
+                 {member.grantee()});
+    ui->boxes.clear();
+    {
+        W dlg;
+        dlg.m_set.setConnection(&member.db());
+        dlg.m_set.m_UWI = "W2";
+        dlg.m_strUnits = "M";
+        dlg.show();
+        ui->answers = {kv::IdYes};
+        dlg.clickButton(CRecordProtocol::ID_RECORD_DELETE);
+    }
+    ASSERT_FALSE(ui->boxes.empty());
+    const QString asked = ui->boxes.front().text;
+    EXPECT_TRUE(asked.contains("The access list keeps the well's entries for ANNA, " + member.grantee() +
+                               ": only the owner of the database schema"))
+        << asked.toStdString();
+    EXPECT_TRUE(asked.contains("a well made again under the UWI W2 is open to them")) << asked.toStdString();
+    EXPECT_EQ(column("WELL_NAME", "W2"), "<none>");
+    EXPECT_EQ(entries(), QStringList({"PUBLIC/PUBLIC", "ANNA/W2", member.grantee() + "/W2"}));
 }
 
 } // namespace
