@@ -292,11 +292,22 @@ bool MayChangeWell(CDynaDatabase* db, const QString& user, const WellWriteQuesti
         return true;
     QString text;
     try {
-        if (kv::MayOpenWell(db, user, uwi))
-            return true;
-        if (db->selectTexts(QStringLiteral("SELECT UWI FROM KV_WELL WHERE UWI = ?"), {uwi}).empty())
-            return true;
-        text = kv::NoWellAccessText(db, user, uwi, question.why);
+        // The log formats every File > New copies are the team's: their
+        // owner's to change, as the access list is.
+        if (kv::IsSystemWell(uwi)) {
+            const AccessAuthority authority = QueryAccessAuthority(*db);
+            if (authority.allowed)
+                return true;
+            text = QStringLiteral("%1: the log formats (the logs of the well %2) are what every File > New copies. "
+                                  "Only the owner of the database schema (%3) may change them.")
+                       .arg(question.why, uwi, authority.owner);
+        } else {
+            if (kv::MayOpenWell(db, user, uwi))
+                return true;
+            if (db->selectTexts(QStringLiteral("SELECT UWI FROM KV_WELL WHERE UWI = ?"), {uwi}).empty())
+                return true;
+            text = kv::NoWellAccessText(db, user, uwi, question.why);
+        }
     } catch (const kv::DbError& e) {
         text = e.text();
     }

@@ -14,6 +14,7 @@
 #include "common/dialog_registry.h"
 #include "data/lith_interval_buffer.h"
 #include "forms/mud_work_dlgs.h"
+#include "forms/project_dlg.h"
 #include "import/core_imports.h"
 #include "layers/lithology/lith_maintenance.h"
 #include "layers/welldata/range_data_list.h"
@@ -1017,6 +1018,64 @@ TEST_F(TeamAccess, FileNewOnAWellNotGrantedWritesNothing) {
                                  ") have no access to the well W1. " + GrantWords()))
         << Boxes().join(" | ").toStdString();
     EXPECT_FALSE(Boxes().join(" ").contains("existing well")) << Boxes().join(" | ").toStdString();
+}
+
+// The log formats every File > New copies are the schema owner's to change:
+// a member of the team is refused in words at the one write door, for a
+// layout statement (as the log configuration builder writes) and for Edit >
+// Log... Save and Del on the format. Without database users it is advisory.
+TEST_F(TeamAccess, OnlyTheSchemaOwnerChangesTheLogFormats) {
+    ASSERT_NE(OpenLogAs("anna", true), nullptr);
+    const auto format = [&] {
+        QStringList out;
+        out << db_->selectTexts("SELECT REMARK FROM KV_PROJECT WHERE ID = 'SYSTEM'").at(0).at(0);
+        for (const char* t : {"KV_LOG_CONFIGURATION", "KV_LOG_TRACK", "KV_LOG_LAYER"})
+            out << db_->selectTexts(QString("SELECT COUNT(*) FROM %1 WHERE PRJ_ID = 'SYSTEM'").arg(t)).at(0).at(0);
+        out << db_->selectTexts("SELECT COUNT(*) FROM KV_LOG_LAYER WHERE PRJ_ID = 'SYSTEM' AND DISPLAY = 'N'")
+                   .at(0)
+                   .at(0);
+        return out;
+    };
+    // The owner gave the format a start date: the form's Save reaches the door.
+    db_->execute("UPDATE KV_PROJECT SET START_DATE = ? WHERE ID = 'SYSTEM'", {QDateTime(QDate(2020, 1, 2), QTime())});
+    const QStringList before = format();
+    ASSERT_GT(before.at(3).toInt(), 0);
+    if (!db_.isPostgres()) {
+        EXPECT_TRUE(MayWriteWell(&role_->db(), "SYSTEM (M)"));
+        return;
+    }
+    const QString refusal = "the log formats (the logs of the well SYSTEM (M)) are what every File > New copies. "
+                            "Only the owner of the database schema (" + Owner() + ") may change them.";
+    try {
+        role_->db().execute("UPDATE KV_LOG_LAYER SET DISPLAY = 'N' WHERE PRJ_ID = 'SYSTEM'");
+        ADD_FAILURE() << "a layout write on the log format went through";
+    } catch (const kv::DbError& e) {
+        EXPECT_TRUE(e.text().contains(refusal, Qt::CaseInsensitive)) << e.text().toStdString();
+    }
+    main_->executeCommand(57602); // File > Close
+    QCoreApplication::processEvents();
+    ui_->boxes.clear();
+    QString shown;
+    Answer_("CProjectDlg", [&](QDialog& d) {
+        auto& dlg = static_cast<CProjectDlg&>(d);
+        // Query for the format by its name, as a user finds a log.
+        dlg.clickButton(CRecordProtocol::ID_RECORD_QUERY);
+        dlg.setItemText(CProjectDlg::IdId, "SYSTEM");
+        dlg.clickButton(CRecordProtocol::ID_RECORD_QUERY);
+        shown = dlg.itemText(CProjectDlg::IdId);
+        dlg.setItemText(CProjectDlg::IdRemark, "mine now");
+        ui_->answers = {kv::IdYes, kv::IdYes, kv::IdYes};
+        dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
+        ui_->answers = {kv::IdYes, kv::IdYes, kv::IdYes};
+        dlg.clickButton(CRecordProtocol::ID_RECORD_DELETE);
+        dlg.endDialog(kv::IdCancel);
+        return true;
+    });
+    main_->executeCommand(ID_EDIT_PROJECT);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, "SYSTEM");
+    EXPECT_EQ(format(), before);
+    EXPECT_GE(Boxes().filter(refusal, Qt::CaseInsensitive).size(), 2) << Boxes().join(" | ").toStdString();
 }
 
 // A revoke reaches an open log at the next timed read, also while the rock
