@@ -380,3 +380,47 @@ TEST_F(WellPages, LookupTableSelectClearAndCancel) {
 }
 
 } // namespace
+
+#include "schema/access_sets.h"
+#include "schema/well_sets.h"
+#include "support/test_role.h"
+
+namespace {
+
+// The Well List's Query starts the list at the typed name ("Pr" lists the
+// wells from "Pr" on): a login's answers come from the wells it may see
+// alone, the same whether or not a well hidden from it matches.
+TEST(WellListQuery, AHiddenWellChangesNoAnswer) {
+    kvtest::TestDatabase tdb;
+    CWellSet wells(&tdb.db());
+    tdb.createTable(wells);
+    CAccessCtlListSet list(&tdb.db());
+    tdb.createTable(list);
+    tdb->execute("INSERT INTO KV_WELL (UWI, WELL_NAME) VALUES ('SYSTEM (M)', 'SYSTEM'), ('TW5', 'Team Well 5'), "
+                 "('AB1', 'Abel 1'), ('P2', 'Private 2')");
+    kvtest::TestRole carl(tdb, "carl", kvtest::TestRole::Kind::Member);
+    for (const char* uwi : {"TW5", "AB1"})
+        tdb->execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES (?, ?)",
+                     {carl.grantee(), QString(uwi)});
+    const QStringList typed{"", "A", "Pr", "Private", "Private 2", "S", "Te", "X"};
+    const auto answers = [&] {
+        QStringList out;
+        for (const QString& text : typed) {
+            CRecWellBox box;
+            box.m_set.setConnection(&carl.db());
+            box.SetListGeometry(400, 13);
+            box.SetWindowText(text);
+            box.Refill();
+            out << text + ": " + box.Items().join(", ");
+        }
+        return out;
+    };
+    const QStringList withHidden = answers();
+    EXPECT_FALSE(withHidden.join(' ').contains("Private 2 ")) << withHidden.join('\n').toStdString();
+    EXPECT_EQ(withHidden.at(2), "Pr: SYSTEM  [SYSTEM (M)], Team Well 5  [TW5]");
+    tdb->execute("DELETE FROM KV_WELL WHERE UWI = 'P2'");
+    kv::ForgetReadAccess();
+    EXPECT_EQ(answers(), withHidden);
+}
+
+} // namespace
