@@ -226,10 +226,14 @@ bool CKelvaneApp::OnBackup() {
                                  ? QString()
                                  : QStringLiteral(" (") + active.wellName + u')',
                              others.join(QStringLiteral(", ")));
+        // How many, never which: their names are not this login's to read.
         if (!leftOut.isEmpty())
-            text += QStringLiteral("\n\nLeft out, as you (%1) have no access to %2: %3.")
-                        .arg(m_strUserID.toUpper(), leftOut.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"),
-                             leftOut.join(QStringLiteral(", ")));
+            text += leftOut.size() == 1
+                        ? QStringLiteral("\n\n1 well left out, as you (%1) have no access to it.")
+                              .arg(m_strUserID.toUpper())
+                        : QStringLiteral("\n\n%1 wells left out, as you (%2) have no access to them.")
+                              .arg(leftOut.size())
+                              .arg(m_strUserID.toUpper());
         kv::ui().messageBox(text, QStringLiteral("Backup"), kv::mb::Ok | kv::mb::IconInformation);
     }
     return exitCode == 0;

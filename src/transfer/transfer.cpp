@@ -557,10 +557,13 @@ QStringList ReportLines(const ExportReport& r) {
                  .arg(r.wells.size() == 1 ? QStringLiteral("well ") + r.wells.front()
                                           : QStringLiteral("%1 wells").arg(r.wells.size()))
                  .arg(r.bytes);
+    // How many, never which: their names are not this login's to read.
     if (!r.leftOut.isEmpty())
-        lines << QStringLiteral("Left out, as you (%1) have no access to %2: %3.")
-                     .arg(r.userId.toUpper(), r.leftOut.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"),
-                          r.leftOut.join(QStringLiteral(", ")));
+        lines << (r.leftOut.size() == 1
+                      ? QStringLiteral("1 well left out, as you (%1) have no access to it.").arg(r.userId.toUpper())
+                      : QStringLiteral("%1 wells left out, as you (%2) have no access to them.")
+                            .arg(r.leftOut.size())
+                            .arg(r.userId.toUpper()));
     for (const TableRows& t : r.tables)
         if (t.rows > 0)
             lines << QStringLiteral("%1: %2 %3").arg(t.table).arg(t.rows).arg(t.rows == 1 ? "row" : "rows");

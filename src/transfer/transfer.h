@@ -54,7 +54,7 @@ struct ExportReport {
     QString error;
     QString scope;                 // "LOG", "WELL", "DATABASE"
     QStringList wells;             // the UWIs written
-    QStringList leftOut;           // the UWIs the login may not see, not written
+    QStringList leftOut;           // the UWIs the login may not see, not written (counted, never shown)
     QString userId;                // that login
     std::vector<TableRows> tables; // rows per table, every section together
     QStringList warnings;          // files that could not be carried

@@ -673,8 +673,10 @@ TEST_F(WellTransfer, ALoginExportsAndBacksUpOnlyTheWellsItMaySee) {
     ASSERT_TRUE(backup.ok) << backup.error.toStdString();
     // The log formats' wells are everyone's.
     EXPECT_EQ(backup.wells, QStringList({"SYSTEM (I)", "SYSTEM (M)", "W1"}));
-    EXPECT_TRUE(ReportLines(backup).contains("Left out, as you (" + anna.grantee() + ") have no access to it: W2."))
+    // Said by their number: the report names no well the login may not see.
+    EXPECT_TRUE(ReportLines(backup).contains("1 well left out, as you (" + anna.grantee() + ") have no access to it."))
         << ReportLines(backup).join(" | ").toStdString();
+    EXPECT_FALSE(ReportLines(backup).join('\n').contains("W2")) << ReportLines(backup).join(" | ").toStdString();
     db->execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES ('PUBLIC', 'PUBLIC')");
     const ExportReport all =
         BuildExport(anna.db(), {.scope = Scope::Database, .homeDir = Home(), .userId = anna.user()}, nullptr, nullptr);
