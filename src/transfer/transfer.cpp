@@ -242,8 +242,16 @@ ExportReport BuildExport(CDynaDatabase& db, const ExportRequest& r, ProgressSink
                 report.error = QStringLiteral("There is no log \"%1\" in this database.").arg(r.logId);
                 return report;
             }
+            // A log travels with its own well: another well's rows under its
+            // layout would be a log nobody made.
+            if (!r.uwi.isEmpty() && r.uwi != log.front().value(0)) {
+                report.error = QStringLiteral("The log \"%1\" is not a log of the well %2: a log is exported with its "
+                                              "own well. Name its well, or leave the well out. No file was written.")
+                                   .arg(r.logId, r.uwi);
+                return report;
+            }
             SectionPlan p;
-            p.section.uwi = r.uwi.isEmpty() ? log.front().value(0) : r.uwi;
+            p.section.uwi = log.front().value(0);
             p.section.logs = QStringList{r.logId};
             plans.push_back(std::move(p));
             break;

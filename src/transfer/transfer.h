@@ -33,7 +33,7 @@ enum class Scope {
 
 struct ExportRequest {
     Scope scope = Scope::Well;
-    QString uwi;            // Log (empty: the log's primary well), Well
+    QString uwi;            // Log (empty or the log's primary well; another is refused), Well
     QString logId;          // Log
     bool insertMode = true; // false: UPDATE blocks (matching rows are updated, nothing deleted)
     QString homeDir;        // the symbol and linked files; empty: "Home Directory" of "General"

@@ -704,6 +704,20 @@ TEST_F(WellTransfer, ALogAndADatabaseTakeWhatTheyName) {
         const ExportReport none = BuildExport(src.db(), {.scope = Scope::Log, .logId = "NOPE"}, nullptr, nullptr);
         EXPECT_FALSE(none.ok);
         EXPECT_EQ(none.error, "There is no log \"NOPE\" in this database.");
+        // A log named with another well is refused, with nothing written; with its own well it goes.
+        QByteArray mixed;
+        const ExportReport other = BuildExport(
+            src.db(), {.scope = Scope::Log, .uwi = "W1", .logId = "LOG2", .homeDir = Home()}, nullptr, &mixed);
+        EXPECT_FALSE(other.ok);
+        EXPECT_TRUE(other.error.startsWith("The log \"LOG2\" is not a log of the well W1: a log is exported with its "
+                                           "own well."))
+            << other.error.toStdString();
+        EXPECT_TRUE(mixed.isEmpty());
+        QByteArray own;
+        EXPECT_TRUE(BuildExport(src.db(), {.scope = Scope::Log, .uwi = "W2", .logId = "LOG2", .homeDir = Home()},
+                                nullptr, &own)
+                        .ok);
+        EXPECT_TRUE(own.contains("LOG2"));
     }
     {
         TestDatabase dst;
