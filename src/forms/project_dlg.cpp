@@ -129,6 +129,9 @@ bool CProjectDlg::CanDelete() {
 
 QString CProjectDlg::DeleteQuestion() {
     const QString id = StoredLogId(m_set);
+    // Refused before the question (the guard says why): a log format is its owner's.
+    if (!MayWriteWell(m_set.GetDatabase(), m_set.m_PRIMARY_UWI))
+        return {};
     // An open log would go on drawing and writing a layout that is gone.
     if (const auto& openLogsOf = WellDialogServices().openLogsOf) {
         if (openLogsOf(m_set.m_PRIMARY_UWI).contains(id, Qt::CaseInsensitive)) {

@@ -1075,7 +1075,8 @@ TEST_F(TeamAccess, OnlyTheSchemaOwnerChangesTheLogFormats) {
     QCoreApplication::processEvents();
     EXPECT_EQ(shown, "SYSTEM");
     EXPECT_EQ(format(), before);
-    EXPECT_GE(Boxes().filter(refusal, Qt::CaseInsensitive).size(), 2) << Boxes().join(" | ").toStdString();
+    EXPECT_EQ(Boxes().filter(refusal, Qt::CaseInsensitive).size(), 2) << Boxes().join(" | ").toStdString();
+    EXPECT_TRUE(Boxes().filter("You are about to delete").isEmpty()) << Boxes().join(" | ").toStdString();
 }
 
 // A revoke reaches an open log at the next timed read, also while the rock
