@@ -359,3 +359,71 @@ TEST_F(LasWholeFile, DrillStemTestsByTheirOwnColumnNamesAreStored) {
     EXPECT_EQ(Numbers("SELECT TEST_NO, TOP_DEPTH, BASE_DEPTH FROM KV_WELL_FORMATION_TEST ORDER BY TOP_DEPTH DESC"),
               (QStringList{"2", "2210", "2235"}));
 }
+
+TEST_F(LasWholeFile, AReimportLeavesTheSectionsAloneUnlessChosenAndAsksBeforeReplacingAChangedRecord) {
+    const QString path = Write("sections.las", kSectionsFile);
+    auto import = [&](bool sections, bool cores) {
+        CLasWellImport las(&tdb.db());
+        EXPECT_TRUE(las.Read(path)) << las.Error().toStdString();
+        CLasWellImport::Options options;
+        options.uwi = "W1";
+        options.curves = QStringList{"GR"};
+        options.sections = sections;
+        options.cores = cores;
+        ui->boxes.clear();
+        return las.Import(options);
+    };
+    auto viking = [&] { return Numbers("SELECT LOG_TOP_MD, COALESCE(LOG_TOP_TVD, -1) FROM KV_FORMATION WHERE FORMATION = 'Viking'"); };
+    auto questions = [&] {
+        int n = 0;
+        for (const kvtest::ShownBox& b : ui->boxes)
+            n += b.caption == "Replace Changed Records";
+        return n;
+    };
+    ASSERT_TRUE(ImportAll(kSectionsFile).ok);
+    // The geologist corrects the Viking top by half a metre, with its TVD,
+    // and a plug's porosity.
+    tdb->execute("UPDATE KV_FORMATION SET LOG_TOP_MD = 1000.7, LOG_TOP_TVD = 990.5 WHERE FORMATION = 'Viking'");
+    tdb->execute("UPDATE KV_CORE_PLUG_DATA SET REMARKS = 'Sandstone, oil stained' WHERE REMARKS = 'Sandstone'");
+
+    // One curve again: nothing else is touched, nothing is asked.
+    CLasWellImport::Result r = import(false, false);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(questions(), 0);
+    EXPECT_EQ(r.tops + r.surveyStations + r.perforations + r.tests + r.corePlugs, 0);
+    EXPECT_EQ(viking(), (QStringList{"1000.7", "990.5"}));
+
+    // The sections and cores chosen: asked; No keeps the changed records, the
+    // unchanged ones are stored and said.
+    ui->answers = {kv::IdNo};
+    r = import(true, true);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    ASSERT_EQ(questions(), 1);
+    for (const char* asked : {"formation top Viking: log top 1000.70 stored, 1000.20 in the file",
+                              "core plugs (plug group 1): 1 stored plug(s) differ"})
+        EXPECT_TRUE(ui->boxes.front().text.contains(asked)) << asked << "\n" << ui->boxes.front().text.toStdString();
+    EXPECT_FALSE(ui->boxes.front().text.contains("Colony"));
+    EXPECT_EQ(r.tops, 1);
+    EXPECT_EQ(r.corePlugs, 0);
+    EXPECT_EQ(viking(), (QStringList{"1000.7", "990.5"}));
+    EXPECT_EQ(Row("SELECT COUNT(*) FROM KV_CORE_PLUG_DATA WHERE REMARKS = 'Sandstone, oil stained'"), QStringList{"1"});
+    EXPECT_TRUE(r.message.contains("kept as the well holds them (they differ from the file's): the core plugs, "
+                                   "formation top Viking"))
+        << r.message.toStdString();
+
+    // Cancel stores nothing.
+    tdb->execute("DELETE FROM KV_DIGITAL_CURVE WHERE ID = 'GR'");
+    ui->answers = {kv::IdCancel};
+    r = import(true, false);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_TRUE(kvtest::StoredCurveSamples(tdb.db(), "W1", "GR").empty());
+
+    // Yes takes the file's top, and the TVD of the corrected depth goes with it.
+    ui->answers = {kv::IdYes};
+    r = import(true, false);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(viking(), (QStringList{"1000.2", "-1"}));
+    EXPECT_TRUE(r.message.contains("1 moved log top(s) had a log TVD of the old depth: it was cleared"))
+        << r.message.toStdString();
+}
