@@ -296,6 +296,8 @@ void CLas3::Reset() {
     m_pCurves = std::make_unique<Clas3Curves>();
     m_bVersionFound = m_bWellFound = m_bAsciiSeen = false;
     m_bParametersSeen = m_bDefinitionsSeen = m_bLogDataSeen = false;
+    m_repeatedDepthRows = 0;
+    m_firstRepeatLine = 0;
 }
 
 void CLas3::FreeSections() {
@@ -945,6 +947,18 @@ void CLas3::ReadDataBlock(Clas3DataSection& cat, const QString& definitionName) 
                          missing.join(QStringLiteral(", ")),
                      lineNo);
         }
+        if (values.size() != width && m_bKeepReadableRows) {
+            QString text = Text(line).simplified();
+            if (text.size() > 60)
+                text = text.left(57) + QStringLiteral("...");
+            const QString why = QStringLiteral("it holds %1 values where %2 curves are defined (\"%3\")")
+                                    .arg(values.size())
+                                    .arg(width)
+                                    .arg(text);
+            set.m_leftOutRows.emplace_back(lineNo, why);
+            AddError(QStringLiteral("\nWarning: data line left out: ") + why, lineNo);
+            continue;
+        }
         if (values.size() != width) {
             reason = values.size() >= n + 2
                          ? QStringLiteral("\nCritical: Failed to read ASCII block")
@@ -960,6 +974,14 @@ void CLas3::ReadDataBlock(Clas3DataSection& cat, const QString& definitionName) 
     if (m_bCancelled)
         return;
     if (rejected) {
+        m_strError += reason;
+        cat.m_rejected.push_back({m_strCurrentSection, titleLine, TrimBlanks(reason)});
+        return;
+    }
+    if (set.m_rowLines.empty() && !set.m_leftOutRows.empty()) {
+        // No row is readable: the block is refused, its first line named.
+        reason = QStringLiteral("\nCritical: Curve Definitions and values in ASCII block do not match: ") +
+                 set.m_leftOutRows.front().second + LineSuffix(set.m_leftOutRows.front().first);
         m_strError += reason;
         cat.m_rejected.push_back({m_strCurrentSection, titleLine, TrimBlanks(reason)});
         return;
@@ -1094,6 +1116,11 @@ void CLas3::CheckLogData() {
                 if (firstRepeat < 0 || order[k].second < firstRepeat)
                     firstRepeat = order[k].second;
             }
+        if (repeated > 0) {
+            m_repeatedDepthRows += repeated;
+            if (m_firstRepeatLine == 0)
+                m_firstRepeatLine = data.m_rowLines[std::size_t(firstRepeat)];
+        }
         if (repeated > 0)
             AddError(QStringLiteral("\nWarning: %1 data row(s) repeat a depth read before, the first %2; the import keeps "
                                     "the first row of each depth")

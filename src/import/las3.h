@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class CNumberText;
@@ -108,6 +109,9 @@ struct Clas3DataSet {
     std::vector<Clas3Column> m_columns;
     std::vector<int, kv::LargeBlockAllocator<int>> m_rowLines;
     int m_titleLine = 0;
+    // Data lines left out when readable rows are kept (KeepReadableRows):
+    // the line and why.
+    std::vector<std::pair<int, QString>> m_leftOutRows;
     int RowCount() const { return int(m_rowLines.size()); }
 };
 
@@ -194,6 +198,14 @@ public:
     // Reports reading progress (by bytes) and takes Cancel; not owned.
     void SetProgressSink(kv::ProgressSink* sink) { m_pProgress = sink; }
     bool WasCancelled() const { return m_bCancelled; }
+    // A data line whose values do not match the curves defined is left out
+    // (listed in its data set, a warning among the findings) instead of
+    // refusing its whole block, which is refused only when no row is left.
+    void KeepReadableRows(bool keep) { m_bKeepReadableRows = keep; }
+    // Data rows of the log data whose depth repeats one read before (the
+    // first of them at line `m_firstRepeatLine`); 0 when none.
+    long long m_repeatedDepthRows = 0;
+    int m_firstRepeatLine = 0;
 
     QString GetVersionSummary() const;
     const QString& GetErrorText() const { return m_strError; }
@@ -343,5 +355,6 @@ private:
     QString Text(std::string_view bytes) const;
     kv::ProgressSink* m_pProgress = nullptr;
     bool m_bCancelled = false;
+    bool m_bKeepReadableRows = false;
     unsigned m_nProgressTick = 0;
 };

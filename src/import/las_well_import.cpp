@@ -71,6 +71,7 @@ bool CLasWellImport::Read(const QString& path) {
     m_strPath = path;
     m_pReader = std::make_unique<CLas3>();
     m_pReader->SetProgressSink(m_pProgress);
+    m_pReader->KeepReadableRows(true);
     int ok = m_pReader->Parse(path);
     if (m_pReader->WasCancelled()) {
         m_strError = QStringLiteral("Reading %1 was cancelled.").arg(QFileInfo(path).fileName());
@@ -88,6 +89,7 @@ bool CLasWellImport::Read(const QString& path) {
         std::unique_ptr<CLas3> original = std::move(m_pReader);
         m_pReader = std::make_unique<CLas3>();
         m_pReader->SetProgressSink(m_pProgress);
+        m_pReader->KeepReadableRows(true);
         ok = m_pReader->Parse(copy);
         if (ok && !m_pReader->GetWrap())
             kv::las::KeepOriginalNames(*m_pReader, *original);
@@ -167,12 +169,26 @@ bool CLasWellImport::Read(const QString& path) {
             }
         }
     }
+    // A refusal names what the reader found against the lines it could not
+    // read, so the user sees why where the import is made.
+    auto why = [&] {
+        QStringList lines;
+        for (const QString& line : Findings().split(u'\n', Qt::SkipEmptyParts))
+            for (const char* about : {"Data Line Error", "Illegal Character", "ASCII", "Definitions", "left out"})
+                if (line.contains(QLatin1String(about), Qt::CaseInsensitive)) {
+                    lines << line;
+                    break;
+                }
+        return lines.isEmpty() ? QString() : QStringLiteral(":\n") + lines.join(u'\n');
+    };
     if (m_curves.empty() && CoreRowCount() == 0) {
-        m_strError = QStringLiteral("There is no curve information in this file");
+        m_strError = QStringLiteral("There is no curve information in this file") + why();
         return false;
     }
     if (AllCurves().isEmpty() && CoreRowCount() == 0) {
-        m_strError = QStringLiteral("The file holds no curve data to import.");
+        const QString found = why();
+        m_strError = found.isEmpty() ? QStringLiteral("The file holds no curve data to import.")
+                                     : QStringLiteral("The file holds no curve data to import") + found;
         return false;
     }
     m_bRead = true;
@@ -197,6 +213,39 @@ QString CLasWellImport::Findings() const {
     for (QString& line : lines)
         line = line.trimmed();
     lines.removeAll(QString());
+    // Depth items and the depth column that name different units: the depths
+    // are read in one of them, which the user should check.
+    {
+        const Clas3Header& h = m_pReader->GetHeader();
+        QStringList named;
+        QString first;
+        bool differ = false;
+        auto note = [&](const QString& what, const QString& unit, int line) {
+            const QString u = unit.trimmed();
+            if (u.isEmpty())
+                return;
+            named << QStringLiteral("%1 in %2%3").arg(what, u, line > 0 ? QStringLiteral(" (line %1)").arg(line) : QString());
+            if (first.isEmpty())
+                first = u;
+            else {
+                const double a = kv::las::DepthUnitMetres(first), b = kv::las::DepthUnitMetres(u);
+                differ = differ || (a > 0 && b > 0 ? std::fabs(a - b) > 1e-12 : first.compare(u, Qt::CaseInsensitive) != 0);
+            }
+        };
+        for (int item : {int(Clas3Header::STRT), int(Clas3Header::STOP), int(Clas3Header::STEP)})
+            if (!h.m_items[item].IsEmpty())
+                note(h.m_items[item].m_mnemonic.trimmed().toUpper(), h.m_items[item].m_unit, h.m_items[item].m_line);
+        if (const Clas3DataSection* curves = m_pReader->GetCurves();
+            curves && !curves->m_definitionSets.empty() && !curves->m_dataSets.empty()) {
+            const Clas3ItemSet& defs = curves->m_definitionSets.front();
+            const std::size_t at = kv::las::DepthColumn(defs, curves->m_dataSets.front());
+            if (at < defs.size())
+                note(QStringLiteral("the depth column ") + defs[at].m_mnemonic.trimmed(), defs[at].m_unit, defs[at].m_line);
+        }
+        if (differ)
+            lines << QStringLiteral("Warning: the depth units disagree: %1; the depths are read in %2.")
+                         .arg(named.join(QStringLiteral(", ")), m_depthUnit.trimmed());
+    }
     // A depth unit the import would refuse is named before anyone imports.
     if (!m_depthUnit.trimmed().isEmpty() && !(kv::las::DepthUnitMetres(m_depthUnit) > 0))
         lines << kv::las::DepthUnitRefusal(m_depthUnit);
@@ -1018,6 +1067,16 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
                  .arg(result.newCurves.join(QStringLiteral(", ")));
     if (const QStringList out = LeftOut() + unitsLeftOut; !out.isEmpty())
         m += QStringLiteral("\n- left out: %1").arg(out.join(QStringLiteral(", ")));
+    if (result.curves > 0) {
+        for (const Clas3DataSet& set : m_pReader->GetCurves()->m_dataSets)
+            for (const auto& [line, why] : set.m_leftOutRows)
+                m += QStringLiteral("\n- data line %1 left out: %2").arg(line).arg(why);
+        if (m_pReader->m_repeatedDepthRows > 0)
+            m += QStringLiteral("\n- %1 data row(s) repeat a depth read before (the first at line %2) and were not "
+                                "stored: each depth keeps its first row")
+                     .arg(m_pReader->m_repeatedDepthRows)
+                     .arg(m_pReader->m_firstRepeatLine);
+    }
     result.notes = notes + data.notes;
     for (const QString& note : result.notes)
         m += QStringLiteral("\n- ") + note;

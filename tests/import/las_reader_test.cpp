@@ -455,4 +455,22 @@ TEST_F(LasReader, TheWindowsSectionBoxesFollowTheCurvesChosenUntilTheUserSetsThe
     EXPECT_EQ(Count("SELECT COUNT(*) FROM KV_FORMATION"), 1);
 }
 
+// A file the reader refuses says why in the window, with the lines.
+TEST_F(LasReader, TheWindowNamesTheLinesOfARefusal) {
+    CLasReaderDlg dlg;
+    dlg.m_pDatabase = &tdb.db();
+    dlg.m_strUwi = "W1";
+    dlg.m_makeProgress = [](const QString&) { return std::make_unique<StopAt>(0); };
+    dlg.show();
+    ui->fileNames.push_back(Write("nocolon.las", "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n STRT.M 1000 : s\n"
+                                                 " STOP.M 1001 : s\n STEP.M 1 : s\n NULL. -999.25 : n\n"
+                                                 "~Curve\n DEPT.M\n GR.API\n~A\n1000 10\n1001 20\n"));
+    dlg.clickButton(CLasReaderDlg::IdSelectFile);
+    EXPECT_EQ(dlg.itemText(CLasReaderDlg::IdStatus), "The file cannot be imported.");
+    const QString shown = dlg.itemText(CLasReaderDlg::IdFindings);
+    for (const char* said : {"There is no curve information in this file:", "Data Line Error ( no colon) (line 10)",
+                             "Data Line Error ( no colon) (line 11)"})
+        EXPECT_TRUE(shown.contains(said)) << said << "\n" << shown.toStdString();
+}
+
 } // namespace

@@ -427,3 +427,68 @@ TEST_F(LasWholeFile, AReimportLeavesTheSectionsAloneUnlessChosenAndAsksBeforeRep
     EXPECT_TRUE(r.message.contains("1 moved log top(s) had a log TVD of the old depth: it was cleared"))
         << r.message.toStdString();
 }
+
+// Files the reader can read in part, or not at all: what it keeps, leaves out
+// or refuses is named with its line where the user imports.
+TEST_F(LasWholeFile, RowsLeftOutRefusalsRepeatedDepthsAndMixedDepthUnitsAreNamedWithTheirLines) {
+    const QByteArray head = "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n STRT.M 1000 : s\n STOP.M 1002 : s\n"
+                            " STEP.M 1 : s\n NULL. -999.25 : n\n UWI . W1 : u\n";
+    const QByteArray curves = "~Curve\n DEPT.M : d\n GR.API : g\n ILM.OHMM : m\n ILD.OHMM : d\n~A\n";
+    // Row 2 has asterisks where ILM and ILD go: it is left out, the others kept.
+    {
+        CLasWellImport import(&tdb.db());
+        ASSERT_TRUE(import.Read(Write("stars.las", head + curves + "1000 10 1 2\n1001 20 ****************\n1002 30 3 4\n")))
+            << import.Error().toStdString();
+        CLasWellImport::Options options;
+        options.uwi = "W1";
+        options.curves = import.AllCurves();
+        const CLasWellImport::Result r = import.Import(options);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(kvtest::StoredCurveSamples(tdb.db(), "W1", "ILD").size(), 2u);
+        const char* said = "data line 17 left out: it holds 3 values where 4 curves are defined (\"1001 20 ****************\")";
+        EXPECT_TRUE(r.message.contains(said)) << r.message.toStdString();
+        EXPECT_TRUE(import.Findings().contains("Warning: data line left out")) << import.Findings().toStdString();
+    }
+    const struct {
+        const char* name;
+        QByteArray file;
+        QStringList said; // in the refusal
+    } refused[] = {
+        {"every row one value too many", head + curves + "1000 10 1 2 9\n1001 20 1 2 9\n",
+         {"The file holds no curve data to import:", "do not match: it holds 5 values where 4 curves are defined",
+          "(line 16)"}},
+        {"curve lines without a colon", head + "~Curve\n DEPT.M\n GR.API\n~A\n1000 10\n1001 20\n",
+         {"There is no curve information in this file:", "Data Line Error ( no colon) (line 11)",
+          "Data Line Error ( no colon) (line 12)"}},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        CLasWellImport import(&tdb.db());
+        EXPECT_FALSE(import.Read(Write("bad.las", c.file)));
+        for (const QString& s : c.said)
+            EXPECT_TRUE(import.Error().contains(s)) << s.toStdString() << "\n" << import.Error().toStdString();
+    }
+    // Every depth 0: one row is stored, and the others are said to be left out.
+    {
+        tdb->execute("DELETE FROM KV_DIGITAL_CURVE");
+        const CLasWellImport::Result r =
+            ImportAll(head + "~Curve\n DEPT.M : d\n GR.API : g\n~A\n0.00 10\n0.00 11\n0.00 12\n0.00 13\n");
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains("1 curve(s), 1 samples stored")) << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains("3 data row(s) repeat a depth read before (the first at line 15) and were not "
+                                       "stored: each depth keeps its first row"))
+            << r.message.toStdString();
+    }
+    // STOP in feet in a metre header: shown as it is and named.
+    {
+        QByteArray mixed = head + "~Curve\n DEPT.M : d\n GR.API : g\n~A\n1000 10\n1001 11\n1002 12\n";
+        mixed.replace("STOP.M", "STOP.F");
+        CLasWellImport import(&tdb.db());
+        ASSERT_TRUE(import.Read(Write("mixed.las", mixed))) << import.Error().toStdString();
+        EXPECT_TRUE(import.HeaderText().contains("Stop: 1002 F")) << import.HeaderText().toStdString();
+        EXPECT_TRUE(import.Findings().contains("Warning: the depth units disagree: STRT in M (line 5), STOP in F (line 6), "
+                                               "STEP in M (line 7), the depth column DEPT in M (line 11); the depths are "
+                                               "read in M."))
+            << import.Findings().toStdString();
+    }
+}
