@@ -947,19 +947,19 @@ void CLas3::ReadDataBlock(Clas3DataSection& cat, const QString& definitionName) 
                          missing.join(QStringLiteral(", ")),
                      lineNo);
         }
-        if (values.size() != width && m_bKeepReadableRows) {
-            QString text = Text(line).simplified();
-            if (text.size() > 60)
-                text = text.left(57) + QStringLiteral("...");
-            const QString why = QStringLiteral("it holds %1 values where %2 curves are defined (\"%3\")")
-                                    .arg(values.size())
-                                    .arg(width)
-                                    .arg(text);
-            set.m_leftOutRows.emplace_back(lineNo, why);
-            AddError(QStringLiteral("\nWarning: data line left out: ") + why, lineNo);
-            continue;
-        }
         if (values.size() != width) {
+            if (m_bKeepReadableRows) {
+                QString text = Text(line).simplified();
+                if (text.size() > 60)
+                    text = text.left(57) + QStringLiteral("...");
+                const QString why = QStringLiteral("it holds %1 values where %2 curves are defined (\"%3\")")
+                                        .arg(values.size())
+                                        .arg(width)
+                                        .arg(text);
+                set.m_leftOutRows.emplace_back(lineNo, why);
+                AddError(QStringLiteral("\nWarning: data line left out: ") + why, lineNo);
+                continue;
+            }
             reason = values.size() >= n + 2
                          ? QStringLiteral("\nCritical: Failed to read ASCII block")
                          : QStringLiteral("\nCritical: Curve Definitions and values in ASCII block do not match");
