@@ -492,9 +492,20 @@ CLasWellImport::Differing CLasWellImport::DifferingRecords(const QString& uwi, c
                 first = std::min(first, s.values.front().second);
                 file[std::round(s.values.front().second * 100) / 100] = &s;
             }
+            // Keys are the survey import's; two are stored under other column names.
+            auto column = [](const QString& key) {
+                return key == u"TVD_DEPTH"          ? QStringLiteral("TV_DEPTH")
+                       : key == u"DOG_LEG_SEVERITY" ? QStringLiteral("DOG_LEG_SERVERITY")
+                                                    : key;
+            };
+            QStringList keys{QStringLiteral("MEASURED_DEPTH")};
+            for (const auto& s : rows.stations)
+                for (const auto& [key, value] : s.values)
+                    if (!keys.contains(key))
+                        keys << key;
             QStringList columns;
-            for (const auto& [key, value] : rows.stations.front().values)
-                columns << key;
+            for (const QString& key : keys)
+                columns << column(key);
             const auto stored = m_pDatabase->selectTexts(
                 QStringLiteral("SELECT %1 FROM KV_DIRECTIONAL_SURVEY_POINT WHERE UWI = ? AND DIR_SURVEY_ID = ? AND "
                                "MEASURED_DEPTH >= ?")
@@ -504,8 +515,13 @@ CLasWellImport::Differing CLasWellImport::DifferingRecords(const QString& uwi, c
             for (const QStringList& row : stored) {
                 const auto it = file.find(std::round(row.value(0).toDouble() * 100) / 100);
                 bool same = it != file.end();
-                for (int c = 1; same && c < columns.size(); ++c)
-                    same = SameStored(row.value(c), QString::number(it->second->values[std::size_t(c)].second, 'g', 15));
+                for (qsizetype c = 1; same && c < keys.size(); ++c) {
+                    QString fileValue;
+                    for (const auto& [key, value] : it->second->values)
+                        if (key == keys[c])
+                            fileValue = QString::number(value, 'g', 15);
+                    same = SameStored(row.value(c), fileValue);
+                }
                 differing += !same;
             }
             if (differing) {

@@ -426,6 +426,22 @@ TEST_F(LasWholeFile, AReimportLeavesTheSectionsAloneUnlessChosenAndAsksBeforeRep
     EXPECT_EQ(viking(), (QStringList{"1000.2", "-1"}));
     EXPECT_TRUE(r.message.contains("1 moved log top(s) had a log TVD of the old depth: it was cleared"))
         << r.message.toStdString();
+
+    // A station's TVD corrected since: asked about, and kept on No.
+    QByteArray withTvd = kSectionsFile;
+    withTvd.replace(" AZI.DEG : a {F}\n", " AZI.DEG : a {F}\n TVD.M : t {F}\n");
+    withTvd.replace("1000,1.5,120\n", "1000,1.5,120,999.9\n");
+    Write("sections.las", withTvd);
+    ui->answers = {kv::IdYes};
+    ASSERT_TRUE(import(true, false).ok);
+    tdb->execute("UPDATE KV_DIRECTIONAL_SURVEY_POINT SET TV_DEPTH = 999.5");
+    ui->answers = {kv::IdNo};
+    r = import(true, false);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    ASSERT_EQ(questions(), 1);
+    EXPECT_TRUE(ui->boxes.front().text.contains("survey group \"LAS sections\": 1 stored station(s) differ"))
+        << ui->boxes.front().text.toStdString();
+    EXPECT_EQ(Numbers("SELECT TV_DEPTH FROM KV_DIRECTIONAL_SURVEY_POINT"), QStringList{"999.5"});
 }
 
 // Files the reader can read in part, or not at all: what it keeps, leaves out
