@@ -97,6 +97,11 @@ public:
     // `utf8`: a text value is UTF-8, else Windows-1252.
     void AppendValue(std::string_view text, bool utf8 = false);
     void Reserve(std::size_t rows) { m_numbers.reserve(rows); }
+    void Clear() {
+        m_numbers.clear();
+        m_textRows.clear();
+        m_texts.clear();
+    }
 
 private:
     std::vector<double, kv::LargeBlockAllocator<double>> m_numbers; // NaN where the value is a text

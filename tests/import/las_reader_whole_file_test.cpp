@@ -450,20 +450,31 @@ TEST_F(LasWholeFile, RowsLeftOutRefusalsRepeatedDepthsAndMixedDepthUnitsAreNamed
     const QByteArray head = "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n STRT.M 1000 : s\n STOP.M 1002 : s\n"
                             " STEP.M 1 : s\n NULL. -999.25 : n\n UWI . W1 : u\n";
     const QByteArray curves = "~Curve\n DEPT.M : d\n GR.API : g\n ILM.OHMM : m\n ILD.OHMM : d\n~A\n";
-    // Row 2 has asterisks where ILM and ILD go: it is left out, the others kept.
-    {
+    // A row with asterisks where ILM and ILD go (the second, or the first):
+    // it is left out, the others kept.
+    const struct {
+        QByteArray rows;
+        const char* said;
+    } stars[] = {
+        {"1000 10 1 2\n1001 20 ****************\n1002 30 3 4\n",
+         "data line 17 left out: it holds 3 values where 4 curves are defined (\"1001 20 ****************\")"},
+        {"1001 20 ****************\n1000 10 1 2\n1002 30 3 4\n",
+         "data line 16 left out: it holds 3 values where 4 curves are defined (\"1001 20 ****************\")"},
+    };
+    for (const auto& c : stars) {
+        SCOPED_TRACE(c.said);
+        tdb->execute("DELETE FROM KV_DIGITAL_CURVE");
         CLasWellImport import(&tdb.db());
-        ASSERT_TRUE(import.Read(Write("stars.las", head + curves + "1000 10 1 2\n1001 20 ****************\n1002 30 3 4\n")))
-            << import.Error().toStdString();
+        ASSERT_TRUE(import.Read(Write("stars.las", head + curves + c.rows))) << import.Error().toStdString();
         CLasWellImport::Options options;
         options.uwi = "W1";
         options.curves = import.AllCurves();
         const CLasWellImport::Result r = import.Import(options);
         ASSERT_TRUE(r.ok) << r.message.toStdString();
         EXPECT_EQ(kvtest::StoredCurveSamples(tdb.db(), "W1", "ILD").size(), 2u);
-        const char* said = "data line 17 left out: it holds 3 values where 4 curves are defined (\"1001 20 ****************\")";
-        EXPECT_TRUE(r.message.contains(said)) << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains(c.said)) << r.message.toStdString();
         EXPECT_TRUE(import.Findings().contains("Warning: data line left out")) << import.Findings().toStdString();
+        EXPECT_FALSE(import.Findings().contains("the data lines hold")) << import.Findings().toStdString();
     }
     const struct {
         const char* name;
