@@ -149,29 +149,38 @@ void CloseSet(CExtRecordset* set) {
 // The sections hold the core's recovery: the well's core record (Reports >
 // Core...) that starts where the photographed core starts takes their length
 // when a photo is laid or its recovery changes, so the Core form, the log, the
-// printed title, the Core Graphics tool and the sleeve export give one figure.
-// The row keeps what the write did, for its undo.
+// printed title, the Core Graphics tool and the sleeve export give one figure;
+// but only while the record has no figure or holds the one the photo gave
+// before (`photoBefore`, else the old row's): a figure the user typed stays.
+// Either is said. The row keeps what the write did, for its undo.
 void FollowRecoveryInCoreRecord(CDynaDatabase& db, const QString& uwi, const CCoreAnalysisData* oldRow,
-                                CCoreAnalysisData& newRow) {
+                                CCoreAnalysisData& newRow, std::optional<double> photoBefore = std::nullopt) {
     newRow.m_recordRecovery = {};
     if (newRow.m_strRecovered.IsNull() || newRow.m_strTopDepth.IsNull() || newRow.m_strBaseDepth.IsNull())
         return;
     const double after = newRow.m_strRecovered.GetValue(0.0);
     if (oldRow && !oldRow->m_strRecovered.IsNull() && std::fabs(oldRow->m_strRecovered.GetValue(0.0) - after) < 0.005)
         return;
-    newRow.m_recordRecovery =
-        FollowCoreRecovery(db, uwi, newRow.m_strTopDepth.GetValue(0.0), newRow.m_strBaseDepth.GetValue(0.0), after);
+    if (oldRow && !oldRow->m_strRecovered.IsNull())
+        photoBefore = oldRow->m_strRecovered.GetValue(0.0);
+    newRow.m_recordRecovery = FollowCoreRecovery(db, uwi, newRow.m_strTopDepth.GetValue(0.0),
+                                                 newRow.m_strBaseDepth.GetValue(0.0), after, photoBefore);
+    const QString said = FollowedRecoveryText(newRow.m_strId, newRow.m_recordRecovery, after);
+    if (!said.isEmpty())
+        kv::ui().statusText(newRow.m_recordRecovery.written ? said + QStringLiteral(" Edit > Undo gives it back.") : said);
 }
 
 // An undo replays the change as the newer row gone and the older added: the
 // core record gets back the figure the newer row's write replaced, and the
-// older row, whose write is undone, leaves the record as it is.
+// older row, whose write is undone, leaves the record as it is. A redo writes
+// again over the figure the first write replaced.
 void ReplayRecoveryInCoreRecord(CDynaDatabase& db, const QString& uwi, bool undoing, const CCoreAnalysisData* gone,
                                 CCoreAnalysisData* added) {
     if (gone && undoing)
         RestoreCoreRecovery(db, uwi, gone->m_recordRecovery);
     if (added && !undoing)
-        FollowRecoveryInCoreRecord(db, uwi, nullptr, *added);
+        FollowRecoveryInCoreRecord(db, uwi, nullptr, *added,
+                                   added->m_recordRecovery.written ? added->m_recordRecovery.before : std::nullopt);
 }
 
 } // namespace

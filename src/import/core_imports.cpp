@@ -20,6 +20,8 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -555,6 +557,14 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
                                   "A.ID = KV_CORE_ANALYSIS_SECTIONS.CORE_ANALYSIS_ID AND "
                                   "A.GRAPHIC_FILE = KV_CORE_ANALYSIS_SECTIONS.GRAPHIC_FILE AND A.TOP_DEPTH >= ?)"),
                    {uwi, group, from});
+        // What the replaced photos gave their core records: a record holding
+        // it may follow the new photos; one holding another figure is the user's.
+        std::map<long long, double> photoBefore; // top in hundredths -> recovered
+        for (const QStringList& row :
+             db.selectTexts(QStringLiteral("SELECT TOP_DEPTH, RECOVERED FROM KV_CORE_ANALYSIS WHERE UWI = ? AND "
+                                           "GROUP_ID = ? AND TOP_DEPTH >= ? AND RECOVERED IS NOT NULL"),
+                            {uwi, group, from}))
+            photoBefore[std::llround(row.value(0).toDouble() * 100)] = row.value(1).toDouble();
         db.execute(QStringLiteral("DELETE FROM KV_CORE_ANALYSIS WHERE UWI = ? AND GROUP_ID = ? AND TOP_DEPTH >= ?"),
                    {uwi, group, from});
         for (std::size_t k = 0; k < cores.size(); ++k) {
@@ -628,7 +638,20 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
             a.m_SCALE_PCT.SetText(Five(c.scale));
             a.Update();
             a.Close();
-            FollowCoreRecovery(db, uwi, top, laid.base, laid.recovered);
+            if (laid.sleeves.empty()) {
+                // Photographs still to come: nothing says what the core recovered.
+                if (WellCoreRecordAt(db, uwi, top).found)
+                    result.notes << QStringLiteral("Core %1: no sleeve was laid (sleeve length %2), so its core "
+                                                   "record's recovery stays as it is.")
+                                        .arg(c.id, FormatFixed(c.sleeve, 2));
+            } else {
+                const auto before = photoBefore.find(std::llround(top * 100));
+                const FollowedRecovery followed =
+                    FollowCoreRecovery(db, uwi, top, laid.base, laid.recovered,
+                                       before == photoBefore.end() ? std::nullopt : std::optional<double>(before->second));
+                if (const QString said = FollowedRecoveryText(c.id, followed, laid.recovered); !said.isEmpty())
+                    result.notes << said;
+            }
             ++result.rowsWritten;
         }
         return true;

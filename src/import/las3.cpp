@@ -296,6 +296,8 @@ void CLas3::Reset() {
     m_pCurves = std::make_unique<Clas3Curves>();
     m_bVersionFound = m_bWellFound = m_bAsciiSeen = false;
     m_bParametersSeen = m_bDefinitionsSeen = m_bLogDataSeen = false;
+    m_repeatedDepthRows = 0;
+    m_firstRepeatLine = 0;
 }
 
 void CLas3::FreeSections() {
@@ -866,6 +868,18 @@ void CLas3::ReadDataBlock(Clas3DataSection& cat, const QString& definitionName) 
     QString reason;
     std::vector<std::string_view> values;
     values.reserve(n + 2);
+    // Keeping readable rows: a line that does not match is left out and said.
+    qsizetype firstShortAt = -1; // where the warning of a short first line begins
+    QString firstShortText;
+    auto leaveOut = [&](int lineNo, std::size_t count, std::size_t expected, const QString& text) {
+        QString shown = text.simplified();
+        if (shown.size() > 60)
+            shown = shown.left(57) + QStringLiteral("...");
+        const QString why =
+            QStringLiteral("it holds %1 values where %2 curves are defined (\"%3\")").arg(count).arg(expected).arg(shown);
+        set.m_leftOutRows.emplace_back(lineNo, why);
+        AddError(QStringLiteral("\nWarning: data line left out: ") + why, lineNo);
+    };
     std::string_view line;
     while (ReadBodyLine(line)) {
         if (rejected)
@@ -938,6 +952,10 @@ void CLas3::ReadDataBlock(Clas3DataSection& cat, const QString& definitionName) 
         // kept, and the curves without data named.
         if (set.m_rowLines.empty() && values.size() >= 2 && values.size() < n) {
             width = values.size();
+            if (m_bKeepReadableRows) {
+                firstShortAt = m_strError.size();
+                firstShortText = Text(line);
+            }
             QStringList missing;
             for (std::size_t k = width; k < n; ++k)
                 missing << (*defs)[k].m_mnemonic;
@@ -946,12 +964,28 @@ void CLas3::ReadDataBlock(Clas3DataSection& cat, const QString& definitionName) 
                      lineNo);
         }
         if (values.size() != width) {
-            reason = values.size() >= n + 2
-                         ? QStringLiteral("\nCritical: Failed to read ASCII block")
-                         : QStringLiteral("\nCritical: Curve Definitions and values in ASCII block do not match");
-            reason += LineSuffix(lineNo);
-            rejected = true;
-            continue;
+            if (m_bKeepReadableRows && values.size() == n && set.m_rowLines.size() == 1 && firstShortAt >= 0) {
+                // The first line was short of values, not every line: it is
+                // the one left out, and this line sets the columns.
+                m_strError.truncate(firstShortAt);
+                const int firstLine = set.m_rowLines.front();
+                set.m_rowLines.clear();
+                for (Clas3Column& column : set.m_columns)
+                    column.Clear();
+                leaveOut(firstLine, width, n, firstShortText);
+                width = n;
+                firstShortAt = -1;
+            } else if (m_bKeepReadableRows) {
+                leaveOut(lineNo, values.size(), width, Text(line));
+                continue;
+            } else {
+                reason = values.size() >= n + 2
+                             ? QStringLiteral("\nCritical: Failed to read ASCII block")
+                             : QStringLiteral("\nCritical: Curve Definitions and values in ASCII block do not match");
+                reason += LineSuffix(lineNo);
+                rejected = true;
+                continue;
+            }
         }
         for (std::size_t k = 0; k < width; ++k)
             set.m_columns[k].AppendValue(values[k], m_encoding == Encoding::Utf8);
@@ -960,6 +994,14 @@ void CLas3::ReadDataBlock(Clas3DataSection& cat, const QString& definitionName) 
     if (m_bCancelled)
         return;
     if (rejected) {
+        m_strError += reason;
+        cat.m_rejected.push_back({m_strCurrentSection, titleLine, TrimBlanks(reason)});
+        return;
+    }
+    if (set.m_rowLines.empty() && !set.m_leftOutRows.empty()) {
+        // No row is readable: the block is refused, its first line named.
+        reason = QStringLiteral("\nCritical: Curve Definitions and values in ASCII block do not match: ") +
+                 set.m_leftOutRows.front().second + LineSuffix(set.m_leftOutRows.front().first);
         m_strError += reason;
         cat.m_rejected.push_back({m_strCurrentSection, titleLine, TrimBlanks(reason)});
         return;
@@ -1094,6 +1136,11 @@ void CLas3::CheckLogData() {
                 if (firstRepeat < 0 || order[k].second < firstRepeat)
                     firstRepeat = order[k].second;
             }
+        if (repeated > 0) {
+            m_repeatedDepthRows += repeated;
+            if (m_firstRepeatLine == 0)
+                m_firstRepeatLine = data.m_rowLines[std::size_t(firstRepeat)];
+        }
         if (repeated > 0)
             AddError(QStringLiteral("\nWarning: %1 data row(s) repeat a depth read before, the first %2; the import keeps "
                                     "the first row of each depth")

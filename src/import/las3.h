@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class CNumberText;
@@ -96,6 +97,11 @@ public:
     // `utf8`: a text value is UTF-8, else Windows-1252.
     void AppendValue(std::string_view text, bool utf8 = false);
     void Reserve(std::size_t rows) { m_numbers.reserve(rows); }
+    void Clear() {
+        m_numbers.clear();
+        m_textRows.clear();
+        m_texts.clear();
+    }
 
 private:
     std::vector<double, kv::LargeBlockAllocator<double>> m_numbers; // NaN where the value is a text
@@ -108,6 +114,9 @@ struct Clas3DataSet {
     std::vector<Clas3Column> m_columns;
     std::vector<int, kv::LargeBlockAllocator<int>> m_rowLines;
     int m_titleLine = 0;
+    // Data lines left out when readable rows are kept (KeepReadableRows):
+    // the line and why.
+    std::vector<std::pair<int, QString>> m_leftOutRows;
     int RowCount() const { return int(m_rowLines.size()); }
 };
 
@@ -194,6 +203,14 @@ public:
     // Reports reading progress (by bytes) and takes Cancel; not owned.
     void SetProgressSink(kv::ProgressSink* sink) { m_pProgress = sink; }
     bool WasCancelled() const { return m_bCancelled; }
+    // A data line whose values do not match the curves defined is left out
+    // (listed in its data set, a warning among the findings) instead of
+    // refusing its whole block, which is refused only when no row is left.
+    void KeepReadableRows(bool keep) { m_bKeepReadableRows = keep; }
+    // Data rows of the log data whose depth repeats one read before (the
+    // first of them at line `m_firstRepeatLine`); 0 when none.
+    long long m_repeatedDepthRows = 0;
+    int m_firstRepeatLine = 0;
 
     QString GetVersionSummary() const;
     const QString& GetErrorText() const { return m_strError; }
@@ -343,5 +360,6 @@ private:
     QString Text(std::string_view bytes) const;
     kv::ProgressSink* m_pProgress = nullptr;
     bool m_bCancelled = false;
+    bool m_bKeepReadableRows = false;
     unsigned m_nProgressTick = 0;
 };

@@ -182,14 +182,19 @@ QString HeaderSummary(const CLas3& reader) {
     QString uwi = text(Clas3Header::UWI);
     if (uwi.isEmpty())
         uwi = text(Clas3Header::API);
-    const QString unit = h.m_items[Clas3Header::STRT].m_unit.trimmed();
+    // Each depth item with its own unit: a header that mixes them shows it.
+    const QString strtUnit = h.m_items[Clas3Header::STRT].m_unit.trimmed();
+    auto unitOf = [&](int item) {
+        const QString own = h.m_items[item].m_unit.trimmed();
+        return own.isEmpty() ? strtUnit : own;
+    };
     QString s;
     s += QStringLiteral("UWI: ") + (uwi.isEmpty() ? QStringLiteral("(none)") : uwi) + u'\n';
     s += QStringLiteral("Well name: ") + text(Clas3Header::WELL) + u'\n';
     s += QStringLiteral("Company: ") + text(Clas3Header::COMP) + u'\n';
-    s += QStringLiteral("Start: ") + number(Clas3Header::STRT) + u' ' + unit + u'\n';
-    s += QStringLiteral("Stop: ") + number(Clas3Header::STOP) + u' ' + unit + u'\n';
-    s += QStringLiteral("Step: ") + number(Clas3Header::STEP) + u' ' + unit + u'\n';
+    s += QStringLiteral("Start: ") + number(Clas3Header::STRT) + u' ' + unitOf(Clas3Header::STRT) + u'\n';
+    s += QStringLiteral("Stop: ") + number(Clas3Header::STOP) + u' ' + unitOf(Clas3Header::STOP) + u'\n';
+    s += QStringLiteral("Step: ") + number(Clas3Header::STEP) + u' ' + unitOf(Clas3Header::STEP) + u'\n';
     s += QStringLiteral("Null: ") + number(Clas3Header::NUL) + u'\n';
     s += QStringLiteral("LAS version %1, %2").arg(h.m_VERS, 0, 'f', 1).arg(h.m_WRAP ? QStringLiteral("wrapped")
                                                                                        : QStringLiteral("one line per depth step"));

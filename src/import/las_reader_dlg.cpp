@@ -40,6 +40,8 @@ kv::DialogTemplate readerTemplate() {
                 {D::IdWellHeader, Ctl::CheckBox, QStringLiteral("Fill the well's empty fields from the header"), 180, 256,
                  213, 10},
                 {D::IdCores, Ctl::CheckBox, QStringLiteral("Import the core data as core plugs"), 7, 268, 170, 10},
+                {D::IdSections, Ctl::CheckBox, QStringLiteral("Import the tops, surveys, perforations and tests"), 180,
+                 268, 213, 10},
                 {D::IdStatus, Ctl::Static, QString(), 7, 284, 262, 8, cs::NoPrefix},
                 {D::IdImport, Ctl::PushButton, QStringLiteral("Import"), 275, 281, 55, 14, cs::Default},
                 {kv::IdCancel, Ctl::PushButton, QStringLiteral("Exit"), 338, 281, 55, 14},
@@ -72,7 +74,8 @@ bool CLasReaderDlg::onInitDialog() {
     setItemText(IdWell, well);
     setCheck(IdWellHeader, 1);
     setCheck(IdCores, 1);
-    for (int id : {IdCurves, IdTarget, IdSelectAll, IdReplace, IdWellHeader, IdCores, IdImport})
+    setCheck(IdSections, 1);
+    for (int id : {IdCurves, IdTarget, IdSelectAll, IdReplace, IdWellHeader, IdCores, IdSections, IdImport})
         enableItem(id, false);
     FillTargets();
     return true;
@@ -105,6 +108,10 @@ bool CLasReaderDlg::onCommand(int id, kv::Notify code) {
                 setSel(IdCurves, i, true);
             OnCurveSelChange();
             return true;
+        case IdCores:
+        case IdSections:
+            m_bBoxesSetByUser = true;
+            return true;
         case kv::IdOk:
             return true; // Enter does not close the window
         default:
@@ -132,7 +139,8 @@ void CLasReaderDlg::OnSelectFile() {
 bool CLasReaderDlg::ReadFile(const QString& path) {
     m_pImport = std::make_unique<CLasWellImport>(m_pDatabase);
     resetContent(IdCurves);
-    for (int id : {IdCurves, IdTarget, IdSelectAll, IdReplace, IdWellHeader, IdCores, IdImport})
+    m_bBoxesSetByUser = false;
+    for (int id : {IdCurves, IdTarget, IdSelectAll, IdReplace, IdWellHeader, IdCores, IdSections, IdImport})
         enableItem(id, false);
     setItemText(IdPath, path);
     setItemText(IdStatus, QStringLiteral("Reading..."));
@@ -165,7 +173,7 @@ bool CLasReaderDlg::ReadFile(const QString& path) {
     for (int id : {IdCurves, IdSelectAll, IdReplace, IdWellHeader, IdImport})
         enableItem(id, any || id == IdWellHeader || id == IdImport);
     enableItem(IdCores, m_pImport->CoreRowCount() > 0);
-    setCheck(IdCores, m_pImport->CoreRowCount() > 0 ? 1 : 0);
+    enableItem(IdSections, m_pImport->SectionRowCount() > 0);
     OnCurveSelChange();
     setItemText(IdStatus, QStringLiteral("%1 of %2 curve(s) can be imported, %3 core row(s); choose what to import.")
                               .arg(m_pImport->AllCurves().size())
@@ -174,7 +182,23 @@ bool CLasReaderDlg::ReadFile(const QString& path) {
     return true;
 }
 
+void CLasReaderDlg::FollowCurvesInBoxes() {
+    if (!m_pImport || m_bBoxesSetByUser)
+        return;
+    // Some curves chosen is an import of those curves: the other sections
+    // stay as the well holds them unless the user ticks them.
+    QStringList chosen;
+    for (int row : selectedIndexes(IdCurves))
+        chosen << stringAt(IdCurves, row);
+    bool whole = true;
+    for (const QString& c : m_pImport->AllCurves())
+        whole = whole && chosen.contains(c, Qt::CaseInsensitive);
+    setCheck(IdCores, whole && m_pImport->CoreRowCount() > 0 ? 1 : 0);
+    setCheck(IdSections, whole && m_pImport->SectionRowCount() > 0 ? 1 : 0);
+}
+
 void CLasReaderDlg::OnCurveSelChange() {
+    FollowCurvesInBoxes();
     const std::vector<int> sel = selectedIndexes(IdCurves);
     // The target applies to one curve at a time.
     enableItem(IdTarget, sel.size() == 1);
@@ -213,7 +237,9 @@ void CLasReaderDlg::OnImport() {
     options.replace = checkState(IdReplace) == 1;
     options.header = checkState(IdWellHeader) == 1;
     options.cores = checkState(IdCores) == 1;
-    if (options.curves.isEmpty() && !(options.cores && m_pImport->CoreRowCount() > 0) && !options.header) {
+    options.sections = checkState(IdSections) == 1;
+    if (options.curves.isEmpty() && !(options.cores && m_pImport->CoreRowCount() > 0) &&
+        !(options.sections && m_pImport->SectionRowCount() > 0) && !options.header) {
         kv::ui().messageBox(QStringLiteral("Please select a curve to import."), kCaption, kv::mb::Ok | kv::mb::IconInformation);
         return;
     }

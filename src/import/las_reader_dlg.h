@@ -30,6 +30,7 @@ public:
         IdImport = 1011,
         IdStatus = 1012,
         IdSelectAll = 1013,
+        IdSections = 1014,
     };
     // The list's columns.
     enum { ColMnemonic, ColUnit, ColDescription, ColInto };
@@ -67,6 +68,9 @@ public:
 
 private:
     void FillTargets();
+    // The core data and sections boxes follow the curves chosen (all of
+    // them: a whole import) until the user ticks or clears one.
+    void FollowCurvesInBoxes();
     void OnCurveSelChange();
     void OnTargetChange();
     std::unique_ptr<kv::ProgressSink> MakeProgress(const QString& caption);
@@ -75,4 +79,5 @@ private:
     QStringList m_wellCurves;
     CLasWellImport::Result m_lastResult;
     int m_nImports = 0;
+    bool m_bBoxesSetByUser = false;
 };

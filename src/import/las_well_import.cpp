@@ -71,6 +71,7 @@ bool CLasWellImport::Read(const QString& path) {
     m_strPath = path;
     m_pReader = std::make_unique<CLas3>();
     m_pReader->SetProgressSink(m_pProgress);
+    m_pReader->KeepReadableRows(true);
     int ok = m_pReader->Parse(path);
     if (m_pReader->WasCancelled()) {
         m_strError = QStringLiteral("Reading %1 was cancelled.").arg(QFileInfo(path).fileName());
@@ -88,6 +89,7 @@ bool CLasWellImport::Read(const QString& path) {
         std::unique_ptr<CLas3> original = std::move(m_pReader);
         m_pReader = std::make_unique<CLas3>();
         m_pReader->SetProgressSink(m_pProgress);
+        m_pReader->KeepReadableRows(true);
         ok = m_pReader->Parse(copy);
         if (ok && !m_pReader->GetWrap())
             kv::las::KeepOriginalNames(*m_pReader, *original);
@@ -167,12 +169,26 @@ bool CLasWellImport::Read(const QString& path) {
             }
         }
     }
+    // A refusal names what the reader found against the lines it could not
+    // read, so the user sees why where the import is made.
+    auto why = [&] {
+        QStringList lines;
+        for (const QString& line : Findings().split(u'\n', Qt::SkipEmptyParts))
+            for (const char* about : {"Data Line Error", "Illegal Character", "ASCII", "Definitions", "left out"})
+                if (line.contains(QLatin1String(about), Qt::CaseInsensitive)) {
+                    lines << line;
+                    break;
+                }
+        return lines.isEmpty() ? QString() : QStringLiteral(":\n") + lines.join(u'\n');
+    };
     if (m_curves.empty() && CoreRowCount() == 0) {
-        m_strError = QStringLiteral("There is no curve information in this file");
+        m_strError = QStringLiteral("There is no curve information in this file") + why();
         return false;
     }
     if (AllCurves().isEmpty() && CoreRowCount() == 0) {
-        m_strError = QStringLiteral("The file holds no curve data to import.");
+        const QString found = why();
+        m_strError = found.isEmpty() ? QStringLiteral("The file holds no curve data to import.")
+                                     : QStringLiteral("The file holds no curve data to import") + found;
         return false;
     }
     m_bRead = true;
@@ -197,6 +213,39 @@ QString CLasWellImport::Findings() const {
     for (QString& line : lines)
         line = line.trimmed();
     lines.removeAll(QString());
+    // Depth items and the depth column that name different units: the depths
+    // are read in one of them, which the user should check.
+    {
+        const Clas3Header& h = m_pReader->GetHeader();
+        QStringList named;
+        QString first;
+        bool differ = false;
+        auto note = [&](const QString& what, const QString& unit, int line) {
+            const QString u = unit.trimmed();
+            if (u.isEmpty())
+                return;
+            named << QStringLiteral("%1 in %2%3").arg(what, u, line > 0 ? QStringLiteral(" (line %1)").arg(line) : QString());
+            if (first.isEmpty())
+                first = u;
+            else {
+                const double a = kv::las::DepthUnitMetres(first), b = kv::las::DepthUnitMetres(u);
+                differ = differ || (a > 0 && b > 0 ? std::fabs(a - b) > 1e-12 : first.compare(u, Qt::CaseInsensitive) != 0);
+            }
+        };
+        for (int item : {int(Clas3Header::STRT), int(Clas3Header::STOP), int(Clas3Header::STEP)})
+            if (!h.m_items[item].IsEmpty())
+                note(h.m_items[item].m_mnemonic.trimmed().toUpper(), h.m_items[item].m_unit, h.m_items[item].m_line);
+        if (const Clas3DataSection* curves = m_pReader->GetCurves();
+            curves && !curves->m_definitionSets.empty() && !curves->m_dataSets.empty()) {
+            const Clas3ItemSet& defs = curves->m_definitionSets.front();
+            const std::size_t at = kv::las::DepthColumn(defs, curves->m_dataSets.front());
+            if (at < defs.size())
+                note(QStringLiteral("the depth column ") + defs[at].m_mnemonic.trimmed(), defs[at].m_unit, defs[at].m_line);
+        }
+        if (differ)
+            lines << QStringLiteral("Warning: the depth units disagree: %1; the depths are read in %2.")
+                         .arg(named.join(QStringLiteral(", ")), m_depthUnit.trimmed());
+    }
     // A depth unit the import would refuse is named before anyone imports.
     if (!m_depthUnit.trimmed().isEmpty() && !(kv::las::DepthUnitMetres(m_depthUnit) > 0))
         lines << kv::las::DepthUnitRefusal(m_depthUnit);
@@ -235,6 +284,21 @@ int CLasWellImport::CoreRowCount() const {
     int rows = 0;
     for (const Clas3DataSet& set : m_pReader->GetCores()->m_dataSets)
         rows += set.RowCount();
+    return rows;
+}
+
+int CLasWellImport::SectionRowCount() const {
+    if (!m_pReader)
+        return 0;
+    int rows = 0;
+    for (const Clas3DataSection* cat : {m_pReader->GetTops(), m_pReader->GetInclinometry(), m_pReader->GetTest()})
+        if (cat)
+            for (const Clas3DataSet& set : cat->m_dataSets)
+                rows += set.RowCount();
+    if (const Clas3DataSection* own = m_pReader->GetUserDefined())
+        for (const Clas3DataSet& set : own->m_dataSets)
+            if (!set.m_columns.empty() && kv::las::IsPerforationSection(set.m_columns.front().m_dataSection))
+                rows += set.RowCount();
     return rows;
 }
 
@@ -376,16 +440,191 @@ QStringList CLasWellImport::SectionsLeftOut(bool cores, bool sections) const {
     return out;
 }
 
-bool CLasWellImport::StoreSections(const QString& uwi, double depthFactor, Result& result, QStringList& said) {
-    const kv::las::LasSectionRows rows = kv::las::CollectSectionRows(*m_pReader, depthFactor);
+namespace {
 
+// A stored text against the file's: numbers as numbers, a null or empty
+// stored value replaced by anything loses nothing.
+bool SameStored(const QString& stored, const QString& file) {
+    const QString a = stored.trimmed(), b = file.trimmed();
+    if (a.isEmpty())
+        return true;
+    bool na = false, nb = false;
+    const double x = a.toDouble(&na), y = b.toDouble(&nb);
+    if (na && nb)
+        return std::fabs(x - y) <= 1e-6 * std::max(1.0, std::fabs(x));
+    return a == b;
+}
+
+QString Depth2(double depth) { return QString::number(depth, 'f', 2); }
+
+} // namespace
+
+CLasWellImport::Differing CLasWellImport::DifferingRecords(const QString& uwi, const kv::las::LasSectionRows& rows,
+                                                           const std::vector<std::map<QString, QString>>& plugs,
+                                                           bool sections) const {
+    Differing d;
+    if (sections) {
+        for (const auto& top : rows.tops) {
+            const auto same = m_pDatabase->selectTexts(
+                QStringLiteral("SELECT LOG_TOP_MD, THICKNESS FROM KV_FORMATION WHERE UWI = ? AND UPPER(FORMATION) = ? "
+                               "ORDER BY ID"),
+                {uwi, top.name.toUpper()});
+            if (same.empty())
+                continue;
+            const QStringList& row = same.front();
+            const bool topDiffers = !SameStored(row.value(0), QString::number(top.top, 'g', 15));
+            const bool thicknessDiffers =
+                top.thickness && !SameStored(row.value(1), QString::number(*top.thickness, 'g', 15));
+            if (!topDiffers && !thicknessDiffers)
+                continue;
+            d.tops.insert(top.name.toUpper());
+            d.lines << (topDiffers ? QStringLiteral("formation top %1: log top %2 stored, %3 in the file")
+                                         .arg(top.name, Depth2(row.value(0).toDouble()), Depth2(top.top))
+                                   : QStringLiteral("formation top %1: thickness %2 stored, %3 in the file")
+                                         .arg(top.name, Depth2(row.value(1).toDouble()), Depth2(*top.thickness)));
+        }
+        if (!rows.stations.empty()) {
+            // The group's stations from the file's first depth down are replaced.
+            const QString group = (QStringLiteral("LAS ") + QFileInfo(m_strPath).completeBaseName()).left(30);
+            double first = HUGE_VAL;
+            std::map<double, const kv::las::LasSectionRows::Station*> file;
+            for (const auto& s : rows.stations) {
+                first = std::min(first, s.values.front().second);
+                file[std::round(s.values.front().second * 100) / 100] = &s;
+            }
+            // Keys are the survey import's; two are stored under other column names.
+            auto column = [](const QString& key) {
+                return key == u"TVD_DEPTH"          ? QStringLiteral("TV_DEPTH")
+                       : key == u"DOG_LEG_SEVERITY" ? QStringLiteral("DOG_LEG_SERVERITY")
+                                                    : key;
+            };
+            QStringList keys{QStringLiteral("MEASURED_DEPTH")};
+            for (const auto& s : rows.stations)
+                for (const auto& [key, value] : s.values)
+                    if (!keys.contains(key))
+                        keys << key;
+            QStringList columns;
+            for (const QString& key : keys)
+                columns << column(key);
+            const auto stored = m_pDatabase->selectTexts(
+                QStringLiteral("SELECT %1 FROM KV_DIRECTIONAL_SURVEY_POINT WHERE UWI = ? AND DIR_SURVEY_ID = ? AND "
+                               "MEASURED_DEPTH >= ?")
+                    .arg(columns.join(QStringLiteral(", "))),
+                {uwi, group, first - 1e-7});
+            int differing = 0;
+            for (const QStringList& row : stored) {
+                const auto it = file.find(std::round(row.value(0).toDouble() * 100) / 100);
+                bool same = it != file.end();
+                for (qsizetype c = 1; same && c < keys.size(); ++c) {
+                    QString fileValue;
+                    for (const auto& [key, value] : it->second->values)
+                        if (key == keys[c])
+                            fileValue = QString::number(value, 'g', 15);
+                    same = SameStored(row.value(c), fileValue);
+                }
+                differing += !same;
+            }
+            if (differing) {
+                d.stations = true;
+                d.lines << QStringLiteral("survey group \"%1\": %2 stored station(s) differ from the file's").arg(group).arg(differing);
+            }
+        }
+        if (!rows.perforations.empty()) {
+            double first = HUGE_VAL;
+            std::set<std::pair<long long, long long>> file;
+            for (const auto& p : rows.perforations) {
+                first = std::min(first, p.top);
+                file.insert({std::llround(p.top * 100), std::llround(p.base * 100)});
+            }
+            const auto stored = m_pDatabase->selectTexts(
+                QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_GENERIC_CATEGORY WHERE UWI = ? AND GROUP_ID = ? AND "
+                               "TOP_DEPTH >= ?"),
+                {uwi, QStringLiteral("SYSTEM_PERFORATION"), first - 1e-7});
+            int differing = 0;
+            for (const QStringList& row : stored)
+                differing += !file.count({std::llround(row.value(0).toDouble() * 100), std::llround(row.value(1).toDouble() * 100)});
+            if (differing) {
+                d.perforations = true;
+                d.lines << QStringLiteral("perforations: %1 stored interval(s) from %2 down are not the file's")
+                               .arg(differing)
+                               .arg(Depth2(first));
+            }
+        }
+        for (const auto& test : rows.tests) {
+            const auto stored = m_pDatabase->selectTexts(
+                QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH, GENERAL_REMARK FROM KV_WELL_FORMATION_TEST WHERE UWI = ? AND "
+                               "RUN_NO = ? AND TEST_NO = ? AND TEST_TYPE = ?"),
+                {uwi, 1.0, test.number, test.type});
+            if (stored.empty())
+                continue;
+            const QStringList& row = stored.front();
+            if (SameStored(row.value(0), QString::number(test.top, 'g', 15)) &&
+                (!test.base || SameStored(row.value(1), QString::number(*test.base, 'g', 15))) &&
+                SameStored(row.value(2), test.remark))
+                continue;
+            d.tests.insert(test.number + u'|' + test.type);
+            d.lines << QStringLiteral("test %1 %2 (run 1): its stored depths or remark differ from the file's")
+                           .arg(test.type, test.number);
+        }
+    }
+    if (!plugs.empty()) {
+        // The plug group is written anew: a stored plug the file lacks, or a
+        // stored value the file gives otherwise, is lost.
+        QStringList columns;
+        for (const CCorePlugImport::Field& f : CCorePlugImport::Fields())
+            if (QLatin1String(f.key) != QLatin1String("REP_LENGTH"))
+                columns << QString::fromLatin1(f.key);
+        const auto stored = m_pDatabase->selectTexts(
+            QStringLiteral("SELECT %1 FROM KV_CORE_PLUG_DATA WHERE UWI = ? AND GROUP_ID = '1'").arg(columns.join(QStringLiteral(", "))),
+            {uwi});
+        const qsizetype sampleAt = columns.indexOf(QStringLiteral("SAMPLE_NO"));
+        int differing = 0;
+        for (const QStringList& row : stored) {
+            const auto file = std::find_if(plugs.begin(), plugs.end(), [&](const std::map<QString, QString>& r) {
+                const auto it = r.find(QStringLiteral("SAMPLE_NO"));
+                return it != r.end() && it->second.trimmed() == row.value(sampleAt).trimmed();
+            });
+            bool same = file != plugs.end();
+            for (qsizetype c = 0; same && c < columns.size(); ++c) {
+                const auto it = file->find(columns[c]);
+                same = SameStored(row.value(c), it == file->end() ? QString() : it->second);
+            }
+            differing += !same;
+        }
+        if (differing) {
+            d.plugs = true;
+            d.lines << QStringLiteral("core plugs (plug group 1): %1 stored plug(s) differ from the file's or are not in it")
+                           .arg(differing);
+        }
+    }
+    return d;
+}
+
+bool CLasWellImport::StoreSections(const QString& uwi, const kv::las::LasSectionRows& rows, const Differing& keep,
+                                   Result& result, QStringList& said) {
     // A formation of the same name takes the file's log top; another is added.
+    int movedTvd = 0;
     for (const auto& top : rows.tops) {
+        if (keep.tops.count(top.name.toUpper())) {
+            result.kept << QStringLiteral("formation top ") + top.name;
+            continue;
+        }
         const auto same = m_pDatabase->selectTexts(
             QStringLiteral("SELECT ID FROM KV_FORMATION WHERE UWI = ? AND UPPER(FORMATION) = ? ORDER BY ID"),
             {uwi, top.name.toUpper()});
         if (!same.empty()) {
             const double id = same.front().value(0).toDouble();
+            // A log top that moves loses the TVD of where it was: the TVD is
+            // cleared until it is calculated again for the new depth.
+            const auto stored = m_pDatabase->selectTexts(
+                QStringLiteral("SELECT LOG_TOP_MD, LOG_TOP_TVD FROM KV_FORMATION WHERE UWI = ? AND ID = ?"), {uwi, id});
+            if (!stored.empty() && !stored.front().value(1).trimmed().isEmpty() &&
+                !(SameStored(stored.front().value(0), QString::number(top.top, 'g', 15)) &&
+                  !stored.front().value(0).trimmed().isEmpty())) {
+                m_pDatabase->execute(QStringLiteral("UPDATE KV_FORMATION SET LOG_TOP_TVD = NULL WHERE UWI = ? AND ID = ?"),
+                                     {uwi, id});
+                ++movedTvd;
+            }
             if (top.thickness)
                 m_pDatabase->execute(
                     QStringLiteral("UPDATE KV_FORMATION SET LOG_TOP_MD = ?, THICKNESS = ? WHERE UWI = ? AND ID = ?"),
@@ -408,9 +647,15 @@ bool CLasWellImport::StoreSections(const QString& uwi, double depthFactor, Resul
         said << QStringLiteral("%1 formation top(s) stored as log tops (a formation of the same name takes the file's "
                                "top)")
                     .arg(result.tops);
+    if (movedTvd)
+        said << QStringLiteral("%1 moved log top(s) had a log TVD of the old depth: it was cleared (Calculate TVD "
+                               "gives it again)")
+                    .arg(movedTvd);
 
     // The stations go into a survey group named after the file, written as Import > Surveys writes them.
-    if (!rows.stations.empty()) {
+    if (!rows.stations.empty() && keep.stations)
+        result.kept << QStringLiteral("the survey stations");
+    if (!rows.stations.empty() && !keep.stations) {
         const QString group = (QStringLiteral("LAS ") + QFileInfo(m_strPath).completeBaseName()).left(30);
         if (m_pDatabase
                 ->selectTexts(QStringLiteral("SELECT ID FROM KV_DIRECTIONAL_SURVEY WHERE UWI = ? AND ID = ?"), {uwi, group})
@@ -439,7 +684,9 @@ bool CLasWellImport::StoreSections(const QString& uwi, double depthFactor, Resul
     }
 
     // Perforations as Import > Perforations stores them.
-    if (!rows.perforations.empty()) {
+    if (!rows.perforations.empty() && keep.perforations)
+        result.kept << QStringLiteral("the perforations");
+    if (!rows.perforations.empty() && !keep.perforations) {
         std::vector<CMappedRow> mapped;
         for (const auto& p : rows.perforations) {
             CMappedRow& row = mapped.emplace_back();
@@ -460,6 +707,10 @@ bool CLasWellImport::StoreSections(const QString& uwi, double depthFactor, Resul
 
     // The test of that run, number and type is the same test: its other fields stay.
     for (const auto& test : rows.tests) {
+        if (keep.tests.count(test.number + u'|' + test.type)) {
+            result.kept << QStringLiteral("test %1 %2").arg(test.type, test.number);
+            continue;
+        }
         const QVariantList key{uwi, 1.0, test.number, test.type};
         QVariantList values{test.top, test.base ? QVariant(*test.base) : QVariant(),
                             test.remark.isEmpty() ? QVariant() : QVariant(test.remark)};
@@ -664,6 +915,39 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         }
     }
 
+    // What the file's sections would write over is settled before the
+    // transaction: a stored record that differs from the file's row is the
+    // user's until the user says otherwise.
+    kv::las::LasSectionRows sectionRows;
+    if (options.sections)
+        sectionRows = kv::las::CollectSectionRows(*m_pReader, factor);
+    Differing keep;
+    try {
+        keep = DifferingRecords(uwi, sectionRows, plugs, options.sections);
+    } catch (const kv::DbError& e) {
+        result.message = QStringLiteral("Nothing was stored: ") + e.text();
+        return result;
+    }
+    if (!keep.lines.isEmpty()) {
+        const QString text =
+            QStringLiteral("The well's records differ from the file's (changed since the file was imported, or typed):\n- ") +
+            keep.lines.join(QStringLiteral("\n- ")) +
+            QStringLiteral("\n\nYes: replace them with the file's.\nNo: keep the well's records as they are.\n"
+                           "Cancel: import nothing.");
+        const int answer = m_ask(text, QStringLiteral("Replace Changed Records"), kv::mb::YesNoCancel | kv::mb::IconQuestion);
+        if (answer == kv::IdCancel) {
+            result.cancelled = true;
+            result.message = QStringLiteral("Nothing was imported: the well's changed records were not settled.");
+            return result;
+        }
+        if (answer == kv::IdYes)
+            keep = Differing();
+        else if (keep.plugs) {
+            plugs.clear();
+            result.kept << QStringLiteral("the core plugs");
+        }
+    }
+
     // The header describes the file's well: another well's fields would be
     // taken for this one's.
     const QString fileUwi = FileUwi();
@@ -751,7 +1035,7 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
             result.corePlugs = plugResult.rowsWritten;
         }
         if (ok && options.sections)
-            ok = StoreSections(uwi, factor, result, sectionNotes);
+            ok = StoreSections(uwi, sectionRows, keep, result, sectionNotes);
         if (ok && options.header && sameWell)
             result.headerFields = FillWellHeader(uwi);
         if (ok && m_pProgress && !m_pProgress->progress(1.0, QStringLiteral("Committing")))
@@ -766,6 +1050,7 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         result.newCurves.clear();
         result.headerFields.clear();
         result.corePlugs = result.tops = result.surveyStations = result.perforations = result.tests = 0;
+        result.kept.clear();
         result.surveyGroup.clear();
         result.samples = 0;
         result.message = !refusal.isEmpty() ? refusal
@@ -798,6 +1083,16 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
                  .arg(result.newCurves.join(QStringLiteral(", ")));
     if (const QStringList out = LeftOut() + unitsLeftOut; !out.isEmpty())
         m += QStringLiteral("\n- left out: %1").arg(out.join(QStringLiteral(", ")));
+    if (result.curves > 0) {
+        for (const Clas3DataSet& set : m_pReader->GetCurves()->m_dataSets)
+            for (const auto& [line, why] : set.m_leftOutRows)
+                m += QStringLiteral("\n- data line %1 left out: %2").arg(line).arg(why);
+        if (m_pReader->m_repeatedDepthRows > 0)
+            m += QStringLiteral("\n- %1 data row(s) repeat a depth read before (the first at line %2) and were not "
+                                "stored: each depth keeps its first row")
+                     .arg(m_pReader->m_repeatedDepthRows)
+                     .arg(m_pReader->m_firstRepeatLine);
+    }
     result.notes = notes + data.notes;
     for (const QString& note : result.notes)
         m += QStringLiteral("\n- ") + note;
@@ -814,6 +1109,9 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         m += QStringLiteral("\n- ") + out;
     for (const QString& line : sectionNotes)
         m += QStringLiteral("\n- ") + line;
+    if (!result.kept.isEmpty())
+        m += QStringLiteral("\n- kept as the well holds them (they differ from the file's): %1")
+                 .arg(result.kept.join(QStringLiteral(", ")));
     for (const QString& section : SectionsLeftOut(options.cores, options.sections))
         m += QStringLiteral("\n- not imported: ") + section;
     return result;

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class CDynaDatabase;
@@ -70,6 +71,8 @@ public:
     QStringList LeftOut() const;
     // Rows of core data the file holds.
     int CoreRowCount() const;
+    // Rows of tops, inclinometry, perforations and tests the file holds.
+    int SectionRowCount() const;
 
     // ---- importing ----------------------------------------------------------
     struct Options {
@@ -82,6 +85,9 @@ public:
         // The file's tops, inclinometry, perforations and tests into the
         // well's formations, a survey group, perforations and tests.
         bool sections = true;
+        // A stored record these would replace and that differs from the
+        // file's row (changed since, or typed) is asked about first: Yes
+        // replaces, No keeps the well's record, Cancel imports nothing.
         // The connected user: a well not on the user's access list (the schema
         // owner aside) is refused, as the program refuses it. Empty: the
         // caller has checked.
@@ -102,6 +108,7 @@ public:
         QString surveyGroup;      // the directional survey group they went into
         int perforations = 0;
         int tests = 0;
+        QStringList kept;         // the well's records kept where the file's rows differ
         QStringList notes;        // units converted or kept, scales widened or offered
         kv::las::DepthChoice depths = kv::las::DepthChoice::Same;
     };
@@ -112,9 +119,21 @@ private:
                      Result& result);
     bool CollectCorePlugs(double depthFactor, std::vector<std::map<QString, QString>>& rows, QString& why) const;
     QStringList FillWellHeader(const QString& uwi);
+    // The well's records an import would replace that differ from the
+    // file's rows: what is kept when the user keeps them, and one line each.
+    struct Differing {
+        std::set<QString> tops;  // formation names, upper case
+        std::set<QString> tests; // "number|type"
+        bool stations = false, perforations = false, plugs = false;
+        QStringList lines;
+    };
+    Differing DifferingRecords(const QString& uwi, const kv::las::LasSectionRows& rows,
+                               const std::vector<std::map<QString, QString>>& plugs, bool sections) const;
     // Writes the tops, inclinometry, perforations and tests in the caller's
-    // transaction; what it stored and left out goes to `said`. Throws kv::DbError.
-    bool StoreSections(const QString& uwi, double depthFactor, Result& result, QStringList& said);
+    // transaction, leaving the records in `keep` as they are; what it stored
+    // and left out goes to `said`. Throws kv::DbError.
+    bool StoreSections(const QString& uwi, const kv::las::LasSectionRows& rows, const Differing& keep, Result& result,
+                       QStringList& said);
     // The data sections not stored, each with its rows and why.
     QStringList SectionsLeftOut(bool cores, bool sections) const;
 

@@ -178,16 +178,40 @@ CoreRecovery CoreRecoveryAt(CDynaDatabase& db, const QString& uwi, double top, d
 }
 
 FollowedRecovery FollowCoreRecovery(CDynaDatabase& db, const QString& uwi, double top, double base,
-                                    double recovered) {
+                                    double recovered, std::optional<double> photoBefore) {
     const WellCoreRecordSpan record = WellCoreRecordAt(db, uwi, top);
     // A photographed core given another cut (Edit Core) is no longer the record's core.
     if (!record.found || std::fabs(record.base - base) >= 0.005 ||
         (record.recovered && std::fabs(*record.recovered - recovered) < 0.005))
         return {};
+    if (record.recovered && !(photoBefore && std::fabs(*record.recovered - *photoBefore) < 0.005)) {
+        FollowedRecovery kept;
+        kept.kept = true;
+        kept.recordTop = record.top;
+        kept.before = record.recovered;
+        return kept;
+    }
     db.execute(QStringLiteral("UPDATE KV_WELL_CORE SET RECOVERED_AMOUNT = ") + kv::sqlFixed(recovered, 2) +
                    QStringLiteral(" WHERE UWI = ? AND TOP_DEPTH = ") + kv::sqlFixed(record.top, 2),
                {uwi});
     return {true, record.top, record.recovered, recovered};
+}
+
+namespace {
+QString Fixed2(double v) { return QString::number(v, 'f', 2); }
+} // namespace
+
+QString FollowedRecoveryText(const QString& core, const FollowedRecovery& followed, double photoFigure) {
+    if (followed.written)
+        return QStringLiteral("Core %1: the core record at %2 takes the recovery of the photo's sections, %3 (it held "
+                              "%4).")
+            .arg(core, Fixed2(followed.recordTop), Fixed2(followed.after),
+                 followed.before ? Fixed2(*followed.before) : QStringLiteral("none"));
+    if (followed.kept && followed.before)
+        return QStringLiteral("Core %1: the core record at %2 keeps its recovered %3; the photo's sections hold %4.")
+            .arg(core, Fixed2(followed.recordTop), Fixed2(*followed.before),
+                 Fixed2(photoFigure));
+    return {};
 }
 
 void RestoreCoreRecovery(CDynaDatabase& db, const QString& uwi, const FollowedRecovery& followed) {

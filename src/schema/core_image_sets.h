@@ -41,12 +41,20 @@ struct FollowedRecovery {
     double recordTop = 0;
     std::optional<double> before; // the record's figure before the write (none: empty)
     double after = 0;
+    // Not written: the record holds a figure of its own (typed on the Core
+    // form), kept; `before` holds it.
+    bool kept = false;
 };
 
 // The sections of a photographed core hold its recovery: the core record of
-// the same cut takes their length (inside the caller's transaction).
+// the same cut takes their length (inside the caller's transaction) while it
+// has no figure, or holds the one the photo's sections gave before
+// (`photoBefore`). A figure the user typed stays.
 FollowedRecovery FollowCoreRecovery(CDynaDatabase& db, const QString& uwi, double top, double base,
-                                    double recovered);
+                                    double recovered, std::optional<double> photoBefore = std::nullopt);
+// What a follow did, for the user: the record's figure changed or kept; empty
+// when nothing is to be said.
+QString FollowedRecoveryText(const QString& core, const FollowedRecovery& followed, double photoFigure);
 // Gives the record back the figure it held before the write, unless it has
 // since been given another one (inside the caller's transaction).
 void RestoreCoreRecovery(CDynaDatabase& db, const QString& uwi, const FollowedRecovery& followed);

@@ -529,6 +529,54 @@ TEST_F(ColumnImports, CorePhotosEndWhereTheCoreRecordsRecoveryEnds) {
     }
 }
 
+// The recovery typed on the Core form is the measured figure: a photo list
+// whose line has no sleeves yet (length 0), or whose sleeves hold another
+// length, leaves it and says so. A record without a figure, or holding the
+// one the photos gave before, follows the photos, also said.
+TEST_F(ColumnImports, CorePhotosLeaveTheRecoveryTypedOnTheCoreForm) {
+    tdb->execute("INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT) "
+                 "VALUES ('W1', '1', 3120, 3175, 53.0)");
+    CCoreGraphicProfile four;
+    four.records = {{0, 0, 10, 100}, {0, 100, 10, 200}, {0, 200, 10, 300}, {0, 300, 10, 400}};
+    ASSERT_TRUE(four.StoreFile(dir.filePath("four.cgp")));
+    auto import = [&](const char* line) {
+        CCorePhotoImport imp;
+        imp.group = "G1";
+        imp.delimiterCode = 0;
+        const char* map[][2] = {{"Core ID", "Column 1"}, {"Graphic", "Column 2"}, {"Profile", "Column 3"},
+                                {"Top", "Column 4"}, {"Sleeve Length", "Column 5"}};
+        for (auto& m : map)
+            imp.mapping.MapFieldToColumn(m[0], m[1]);
+        imp.dataFile = Write(dir, "photos.csv", line);
+        return imp.Import(tdb.db(), "W1");
+    };
+    auto record = [&] { return tdb->selectTexts("SELECT COALESCE(RECOVERED_AMOUNT, -1) FROM KV_WELL_CORE").front().value(0).toDouble(); };
+    const struct {
+        const char* line;
+        const char* typed; // the record's figure before the import; null: as the step before left it
+        double after;
+        const char* said;
+    } steps[] = {
+        {"C1,c1.jpg,four.cgp,3120,0\n", nullptr, 53.0,
+         "Core C1: no sleeve was laid (sleeve length 0.00), so its core record's recovery stays as it is."},
+        {"C1,c1.jpg,four.cgp,3120,10\n", nullptr, 53.0,
+         "Core C1: the core record at 3120.00 keeps its recovered 53.00; the photo's sections hold 40.00."},
+        {"C1,c1.jpg,four.cgp,3120,10\n", "NULL", 40.0,
+         "Core C1: the core record at 3120.00 takes the recovery of the photo's sections, 40.00 (it held none)."},
+        {"C1,c1.jpg,four.cgp,3120,8\n", nullptr, 32.0,
+         "Core C1: the core record at 3120.00 takes the recovery of the photo's sections, 32.00 (it held 40.00)."},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.line);
+        if (step.typed)
+            tdb->execute(QStringLiteral("UPDATE KV_WELL_CORE SET RECOVERED_AMOUNT = %1").arg(step.typed));
+        const CColumnImportResult r = import(step.line);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_NEAR(record(), step.after, 1e-6);
+        EXPECT_TRUE(r.message.contains(step.said)) << r.message.toStdString();
+    }
+}
+
 } // namespace
 
 // ---- the dialogs, driven headless ------------------------------------------------------

@@ -412,4 +412,65 @@ TEST_F(LasReader, TheWindowImportsTheChosenCurvesIntoTheChosenCurves) {
     EXPECT_TRUE(dlg.LastResult().message.contains("no open log was told to redraw (no program runs)"));
 }
 
+// Choosing some of the curves imports those curves: the core data and the
+// other sections stay as the well holds them unless the user ticks them.
+TEST_F(LasReader, TheWindowsSectionBoxesFollowTheCurvesChosenUntilTheUserSetsThem) {
+    QByteArray las = kCoreFile;
+    las.replace("GR .API : g {F}\n", "GR .API : g {F}\n DT .US/M : dt {F}\n");
+    las.replace("1000.0,10\n1001.0,20\n1002.0,30\n", "1000.0,10,100\n1001.0,20,110\n1002.0,30,120\n");
+    las += "~Tops_Definition\n TOPN. : name {S}\n TOPT.M : top {F}\n~Tops_Data | Tops_Definition\nViking,1000.2\n";
+    CLasReaderDlg dlg;
+    dlg.m_pDatabase = &tdb.db();
+    dlg.m_strUwi = "W1";
+    dlg.m_makeProgress = [](const QString&) { return std::make_unique<StopAt>(0); };
+    dlg.m_tellProgram = [](const QString&, QString*) { return true; };
+    dlg.show();
+    ui->fileNames.push_back(Write("tops.las", las));
+    dlg.clickButton(CLasReaderDlg::IdSelectFile);
+    ASSERT_TRUE(dlg.Importer() && dlg.Importer()->IsRead()) << dlg.Importer()->Error().toStdString();
+    // Every curve chosen: the whole file.
+    EXPECT_EQ(dlg.checkState(CLasReaderDlg::IdCores), 1);
+    EXPECT_EQ(dlg.checkState(CLasReaderDlg::IdSections), 1);
+    const int dt = dlg.findStringExact(CLasReaderDlg::IdCurves, -1, "DT");
+    const int gr = dlg.findStringExact(CLasReaderDlg::IdCurves, -1, "GR");
+    dlg.setSel(CLasReaderDlg::IdCurves, gr, false);
+    dlg.sendCommand(CLasReaderDlg::IdCurves, kv::Notify::SelChange);
+    EXPECT_EQ(dlg.checkState(CLasReaderDlg::IdCores), 0);
+    EXPECT_EQ(dlg.checkState(CLasReaderDlg::IdSections), 0);
+    ui->boxes.clear();
+    dlg.clickButton(CLasReaderDlg::IdImport);
+    ASSERT_TRUE(dlg.LastResult().ok) << dlg.LastResult().message.toStdString();
+    EXPECT_EQ(Samples("W1", "DT").size(), 3u);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM KV_FORMATION"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM KV_CORE_PLUG_DATA"), 0);
+    EXPECT_TRUE(dlg.LastResult().message.contains("formation tops were not chosen")) << dlg.LastResult().message.toStdString();
+    // A box the user ticks stays ticked whatever is chosen after.
+    dlg.clickButton(CLasReaderDlg::IdSections);
+    ASSERT_EQ(dlg.checkState(CLasReaderDlg::IdSections), 1);
+    dlg.setSel(CLasReaderDlg::IdCurves, dt, true);
+    dlg.sendCommand(CLasReaderDlg::IdCurves, kv::Notify::SelChange);
+    EXPECT_EQ(dlg.checkState(CLasReaderDlg::IdSections), 1);
+    dlg.clickButton(CLasReaderDlg::IdImport);
+    ASSERT_TRUE(dlg.LastResult().ok) << dlg.LastResult().message.toStdString();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM KV_FORMATION"), 1);
+}
+
+// A file the reader refuses says why in the window, with the lines.
+TEST_F(LasReader, TheWindowNamesTheLinesOfARefusal) {
+    CLasReaderDlg dlg;
+    dlg.m_pDatabase = &tdb.db();
+    dlg.m_strUwi = "W1";
+    dlg.m_makeProgress = [](const QString&) { return std::make_unique<StopAt>(0); };
+    dlg.show();
+    ui->fileNames.push_back(Write("nocolon.las", "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n STRT.M 1000 : s\n"
+                                                 " STOP.M 1001 : s\n STEP.M 1 : s\n NULL. -999.25 : n\n"
+                                                 "~Curve\n DEPT.M\n GR.API\n~A\n1000 10\n1001 20\n"));
+    dlg.clickButton(CLasReaderDlg::IdSelectFile);
+    EXPECT_EQ(dlg.itemText(CLasReaderDlg::IdStatus), "The file cannot be imported.");
+    const QString shown = dlg.itemText(CLasReaderDlg::IdFindings);
+    for (const char* said : {"There is no curve information in this file:", "Data Line Error ( no colon) (line 10)",
+                             "Data Line Error ( no colon) (line 11)"})
+        EXPECT_TRUE(shown.contains(said)) << said << "\n" << shown.toStdString();
+}
+
 } // namespace

@@ -359,3 +359,163 @@ TEST_F(LasWholeFile, DrillStemTestsByTheirOwnColumnNamesAreStored) {
     EXPECT_EQ(Numbers("SELECT TEST_NO, TOP_DEPTH, BASE_DEPTH FROM KV_WELL_FORMATION_TEST ORDER BY TOP_DEPTH DESC"),
               (QStringList{"2", "2210", "2235"}));
 }
+
+TEST_F(LasWholeFile, AReimportLeavesTheSectionsAloneUnlessChosenAndAsksBeforeReplacingAChangedRecord) {
+    const QString path = Write("sections.las", kSectionsFile);
+    auto import = [&](bool sections, bool cores) {
+        CLasWellImport las(&tdb.db());
+        EXPECT_TRUE(las.Read(path)) << las.Error().toStdString();
+        CLasWellImport::Options options;
+        options.uwi = "W1";
+        options.curves = QStringList{"GR"};
+        options.sections = sections;
+        options.cores = cores;
+        ui->boxes.clear();
+        return las.Import(options);
+    };
+    auto viking = [&] { return Numbers("SELECT LOG_TOP_MD, COALESCE(LOG_TOP_TVD, -1) FROM KV_FORMATION WHERE FORMATION = 'Viking'"); };
+    auto questions = [&] {
+        int n = 0;
+        for (const kvtest::ShownBox& b : ui->boxes)
+            n += b.caption == "Replace Changed Records";
+        return n;
+    };
+    ASSERT_TRUE(ImportAll(kSectionsFile).ok);
+    // The geologist corrects the Viking top by half a metre, with its TVD,
+    // and a plug's porosity.
+    tdb->execute("UPDATE KV_FORMATION SET LOG_TOP_MD = 1000.7, LOG_TOP_TVD = 990.5 WHERE FORMATION = 'Viking'");
+    tdb->execute("UPDATE KV_CORE_PLUG_DATA SET REMARKS = 'Sandstone, oil stained' WHERE REMARKS = 'Sandstone'");
+
+    // One curve again: nothing else is touched, nothing is asked.
+    CLasWellImport::Result r = import(false, false);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(questions(), 0);
+    EXPECT_EQ(r.tops + r.surveyStations + r.perforations + r.tests + r.corePlugs, 0);
+    EXPECT_EQ(viking(), (QStringList{"1000.7", "990.5"}));
+
+    // The sections and cores chosen: asked; No keeps the changed records, the
+    // unchanged ones are stored and said.
+    ui->answers = {kv::IdNo};
+    r = import(true, true);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    ASSERT_EQ(questions(), 1);
+    for (const char* asked : {"formation top Viking: log top 1000.70 stored, 1000.20 in the file",
+                              "core plugs (plug group 1): 1 stored plug(s) differ"})
+        EXPECT_TRUE(ui->boxes.front().text.contains(asked)) << asked << "\n" << ui->boxes.front().text.toStdString();
+    EXPECT_FALSE(ui->boxes.front().text.contains("Colony"));
+    EXPECT_EQ(r.tops, 1);
+    EXPECT_EQ(r.corePlugs, 0);
+    EXPECT_EQ(viking(), (QStringList{"1000.7", "990.5"}));
+    EXPECT_EQ(Row("SELECT COUNT(*) FROM KV_CORE_PLUG_DATA WHERE REMARKS = 'Sandstone, oil stained'"), QStringList{"1"});
+    EXPECT_TRUE(r.message.contains("kept as the well holds them (they differ from the file's): the core plugs, "
+                                   "formation top Viking"))
+        << r.message.toStdString();
+
+    // Cancel stores nothing.
+    tdb->execute("DELETE FROM KV_DIGITAL_CURVE WHERE ID = 'GR'");
+    ui->answers = {kv::IdCancel};
+    r = import(true, false);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_TRUE(kvtest::StoredCurveSamples(tdb.db(), "W1", "GR").empty());
+
+    // Yes takes the file's top, and the TVD of the corrected depth goes with it.
+    ui->answers = {kv::IdYes};
+    r = import(true, false);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(viking(), (QStringList{"1000.2", "-1"}));
+    EXPECT_TRUE(r.message.contains("1 moved log top(s) had a log TVD of the old depth: it was cleared"))
+        << r.message.toStdString();
+
+    // A station's TVD corrected since: asked about, and kept on No.
+    QByteArray withTvd = kSectionsFile;
+    withTvd.replace(" AZI.DEG : a {F}\n", " AZI.DEG : a {F}\n TVD.M : t {F}\n");
+    withTvd.replace("1000,1.5,120\n", "1000,1.5,120,999.9\n");
+    Write("sections.las", withTvd);
+    ui->answers = {kv::IdYes};
+    ASSERT_TRUE(import(true, false).ok);
+    tdb->execute("UPDATE KV_DIRECTIONAL_SURVEY_POINT SET TV_DEPTH = 999.5");
+    ui->answers = {kv::IdNo};
+    r = import(true, false);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    ASSERT_EQ(questions(), 1);
+    EXPECT_TRUE(ui->boxes.front().text.contains("survey group \"LAS sections\": 1 stored station(s) differ"))
+        << ui->boxes.front().text.toStdString();
+    EXPECT_EQ(Numbers("SELECT TV_DEPTH FROM KV_DIRECTIONAL_SURVEY_POINT"), QStringList{"999.5"});
+}
+
+// Files the reader can read in part, or not at all: what it keeps, leaves out
+// or refuses is named with its line where the user imports.
+TEST_F(LasWholeFile, RowsLeftOutRefusalsRepeatedDepthsAndMixedDepthUnitsAreNamedWithTheirLines) {
+    const QByteArray head = "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n STRT.M 1000 : s\n STOP.M 1002 : s\n"
+                            " STEP.M 1 : s\n NULL. -999.25 : n\n UWI . W1 : u\n";
+    const QByteArray curves = "~Curve\n DEPT.M : d\n GR.API : g\n ILM.OHMM : m\n ILD.OHMM : d\n~A\n";
+    // A row with asterisks where ILM and ILD go (the second, or the first):
+    // it is left out, the others kept.
+    const struct {
+        QByteArray rows;
+        const char* said;
+    } stars[] = {
+        {"1000 10 1 2\n1001 20 ****************\n1002 30 3 4\n",
+         "data line 17 left out: it holds 3 values where 4 curves are defined (\"1001 20 ****************\")"},
+        {"1001 20 ****************\n1000 10 1 2\n1002 30 3 4\n",
+         "data line 16 left out: it holds 3 values where 4 curves are defined (\"1001 20 ****************\")"},
+    };
+    for (const auto& c : stars) {
+        SCOPED_TRACE(c.said);
+        tdb->execute("DELETE FROM KV_DIGITAL_CURVE");
+        CLasWellImport import(&tdb.db());
+        ASSERT_TRUE(import.Read(Write("stars.las", head + curves + c.rows))) << import.Error().toStdString();
+        CLasWellImport::Options options;
+        options.uwi = "W1";
+        options.curves = import.AllCurves();
+        const CLasWellImport::Result r = import.Import(options);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(kvtest::StoredCurveSamples(tdb.db(), "W1", "ILD").size(), 2u);
+        EXPECT_TRUE(r.message.contains(c.said)) << r.message.toStdString();
+        EXPECT_TRUE(import.Findings().contains("Warning: data line left out")) << import.Findings().toStdString();
+        EXPECT_FALSE(import.Findings().contains("the data lines hold")) << import.Findings().toStdString();
+    }
+    const struct {
+        const char* name;
+        QByteArray file;
+        QStringList said; // in the refusal
+    } refused[] = {
+        {"every row one value too many", head + curves + "1000 10 1 2 9\n1001 20 1 2 9\n",
+         {"The file holds no curve data to import:", "do not match: it holds 5 values where 4 curves are defined",
+          "(line 16)"}},
+        {"curve lines without a colon", head + "~Curve\n DEPT.M\n GR.API\n~A\n1000 10\n1001 20\n",
+         {"There is no curve information in this file:", "Data Line Error ( no colon) (line 11)",
+          "Data Line Error ( no colon) (line 12)"}},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        CLasWellImport import(&tdb.db());
+        EXPECT_FALSE(import.Read(Write("bad.las", c.file)));
+        for (const QString& s : c.said)
+            EXPECT_TRUE(import.Error().contains(s)) << s.toStdString() << "\n" << import.Error().toStdString();
+    }
+    // Every depth 0: one row is stored, and the others are said to be left out.
+    {
+        tdb->execute("DELETE FROM KV_DIGITAL_CURVE");
+        const CLasWellImport::Result r =
+            ImportAll(head + "~Curve\n DEPT.M : d\n GR.API : g\n~A\n0.00 10\n0.00 11\n0.00 12\n0.00 13\n");
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains("1 curve(s), 1 samples stored")) << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains("3 data row(s) repeat a depth read before (the first at line 15) and were not "
+                                       "stored: each depth keeps its first row"))
+            << r.message.toStdString();
+    }
+    // STOP in feet in a metre header: shown as it is and named.
+    {
+        QByteArray mixed = head + "~Curve\n DEPT.M : d\n GR.API : g\n~A\n1000 10\n1001 11\n1002 12\n";
+        mixed.replace("STOP.M", "STOP.F");
+        CLasWellImport import(&tdb.db());
+        ASSERT_TRUE(import.Read(Write("mixed.las", mixed))) << import.Error().toStdString();
+        EXPECT_TRUE(import.HeaderText().contains("Stop: 1002 F")) << import.HeaderText().toStdString();
+        EXPECT_TRUE(import.Findings().contains("Warning: the depth units disagree: STRT in M (line 5), STOP in F (line 6), "
+                                               "STEP in M (line 7), the depth column DEPT in M (line 11); the depths are "
+                                               "read in M."))
+            << import.Findings().toStdString();
+    }
+}

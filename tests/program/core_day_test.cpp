@@ -90,16 +90,16 @@ protected:
     }
     // Reports > Core...: core 1 typed at its first opening (1520 - 1538 m,
     // 17.6 m recovered); `shown` gets the recovered figure the form shows at each.
-    void AnswerCoreForm(QString& shown) {
+    void AnswerCoreForm(QString& shown, const QString& recovered = QStringLiteral("17.6")) {
         auto typed = std::make_shared<bool>(false);
-        Answer_("CWellCoreDlg", [&shown, typed](QDialog& d) {
+        Answer_("CWellCoreDlg", [&shown, typed, recovered](QDialog& d) {
             auto& dlg = static_cast<CWellCoreDlg&>(d);
             if (!std::exchange(*typed, true)) {
                 dlg.clickButton(CRecordProtocol::ID_RECORD_ADD);
                 dlg.setItemText(CWellCoreDlg::IdId, "1");
                 dlg.setItemText(CWellCoreDlg::IdTop, "1520");
                 dlg.setItemText(CWellCoreDlg::IdBase, "1538");
-                dlg.setItemText(CWellCoreDlg::IdRecovered, "17.6");
+                dlg.setItemText(CWellCoreDlg::IdRecovered, recovered);
                 dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
             }
             shown = dlg.itemText(CWellCoreDlg::IdRecovered);
@@ -1029,8 +1029,9 @@ TEST_F(CoreDay, ALayerCommandKeepsTheLayerChosenInTheSelectionBar) {
 
 // One core's recovery as the user builds it: typed in Reports > Core..., its
 // photo laid with New Core, one sleeve deleted in the Core Graphics tool. The
-// Core form, the tool, the printed core page and the sleeve export then give
-// one cut and one recovery; the photo core is the core as entered.
+// typed figure is the user's and stays (New Core says so): the Core form, the
+// tool and the printed core page give it, the sleeve export totals its
+// sleeves; the photo core is the core as entered.
 TEST_F(CoreDay, OneCoreHasOneRecoveryInTheFormTheToolThePrintAndTheExport) {
     CMainFrame* frame = nullptr;
     CSplitFrame* log = nullptr;
@@ -1051,13 +1052,18 @@ TEST_F(CoreDay, OneCoreHasOneRecoveryInTheFormTheToolThePrintAndTheExport) {
     photos->OpenCoreTool(20, doc->DepthToPixel(1525));
     CCoreAnalysisDlg* tool = photos->CoreTool();
     ASSERT_NE(tool, nullptr) << Describe();
+    ui_->boxes.clear();
     ASSERT_TRUE(tool->NewCore()) << Describe();
+    ASSERT_FALSE(ui_->boxes.empty());
+    EXPECT_EQ(ui_->boxes.back().text, "Core 1: the core record at 1520.00 keeps its recovered 17.60; the photo's "
+                                      "sections hold 17.40.");
     // The photo core is the core as entered, as the photo import stores it.
     EXPECT_EQ(Rows("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_CORE_ANALYSIS WHERE UWI = 'W-C7'"),
               (std::vector<QStringList>{{"1520", "1538"}}));
     ASSERT_EQ(Sections("1").size(), 6u);
 
-    // Sleeve 2 (1522.90 - 1525.80) deleted: 14.50 of 18 m recovered.
+    // Sleeve 2 (1522.90 - 1525.80) deleted: the sections hold 14.50 of 18 m,
+    // the record keeps the measured 17.60.
     tool->SelectCoreAtDepth(1524);
     ui_->answers = {kv::IdYes};
     ASSERT_TRUE(tool->DeleteSection()) << Describe();
@@ -1089,29 +1095,30 @@ TEST_F(CoreDay, OneCoreHasOneRecoveryInTheFormTheToolThePrintAndTheExport) {
         const char* place;
         QString shown, expected;
     } places[] = {
-        {"Core form", formRecovered, "14.5"},
-        {"Core Graphics tool", tool->itemText(11224), "Rec.: 14.50 (80.56)"},
-        {"printed core page", print.m_strCorePageSubHeader, "Cut: 18m Recovered: 14.5m (80.56%)"},
+        {"Core form", formRecovered, "17.6"},
+        {"Core Graphics tool", tool->itemText(11224), "Rec.: 17.60 (97.78)"},
+        {"printed core page", print.m_strCorePageSubHeader, "Cut: 18m Recovered: 17.6m (97.78%)"},
         {"sleeve export", exported, "Total Cored: 1800.00"},
-        {"sleeve export", exported, "Total Recovered: 1450.00 ( 80.56%)"},
+        {"sleeve export", exported, "Total Recovered: 1450.00 ( 80.56%)"}, // the sleeves it lists
     };
     for (const auto& p : places)
         EXPECT_TRUE(p.shown.contains(p.expected)) << p.place << ": " << p.shown.toStdString();
     doc->CloseModelessDialog();
 }
 
-// Edit > Undo gives the core record back what the photo's writes replaced:
-// the sleeve deleted, then the photo laid with New Core, each in turn.
-TEST_F(CoreDay, UndoingNewCoreGivesTheCoreRecordItsTypedRecoveryBack) {
+// A core record holding what the photo's sections hold follows them, and
+// Edit > Undo gives it back what the photo's writes replaced: the sleeve
+// deleted, then the photo laid with New Core, each in turn.
+TEST_F(CoreDay, UndoingAPhotoEditGivesTheCoreRecordItsRecoveryBack) {
     CMainFrame* frame = nullptr;
     CSplitFrame* log = nullptr;
     CPaneView* core = StartOnCoreTrack(frame, log);
     ASSERT_NE(core, nullptr) << Describe();
     CKelvaneDoc* doc = log->GetDocument();
     QString formRecovered;
-    AnswerCoreForm(formRecovered);
+    AnswerCoreForm(formRecovered, "17.4");
     frame->executeCommand(6040);
-    ASSERT_EQ(formRecovered, "17.6") << Describe();
+    ASSERT_EQ(formRecovered, "17.4") << Describe();
 
     AnswerNewCore(MakePhoto("core1", 6));
     auto* photos = LayerOf<CCoreAnalysisView>(core);
@@ -1128,7 +1135,7 @@ TEST_F(CoreDay, UndoingNewCoreGivesTheCoreRecordItsTypedRecoveryBack) {
 
     QAction* undo = frame->action(10359);
     ASSERT_NE(undo, nullptr);
-    for (const char* expected : {"17.4", "17.6"}) {
+    for (const char* expected : {"17.4", "17.4"}) {
         undo->trigger();
         frame->executeCommand(6040);
         EXPECT_EQ(formRecovered, QString(expected)) << Describe();

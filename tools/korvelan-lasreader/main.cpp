@@ -10,11 +10,16 @@
 //   korvelan-lasreader [|] --check FILE [--unwrap]
 //   korvelan-lasreader [|] --import FILE [--curves GR,DT] [--into GR=Gamma Ray]
 //       [--replace] [--depths convert|as-is] [--unwrap] [--no-header]
-//       [--no-cores] [--yes] [--uwi UWI] [--dsn DSN] [--user USER] [--server NAME]
+//       [--cores | --no-cores] [--sections | --no-sections] [--yes]
+//       [--uwi UWI] [--dsn DSN] [--user USER] [--server NAME]
 // --check reads and checks the file without connecting. --depths answers the
 // question asked when the file's depth unit is not the well's; --unwrap lets
 // a wrapped file be unwrapped into "uw_" + its name; --yes answers the other
-// questions (a file of another well) with Yes. Exit status 0 when the work
+// questions (a file of another well) with Yes. Without --curves the file's
+// core data and sections (tops, surveys, perforations, tests) come too unless
+// left out; with --curves only what --cores and --sections add. A stored
+// record those would replace that differs from the file's stays unless --yes
+// or --replace says to replace it. Exit status 0 when the work
 // was done, 1 when it was not (the reason on standard error), 2 for a usage error;
 // --help prints the usage and exits 0.
 #include "common/dyna_database.h"
@@ -40,7 +45,8 @@ QString Setting(const char* key) {
 
 int Usage(bool asked = false) {
     return kv::sibling::usage("usage: korvelan-lasreader [|] [--check FILE | --import FILE] [--curves A,B] [--into A=ID]\n"
-                         "       [--replace] [--depths convert|as-is] [--unwrap] [--no-header] [--no-cores] [--yes]\n"
+                         "       [--replace] [--depths convert|as-is] [--unwrap] [--no-header] [--cores|--no-cores]\n"
+                         "       [--sections|--no-sections] [--yes]\n"
                          "       [--uwi UWI] [--dsn DSN] [--user USER] [--server NAME]\n",
                               asked);
 }
@@ -56,6 +62,8 @@ int Unattended(const kv::sibling::Invocation& inv, kv::sibling::Identity identit
             return depths == u"convert" ? int(kv::IdYes) : depths == u"as-is" ? int(kv::IdNo) : 0;
         if (caption == u"Wrapped LAS File")
             return unwrap ? int(kv::IdYes) : 0;
+        if (caption == u"Replace Changed Records")
+            return yes || inv.has(QStringLiteral("replace")) ? int(kv::IdYes) : int(kv::IdNo);
         return yes ? int(kv::IdYes) : 0;
     };
     kv::setInteraction(std::make_unique<kv::sibling::ConsoleInteraction>(kProgram, answer));
@@ -109,7 +117,10 @@ int Unattended(const kv::sibling::Invocation& inv, kv::sibling::Identity identit
     }
     options.replace = inv.has(QStringLiteral("replace"));
     options.header = !inv.has(QStringLiteral("no-header"));
-    options.cores = !inv.has(QStringLiteral("no-cores"));
+    // Chosen curves are an import of those curves: the other sections only when asked for.
+    const bool some = !curves.isEmpty();
+    options.cores = some ? inv.has(QStringLiteral("cores")) : !inv.has(QStringLiteral("no-cores"));
+    options.sections = some ? inv.has(QStringLiteral("sections")) : !inv.has(QStringLiteral("no-sections"));
     const CLasWellImport::Result result = import.Import(options);
     if (!result.ok) {
         kv::sibling::say(kProgram, QString(result.message).replace(u'\n', u' '), true);
@@ -133,7 +144,8 @@ int main(int argc, char** argv) {
     const kv::sibling::Invocation inv(
         kv::sibling::arguments(argc, argv),
         {QStringLiteral("replace"), QStringLiteral("unwrap"), QStringLiteral("no-header"), QStringLiteral("no-cores"),
-         QStringLiteral("yes"), QStringLiteral("help")});
+         QStringLiteral("cores"), QStringLiteral("sections"), QStringLiteral("no-sections"), QStringLiteral("yes"),
+         QStringLiteral("help")});
     if (!inv.strays().isEmpty())
         return Usage();
     if (inv.has(QStringLiteral("help")))

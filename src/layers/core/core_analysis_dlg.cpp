@@ -686,6 +686,18 @@ bool CCoreAnalysisDlg::AddCoreFromProfile(CCoreAnalysisData* core, const QString
     }
     owned.release(); // the buffer holds it now
     const QString id = core->m_strId, file = core->m_strGraphicFile;
+    // What the laying changed of the user's own: the sleeves the core record
+    // cut, and its recovery taken or kept.
+    QStringList said;
+    if (laid.cutByRecord)
+        said << QStringLiteral("Core %1: the sleeves end at %2, where the core record's %3 recovered ends; %4 of the "
+                               "profile's %5 sleeves were laid.")
+                    .arg(id, QString::number(top + laid.recovered, 'f', 2),
+                         QString::number(laid.recordRecovered.value_or(0.0), 'f', 2))
+                    .arg(laid.sleeves.size())
+                    .arg(profile.records.size());
+    if (const QString recovery = FollowedRecoveryText(id, core->m_recordRecovery, laid.recovered); !recovery.isEmpty())
+        said << recovery;
     logview::docx::RefreshData(m_pDoc, CCoreAnalysisBuffer::kReloadMask);
     FillCoreList();
     for (int i = 0; i < m_pCoreBuffer->GetCount(); ++i)
@@ -694,6 +706,8 @@ bool CCoreAnalysisDlg::AddCoreFromProfile(CCoreAnalysisData* core, const QString
     m_nSectionIndex = -1;
     ShowCore();
     logview::docx::RedrawAllViews(m_pDoc);
+    if (!said.isEmpty())
+        ui().messageBox(said.join(u'\n'), QStringLiteral("New Core"), mb::Ok | mb::IconInformation);
     return true;
 }
 

@@ -13,18 +13,34 @@
 #include "schema/core_image_sets.h"
 #include "schema/log_sets.h"
 
+#include <algorithm>
+
 using namespace kv;
 using namespace kv::logview;
 
 namespace kv::core {
 
-std::vector<std::pair<double, double>> ComputeLostCore(CDynaDatabase* db, const QString& uwi) {
+std::vector<std::pair<double, double>> MergedGaps(std::vector<std::pair<double, double>> gaps) {
+    std::sort(gaps.begin(), gaps.end());
+    std::vector<std::pair<double, double>> out;
+    for (const auto& g : gaps) {
+        if (!out.empty() && g.first <= out.back().second + 1e-6)
+            out.back().second = std::max(out.back().second, g.second);
+        else
+            out.push_back(g);
+    }
+    return out;
+}
+
+std::vector<std::pair<double, double>> ComputeLostCore(CDynaDatabase* db, const QString& uwi, const QString& group) {
     std::vector<std::pair<double, double>> out;
     if (!db)
         return out;
     try {
         CCoreAnalysisSet cores(db);
         cores.m_filter = QStringLiteral("UWI = ") + sqlQuote(uwi);
+        if (!group.isEmpty())
+            cores.m_filter += QStringLiteral(" AND GROUP_ID = ") + sqlQuote(group);
         cores.m_sort = QStringLiteral("TOP_DEPTH");
         cores.Open(CDynaRecordset::snapshot, {}, CDynaRecordset::readOnly);
         for (; !cores.IsEOF(); cores.MoveNext()) {

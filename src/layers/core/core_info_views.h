@@ -13,10 +13,15 @@ class CDynaDatabase;
 class CWellCache;
 
 namespace kv::core {
-// Lost core of every group of the well's cores: stretches of each core that
-// its drawn sections do not cover. Each section counts for its own core
-// (group, core ID and photo). Database errors keep what was found.
-std::vector<std::pair<double, double>> ComputeLostCore(CDynaDatabase* db, const QString& uwi);
+// Lost core of every group of the well's cores (or of `group` alone when
+// given): stretches of each core that its drawn sections do not cover. Each
+// section counts for its own core (group, core ID and photo). Database errors
+// keep what was found.
+std::vector<std::pair<double, double>> ComputeLostCore(CDynaDatabase* db, const QString& uwi,
+                                                       const QString& group = QString());
+// The gaps in depth order, each stretch once: gaps that repeat or overlap
+// (two photos of one core) are one.
+std::vector<std::pair<double, double>> MergedGaps(std::vector<std::pair<double, double>> gaps);
 } // namespace kv::core
 
 class CCoreAnalysisLCView : public CLayerView {

@@ -915,8 +915,10 @@ void CCoreAnalysisView::RemoveGapAfterSpacerEdit(double top, double base) {
 // ---- lost core into the interpreted lithology -----------------------------------------------
 
 std::vector<std::pair<double, double>> CCoreAnalysisView::CollectLostCore() const {
-    // The same lost core the lost-core layer draws: every group of the layer's well.
-    return kv::core::ComputeLostCore(docx::Database(m_pDoc), m_strUwi);
+    // The gaps of the photos this layer shows: another group's photos of the
+    // same core (an import check, a second set) have gaps of their own.
+    const QString group = m_pCoreBuffer ? m_pCoreBuffer->m_strGroupId : GroupId();
+    return kv::core::MergedGaps(kv::core::ComputeLostCore(docx::Database(m_pDoc), m_strUwi, group));
 }
 
 void CCoreAnalysisView::AddLostCoreToLithology() {
@@ -936,6 +938,15 @@ void CCoreAnalysisView::AddLostCoreToLithology() {
             continue;
         }
         lith->LoadWindow(top, base, false, false);
+        // Added before (the command run again): nothing to add.
+        bool stored = false;
+        for (int i = 0; i < lith->GetCount() && !stored; ++i) {
+            const CLithIntervalData* bed = lith->GetAt(i);
+            stored = bed && bed->m_strNoDataDesc == QStringLiteral("Lost Core") && std::fabs(bed->m_dTopDepth - top) < 0.005 &&
+                     std::fabs(bed->m_dBaseDepth - base) < 0.005;
+        }
+        if (stored)
+            continue;
         auto* row = new CLithIntervalData();
         row->m_dTopDepth = top;
         row->m_dBaseDepth = base;

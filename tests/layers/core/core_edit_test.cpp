@@ -225,6 +225,28 @@ TEST_F(CoreNew, MessagesDefaultsSleevesNumberedOnAndAZeroSleeve) {
     EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM KV_CORE_ANALYSIS WHERE ID = 'C9'")).size(), 1u);
 }
 
+// A core record typed on the Core form cuts the photo's sleeves at its
+// recovered length: New Core says what it left out, and the typed figure stays.
+TEST_F(CoreNew, NewCoreSaysWhatTheCoreRecordCutAndKeepsItsRecovery) {
+    exec(QStringLiteral("INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT) VALUES "
+                        "('W1', '2', 1040, 1050, 3.5)"));
+    CCoreAnalysisView* v = open();
+    ASSERT_NE(v, nullptr);
+    CCoreAnalysisDlg* tool = v->CoreTool();
+    ASSERT_NE(tool, nullptr);
+    rui->boxes.clear();
+    {
+        auto scope = fill(QStringLiteral("C2"), photo, profileFile(3), QStringLiteral("1040"), QStringLiteral("200"));
+        EXPECT_TRUE(tool->NewCore());
+    }
+    ASSERT_FALSE(rui->boxes.empty());
+    EXPECT_EQ(rui->boxes.back().caption, QStringLiteral("New Core"));
+    EXPECT_EQ(rui->boxes.back().text,
+              QStringLiteral("Core C2: the sleeves end at 1043.50, where the core record's 3.50 recovered ends; 2 of the "
+                             "profile's 3 sleeves were laid."));
+    EXPECT_EQ(column(QStringLiteral("SELECT RECOVERED_AMOUNT FROM KV_WELL_CORE")), QStringList{"3.5"});
+}
+
 // The first core of a group the log's layer names (the template's "Core
 // Photos"), made with New Core in the tool: drawn as soon as OK is pressed,
 // not only after Change Group wrote the group's row; undo takes the core back.
@@ -611,15 +633,22 @@ TEST_F(CoreToolRows, DeleteSectionAsksAndTheRecoveryFollowsTheSectionsLeft) {
     EXPECT_EQ(spans(), before);
     EXPECT_EQ(recovered(), QStringList{"20"});
     EXPECT_EQ(recordRecovery(), (QStringList{"20", "20"}));
-    // A figure typed otherwise on the Core form is shown by the tool, and a
-    // later change of the sections sets it to what they hold.
+    // A figure typed otherwise on the Core form is shown by the tool and is
+    // the user's: a later change of the sections leaves it, and says so.
     exec(QStringLiteral("UPDATE KV_WELL_CORE SET RECOVERED_AMOUNT = 19.5 WHERE UWI = 'W1'"));
     tool->SelectCoreAtDepth(1025);
     EXPECT_TRUE(tool->m_strCoreInfo.endsWith(QStringLiteral("Rec.: 19.50 (97.50)"))) << tool->m_strCoreInfo.toStdString();
     rui->answers = {kv::IdYes};
+    rui->statusTexts.clear();
     tool->clickButton(CCoreAnalysisDlg::IdDeleteSection);
     EXPECT_EQ(recovered(), QStringList{"10"});
-    EXPECT_EQ(recordRecovery(), (QStringList{"10", "20"}));
+    EXPECT_EQ(recordRecovery(), (QStringList{"19.5", "20"}));
+    EXPECT_NE(std::find(rui->statusTexts.begin(), rui->statusTexts.end(),
+                        QStringLiteral("Core C1: the core record at 1010.00 keeps its recovered 19.50; the photo's "
+                                       "sections hold 10.00.")),
+              rui->statusTexts.end());
+    // Given back the photo's figure, the record follows the sections again.
+    exec(QStringLiteral("UPDATE KV_WELL_CORE SET RECOVERED_AMOUNT = 10 WHERE UWI = 'W1'"));
     // A write of the whole group (the layer's drags) carries a new recovery
     // too; a core given another cut is no longer the record's core.
     CCoreAnalysisGroupBuffer* group = view->GroupBuffer();

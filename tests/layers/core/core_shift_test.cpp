@@ -296,30 +296,46 @@ TEST_F(CoreShift, ALockedNeighbourTurnsTheMoveIntoAResize) {
     EXPECT_EQ(cores(), (Rows{{"C2", "1027", "1035", "8"}, {"C3", "1035", "1045", "10"}}));
 }
 
-TEST_F(CoreShift, LostCoreOfEveryGroupGoesIntoTheLithology) {
+// The lost core of the photos the layer shows goes into the lithology, each
+// stretch once: another group's photos (an import check) have gaps of their
+// own that are not this layer's.
+TEST_F(CoreShift, LostCoreOfTheShownGroupGoesIntoTheLithologyOnce) {
     ASSERT_NE(open(1027), nullptr);
-    // A second group of the well: its lost core counts too.
+    // A second group: D1 photographs C2's interval with its lower half
+    // missing, where C2's own sleeve lies; D2 has a gap of its own.
     addGroup(QStringLiteral("G2"));
-    addCore(QStringLiteral("D1"), 1060, 1070, photo, {}, QStringLiteral("G2"));
-    addSection(QStringLiteral("D1"), 1062, 1070, 0, QStringLiteral("Core"), 0, QRect(0, 0, 200, 100), 0, 0, {},
+    addCore(QStringLiteral("D1"), 1025, 1035, photo, {}, QStringLiteral("G2"));
+    addSection(QStringLiteral("D1"), 1025, 1028, 0, QStringLiteral("Core"), 0, QRect(0, 0, 200, 100), 0, 0, {},
                QStringLiteral("G2"));
-    // A slough section of C2 counts as lost core.
+    addCore(QStringLiteral("D2"), 1060, 1070, photo, {}, QStringLiteral("G2"));
+    addSection(QStringLiteral("D2"), 1062, 1070, 0, QStringLiteral("Core"), 0, QRect(0, 0, 200, 100), 0, 0, {},
+               QStringLiteral("G2"));
+    // A slough section of C2 counts as lost core; a second photo of C2 in the
+    // shown group has the same gap, and one reaching further up.
     exec(QStringLiteral("UPDATE KV_CORE_ANALYSIS_SECTIONS SET TYPE = 'Slough' WHERE CORE_ANALYSIS_ID = 'C2' AND "
                         "BOX_ID = 1"));
+    const QString other = dir.filePath(QStringLiteral("other.png"));
+    kvtest::QuadrantPhoto().save(other);
+    addCore(QStringLiteral("C2"), 1025, 1035, other);
+    addSection(QStringLiteral("C2"), 1025, 1029, 0, QStringLiteral("Core"), 0, QRect(0, 0, 200, 100), 0, 0, other);
     rui->answers = {kv::IdNo};
     view->OnCommand(229);
     EXPECT_TRUE(rows(QStringLiteral("SELECT TOP_DEPTH FROM KV_LITH_INTERVAL")).empty());
     rui->answers = {kv::IdYes};
     view->OnCommand(229);
     EXPECT_EQ(rui->boxes.back().caption, QStringLiteral("Add Lost Core to Interpreted Lithology"));
+    const Rows added{{"W1", "Interp", "1029", "1035", "Lost Core"}};
     EXPECT_EQ(rows(QStringLiteral("SELECT UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, NO_DATA_DESC FROM KV_LITH_INTERVAL "
                                   "ORDER BY TOP_DEPTH")),
-              (Rows{{"W1", "Interp", "1030", "1035", "Lost Core"}, {"W1", "Interp", "1060", "1062", "Lost Core"}}));
-    // Run again: the same intervals are there already; not resizing them refuses both, listed together.
-    rui->answers = {kv::IdYes, kv::IdNo, kv::IdNo};
+              added);
+    // Run again: the interval is there already; nothing is added or asked.
+    rui->answers = {kv::IdYes};
+    rui->boxes.clear();
     view->OnCommand(229);
-    EXPECT_EQ(rui->boxes.back().caption, QStringLiteral("Errors Adding Lost Core"));
-    EXPECT_TRUE(rui->boxes.back().text.contains(QStringLiteral("( 1030.00 - 1035.00 )")));
+    EXPECT_EQ(rui->boxes.size(), 1u);
+    EXPECT_EQ(rows(QStringLiteral("SELECT UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, NO_DATA_DESC FROM KV_LITH_INTERVAL "
+                                  "ORDER BY TOP_DEPTH")),
+              added);
 }
 
 } // namespace
