@@ -22,6 +22,7 @@
 #include <QMap>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 
 namespace kv::archive {
@@ -731,8 +732,9 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
     const bool update = b.mode == QLatin1String("UPDATE");
     // Annotations and formation tops are renumbered on every load: their
     // archived ID names no row of this database, so an UPDATE never matches
-    // them against a stored row (it would replace whatever row has that
-    // number) but adds them as new rows.
+    // them by it (it would replace whatever row has that number): by their
+    // record key (a top's name, a box's place) or as an equal row, else they
+    // are added as new rows.
     const bool renumbered = Renumbered(l);
     const int idCol = l.columnIndex(QStringLiteral("ID"));
     QMap<QString, double> lastIds; // renumbering within a well (and group)
@@ -932,7 +934,9 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
                         rowError(err);
                     const QString name = kv::sqlName(l.columns[size_t(c)].name, db.engine());
                     const bool empty = v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
-                    if (empty && !recordKeyed) {
+                    // A renumbered row's number not given (a text box without
+                    // its place) names no stored record.
+                    if (empty && (!recordKeyed || (renumbered && l.columns[size_t(c)].kind == ColKind::Number))) {
                         where.clear();
                         break;
                     }
@@ -949,7 +953,9 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
                     }
                     keyText += v.toString() + QChar(0x1f);
                 }
-                if (recordKeyed && !named)
+                // A key of more than the well names its record by a term
+                // beside the well; the well alone names a well's one row.
+                if (recordKeyed && !named && keyColumns.size() > 1)
                     where.clear();
                 if (!where.isEmpty() && keysWritten.contains(keyText))
                     where.clear();
@@ -969,7 +975,9 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
                     }
                 }
             }
-            if (!stored && !equal.isEmpty() && !renumbered) {
+            // A renumbered row equal to a stored one but for its ID is that row
+            // (a file read a second time).
+            if (!stored && !equal.isEmpty()) {
                 const auto count = db.selectTexts(QStringLiteral("SELECT COUNT(*) FROM ") + table +
                                                   QStringLiteral(" WHERE ") + equal,
                                                   equalParams);
@@ -1280,6 +1288,34 @@ ImportResult& ArchiveImport::result() { return s_->result; }
 
 qsizetype ArchiveImport::rowCount() const { return s_->total; }
 
+namespace {
+// The stored rows a block's delete clause reaches, before any is removed.
+long long RowsReached(CDynaDatabase& db, const DecodedBlock& b, const DeletePlan& plan) {
+    if (!b.skipped.isEmpty() || plan.kind != DeletePlan::Statement || b.layout->special == Special::FillTypes)
+        return 0;
+    const QString deleteFrom = QStringLiteral("DELETE FROM ");
+    const auto rows = db.selectTexts(QStringLiteral("SELECT COUNT(*) FROM ") + plan.sql.mid(deleteFrom.size()),
+                                     plan.params);
+    return rows.empty() ? 0 : rows.front().value(0).toLongLong();
+}
+} // namespace
+
+std::vector<std::pair<QString, long long>> ArchiveImport::storedRowsDeleted() {
+    std::vector<std::pair<QString, long long>> out;
+    for (size_t i = 0; i < s_->blocks.size(); ++i) {
+        const long long n = RowsReached(s_->db, s_->blocks[i], s_->work[i].plan);
+        if (n <= 0)
+            continue;
+        const QString& table = s_->blocks[i].layout->table;
+        auto it = std::find_if(out.begin(), out.end(), [&](const auto& t) { return t.first == table; });
+        if (it == out.end())
+            out.emplace_back(table, n);
+        else
+            it->second += n;
+    }
+    return out;
+}
+
 bool ArchiveImport::prepare() {
     State& st = *s_;
     const ImportOptions& o = st.options;
@@ -1370,6 +1406,11 @@ bool ArchiveImport::apply() {
     size_t current = 0;
     QSet<QString> leftOutBeds; // file beds not stored, by well, log and depths
     try {
+        // Counted before any is removed: a parent's delete takes its children
+        // with it, which their own clause would then no longer find.
+        for (current = 0; current < st.blocks.size(); ++current)
+            if (const long long n = RowsReached(st.db, st.blocks[current], st.work[current].plan); n > 0)
+                reportFor(st.blocks[current].layout->table).deleted += n;
         for (current = 0; current < st.blocks.size(); ++current) {
             const DecodedBlock& b = st.blocks[current];
             ImportTableReport& r = reportFor(b.layout->table);

@@ -97,6 +97,7 @@ struct ImportTableReport {
     QString table;
     int inserted = 0;
     int updated = 0;
+    long long deleted = 0; // stored rows the block's delete clause removed (with their children)
     int skipped = 0;   // rows IsNewRecord refused (present already)
     int cutValues = 0; // texts cut to their field's capacity
     int repairedDates = 0; // impossible dates cleared
@@ -136,6 +137,10 @@ public:
     bool prepare();
     // Rows the blocks to be read hold (after prepare).
     qsizetype rowCount() const;
+    // The stored rows the blocks' delete clauses would remove, per table in
+    // block order (after prepare; tables with none left out). Changes
+    // nothing. Throws kv::DbError.
+    std::vector<std::pair<QString, long long>> storedRowsDeleted();
     // Every block, inside the caller's transaction. False with result().error:
     // the caller rolls back. Throws nothing.
     bool apply();

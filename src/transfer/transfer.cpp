@@ -1,6 +1,7 @@
 #include "transfer/transfer.h"
 
 #include "common/dyna_database.h"
+#include "common/message_box.h"
 #include "common/progress_sink.h"
 #include "platform/db_error.h"
 #include "platform/folder_file.h"
@@ -194,6 +195,45 @@ QString ForeignLogError(CDynaDatabase& db, const ExpFile& file) {
         }
     }
     return {};
+}
+
+// What the file's delete clauses would remove of what the database holds,
+// section by section in the words of its users; empty when nothing.
+QString StoredRowsReplaced(CDynaDatabase& db, const ExpFile& file,
+                           const std::vector<std::unique_ptr<ArchiveImport>>& imports) {
+    QStringList parts;
+    for (size_t i = 0; i < imports.size(); ++i) {
+        const ExpSection& s = file.sections[i];
+        WellHoldings held;
+        bool header = false, layout = false;
+        for (const auto& [table, rows] : imports[i]->storedRowsDeleted()) {
+            if (table.compare(QLatin1String("KV_WELL"), Qt::CaseInsensitive) == 0)
+                header = true;
+            else if (LogColumn(table))
+                layout = true;
+            else
+                held.rows.emplace_back(table, rows);
+        }
+        for (const QString& log : layout ? s.logs : QStringList())
+            if (!db.selectTexts(QStringLiteral("SELECT ID FROM ") + Name(db, "KV_PROJECT") + QStringLiteral(" WHERE ID = ?"),
+                                {log})
+                     .empty())
+                held.logs << log;
+        if (!header && held.empty())
+            continue;
+        QStringList what;
+        if (header)
+            what << QStringLiteral("its well header");
+        if (!held.logs.isEmpty())
+            what << (held.logs.size() == 1 ? QStringLiteral("the log %1 with its layout")
+                                           : QStringLiteral("the logs %1 with their layout"))
+                        .arg(held.logs.join(QStringLiteral(", ")));
+        what << HeldRowsInWords(held);
+        parts << (s.uwi.isEmpty() ? QStringLiteral("Of no well: ")
+                                  : QStringLiteral("The well ") + WellText(db, s.uwi) + QStringLiteral(": ")) +
+                     what.join(QStringLiteral(", ")) + QLatin1Char('.');
+    }
+    return parts.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -457,6 +497,26 @@ ImportReport ImportBytes(CDynaDatabase& db, QByteArrayView bytes, const ImportRe
             return report;
         }
     }
+    // A file written without Update deletes what the database holds of its
+    // wells and logs before it stores its own rows: said and asked first.
+    try {
+        const QString replaced = StoredRowsReplaced(db, file, imports);
+        if (!replaced.isEmpty() &&
+            TaskModalMessageBox(nullptr,
+                                QStringLiteral("This file replaces what the database holds:\n\n") + replaced +
+                                    QStringLiteral("\n\nThese rows are deleted and the file's rows are stored in "
+                                                   "their place; what the file does not hold is lost.\n\nReplace "
+                                                   "them?"),
+                                QString::fromLatin1(kReplaceCaption),
+                                kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2) != kv::IdYes) {
+            report.keptStoredRows = true;
+            report.error = QStringLiteral("Not imported: the rows the database holds were kept. Nothing was changed.");
+            return report;
+        }
+    } catch (const kv::DbError& e) {
+        report.error = e.text() + QStringLiteral(" Nothing was changed.");
+        return report;
+    }
     qsizetype total = 0;
     for (const auto& i : imports)
         total += i->rowCount();
@@ -502,6 +562,7 @@ ImportReport ImportBytes(CDynaDatabase& db, QByteArrayView bytes, const ImportRe
             }
             it->inserted += t.inserted;
             it->updated += t.updated;
+            it->deleted += t.deleted;
             it->skipped += t.skipped;
             it->cutValues += t.cutValues;
             it->repairedDates += t.repairedDates;
@@ -575,23 +636,28 @@ QStringList ReportLines(const ImportReport& r) {
         return lines;
     }
     int added = 0, updated = 0;
+    long long deleted = 0;
     for (const ImportTableReport& t : r.tables) {
         added += t.inserted;
         updated += t.updated;
+        deleted += t.deleted;
     }
-    lines << QStringLiteral("%1 rows added and %2 updated (data version %3, %4).")
+    lines << (deleted > 0 ? QStringLiteral("%1 stored rows deleted, ").arg(deleted) : QString()) +
+                 QStringLiteral("%1 rows added and %2 updated (data version %3, %4).")
                  .arg(added)
                  .arg(updated)
                  .arg(r.dataVersion)
                  .arg(r.wells.size() == 1 ? QStringLiteral("well ") + r.wells.front()
                                           : QStringLiteral("%1 wells").arg(r.wells.size()));
     for (const ImportTableReport& t : r.tables) {
-        if (t.inserted + t.updated + t.skipped + t.passedOver == 0)
+        if (t.inserted + t.updated + t.deleted + t.skipped + t.passedOver == 0)
             continue;
         QStringList parts;
         parts << QStringLiteral("%1 added").arg(t.inserted);
         if (t.updated)
             parts << QStringLiteral("%1 updated").arg(t.updated);
+        if (t.deleted)
+            parts << QStringLiteral("%1 deleted").arg(t.deleted);
         if (t.skipped)
             parts << QStringLiteral("%1 skipped: present already").arg(t.skipped);
         if (t.passedOver)

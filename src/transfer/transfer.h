@@ -78,9 +78,14 @@ struct ImportRequest {
     QString userId;
 };
 
+// The caption of the question asked before an import deletes rows the
+// database holds (the unattended program answers it by its --replace).
+inline constexpr const char* kReplaceCaption = "Replace Stored Data";
+
 struct ImportReport {
     bool ok = false;
     bool cancelled = false;
+    bool keptStoredRows = false; // No to replacing the stored rows: nothing changed
     QString error;
     QString dataVersion;
     QString scope;
