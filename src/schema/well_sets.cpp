@@ -156,8 +156,9 @@ const TableDef<CWellSectionSet>& CWellSectionSet::Def() {
                     Num("HORZ_PRINT_BASE_DEPTH", &C::m_HORZ_PRINT_BASE_DEPTH, 2),
                     Num("TODAY_PRINT_TOP_DEPTH", &C::m_TODAY_PRINT_TOP_DEPTH, 2),
                     Num("TODAY_PRINT_BASE_DEPTH", &C::m_TODAY_PRINT_BASE_DEPTH, 2)},
-        // One row per well: the sections printing and its dialog read.
-        .key = {.guard = "UWI", .terms = {{"UWI = ", "UWI"}}, .selects = KeyDef::OneRecord},
+        // The base key filter (the current filter) applies. One row per well:
+        // the sections printing and its dialog read.
+        .key = {.selects = KeyDef::OneRecord},
         .archive = {.recordByName = true},
         .rowName = "well section",
         .rowsName = "well sections",

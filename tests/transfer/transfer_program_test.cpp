@@ -91,6 +91,15 @@ TEST_F(TransferProgram, CommandLineExportsAndImportsAWell) {
     EXPECT_EQ(Count(dst.db(), "KV_LOG_LAYER", "PRJ_ID = 'LOG1'"), 1);
     const auto digits = dst->selectTexts("SELECT COUNT(*) FROM KV_DIGITAL_CURVE WHERE UWI = 'W1' AND ID = 'GR'");
     EXPECT_EQ(digits.front().value(0), "1");
+    // The database holds the well now: the file (written without --update)
+    // would replace its rows, which unattended takes --replace.
+    dst->execute("INSERT INTO KV_FORMATION (UWI, ID, FORMATION) VALUES ('W1', 99, 'Own Formation')");
+    const QStringList again = QStringList{"--import", "--file", file, "--home", home.path()} + ProgramLogin::Options();
+    EXPECT_EQ(RunTransferProgram(again, ProgramLogin::Password()), ExitNotDone);
+    EXPECT_EQ(Count(dst.db(), "KV_FORMATION", "FORMATION = 'Own Formation'"), 1);
+    EXPECT_EQ(RunTransferProgram(again + QStringList{"--replace"}, ProgramLogin::Password()), ExitDone);
+    EXPECT_EQ(Count(dst.db(), "KV_FORMATION", "FORMATION = 'Own Formation'"), 0);
+    EXPECT_EQ(Count(dst.db(), "KV_WELL", "UWI = 'W1'"), 1);
     // A file that is not there.
     EXPECT_EQ(RunTransferProgram(QStringList{"--import", "--file", home.filePath("none.exp")} + ProgramLogin::Options(),
                                  ProgramLogin::Password()),
