@@ -4,6 +4,7 @@
 // read back with the table classes' rules; a cancelled or failed read changes
 // nothing.
 #include "common/progress_sink.h"
+#include "logview/layer_fonts.h"
 #include "print/print_choices.h"
 #include "print/report_data.h"
 #include "print/title_block.h"
@@ -568,7 +569,8 @@ TEST_F(WellTransfer, EveryWellTableKeepsASeriesAndCorrectsARecordInPlace) {
 // office and carried into a field database that holds the older copy by an
 // UPDATE file: what the program reads there afterwards is the file's value,
 // read the way it reads it (printing's sections, the core title block, the
-// morning report page), and the well holds the one record still.
+// morning report page, the log's fonts), and the well holds the one record
+// still.
 TEST_F(WellTransfer, AnUpdateCorrectsTheRecordTheProgramReads) {
     const QDateTime day(QDate(2026, 12, 1), QTime(6, 0));
     struct Reading {
@@ -603,6 +605,15 @@ TEST_F(WellTransfer, AnUpdateCorrectsTheRecordTheProgramReads) {
              return morning->Open() ? morning->GetFieldText("depth") : QStringLiteral("<not open>");
          },
          "1523.00 m"},
+        {"the log's font of formation tops", "KV_RCH_FONTS",
+         {{"TYPE", kv::logview::kFormTopFont}, {"FAMILY", "Verdana"}, {"HEIGHT", 240.0}},
+         {{"TYPE", kv::logview::kFormTopFont}, {"FAMILY", "Arial"}, {"HEIGHT", 200.0}},
+         [](CDynaDatabase& db) {
+             kv::logview::InvalidateLayerFonts(&db);
+             const kv::RichCharFormat cf = kv::logview::GetLayerFontFormat(&db, "W1", kv::logview::kFormTopFont, true);
+             return cf.faceName + ' ' + QString::number(cf.height);
+         },
+         "Verdana 240"},
     };
     auto put = [](CDynaDatabase& db, const char* table, kvtest::Row row) {
         row.insert(row.begin(), {"UWI", "W1"});
