@@ -678,7 +678,8 @@ QString BedKey(const QVariant& uwi, const QVariant& log, const QVariant& top, co
 
 void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, const BlockWork& work,
                 const ImportOptions& o, const QString& dialect, const QString& home, ImportTableReport& report,
-                qsizetype& done, qsizetype total, QSet<QString>& leftOutBeds, QStringList& warnings) {
+                qsizetype& done, qsizetype total, QSet<QString>& leftOutBeds, QStringList& warnings,
+                long long& rocksReplaced) {
     const TableLayout& l = *b.layout;
     std::unique_ptr<CExtRecordset> rs = l.entry->create(&db);
     auto* set = dynamic_cast<CDescribedSet*>(rs.get());
@@ -886,9 +887,11 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
             } else {
                 // The file's bed replaces the stored one whole: its rocks (and
                 // with them their descriptions) are the file's.
-                db.execute(QStringLiteral("DELETE FROM ") + kv::sqlName(QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE"), db.engine()) +
-                               QStringLiteral(" WHERE UWI = ? AND LITH_LOG_ID = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ?"),
-                           {uwi, log, top, base});
+                const long long rocks = db.execute(
+                    QStringLiteral("DELETE FROM ") + kv::sqlName(QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE"), db.engine()) +
+                        QStringLiteral(" WHERE UWI = ? AND LITH_LOG_ID = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ?"),
+                    {uwi, log, top, base});
+                rocksReplaced += std::max(rocks, 0LL);
             }
         }
         if (update && (!renumbered || !keyColumns.empty())) {
@@ -1420,8 +1423,13 @@ bool ArchiveImport::apply() {
                 continue;
             }
             r.cutValues += b.cutValues;
+            long long rocksReplaced = 0;
             ApplyBlock(st.db, st.bytes, b, st.work[current], st.options, st.dialect, st.home, r, done, st.total,
-                       leftOutBeds, result.warnings);
+                       leftOutBeds, result.warnings, rocksReplaced);
+            // A replaced bed's stored rocks are the file's now: deleted here,
+            // added by the rocks' own block.
+            if (rocksReplaced > 0)
+                reportFor(QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE")).deleted += rocksReplaced;
         }
     } catch (const RowError& e) {
         result.error = e.text;

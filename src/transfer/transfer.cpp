@@ -642,7 +642,9 @@ QStringList ReportLines(const ImportReport& r) {
         updated += t.updated;
         deleted += t.deleted;
     }
-    lines << (deleted > 0 ? QStringLiteral("%1 stored rows deleted, ").arg(deleted) : QString()) +
+    lines << (deleted == 1  ? QStringLiteral("1 stored row deleted, ")
+              : deleted > 0 ? QStringLiteral("%1 stored rows deleted, ").arg(deleted)
+                            : QString()) +
                  QStringLiteral("%1 rows added and %2 updated (data version %3, %4).")
                  .arg(added)
                  .arg(updated)

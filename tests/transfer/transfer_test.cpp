@@ -787,6 +787,9 @@ TEST_F(WellTransfer, UpdateReplacesAStoredBedAndLeavesOutABedThatWouldOverlap) {
     const QStringList lines = ReportLines(r);
     EXPECT_TRUE(lines.contains("KV_LITH_INTERVAL: 0 added, 1 updated, 1 skipped: they would overlap stored beds"))
         << lines.join('\n').toStdString();
+    // The coal is said to be gone.
+    EXPECT_TRUE(lines.contains("KV_LITH_MAJOR_ROCK_TYPE: 1 added, 1 deleted, 1 skipped: their bed was left out"))
+        << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains("The bed 100.00-120.00 of the lithology log GEOLOGIST of well W1 was left out: it would "
                                "overlap the stored beds 100.00-110.00, 110.00-120.00."))
         << lines.join('\n').toStdString();
