@@ -676,10 +676,27 @@ QString BedKey(const QVariant& uwi, const QVariant& log, const QVariant& top, co
            QChar(0x1f) + QString::number(base.toDouble(), 'f', 4);
 }
 
+// A stored bed an UPDATE replaced: its well, log, top and base, and its rocks
+// as they were stored (whole rows as texts).
+struct ReplacedBed {
+    QVariantList key;
+    QStringList rocks;
+};
+
+QStringList BedRocks(CDynaDatabase& db, const QVariantList& key) {
+    QStringList rows;
+    for (const QStringList& row :
+         db.selectTexts(QStringLiteral("SELECT * FROM ") + kv::sqlName(QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE"), db.engine()) +
+                            QStringLiteral(" WHERE UWI = ? AND LITH_LOG_ID = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ?"),
+                        key))
+        rows << row.join(QChar(0x1f));
+    return rows;
+}
+
 void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, const BlockWork& work,
                 const ImportOptions& o, const QString& dialect, const QString& home, ImportTableReport& report,
                 qsizetype& done, qsizetype total, QSet<QString>& leftOutBeds, QStringList& warnings,
-                long long& rocksReplaced) {
+                std::vector<ReplacedBed>& replacedBeds) {
     const TableLayout& l = *b.layout;
     std::unique_ptr<CExtRecordset> rs = l.entry->create(&db);
     auto* set = dynamic_cast<CDescribedSet*>(rs.get());
@@ -887,11 +904,11 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
             } else {
                 // The file's bed replaces the stored one whole: its rocks (and
                 // with them their descriptions) are the file's.
-                const long long rocks = db.execute(
-                    QStringLiteral("DELETE FROM ") + kv::sqlName(QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE"), db.engine()) +
-                        QStringLiteral(" WHERE UWI = ? AND LITH_LOG_ID = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ?"),
-                    {uwi, log, top, base});
-                rocksReplaced += std::max(rocks, 0LL);
+                const QVariantList key{uwi, log, top, base};
+                replacedBeds.push_back({key, BedRocks(db, key)});
+                db.execute(QStringLiteral("DELETE FROM ") + kv::sqlName(QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE"), db.engine()) +
+                               QStringLiteral(" WHERE UWI = ? AND LITH_LOG_ID = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ?"),
+                           key);
             }
         }
         if (update && (!renumbered || !keyColumns.empty())) {
@@ -965,13 +982,18 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
                 if (!where.isEmpty())
                     keysWritten.insert(keyText);
                 if (!where.isEmpty()) {
-                    const auto count = db.selectTexts(QStringLiteral("SELECT COUNT(*) FROM ") + table +
+                    // The stored rows of the key, and whether the one is the file's row already.
+                    const auto count = db.selectTexts(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN ") + equal +
+                                                          QStringLiteral(" THEN 1 ELSE 0 END) FROM ") + table +
                                                           QStringLiteral(" WHERE ") + where,
-                                                      whereParams);
+                                                      equalParams + whereParams);
                     if (!count.empty() && count.front().value(0).toDouble() == 1) {
-                        db.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + assign +
-                                       QStringLiteral(" WHERE ") + where,
-                                   params + whereParams);
+                        if (count.front().value(1).toDouble() != 1) {
+                            db.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + assign +
+                                           QStringLiteral(" WHERE ") + where,
+                                       params + whereParams);
+                            ++report.changed;
+                        }
                         ++report.updated;
                         ++writtenRows[signature];
                         stored = true;
@@ -1277,10 +1299,11 @@ struct ArchiveImport::State {
     // OBJ_TYPE of a project as the target holds it (inside the import's
     // transaction, so a project read earlier from the archive counts).
     QHash<QString, QString> projectTypes;
+    ImportResult prepared_; // the result as prepare() left it (its warnings)
 };
 
 ArchiveImport::ArchiveImport(CDynaDatabase& db, QByteArrayView bytes, const ImportOptions& options)
-    : s_(std::make_unique<State>(State{db, bytes.toByteArray(), options, {}, {}, {}, {}, 0, false, false, {}, {}})) {
+    : s_(std::make_unique<State>(State{db, bytes.toByteArray(), options, {}, {}, {}, {}, 0, false, false, {}, {}, {}})) {
     s_->dialect = options.dialect.isEmpty() ? CExtRecordset(nullptr).m_dialect : options.dialect;
     s_->home = HomeFolder(options.homeDir);
 }
@@ -1288,6 +1311,18 @@ ArchiveImport::ArchiveImport(CDynaDatabase& db, QByteArrayView bytes, const Impo
 ArchiveImport::~ArchiveImport() = default;
 
 ImportResult& ArchiveImport::result() { return s_->result; }
+
+void ArchiveImport::restart() {
+    s_->result = s_->prepared_;
+    s_->applied = false;
+}
+
+bool ArchiveImport::updates() const {
+    for (const DecodedBlock& b : s_->blocks)
+        if (b.skipped.isEmpty() && b.mode == QLatin1String("UPDATE"))
+            return true;
+    return false;
+}
 
 qsizetype ArchiveImport::rowCount() const { return s_->total; }
 
@@ -1386,6 +1421,7 @@ bool ArchiveImport::prepare() {
     // are decoded again with the projects as the import leaves them.
     st.projectTypes.clear();
     st.prepared = true;
+    st.prepared_ = result;
     return true;
 }
 
@@ -1396,6 +1432,8 @@ bool ArchiveImport::apply() {
         result.error = QStringLiteral("The archive was not checked before it was read.");
         return false;
     }
+    // Read afresh: a trial read rolled back leaves nothing the cache may keep.
+    st.projectTypes.clear();
     std::map<QString, size_t> reportOf;
     auto reportFor = [&](const QString& table) -> ImportTableReport& {
         auto it = reportOf.find(table);
@@ -1408,6 +1446,7 @@ bool ArchiveImport::apply() {
     qsizetype done = 0;
     size_t current = 0;
     QSet<QString> leftOutBeds; // file beds not stored, by well, log and depths
+    std::vector<ReplacedBed> replacedBeds;
     try {
         // Counted before any is removed: a parent's delete takes its children
         // with it, which their own clause would then no longer find.
@@ -1423,14 +1462,20 @@ bool ArchiveImport::apply() {
                 continue;
             }
             r.cutValues += b.cutValues;
-            long long rocksReplaced = 0;
             ApplyBlock(st.db, st.bytes, b, st.work[current], st.options, st.dialect, st.home, r, done, st.total,
-                       leftOutBeds, result.warnings, rocksReplaced);
-            // A replaced bed's stored rocks are the file's now: deleted here,
-            // added by the rocks' own block.
-            if (rocksReplaced > 0)
-                reportFor(QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE")).deleted += rocksReplaced;
+                       leftOutBeds, result.warnings, replacedBeds);
         }
+        // A replaced bed's stored rocks that the file did not bring back as
+        // they were are gone.
+        long long gone = 0;
+        for (const ReplacedBed& bed : replacedBeds) {
+            QStringList now = BedRocks(st.db, bed.key);
+            for (const QString& rock : bed.rocks)
+                if (!now.removeOne(rock))
+                    ++gone;
+        }
+        if (gone > 0)
+            reportFor(QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE")).deleted += gone;
     } catch (const RowError& e) {
         result.error = e.text;
         result.tables.clear();

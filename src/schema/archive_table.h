@@ -98,6 +98,7 @@ struct ImportTableReport {
     int inserted = 0;
     int updated = 0;
     long long deleted = 0; // stored rows the block's delete clause removed (with their children)
+    int changed = 0;       // of the updated rows: stored rows given other values
     int skipped = 0;   // rows IsNewRecord refused (present already)
     int cutValues = 0; // texts cut to their field's capacity
     int repairedDates = 0; // impossible dates cleared
@@ -142,8 +143,12 @@ public:
     // nothing. Throws kv::DbError.
     std::vector<std::pair<QString, long long>> storedRowsDeleted();
     // Every block, inside the caller's transaction. False with result().error:
-    // the caller rolls back. Throws nothing.
+    // the caller rolls back. Throws nothing. After a trial apply() rolled
+    // back, restart() makes it ready for the real one.
     bool apply();
+    void restart();
+    // Whether any block updates the rows it matches (an UPDATE file).
+    bool updates() const;
     // After the caller's commit: the carried files.
     void writeFiles();
     ImportResult& result();

@@ -197,16 +197,34 @@ QString ForeignLogError(CDynaDatabase& db, const ExpFile& file) {
     return {};
 }
 
-// What the file's delete clauses would remove of what the database holds,
-// section by section in the words of its users; empty when nothing.
+// Whether the database holds a well or a log of the file.
+bool HoldsAnyOf(CDynaDatabase& db, const ExpFile& file) {
+    for (const ExpSection& s : file.sections) {
+        if (!s.uwi.isEmpty() &&
+            !db.selectTexts(QStringLiteral("SELECT UWI FROM ") + Name(db, "KV_WELL") + QStringLiteral(" WHERE UWI = ?"),
+                            {s.uwi})
+                 .empty())
+            return true;
+        for (const QString& log : s.logs)
+            if (!db.selectTexts(QStringLiteral("SELECT ID FROM ") + Name(db, "KV_PROJECT") + QStringLiteral(" WHERE ID = ?"),
+                                {log})
+                     .empty())
+                return true;
+    }
+    return false;
+}
+
+// What the file would delete or change of what the database holds, section
+// by section in the words of its users; empty when nothing. `replaced`: per
+// section, the stored rows per table.
 QString StoredRowsReplaced(CDynaDatabase& db, const ExpFile& file,
-                           const std::vector<std::unique_ptr<ArchiveImport>>& imports) {
+                           const std::vector<std::vector<std::pair<QString, long long>>>& replaced) {
     QStringList parts;
-    for (size_t i = 0; i < imports.size(); ++i) {
+    for (size_t i = 0; i < replaced.size(); ++i) {
         const ExpSection& s = file.sections[i];
         WellHoldings held;
         bool header = false, layout = false;
-        for (const auto& [table, rows] : imports[i]->storedRowsDeleted()) {
+        for (const auto& [table, rows] : replaced[i]) {
             if (table.compare(QLatin1String("KV_WELL"), Qt::CaseInsensitive) == 0)
                 header = true;
             else if (LogColumn(table))
@@ -497,26 +515,6 @@ ImportReport ImportBytes(CDynaDatabase& db, QByteArrayView bytes, const ImportRe
             return report;
         }
     }
-    // A file written without Update deletes what the database holds of its
-    // wells and logs before it stores its own rows: said and asked first.
-    try {
-        const QString replaced = StoredRowsReplaced(db, file, imports);
-        if (!replaced.isEmpty() &&
-            TaskModalMessageBox(nullptr,
-                                QStringLiteral("This file replaces what the database holds:\n\n") + replaced +
-                                    QStringLiteral("\n\nThese rows are deleted and the file's rows are stored in "
-                                                   "their place; what the file does not hold is lost.\n\nReplace "
-                                                   "them?"),
-                                QString::fromLatin1(kReplaceCaption),
-                                kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2) != kv::IdYes) {
-            report.keptStoredRows = true;
-            report.error = QStringLiteral("Not imported: the rows the database holds were kept. Nothing was changed.");
-            return report;
-        }
-    } catch (const kv::DbError& e) {
-        report.error = e.text() + QStringLiteral(" Nothing was changed.");
-        return report;
-    }
     qsizetype total = 0;
     for (const auto& i : imports)
         total += i->rowCount();
@@ -532,19 +530,66 @@ ImportReport ImportBytes(CDynaDatabase& db, QByteArrayView bytes, const ImportRe
         report.tables.clear();
         return report;
     };
-    try {
-        db.beginTransaction();
+    // Every section read in the open transaction, its progress within [from, to].
+    auto applyAll = [&](double from, double to, const QString& doing) -> bool {
         qsizetype done = 0;
         for (size_t i = 0; i < imports.size(); ++i) {
             const qsizetype rows = imports[i]->rowCount();
             const QString& uwi = file.sections[i].uwi;
-            sink.setRange(double(done) / double(total ? total : 1), double(done + rows) / double(total ? total : 1),
-                          uwi.isEmpty() ? QString() : uwi + QStringLiteral(": "));
-            if (!imports[i]->apply())
-                return fail(uwi.isEmpty() ? imports[i]->result().error
-                                          : uwi + QStringLiteral(": ") + imports[i]->result().error);
+            const double a = double(done) / double(total ? total : 1), b = double(done + rows) / double(total ? total : 1);
+            sink.setRange(from + (to - from) * a, from + (to - from) * b,
+                          doing + (uwi.isEmpty() ? QString() : uwi + QStringLiteral(": ")));
+            if (!imports[i]->apply()) {
+                fail(uwi.isEmpty() ? imports[i]->result().error : uwi + QStringLiteral(": ") + imports[i]->result().error);
+                return false;
+            }
             done += rows;
         }
+        return true;
+    };
+    // What the file would delete or change of what the database holds is
+    // said and asked first. A file written without Update deletes by its
+    // clauses, which are counted; what an UPDATE changes is known by reading
+    // it once in a transaction that is rolled back.
+    double realFrom = 0;
+    try {
+        std::vector<std::vector<std::pair<QString, long long>>> replaced(imports.size());
+        if (std::any_of(imports.begin(), imports.end(), [](const auto& i) { return i->updates(); }) &&
+            HoldsAnyOf(db, file)) {
+            db.beginTransaction();
+            if (!applyAll(0, 0.5, QStringLiteral("Checking ")))
+                return report;
+            db.rollback();
+            for (size_t i = 0; i < imports.size(); ++i) {
+                for (const ImportTableReport& t : imports[i]->result().tables)
+                    if (t.deleted + t.changed > 0)
+                        replaced[i].emplace_back(t.table, t.deleted + t.changed);
+                imports[i]->restart();
+            }
+            realFrom = 0.5;
+        } else {
+            for (size_t i = 0; i < imports.size(); ++i)
+                replaced[i] = imports[i]->storedRowsDeleted();
+        }
+        const QString words = StoredRowsReplaced(db, file, replaced);
+        if (!words.isEmpty() &&
+            TaskModalMessageBox(nullptr,
+                                QStringLiteral("This file replaces what the database holds:\n\n") + words +
+                                    QStringLiteral("\n\nThe file's rows are stored in their place; what the file "
+                                                   "does not hold of them is lost.\n\nReplace them?"),
+                                QString::fromLatin1(kReplaceCaption),
+                                kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2) != kv::IdYes) {
+            report.keptStoredRows = true;
+            report.error = QStringLiteral("Not imported: the rows the database holds were kept. Nothing was changed.");
+            return report;
+        }
+    } catch (const kv::DbError& e) {
+        return fail(e.text());
+    }
+    try {
+        db.beginTransaction();
+        if (!applyAll(realFrom, 1, QString()))
+            return report;
         db.commit();
     } catch (const kv::DbError& e) {
         return fail(e.text());
@@ -562,6 +607,7 @@ ImportReport ImportBytes(CDynaDatabase& db, QByteArrayView bytes, const ImportRe
             }
             it->inserted += t.inserted;
             it->updated += t.updated;
+            it->changed += t.changed;
             it->deleted += t.deleted;
             it->skipped += t.skipped;
             it->cutValues += t.cutValues;

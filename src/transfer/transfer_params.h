@@ -33,7 +33,7 @@ struct TransferParameters {
     QString fileName;    // "File Name"
     bool update = false; // export UPDATE blocks (matching rows updated, nothing deleted)
     bool wholeWell = false; // export the well and all its logs even when a log is named
-    bool replace = false;   // unattended import: Yes to deleting the rows the database holds
+    bool replace = false;   // unattended import: Yes to deleting or changing rows the database holds
     QString homeDir;     // empty: "Home Directory" of "General"
     QString settings;    // the settings file; empty: KORVELAN32.INI beside the program
     bool unattended = false; // no window: progress on standard error, the result on standard output

@@ -101,7 +101,7 @@ int RunUnattended(TransferParameters& p) {
         done = r.ok;
         lines = ReportLines(r);
         if (r.keptStoredRows && !p.replace)
-            lines << QStringLiteral("Give --replace to let the import delete and replace them.");
+            lines << QStringLiteral("Give --replace to let the import replace them.");
     } else {
         ExportRequest r;
         r.uwi = p.uwi;
@@ -193,7 +193,7 @@ int RunTransferProgram(const QStringList& arguments, const QByteArray& standardI
     const bool replace = p.replace;
     std::unique_ptr<kv::Interaction> previous = kv::setInteraction(std::make_unique<kv::sibling::ConsoleInteraction>(
         QStringLiteral("korvelan-transfer"), [replace](const QString& caption, unsigned style) {
-            // Stored rows are deleted only when --replace says so.
+            // Stored rows are deleted or changed only when --replace says so.
             if (caption == QLatin1String(kReplaceCaption))
                 return replace ? int(kv::IdYes) : int(kv::IdNo);
             // Any other question keeps what is there.

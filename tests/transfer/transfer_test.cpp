@@ -698,6 +698,68 @@ TEST_F(WellTransfer, APlainImportAsksBeforeItDeletesTheTargetsOwnRows) {
     EXPECT_TRUE(ReportLines(r).value(0).startsWith("2 rows added and 0 updated")) << ReportLines(r).join('\n').toStdString();
 }
 
+// The team day's UPDATE: the field database holds the well with its own
+// name, a top and a bed the office corrected, and a top of its own. Before
+// anything changes the import names what it would change, found by reading
+// the file once and rolling it back: No leaves every row as it was, Yes
+// corrects them and keeps the field's own top; the same file read again
+// changes nothing and asks nothing.
+TEST_F(WellTransfer, AnUpdateImportAsksBeforeItChangesTheTargetsRows) {
+    auto bed = [](CDynaDatabase& db, const char* rock) {
+        const kvtest::Row at{{"UWI", "W1"}, {"LITH_LOG_ID", "GEOLOGIST"}, {"TOP_DEPTH", 1000.0}, {"BASE_DEPTH", 1005.0}};
+        kvtest::Put(db, "KV_LITH_INTERVAL", at);
+        kvtest::Row r = at;
+        r.push_back({"MAJOR_ROCK_TYPE", rock});
+        r.push_back({"BEDDING_TYPE", "main"});
+        kvtest::Put(db, "KV_LITH_MAJOR_ROCK_TYPE", r);
+    };
+    const QByteArray archive = UpdateFile([&](CDynaDatabase& src) {
+        kvtest::Put(src, "KV_WELL", {{"UWI", "W1"}, {"WELL_NAME", "Team Well 5"}});
+        kvtest::Put(src, "KV_LITH_LOG", {{"UWI", "W1"}, {"ID", "GEOLOGIST"}});
+        kvtest::Put(src, "KV_FORMATION", {{"UWI", "W1"}, {"ID", 1.0}, {"FORMATION", "Alpha Formation"}, {"SAMPLE_TOP_MD", 1000.0}});
+        bed(src, "ss");
+    });
+    TestDatabase dst;
+    kvtest::CreateProgramTables(dst);
+    CDynaDatabase& db = dst.db();
+    kvtest::Put(db, "KV_WELL", {{"UWI", "W1"}, {"WELL_NAME", "Target Log"}});
+    kvtest::Put(db, "KV_LITH_LOG", {{"UWI", "W1"}, {"ID", "GEOLOGIST"}});
+    kvtest::Put(db, "KV_FORMATION", {{"UWI", "W1"}, {"ID", 1.0}, {"FORMATION", "Alpha Formation"}, {"SAMPLE_TOP_MD", 1001.0}});
+    kvtest::Put(db, "KV_FORMATION", {{"UWI", "W1"}, {"ID", 2.0}, {"FORMATION", "Gamma Formation"}, {"SAMPLE_TOP_MD", 1040.0}});
+    bed(db, "coal");
+    const auto everything = [](const kv::archive::TableLayout&) -> std::optional<QString> { return QStringLiteral("1 = 1"); };
+    const kvtest::TableSnapshot before = kvtest::SnapshotTables(db, everything);
+
+    ui->answers = {kv::IdNo};
+    ImportReport r = ImportBytes(db, archive, {.homeDir = Home()}, nullptr);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.keptStoredRows);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].caption, kReplaceCaption);
+    EXPECT_TRUE(ui->boxes[0].text.contains("The well W1 (Target Log): its well header, 1 rock of a bed, 1 formation top."))
+        << ui->boxes[0].text.toStdString();
+    EXPECT_EQ(kvtest::SnapshotTables(db, everything), before);
+
+    ui->boxes.clear();
+    ui->answers = {kv::IdYes};
+    r = ImportBytes(db, archive, {.homeDir = Home()}, nullptr);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(Value(db, "SELECT WELL_NAME FROM KV_WELL WHERE UWI = 'W1'"), "Team Well 5");
+    EXPECT_EQ(Value(db, "SELECT SAMPLE_TOP_MD FROM KV_FORMATION WHERE FORMATION = 'Alpha Formation'").toDouble(), 1000.0);
+    EXPECT_EQ(Count(db, "KV_FORMATION", "FORMATION = 'Gamma Formation'"), 1);
+    EXPECT_EQ(Value(db, "SELECT MAJOR_ROCK_TYPE FROM KV_LITH_MAJOR_ROCK_TYPE WHERE UWI = 'W1'"), "ss");
+    QStringList lines = ReportLines(r);
+    EXPECT_TRUE(lines.value(0).startsWith("1 stored row deleted, 1 rows added and 4 updated")) << lines.join('\n').toStdString();
+
+    ui->boxes.clear();
+    const kvtest::TableSnapshot corrected = kvtest::SnapshotTables(db, everything);
+    r = ImportBytes(db, archive, {.homeDir = Home()}, nullptr);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(ui->boxes.empty());
+    EXPECT_EQ(kvtest::SnapshotTables(db, everything), corrected);
+}
+
 // The same UPDATE file read twice into a database: the second read finds the
 // description box and the top the first one stored and changes no row; a box
 // whose text was corrected at the source is corrected in place.
