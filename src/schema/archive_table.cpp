@@ -684,12 +684,26 @@ struct ReplacedBed {
 };
 
 QStringList BedRocks(CDynaDatabase& db, const QVariantList& key) {
+    // The columns the program keeps (a server's own row number aside).
+    QString select;
+    if (const TableLayout* l = FindLayout(QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE")))
+        for (const LayoutColumn& c : l->columns)
+            select += (select.isEmpty() ? QString() : QStringLiteral(", ")) + kv::sqlName(c.name, db.engine());
     QStringList rows;
     for (const QStringList& row :
-         db.selectTexts(QStringLiteral("SELECT * FROM ") + kv::sqlName(QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE"), db.engine()) +
+         db.selectTexts(QStringLiteral("SELECT ") + select + QStringLiteral(" FROM ") +
+                            kv::sqlName(QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE"), db.engine()) +
                             QStringLiteral(" WHERE UWI = ? AND LITH_LOG_ID = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ?"),
-                        key))
-        rows << row.join(QChar(0x1f));
+                        key)) {
+        // Numbers as values: a server may keep the scale each was written with.
+        QStringList cells;
+        for (const QString& cell : row) {
+            bool number = false;
+            const double d = cell.toDouble(&number);
+            cells << (number ? QString::number(d, 'g', 15) : cell);
+        }
+        rows << cells.join(QChar(0x1f));
+    }
     return rows;
 }
 
