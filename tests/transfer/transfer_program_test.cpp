@@ -269,11 +269,19 @@ TEST_F(TransferProgram, TheWindowExportsTheLogAndImportsTheFile) {
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_TRUE(ui->boxes[0].text.startsWith("The file " + p.fileName + " exists."));
 
-    // Import: the log's rows are replaced by the file's, once the user agreed.
+    // Import: the log's rows are replaced by the file's, once the user agreed;
+    // No keeps them and says so in the result, without another box.
     tdb->execute("UPDATE KV_LOG_LAYER SET REMARK = 'changed' WHERE PRJ_ID = 'LOG1'");
     dlg.checkRadioButton(CTransferDlg::IdExport, CTransferDlg::IdImport, CTransferDlg::IdImport);
     dlg.sendCommand(CTransferDlg::IdImport);
     EXPECT_FALSE(dlg.isItemEnabled(CTransferDlg::IdWell));
+    ui->boxes.clear();
+    ui->answers = {kv::IdNo};
+    dlg.clickButton(CTransferDlg::IdStart);
+    EXPECT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(dlg.ExitCode(), ExitNotDone);
+    EXPECT_EQ(dlg.ResultLines().value(0), "Not imported: the rows the database holds were kept. Nothing was changed.");
+    EXPECT_EQ(Count(tdb.db(), "KV_LOG_LAYER", "PRJ_ID = 'LOG1' AND REMARK = 'changed'"), 1);
     ui->boxes.clear();
     ui->answers = {kv::IdYes};
     ASSERT_TRUE(dlg.clickButton(CTransferDlg::IdStart));
