@@ -7,6 +7,7 @@
 #include "common/dyna_database.h"
 #include "common/well_write_guard.h"
 #include "platform/db_prepared.h"
+#include "platform/interaction.h"
 #include "schema/access_sets.h"
 #include "schema/archive_table.h"
 #include "schema/schema_registry.h"
@@ -207,15 +208,28 @@ void BM_WellExportToExp(benchmark::State& state) {
 }
 BENCHMARK(BM_WellExportToExp)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// The user who agrees to every question (replacing the stored well's rows).
+class AgreeingUser final : public kv::Interaction {
+public:
+    int messageBox(const QString&, const QString&, unsigned) override { return kv::IdYes; }
+    void statusText(const QString&) override {}
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString folderName(const QString&, const QString&) override { return {}; }
+};
+
 // Into the second database; from the second round on the well's rows are
-// there and the file's delete clauses replace them, as a repeated import does.
+// there and the file's delete clauses replace them, as a repeated import does
+// once the user agreed.
 void BM_WellImportFromExp(benchmark::State& state) {
     WellBench& b = wellBench();
+    std::unique_ptr<kv::Interaction> previous = kv::setInteraction(std::make_unique<AgreeingUser>());
     for (auto _ : state) {
         const kv::transfer::ImportReport r = kv::transfer::ImportBytes(b.target, b.file, {.homeDir = b.dir.path()}, nullptr);
         if (!r.ok)
             state.SkipWithError(r.error.toLocal8Bit().constData());
     }
+    kv::setInteraction(std::move(previous));
     state.counters["bytes"] = double(b.file.size());
 }
 BENCHMARK(BM_WellImportFromExp)->Unit(benchmark::kMillisecond)->MinTime(3.0);

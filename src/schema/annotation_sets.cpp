@@ -45,6 +45,10 @@ const KeyDef kAnnotationKey{
     .guard = "ID",
     .terms = {{"UWI = ", "UWI"}, {" AND GROUP_ID = ", "GROUP_ID"}, {" AND ID = ", "ID"}}};
 
+// A box across databases: its well, its group (the log) and where it stands.
+// Its ID is renumbered on every load; a box without a position names no record.
+const std::vector<const char*> kAnnotationRecord{"UWI", "GROUP_ID", "TEXT_X", "TEXT_Y"};
+
 // MAX(ID) + 1 within the row's well and group, through the table's MAX(ID) class.
 template <class MaxSet, class C> bool AssignAnnotationId(C& row) {
     try {
@@ -73,7 +77,9 @@ const TableDef<CAnnotationSet>& CAnnotationSet::Def() {
         .id = {.kind = IdRule::MaxPlusOne, .idColumn = "ID", .scope = {"UWI", "GROUP_ID"}},
         // TEXT_RIGHT/TEXT_BOTTOM of 1.8 and left-aligned rows below 1.92, a lone
         // non-digit TEXT_Y and the renumbering by m_importIds are steps after loading.
-        .archive = {.gates = {{"LINE_STYLE", "6.0.0.0", nullptr}}, .recordByName = true},
+        .archive = {.gates = {{"LINE_STYLE", "6.0.0.0", nullptr}},
+                    .recordByName = true,
+                    .renumberedKey = kAnnotationRecord},
         .rowName = "annotation",
         .rowsName = "annotations",
     };
@@ -97,7 +103,8 @@ const TableDef<CRTFAnnotationSet>& CRTFAnnotationSet::Def() {
             .archive = {.gates = {{"LINE_STYLE", "6.0.0.0", nullptr},
                                   {"LINE_THICKNESS", "9.0.0.4", "1"},
                                   {"LINE_HEAD_END", "9.0.0.4", "y"}},
-                        .recordByName = true},
+                        .recordByName = true,
+                        .renumberedKey = kAnnotationRecord},
         };
         d.columns.push_back(Num("LINE_THICKNESS", &C::m_LINE_THICKNESS, 0));
         d.columns.push_back(Text("LINE_HEAD_END", &C::m_LINE_HEAD_END));

@@ -350,6 +350,9 @@ QStringList RecordKey(const TableLayout& l) {
     } else if (l.key.selects == KeyDef::OneRecord) {
         for (const KeyTerm& t : l.key.terms)
             columns << QString::fromLatin1(t.column);
+        // The base key filter of a well's one row (its print sections): the well.
+        if (l.key.terms.empty() && l.columnIndex(QStringLiteral("UWI")) >= 0)
+            columns << QStringLiteral("UWI");
     }
     return columns;
 }

@@ -89,7 +89,8 @@ struct TableLayout {
 bool Renumbered(const TableLayout& l);
 // The columns that name one record of the table across databases: its key
 // filter's where that filter selects one record (a renumbered table's own
-// record key), else none (the rows are a series).
+// record key; the well for a well's one row kept by the base filter), else
+// none (the rows are a series).
 QStringList RecordKey(const TableLayout& l);
 
 // Every registered class with an archive row, once per table, registry order.

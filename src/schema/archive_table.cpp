@@ -22,6 +22,7 @@
 #include <QMap>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 
 namespace kv::archive {
@@ -675,9 +676,41 @@ QString BedKey(const QVariant& uwi, const QVariant& log, const QVariant& top, co
            QChar(0x1f) + QString::number(base.toDouble(), 'f', 4);
 }
 
+// A stored bed an UPDATE replaced: its well, log, top and base, and its rocks
+// as they were stored (whole rows as texts).
+struct ReplacedBed {
+    QVariantList key;
+    QStringList rocks;
+};
+
+QStringList BedRocks(CDynaDatabase& db, const QVariantList& key) {
+    // The columns the program keeps (a server's own row number aside).
+    QString select;
+    if (const TableLayout* l = FindLayout(QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE")))
+        for (const LayoutColumn& c : l->columns)
+            select += (select.isEmpty() ? QString() : QStringLiteral(", ")) + kv::sqlName(c.name, db.engine());
+    QStringList rows;
+    for (const QStringList& row :
+         db.selectTexts(QStringLiteral("SELECT ") + select + QStringLiteral(" FROM ") +
+                            kv::sqlName(QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE"), db.engine()) +
+                            QStringLiteral(" WHERE UWI = ? AND LITH_LOG_ID = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ?"),
+                        key)) {
+        // Numbers as values: a server may keep the scale each was written with.
+        QStringList cells;
+        for (const QString& cell : row) {
+            bool number = false;
+            const double d = cell.toDouble(&number);
+            cells << (number ? QString::number(d, 'g', 15) : cell);
+        }
+        rows << cells.join(QChar(0x1f));
+    }
+    return rows;
+}
+
 void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, const BlockWork& work,
                 const ImportOptions& o, const QString& dialect, const QString& home, ImportTableReport& report,
-                qsizetype& done, qsizetype total, QSet<QString>& leftOutBeds, QStringList& warnings) {
+                qsizetype& done, qsizetype total, QSet<QString>& leftOutBeds, QStringList& warnings,
+                std::vector<ReplacedBed>& replacedBeds) {
     const TableLayout& l = *b.layout;
     std::unique_ptr<CExtRecordset> rs = l.entry->create(&db);
     auto* set = dynamic_cast<CDescribedSet*>(rs.get());
@@ -731,8 +764,9 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
     const bool update = b.mode == QLatin1String("UPDATE");
     // Annotations and formation tops are renumbered on every load: their
     // archived ID names no row of this database, so an UPDATE never matches
-    // them against a stored row (it would replace whatever row has that
-    // number) but adds them as new rows.
+    // them by it (it would replace whatever row has that number): by their
+    // record key (a top's name, a box's place) or as an equal row, else they
+    // are added as new rows.
     const bool renumbered = Renumbered(l);
     const int idCol = l.columnIndex(QStringLiteral("ID"));
     QMap<QString, double> lastIds; // renumbering within a well (and group)
@@ -884,9 +918,11 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
             } else {
                 // The file's bed replaces the stored one whole: its rocks (and
                 // with them their descriptions) are the file's.
+                const QVariantList key{uwi, log, top, base};
+                replacedBeds.push_back({key, BedRocks(db, key)});
                 db.execute(QStringLiteral("DELETE FROM ") + kv::sqlName(QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE"), db.engine()) +
                                QStringLiteral(" WHERE UWI = ? AND LITH_LOG_ID = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ?"),
-                           {uwi, log, top, base});
+                           key);
             }
         }
         if (update && (!renumbered || !keyColumns.empty())) {
@@ -932,7 +968,9 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
                         rowError(err);
                     const QString name = kv::sqlName(l.columns[size_t(c)].name, db.engine());
                     const bool empty = v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
-                    if (empty && !recordKeyed) {
+                    // A renumbered row's number not given (a text box without
+                    // its place) names no stored record.
+                    if (empty && (!recordKeyed || (renumbered && l.columns[size_t(c)].kind == ColKind::Number))) {
                         where.clear();
                         break;
                     }
@@ -949,27 +987,36 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
                     }
                     keyText += v.toString() + QChar(0x1f);
                 }
-                if (recordKeyed && !named)
+                // A key of more than the well names its record by a term
+                // beside the well; the well alone names a well's one row.
+                if (recordKeyed && !named && keyColumns.size() > 1)
                     where.clear();
                 if (!where.isEmpty() && keysWritten.contains(keyText))
                     where.clear();
                 if (!where.isEmpty())
                     keysWritten.insert(keyText);
                 if (!where.isEmpty()) {
-                    const auto count = db.selectTexts(QStringLiteral("SELECT COUNT(*) FROM ") + table +
+                    // The stored rows of the key, and whether the one is the file's row already.
+                    const auto count = db.selectTexts(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN ") + equal +
+                                                          QStringLiteral(" THEN 1 ELSE 0 END) FROM ") + table +
                                                           QStringLiteral(" WHERE ") + where,
-                                                      whereParams);
+                                                      equalParams + whereParams);
                     if (!count.empty() && count.front().value(0).toDouble() == 1) {
-                        db.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + assign +
-                                       QStringLiteral(" WHERE ") + where,
-                                   params + whereParams);
+                        if (count.front().value(1).toDouble() != 1) {
+                            db.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + assign +
+                                           QStringLiteral(" WHERE ") + where,
+                                       params + whereParams);
+                            ++report.changed;
+                        }
                         ++report.updated;
                         ++writtenRows[signature];
                         stored = true;
                     }
                 }
             }
-            if (!stored && !equal.isEmpty() && !renumbered) {
+            // A renumbered row equal to a stored one but for its ID is that row
+            // (a file read a second time).
+            if (!stored && !equal.isEmpty()) {
                 const auto count = db.selectTexts(QStringLiteral("SELECT COUNT(*) FROM ") + table +
                                                   QStringLiteral(" WHERE ") + equal,
                                                   equalParams);
@@ -1266,10 +1313,11 @@ struct ArchiveImport::State {
     // OBJ_TYPE of a project as the target holds it (inside the import's
     // transaction, so a project read earlier from the archive counts).
     QHash<QString, QString> projectTypes;
+    ImportResult prepared_; // the result as prepare() left it (its warnings)
 };
 
 ArchiveImport::ArchiveImport(CDynaDatabase& db, QByteArrayView bytes, const ImportOptions& options)
-    : s_(std::make_unique<State>(State{db, bytes.toByteArray(), options, {}, {}, {}, {}, 0, false, false, {}, {}})) {
+    : s_(std::make_unique<State>(State{db, bytes.toByteArray(), options, {}, {}, {}, {}, 0, false, false, {}, {}, {}})) {
     s_->dialect = options.dialect.isEmpty() ? CExtRecordset(nullptr).m_dialect : options.dialect;
     s_->home = HomeFolder(options.homeDir);
 }
@@ -1278,7 +1326,47 @@ ArchiveImport::~ArchiveImport() = default;
 
 ImportResult& ArchiveImport::result() { return s_->result; }
 
+void ArchiveImport::restart() {
+    s_->result = s_->prepared_;
+    s_->applied = false;
+}
+
+bool ArchiveImport::updates() const {
+    for (const DecodedBlock& b : s_->blocks)
+        if (b.skipped.isEmpty() && b.mode == QLatin1String("UPDATE"))
+            return true;
+    return false;
+}
+
 qsizetype ArchiveImport::rowCount() const { return s_->total; }
+
+namespace {
+// The stored rows a block's delete clause reaches, before any is removed.
+long long RowsReached(CDynaDatabase& db, const DecodedBlock& b, const DeletePlan& plan) {
+    if (!b.skipped.isEmpty() || plan.kind != DeletePlan::Statement || b.layout->special == Special::FillTypes)
+        return 0;
+    const QString deleteFrom = QStringLiteral("DELETE FROM ");
+    const auto rows = db.selectTexts(QStringLiteral("SELECT COUNT(*) FROM ") + plan.sql.mid(deleteFrom.size()),
+                                     plan.params);
+    return rows.empty() ? 0 : rows.front().value(0).toLongLong();
+}
+} // namespace
+
+std::vector<std::pair<QString, long long>> ArchiveImport::storedRowsDeleted() {
+    std::vector<std::pair<QString, long long>> out;
+    for (size_t i = 0; i < s_->blocks.size(); ++i) {
+        const long long n = RowsReached(s_->db, s_->blocks[i], s_->work[i].plan);
+        if (n <= 0)
+            continue;
+        const QString& table = s_->blocks[i].layout->table;
+        auto it = std::find_if(out.begin(), out.end(), [&](const auto& t) { return t.first == table; });
+        if (it == out.end())
+            out.emplace_back(table, n);
+        else
+            it->second += n;
+    }
+    return out;
+}
 
 bool ArchiveImport::prepare() {
     State& st = *s_;
@@ -1347,6 +1435,7 @@ bool ArchiveImport::prepare() {
     // are decoded again with the projects as the import leaves them.
     st.projectTypes.clear();
     st.prepared = true;
+    st.prepared_ = result;
     return true;
 }
 
@@ -1357,6 +1446,8 @@ bool ArchiveImport::apply() {
         result.error = QStringLiteral("The archive was not checked before it was read.");
         return false;
     }
+    // Read afresh: a trial read rolled back leaves nothing the cache may keep.
+    st.projectTypes.clear();
     std::map<QString, size_t> reportOf;
     auto reportFor = [&](const QString& table) -> ImportTableReport& {
         auto it = reportOf.find(table);
@@ -1369,7 +1460,13 @@ bool ArchiveImport::apply() {
     qsizetype done = 0;
     size_t current = 0;
     QSet<QString> leftOutBeds; // file beds not stored, by well, log and depths
+    std::vector<ReplacedBed> replacedBeds;
     try {
+        // Counted before any is removed: a parent's delete takes its children
+        // with it, which their own clause would then no longer find.
+        for (current = 0; current < st.blocks.size(); ++current)
+            if (const long long n = RowsReached(st.db, st.blocks[current], st.work[current].plan); n > 0)
+                reportFor(st.blocks[current].layout->table).deleted += n;
         for (current = 0; current < st.blocks.size(); ++current) {
             const DecodedBlock& b = st.blocks[current];
             ImportTableReport& r = reportFor(b.layout->table);
@@ -1380,8 +1477,19 @@ bool ArchiveImport::apply() {
             }
             r.cutValues += b.cutValues;
             ApplyBlock(st.db, st.bytes, b, st.work[current], st.options, st.dialect, st.home, r, done, st.total,
-                       leftOutBeds, result.warnings);
+                       leftOutBeds, result.warnings, replacedBeds);
         }
+        // A replaced bed's stored rocks that the file did not bring back as
+        // they were are gone.
+        long long gone = 0;
+        for (const ReplacedBed& bed : replacedBeds) {
+            QStringList now = BedRocks(st.db, bed.key);
+            for (const QString& rock : bed.rocks)
+                if (!now.removeOne(rock))
+                    ++gone;
+        }
+        if (gone > 0)
+            reportFor(QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE")).deleted += gone;
     } catch (const RowError& e) {
         result.error = e.text;
         result.tables.clear();

@@ -97,6 +97,8 @@ struct ImportTableReport {
     QString table;
     int inserted = 0;
     int updated = 0;
+    long long deleted = 0; // stored rows the block's delete clause removed (with their children)
+    int changed = 0;       // of the updated rows: stored rows given other values
     int skipped = 0;   // rows IsNewRecord refused (present already)
     int cutValues = 0; // texts cut to their field's capacity
     int repairedDates = 0; // impossible dates cleared
@@ -136,9 +138,17 @@ public:
     bool prepare();
     // Rows the blocks to be read hold (after prepare).
     qsizetype rowCount() const;
+    // The stored rows the blocks' delete clauses would remove, per table in
+    // block order (after prepare; tables with none left out). Changes
+    // nothing. Throws kv::DbError.
+    std::vector<std::pair<QString, long long>> storedRowsDeleted();
     // Every block, inside the caller's transaction. False with result().error:
-    // the caller rolls back. Throws nothing.
+    // the caller rolls back. Throws nothing. After a trial apply() rolled
+    // back, restart() makes it ready for the real one.
     bool apply();
+    void restart();
+    // Whether any block updates the rows it matches (an UPDATE file).
+    bool updates() const;
     // After the caller's commit: the carried files.
     void writeFiles();
     ImportResult& result();

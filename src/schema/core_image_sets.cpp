@@ -115,7 +115,8 @@ const TableDef<CCoreHeaderSet>& CCoreHeaderSet::Def() {
                     Num("CALC_CORE_RECOV", &C::m_CALC_CORE_RECOV, 2),
                     Num("CASING_DEPTH", &C::m_CASING_DEPTH, 2), Text("WELL_LEASE", &C::m_WELL_LEASE),
                     Text("LABORATORY", &C::m_LABORATORY), Text("PROJECT", &C::m_PROJECT)},
-        .key = {.guard = "UWI", .terms = {{"UWI = ", "UWI"}}},
+        // One description header per well, which the core title reads.
+        .key = {.guard = "UWI", .terms = {{"UWI = ", "UWI"}}, .selects = KeyDef::OneRecord},
         // Before 5.2.0 nothing is read and the texts and numbers are emptied;
         // later, each skipped part keeps what it held.
         .archive = {.order = {"UWI", "LOGGED_BY", "TOP_DEPTH", "BASE_DEPTH", "ON_DEPTH_REMARK", "SLABBED",

@@ -35,8 +35,10 @@ const TableDef<CRichFontSet>& CRichFontSet::Def() {
                     Num("NUM3", &C::m_NUM3),         Num("NUM4", &C::m_NUM4),
                     Text("TXT1", &C::m_TXT1),        Text("TXT2", &C::m_TXT2),
                     Text("TXT3", &C::m_TXT3),        Text("TXT4", &C::m_TXT4)},
+        // One format per well and kind of text.
         .key = {.guard = "UWI",
-                .terms = {{"UWI = ", "UWI"}, {" AND TYPE = ", "TYPE", KeyTerm::IfNotEmpty}}},
+                .terms = {{"UWI = ", "UWI"}, {" AND TYPE = ", "TYPE", KeyTerm::IfNotEmpty}},
+                .selects = KeyDef::OneRecord},
         // Whole row from 9.0.0.7 on; an older archive reads nothing and the
         // fields keep what they held (not emptied).
         .archive = {.gates = {{"UWI", "9.0.0.7", nullptr}}},

@@ -16,9 +16,10 @@ const TableDef<CMorningReportSet>& CMorningReportSet::Def() {
                     Text("OPERATIONAL_SUMMARY", &C::m_OPERATIONAL_SUMMARY, 40000),
                     Text("REMARK", &C::m_REMARK, 40000), Num("ACCUML_COST", &C::m_ACCUML_COST),
                     Num("TVD_MORNING_DEPTH", &C::m_TVD_MORNING_DEPTH, 2)},
-        // The filter is written out below; the terms name its columns.
-        .key = {.terms = {{"", "UWI"}, {"", "REPORT_DATE"}, {"", "REPORT_DEPTH", KeyTerm::IfNotEmpty}},
-                .selects = KeyDef::OneRecord},
+        // The filter is written out below (it narrows by the morning depth
+        // when one is given); the terms name the record: one report a day,
+        // whose depth is one of its values and may be corrected.
+        .key = {.terms = {{"", "UWI"}, {"", "REPORT_DATE"}}, .selects = KeyDef::OneRecord},
         .archive = {.gates = {{"ACCUML_COST", "3.2"}, {"TVD_MORNING_DEPTH", "6.0.0.0"}},
                     .clampDates = {"REPORT_DATE"},
                     .recordByName = true},

@@ -240,6 +240,8 @@ const TableDef<CDipMeterGroupSet>& CDipMeterGroupSet::Def() {
         .columns = {Text("UWI", &C::m_UWI), Text("GROUP_ID", &C::m_GROUP_ID)},
         .key = {.terms = {{"UWI = ", "UWI"}}},
         .archive = {.gates = {{"UWI", "9.0.0.0"}}},
+        .rowName = "dip meter group",
+        .rowsName = "dip meter groups",
     };
     return def;
 }

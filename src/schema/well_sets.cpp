@@ -156,7 +156,9 @@ const TableDef<CWellSectionSet>& CWellSectionSet::Def() {
                     Num("HORZ_PRINT_BASE_DEPTH", &C::m_HORZ_PRINT_BASE_DEPTH, 2),
                     Num("TODAY_PRINT_TOP_DEPTH", &C::m_TODAY_PRINT_TOP_DEPTH, 2),
                     Num("TODAY_PRINT_BASE_DEPTH", &C::m_TODAY_PRINT_BASE_DEPTH, 2)},
-        // The base key filter (the current filter) applies.
+        // The base key filter (the current filter) applies. One row per well:
+        // the sections printing and its dialog read.
+        .key = {.selects = KeyDef::OneRecord},
         .archive = {.recordByName = true},
         .rowName = "well section",
         .rowsName = "well sections",

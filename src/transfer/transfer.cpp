@@ -1,6 +1,7 @@
 #include "transfer/transfer.h"
 
 #include "common/dyna_database.h"
+#include "common/message_box.h"
 #include "common/progress_sink.h"
 #include "platform/db_error.h"
 #include "platform/folder_file.h"
@@ -194,6 +195,63 @@ QString ForeignLogError(CDynaDatabase& db, const ExpFile& file) {
         }
     }
     return {};
+}
+
+// Whether the database holds a well or a log of the file.
+bool HoldsAnyOf(CDynaDatabase& db, const ExpFile& file) {
+    for (const ExpSection& s : file.sections) {
+        if (!s.uwi.isEmpty() &&
+            !db.selectTexts(QStringLiteral("SELECT UWI FROM ") + Name(db, "KV_WELL") + QStringLiteral(" WHERE UWI = ?"),
+                            {s.uwi})
+                 .empty())
+            return true;
+        for (const QString& log : s.logs)
+            if (!db.selectTexts(QStringLiteral("SELECT ID FROM ") + Name(db, "KV_PROJECT") + QStringLiteral(" WHERE ID = ?"),
+                                {log})
+                     .empty())
+                return true;
+    }
+    return false;
+}
+
+// What the file would delete or change of what the database holds, section
+// by section in the words of its users; empty when nothing. `replaced`: per
+// section, the stored rows per table.
+QString StoredRowsReplaced(CDynaDatabase& db, const ExpFile& file,
+                           const std::vector<std::vector<std::pair<QString, long long>>>& replaced) {
+    QStringList parts;
+    for (size_t i = 0; i < replaced.size(); ++i) {
+        const ExpSection& s = file.sections[i];
+        WellHoldings held;
+        bool header = false, layout = false;
+        for (const auto& [table, rows] : replaced[i]) {
+            if (table.compare(QLatin1String("KV_WELL"), Qt::CaseInsensitive) == 0)
+                header = true;
+            else if (LogColumn(table))
+                layout = true;
+            else
+                held.rows.emplace_back(table, rows);
+        }
+        for (const QString& log : layout ? s.logs : QStringList())
+            if (!db.selectTexts(QStringLiteral("SELECT ID FROM ") + Name(db, "KV_PROJECT") + QStringLiteral(" WHERE ID = ?"),
+                                {log})
+                     .empty())
+                held.logs << log;
+        if (!header && held.empty())
+            continue;
+        QStringList what;
+        if (header)
+            what << QStringLiteral("its well header");
+        if (!held.logs.isEmpty())
+            what << (held.logs.size() == 1 ? QStringLiteral("the log %1 with its layout")
+                                           : QStringLiteral("the logs %1 with their layout"))
+                        .arg(held.logs.join(QStringLiteral(", ")));
+        what << HeldRowsInWords(held);
+        parts << (s.uwi.isEmpty() ? QStringLiteral("Of no well: ")
+                                  : QStringLiteral("The well ") + WellText(db, s.uwi) + QStringLiteral(": ")) +
+                     what.join(QStringLiteral(", ")) + QLatin1Char('.');
+    }
+    return parts.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -480,19 +538,66 @@ ImportReport ImportBytes(CDynaDatabase& db, QByteArrayView bytes, const ImportRe
         report.tables.clear();
         return report;
     };
-    try {
-        db.beginTransaction();
+    // Every section read in the open transaction, its progress within [from, to].
+    auto applyAll = [&](double from, double to, const QString& doing) -> bool {
         qsizetype done = 0;
         for (size_t i = 0; i < imports.size(); ++i) {
             const qsizetype rows = imports[i]->rowCount();
             const QString& uwi = file.sections[i].uwi;
-            sink.setRange(double(done) / double(total ? total : 1), double(done + rows) / double(total ? total : 1),
-                          uwi.isEmpty() ? QString() : uwi + QStringLiteral(": "));
-            if (!imports[i]->apply())
-                return fail(uwi.isEmpty() ? imports[i]->result().error
-                                          : uwi + QStringLiteral(": ") + imports[i]->result().error);
+            const double a = double(done) / double(total ? total : 1), b = double(done + rows) / double(total ? total : 1);
+            sink.setRange(from + (to - from) * a, from + (to - from) * b,
+                          doing + (uwi.isEmpty() ? QString() : uwi + QStringLiteral(": ")));
+            if (!imports[i]->apply()) {
+                fail(uwi.isEmpty() ? imports[i]->result().error : uwi + QStringLiteral(": ") + imports[i]->result().error);
+                return false;
+            }
             done += rows;
         }
+        return true;
+    };
+    // What the file would delete or change of what the database holds is
+    // said and asked first. A file written without Update deletes by its
+    // clauses, which are counted; what an UPDATE changes is known by reading
+    // it once in a transaction that is rolled back.
+    double realFrom = 0;
+    try {
+        std::vector<std::vector<std::pair<QString, long long>>> replaced(imports.size());
+        if (std::any_of(imports.begin(), imports.end(), [](const auto& i) { return i->updates(); }) &&
+            HoldsAnyOf(db, file)) {
+            db.beginTransaction();
+            if (!applyAll(0, 0.5, QStringLiteral("Checking ")))
+                return report;
+            db.rollback();
+            for (size_t i = 0; i < imports.size(); ++i) {
+                for (const ImportTableReport& t : imports[i]->result().tables)
+                    if (t.deleted + t.changed > 0)
+                        replaced[i].emplace_back(t.table, t.deleted + t.changed);
+                imports[i]->restart();
+            }
+            realFrom = 0.5;
+        } else {
+            for (size_t i = 0; i < imports.size(); ++i)
+                replaced[i] = imports[i]->storedRowsDeleted();
+        }
+        const QString words = StoredRowsReplaced(db, file, replaced);
+        if (!words.isEmpty() &&
+            TaskModalMessageBox(nullptr,
+                                QStringLiteral("This file replaces what the database holds:\n\n") + words +
+                                    QStringLiteral("\n\nThe file's rows are stored in their place; what the file "
+                                                   "does not hold of them is lost.\n\nReplace them?"),
+                                QString::fromLatin1(kReplaceCaption),
+                                kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2) != kv::IdYes) {
+            report.keptStoredRows = true;
+            report.error = QStringLiteral("Not imported: the rows the database holds were kept. Nothing was changed.");
+            return report;
+        }
+    } catch (const kv::DbError& e) {
+        return fail(e.text());
+    }
+    try {
+        db.beginTransaction();
+        if (!applyAll(realFrom, 1, QString()))
+            return report;
         db.commit();
     } catch (const kv::DbError& e) {
         return fail(e.text());
@@ -510,6 +615,8 @@ ImportReport ImportBytes(CDynaDatabase& db, QByteArrayView bytes, const ImportRe
             }
             it->inserted += t.inserted;
             it->updated += t.updated;
+            it->changed += t.changed;
+            it->deleted += t.deleted;
             it->skipped += t.skipped;
             it->cutValues += t.cutValues;
             it->repairedDates += t.repairedDates;
@@ -586,23 +693,30 @@ QStringList ReportLines(const ImportReport& r) {
         return lines;
     }
     int added = 0, updated = 0;
+    long long deleted = 0;
     for (const ImportTableReport& t : r.tables) {
         added += t.inserted;
         updated += t.updated;
+        deleted += t.deleted;
     }
-    lines << QStringLiteral("%1 rows added and %2 updated (data version %3, %4).")
+    lines << (deleted == 1  ? QStringLiteral("1 stored row deleted, ")
+              : deleted > 0 ? QStringLiteral("%1 stored rows deleted, ").arg(deleted)
+                            : QString()) +
+                 QStringLiteral("%1 rows added and %2 updated (data version %3, %4).")
                  .arg(added)
                  .arg(updated)
                  .arg(r.dataVersion)
                  .arg(r.wells.size() == 1 ? QStringLiteral("well ") + r.wells.front()
                                           : QStringLiteral("%1 wells").arg(r.wells.size()));
     for (const ImportTableReport& t : r.tables) {
-        if (t.inserted + t.updated + t.skipped + t.passedOver == 0)
+        if (t.inserted + t.updated + t.deleted + t.skipped + t.passedOver == 0)
             continue;
         QStringList parts;
         parts << QStringLiteral("%1 added").arg(t.inserted);
         if (t.updated)
             parts << QStringLiteral("%1 updated").arg(t.updated);
+        if (t.deleted)
+            parts << QStringLiteral("%1 deleted").arg(t.deleted);
         if (t.skipped)
             parts << QStringLiteral("%1 skipped: present already").arg(t.skipped);
         if (t.passedOver)

@@ -5,6 +5,8 @@
 // dictionaries and the logs of no well) is written to one file; reading a
 // file loads every section in one transaction, after every block was checked
 // and every question asked, so a failed or cancelled read changes nothing.
+// Among the questions: what the file would delete or change of the rows the
+// database holds (an UPDATE file is read once and rolled back to know it).
 //
 //   ExportReport e = ExportToFile(db, {.scope = Scope::Well, .uwi = "W1"}, "/tmp/w1.exp", &sink);
 //   ImportReport i = ImportFromFile(db, "/tmp/w1.exp", {}, &sink);
@@ -78,9 +80,14 @@ struct ImportRequest {
     QString userId;
 };
 
+// The caption of the question asked before an import deletes or changes
+// rows the database holds (the unattended program answers it by --replace).
+inline constexpr const char* kReplaceCaption = "Replace Stored Data";
+
 struct ImportReport {
     bool ok = false;
     bool cancelled = false;
+    bool keptStoredRows = false; // No to replacing the stored rows: nothing changed
     QString error;
     QString dataVersion;
     QString scope;

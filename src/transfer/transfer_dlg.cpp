@@ -188,6 +188,7 @@ bool CTransferDlg::Run() {
     ShowResult({exporting ? QStringLiteral("Exporting to %1...").arg(path) : QStringLiteral("Importing %1...").arg(path)});
     bool done = false;
     bool cancelled = false;
+    bool declined = false; // the user answered No to replacing the stored rows
     QStringList lines;
     QStringList symbolErrors;
     QStringList exportWarnings;
@@ -229,6 +230,7 @@ bool CTransferDlg::Run() {
             const ImportReport report = ImportFromFile(*m_pDb, path, r, &sink);
             done = report.ok;
             cancelled = report.cancelled;
+            declined = report.keptStoredRows;
             lines = ReportLines(report);
             symbolErrors = report.symbolErrors;
         }
@@ -247,7 +249,7 @@ bool CTransferDlg::Run() {
     if (m_params.backup && (done || cancelled)) {
         // The program waits for the backup: done or given up, the window goes.
         endDialog(m_nExitCode);
-    } else if (!done && !cancelled) {
+    } else if (!done && !cancelled && !declined) {
         kv::ui().messageBox(lines.value(0), QString(), kv::mb::Ok | kv::mb::IconWarning);
     }
     return done;

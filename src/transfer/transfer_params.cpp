@@ -62,6 +62,8 @@ bool ParseCommandLine(const QStringList& args, TransferParameters& p, bool* from
             p.backup = true;
         } else if (a == QLatin1String("--update")) {
             p.update = true;
+        } else if (a == QLatin1String("--replace")) {
+            p.replace = true;
         } else if (a == QLatin1String("--whole-well")) {
             p.wholeWell = true;
         } else if (a == QLatin1String("--window")) {
@@ -119,6 +121,8 @@ QString UsageText() {
         "  --update          write UPDATE blocks: matching rows are updated, nothing is deleted\n"
         "  --backup          write a backup: the well of --uwi, or without --uwi every well\n"
         "  --import          read --file into the database, in one transaction\n"
+        "  --replace         with --import: the file may delete or change rows the database holds of\n"
+        "                    its wells and logs (without it such an import is refused)\n"
         "  --server DIALECT  the data source's dialect (default MICROSOFT JET)\n"
         "  --home DIR        the home directory of the symbol and linked files (default: the\n"
         "                    folder of an embedded database made there, else the settings' home)\n"

@@ -8,7 +8,7 @@
 //   korvelan-transfer                    the window, with the settings' keys
 //   korvelan-transfer '|'                the same, as the program starts it (password on standard input)
 //   korvelan-transfer --export --dsn KORVELAN --user korvelan --uwi W1 --file w1.exp
-//   korvelan-transfer --import --dsn KORVELAN --user korvelan --file w1.exp
+//   korvelan-transfer --import --dsn KORVELAN --user korvelan --file w1.exp [--replace]
 //   korvelan-transfer --backup --dsn KORVELAN --user korvelan --file all.exp   (no --uwi: every well)
 #include <QString>
 #include <QStringList>
@@ -33,6 +33,7 @@ struct TransferParameters {
     QString fileName;    // "File Name"
     bool update = false; // export UPDATE blocks (matching rows updated, nothing deleted)
     bool wholeWell = false; // export the well and all its logs even when a log is named
+    bool replace = false;   // unattended import: Yes to deleting or changing rows the database holds
     QString homeDir;     // empty: "Home Directory" of "General"
     QString settings;    // the settings file; empty: KORVELAN32.INI beside the program
     bool unattended = false; // no window: progress on standard error, the result on standard output

@@ -100,6 +100,8 @@ int RunUnattended(TransferParameters& p) {
                                                 {.homeDir = p.homeDir, .dialect = db->m_dialect, .userId = p.user}, &sink);
         done = r.ok;
         lines = ReportLines(r);
+        if (r.keptStoredRows && !p.replace)
+            lines << QStringLiteral("Give --replace to let the import replace them.");
     } else {
         ExportRequest r;
         r.uwi = p.uwi;
@@ -188,10 +190,14 @@ int RunTransferProgram(const QStringList& arguments, const QByteArray& standardI
     p.password = FirstLine(standardInput);
     if (!p.unattended)
         return RunWindow(p);
+    const bool replace = p.replace;
     std::unique_ptr<kv::Interaction> previous = kv::setInteraction(std::make_unique<kv::sibling::ConsoleInteraction>(
-        QStringLiteral("korvelan-transfer"), [](const QString&, unsigned style) {
-            // A question keeps what is there.
-            return (style & kv::mb::ButtonMask) == kv::mb::YesNoCancel ? kv::IdNo : 0;
+        QStringLiteral("korvelan-transfer"), [replace](const QString& caption, unsigned style) {
+            // Stored rows are deleted or changed only when --replace says so.
+            if (caption == QLatin1String(kReplaceCaption))
+                return replace ? int(kv::IdYes) : int(kv::IdNo);
+            // Any other question keeps what is there.
+            return (style & kv::mb::ButtonMask) == kv::mb::YesNoCancel ? int(kv::IdNo) : 0;
         }));
     const int code = RunUnattended(p);
     kv::setInteraction(std::move(previous));

@@ -8,6 +8,7 @@
 #include "support/recording_ui.h"
 #include "support/schema/program_tables.h"
 #include "support/test_database.h"
+#include "transfer/transfer.h"
 #include "transfer/transfer_dlg.h"
 #include "transfer/transfer_program.h"
 #include "well_seed.h"
@@ -90,6 +91,15 @@ TEST_F(TransferProgram, CommandLineExportsAndImportsAWell) {
     EXPECT_EQ(Count(dst.db(), "KV_LOG_LAYER", "PRJ_ID = 'LOG1'"), 1);
     const auto digits = dst->selectTexts("SELECT COUNT(*) FROM KV_DIGITAL_CURVE WHERE UWI = 'W1' AND ID = 'GR'");
     EXPECT_EQ(digits.front().value(0), "1");
+    // The database holds the well now: the file (written without --update)
+    // would replace its rows, which unattended takes --replace.
+    dst->execute("INSERT INTO KV_FORMATION (UWI, ID, FORMATION) VALUES ('W1', 99, 'Own Formation')");
+    const QStringList again = QStringList{"--import", "--file", file, "--home", home.path()} + ProgramLogin::Options();
+    EXPECT_EQ(RunTransferProgram(again, ProgramLogin::Password()), ExitNotDone);
+    EXPECT_EQ(Count(dst.db(), "KV_FORMATION", "FORMATION = 'Own Formation'"), 1);
+    EXPECT_EQ(RunTransferProgram(again + QStringList{"--replace"}, ProgramLogin::Password()), ExitDone);
+    EXPECT_EQ(Count(dst.db(), "KV_FORMATION", "FORMATION = 'Own Formation'"), 0);
+    EXPECT_EQ(Count(dst.db(), "KV_WELL", "UWI = 'W1'"), 1);
     // A file that is not there.
     EXPECT_EQ(RunTransferProgram(QStringList{"--import", "--file", home.filePath("none.exp")} + ProgramLogin::Options(),
                                  ProgramLogin::Password()),
@@ -171,7 +181,8 @@ TEST_F(TransferProgram, AWellWithACurveFromAUtf8LasFileExportsAndImports) {
 // The built program without a display: a well with rows in every table
 // (series of several rows among them, a date years ahead, a generic user
 // category's choice row) exported in UPDATE mode comes back equal into an
-// empty database, and equal again when read into the database that holds it.
+// empty database, and equal again when read into the database that holds it
+// (its text boxes and tops not doubled), without a question.
 TEST_F(TransferProgram, UpdateModeCarriesEverySeriesWhole) {
     const QString file = home.filePath("update.exp");
     auto run = [&](const QStringList& args, QString* output = nullptr) {
@@ -216,11 +227,8 @@ TEST_F(TransferProgram, UpdateModeCarriesEverySeriesWhole) {
         const kvtest::TableSnapshot back = kvtest::SnapshotTables(dst.db(), kvtest::WellRows("W1", "LOG1"));
         int series = 0;
         for (const auto& [table, rows] : seeded) {
-            // Annotations and tops are always added by an UPDATE (their
-            // archived numbers name no row here): the second read doubles them.
-            if (std::strcmp(round, "into an empty database") != 0 &&
-                (table == "KV_ANNOTATION" || table == "KV_RTF_ANNOTATION" || table == "KV_FORMATION"))
-                continue;
+            // Annotations and tops too: their archived numbers name no row
+            // here, yet the second read finds the rows the first one stored.
             EXPECT_EQ(back.at(table), kvtest::AsReadBack(table, rows)) << table.toStdString();
             series += rows.size() > 1 ? 1 : 0;
         }
@@ -261,14 +269,29 @@ TEST_F(TransferProgram, TheWindowExportsTheLogAndImportsTheFile) {
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_TRUE(ui->boxes[0].text.startsWith("The file " + p.fileName + " exists."));
 
-    // Import: the log's rows are replaced by the file's.
+    // Import: the log's rows are replaced by the file's, once the user agreed;
+    // No keeps them and says so in the result, without another box.
     tdb->execute("UPDATE KV_LOG_LAYER SET REMARK = 'changed' WHERE PRJ_ID = 'LOG1'");
     dlg.checkRadioButton(CTransferDlg::IdExport, CTransferDlg::IdImport, CTransferDlg::IdImport);
     dlg.sendCommand(CTransferDlg::IdImport);
     EXPECT_FALSE(dlg.isItemEnabled(CTransferDlg::IdWell));
+    ui->boxes.clear();
+    ui->answers = {kv::IdNo};
+    dlg.clickButton(CTransferDlg::IdStart);
+    EXPECT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(dlg.ExitCode(), ExitNotDone);
+    EXPECT_EQ(dlg.ResultLines().value(0), "Not imported: the rows the database holds were kept. Nothing was changed.");
+    EXPECT_EQ(Count(tdb.db(), "KV_LOG_LAYER", "PRJ_ID = 'LOG1' AND REMARK = 'changed'"), 1);
+    ui->boxes.clear();
+    ui->answers = {kv::IdYes};
     ASSERT_TRUE(dlg.clickButton(CTransferDlg::IdStart));
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].caption, kReplaceCaption);
+    EXPECT_TRUE(ui->boxes[0].text.contains("the log LOG1 with its layout")) << ui->boxes[0].text.toStdString();
     EXPECT_EQ(dlg.ExitCode(), ExitDone) << dlg.ResultLines().join('\n').toStdString();
-    EXPECT_TRUE(dlg.ResultLines().contains("KV_LOG_LAYER: 1 added")) << dlg.ResultLines().join('\n').toStdString();
+    EXPECT_TRUE(dlg.ResultLines().value(0).startsWith("36 stored rows deleted, 36 rows added and 0 updated"))
+        << dlg.ResultLines().join('\n').toStdString();
+    EXPECT_TRUE(dlg.ResultLines().contains("KV_LOG_LAYER: 1 added, 1 deleted")) << dlg.ResultLines().join('\n').toStdString();
     EXPECT_EQ(Count(tdb.db(), "KV_LOG_LAYER", "PRJ_ID = 'LOG1' AND REMARK IS NULL"), 1);
     EXPECT_EQ(Count(tdb.db(), "KV_PROJECT", "ID = 'LOG0'"), 1);
     int ended = -1;

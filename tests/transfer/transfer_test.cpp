@@ -4,6 +4,10 @@
 // read back with the table classes' rules; a cancelled or failed read changes
 // nothing.
 #include "common/progress_sink.h"
+#include "logview/layer_fonts.h"
+#include "print/print_choices.h"
+#include "print/report_data.h"
+#include "print/title_block.h"
 #include "schema/archive_layout.h"
 #include "support/recording_ui.h"
 #include "support/schema/archive_seed.h"
@@ -561,6 +565,245 @@ TEST_F(WellTransfer, EveryWellTableKeepsASeriesAndCorrectsARecordInPlace) {
     }
 }
 
+// A record the program reads one of per well or per day, corrected in the
+// office and carried into a field database that holds the older copy by an
+// UPDATE file: what the program reads there afterwards is the file's value,
+// read the way it reads it (printing's sections, the core title block, the
+// morning report page, the log's fonts), and the well holds the one record
+// still.
+TEST_F(WellTransfer, AnUpdateCorrectsTheRecordTheProgramReads) {
+    const QDateTime day(QDate(2026, 12, 1), QTime(6, 0));
+    struct Reading {
+        const char* what;
+        const char* table;
+        kvtest::Row file, old;
+        std::function<QString(CDynaDatabase&)> read; // as the program reads it for W1
+        QString expected;
+    };
+    const Reading readings[] = {
+        {"the print dialog's well section", "KV_WELL_SECTION",
+         {{"VERT_PRINT_TOP_DEPTH", 1000.0}, {"VERT_PRINT_BASE_DEPTH", 1800.0}},
+         {{"VERT_PRINT_TOP_DEPTH", 900.0}, {"VERT_PRINT_BASE_DEPTH", 1500.0}},
+         [](CDynaDatabase& db) {
+             const auto s = kv::print::ReadSections(&db, "W1", true, [](double md) { return md; });
+             return QString::number(s.wellTop) + " to " + QString::number(s.wellBase);
+         },
+         "1000 to 1800"},
+        {"the core title block", "KV_CORE_HEADER", {{"LOGGED_BY", "corrected"}}, {{"LOGGED_BY", "field"}},
+         [](CDynaDatabase& db) {
+             CLogPrintOptions o;
+             PrepareTitleTexts(&db, "W1", "m", false, o);
+             return o.m_strTitleLoggedBy;
+         },
+         "Logged by: corrected"},
+        {"the morning report page", "KV_MORNING_REPORT", {{"REPORT_DATE", day}, {"REPORT_DEPTH", 1523.0}},
+         {{"REPORT_DATE", day}, {"REPORT_DEPTH", 1532.0}},
+         [](CDynaDatabase& db) {
+             auto morning = MakeReportDataGroup("morning");
+             morning->m_pDatabase = &db;
+             morning->m_strUwi = "W1";
+             return morning->Open() ? morning->GetFieldText("depth") : QStringLiteral("<not open>");
+         },
+         "1523.00 m"},
+        {"the log's font of formation tops", "KV_RCH_FONTS",
+         {{"TYPE", kv::logview::kFormTopFont}, {"FAMILY", "Verdana"}, {"HEIGHT", 240.0}},
+         {{"TYPE", kv::logview::kFormTopFont}, {"FAMILY", "Arial"}, {"HEIGHT", 200.0}},
+         [](CDynaDatabase& db) {
+             kv::logview::InvalidateLayerFonts(&db);
+             const kv::RichCharFormat cf = kv::logview::GetLayerFontFormat(&db, "W1", kv::logview::kFormTopFont, true);
+             return cf.faceName + ' ' + QString::number(cf.height);
+         },
+         "Verdana 240"},
+    };
+    auto put = [](CDynaDatabase& db, const char* table, kvtest::Row row) {
+        row.insert(row.begin(), {"UWI", "W1"});
+        kvtest::Put(db, table, row);
+    };
+    const QByteArray archive = UpdateFile([&](CDynaDatabase& src) {
+        kvtest::Put(src, "KV_WELL", {{"UWI", "W1"}, {"WELL_NAME", "office"}});
+        for (const Reading& r : readings)
+            put(src, r.table, r.file);
+    });
+    TestDatabase dst;
+    kvtest::CreateProgramTables(dst);
+    CDynaDatabase& db = dst.db();
+    kvtest::Put(db, "KV_WELL", {{"UWI", "W1"}, {"WELL_NAME", "field"}});
+    for (const Reading& r : readings)
+        put(db, r.table, r.old);
+    const ImportReport report = ImportBytes(db, archive, {.homeDir = Home()}, nullptr);
+    ASSERT_TRUE(report.ok) << report.error.toStdString();
+    for (const Reading& r : readings) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(r.read(db), r.expected);
+        EXPECT_EQ(Count(db, r.table, "UWI = 'W1'"), 1);
+    }
+}
+
+// A field database holding the well with rows of its own (a dip group and
+// its reading, a top, a bed), and a file of the well written without Update:
+// the import says what it would delete, in the words of the forms, and asks.
+// No keeps every row and changes nothing; Yes replaces them, and the result
+// counts the rows deleted.
+TEST_F(WellTransfer, APlainImportAsksBeforeItDeletesTheTargetsOwnRows) {
+    const QByteArray archive = UpdateFile(
+        [](CDynaDatabase& src) {
+            kvtest::Put(src, "KV_WELL", {{"UWI", "W1"}, {"WELL_NAME", "office"}});
+            kvtest::Put(src, "KV_FORMATION", {{"UWI", "W1"}, {"ID", 1.0}, {"FORMATION", "Alpha Formation"}, {"SAMPLE_TOP_MD", 1000.0}});
+        },
+        true);
+    TestDatabase dst;
+    kvtest::CreateProgramTables(dst);
+    CDynaDatabase& db = dst.db();
+    kvtest::Put(db, "KV_WELL", {{"UWI", "W1"}, {"WELL_NAME", "field"}});
+    kvtest::Put(db, "KV_DIP_METER_GROUP", {{"UWI", "W1"}, {"GROUP_ID", "LOCAL"}});
+    kvtest::Put(db, "KV_DIP_METER", {{"UWI", "W1"}, {"GROUP_ID", "LOCAL"}, {"DEPTH", 1003.0}, {"DIP", 12.0}});
+    kvtest::Put(db, "KV_FORMATION", {{"UWI", "W1"}, {"ID", 1.0}, {"FORMATION", "Gamma Formation"}, {"SAMPLE_TOP_MD", 1040.0}});
+    kvtest::Put(db, "KV_LITH_LOG", {{"UWI", "W1"}, {"ID", "GEOLOGIST"}});
+    kvtest::Put(db, "KV_LITH_INTERVAL", {{"UWI", "W1"}, {"LITH_LOG_ID", "GEOLOGIST"}, {"TOP_DEPTH", 1040.0}, {"BASE_DEPTH", 1050.0}});
+    const auto everything = [](const kv::archive::TableLayout&) -> std::optional<QString> { return QStringLiteral("1 = 1"); };
+    const kvtest::TableSnapshot before = kvtest::SnapshotTables(db, everything);
+
+    ui->answers = {kv::IdNo};
+    ImportReport r = ImportBytes(db, archive, {.homeDir = Home()}, nullptr);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.keptStoredRows);
+    EXPECT_EQ(r.error, "Not imported: the rows the database holds were kept. Nothing was changed.");
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].caption, kReplaceCaption);
+    const QString asked = ui->boxes[0].text;
+    for (const char* words : {"The well W1 (field): its well header", "1 dip meter group", "1 dip",
+                              "1 formation top", "1 lithology log", "1 bed", "Replace them?"})
+        EXPECT_TRUE(asked.contains(QLatin1String(words))) << words << " in " << asked.toStdString();
+    EXPECT_EQ(kvtest::SnapshotTables(db, everything), before);
+
+    ui->boxes.clear();
+    ui->answers = {kv::IdYes};
+    r = ImportBytes(db, archive, {.homeDir = Home()}, nullptr);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(ui->boxes.size(), 1u);
+    const QStringList lines = ReportLines(r);
+    EXPECT_TRUE(lines.value(0).startsWith("6 stored rows deleted, 2 rows added and 0 updated")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("KV_FORMATION: 1 added, 1 deleted")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("KV_LITH_INTERVAL: 0 added, 1 deleted")) << lines.join('\n').toStdString();
+    EXPECT_EQ(Count(db, "KV_DIP_METER", "UWI = 'W1'"), 0);
+    EXPECT_EQ(Value(db, "SELECT FORMATION FROM KV_FORMATION WHERE UWI = 'W1'"), "Alpha Formation");
+
+    // A database without the well is not asked.
+    TestDatabase fresh;
+    kvtest::CreateProgramTables(fresh);
+    ui->boxes.clear();
+    r = ImportBytes(fresh.db(), archive, {.homeDir = Home()}, nullptr);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(ui->boxes.empty());
+    EXPECT_TRUE(ReportLines(r).value(0).startsWith("2 rows added and 0 updated")) << ReportLines(r).join('\n').toStdString();
+}
+
+// The team day's UPDATE: the field database holds the well with its own
+// name, a top and a bed the office corrected, and a top of its own. Before
+// anything changes the import names what it would change, found by reading
+// the file once and rolling it back: No leaves every row as it was, Yes
+// corrects them and keeps the field's own top; the same file read again
+// changes nothing and asks nothing.
+TEST_F(WellTransfer, AnUpdateImportAsksBeforeItChangesTheTargetsRows) {
+    auto bed = [](CDynaDatabase& db, const char* rock) {
+        const kvtest::Row at{{"UWI", "W1"}, {"LITH_LOG_ID", "GEOLOGIST"}, {"TOP_DEPTH", 1000.0}, {"BASE_DEPTH", 1005.0}};
+        kvtest::Put(db, "KV_LITH_INTERVAL", at);
+        kvtest::Row r = at;
+        r.push_back({"MAJOR_ROCK_TYPE", rock});
+        r.push_back({"BEDDING_TYPE", "main"});
+        kvtest::Put(db, "KV_LITH_MAJOR_ROCK_TYPE", r);
+    };
+    const QByteArray archive = UpdateFile([&](CDynaDatabase& src) {
+        kvtest::Put(src, "KV_WELL", {{"UWI", "W1"}, {"WELL_NAME", "Team Well 5"}});
+        kvtest::Put(src, "KV_LITH_LOG", {{"UWI", "W1"}, {"ID", "GEOLOGIST"}});
+        kvtest::Put(src, "KV_FORMATION", {{"UWI", "W1"}, {"ID", 1.0}, {"FORMATION", "Alpha Formation"}, {"SAMPLE_TOP_MD", 1000.0}});
+        bed(src, "ss");
+    });
+    TestDatabase dst;
+    kvtest::CreateProgramTables(dst);
+    CDynaDatabase& db = dst.db();
+    kvtest::Put(db, "KV_WELL", {{"UWI", "W1"}, {"WELL_NAME", "Target Log"}});
+    kvtest::Put(db, "KV_LITH_LOG", {{"UWI", "W1"}, {"ID", "GEOLOGIST"}});
+    kvtest::Put(db, "KV_FORMATION", {{"UWI", "W1"}, {"ID", 1.0}, {"FORMATION", "Alpha Formation"}, {"SAMPLE_TOP_MD", 1001.0}});
+    kvtest::Put(db, "KV_FORMATION", {{"UWI", "W1"}, {"ID", 2.0}, {"FORMATION", "Gamma Formation"}, {"SAMPLE_TOP_MD", 1040.0}});
+    bed(db, "coal");
+    const auto everything = [](const kv::archive::TableLayout&) -> std::optional<QString> { return QStringLiteral("1 = 1"); };
+    const kvtest::TableSnapshot before = kvtest::SnapshotTables(db, everything);
+
+    ui->answers = {kv::IdNo};
+    ImportReport r = ImportBytes(db, archive, {.homeDir = Home()}, nullptr);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.keptStoredRows);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].caption, kReplaceCaption);
+    EXPECT_TRUE(ui->boxes[0].text.contains("The well W1 (Target Log): its well header, 1 rock of a bed, 1 formation top."))
+        << ui->boxes[0].text.toStdString();
+    EXPECT_EQ(kvtest::SnapshotTables(db, everything), before);
+
+    ui->boxes.clear();
+    ui->answers = {kv::IdYes};
+    r = ImportBytes(db, archive, {.homeDir = Home()}, nullptr);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(Value(db, "SELECT WELL_NAME FROM KV_WELL WHERE UWI = 'W1'"), "Team Well 5");
+    EXPECT_EQ(Value(db, "SELECT SAMPLE_TOP_MD FROM KV_FORMATION WHERE FORMATION = 'Alpha Formation'").toDouble(), 1000.0);
+    EXPECT_EQ(Count(db, "KV_FORMATION", "FORMATION = 'Gamma Formation'"), 1);
+    EXPECT_EQ(Value(db, "SELECT MAJOR_ROCK_TYPE FROM KV_LITH_MAJOR_ROCK_TYPE WHERE UWI = 'W1'"), "ss");
+    QStringList lines = ReportLines(r);
+    EXPECT_TRUE(lines.value(0).startsWith("1 stored row deleted, 1 rows added and 4 updated")) << lines.join('\n').toStdString();
+
+    ui->boxes.clear();
+    const kvtest::TableSnapshot corrected = kvtest::SnapshotTables(db, everything);
+    r = ImportBytes(db, archive, {.homeDir = Home()}, nullptr);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(ui->boxes.empty());
+    EXPECT_EQ(kvtest::SnapshotTables(db, everything), corrected);
+}
+
+// The same UPDATE file read twice into a database: the second read finds the
+// description box and the top the first one stored and changes no row; a box
+// whose text was corrected at the source is corrected in place.
+TEST_F(WellTransfer, AnUpdateFileReadTwiceFindsItsOwnTextBoxes) {
+    auto seed = [](const QString& text) {
+        return [text](CDynaDatabase& src) {
+            kvtest::Put(src, "KV_WELL", {{"UWI", "W1"}, {"WELL_NAME", "office"}});
+            kvtest::Put(src, "KV_RTF_ANNOTATION", {{"UWI", "W1"}, {"GROUP_ID", "Main"}, {"ID", 7.0}, {"TEXT_DESC", text},
+                                                  {"TEXT_X", 0.25}, {"TEXT_Y", 1000.67}});
+            kvtest::Put(src, "KV_ANNOTATION", {{"UWI", "W1"}, {"GROUP_ID", "Old"}, {"ID", 3.0}, {"TEXT_DESC", "plain"}});
+            kvtest::Put(src, "KV_FORMATION", {{"UWI", "W1"}, {"ID", 4.0}, {"FORMATION", "Alpha Formation"}, {"SAMPLE_TOP_MD", 1000.0}});
+        };
+    };
+    const QByteArray archive = UpdateFile(seed("ss gy, vf gr"));
+    const QByteArray corrected = UpdateFile(seed("ss gy, f gr, calc"));
+    TestDatabase dst;
+    kvtest::CreateProgramTables(dst);
+    CDynaDatabase& db = dst.db();
+    kvtest::Put(db, "KV_WELL", {{"UWI", "W1"}, {"WELL_NAME", "field"}});
+    // The target's own box in the same group, elsewhere.
+    kvtest::Put(db, "KV_RTF_ANNOTATION", {{"UWI", "W1"}, {"GROUP_ID", "Main"}, {"ID", 1.0}, {"TEXT_DESC", "own"},
+                                          {"TEXT_X", 0.25}, {"TEXT_Y", 1040.0}});
+    ImportReport r = ImportBytes(db, archive, {.homeDir = Home()}, nullptr);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const auto everything = [](const kv::archive::TableLayout&) -> std::optional<QString> { return QStringLiteral("1 = 1"); };
+    const kvtest::TableSnapshot first = kvtest::SnapshotTables(db, everything);
+    EXPECT_EQ(Count(db, "KV_RTF_ANNOTATION", "UWI = 'W1'"), 2);
+
+    r = ImportBytes(db, archive, {.homeDir = Home()}, nullptr);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(kvtest::SnapshotTables(db, everything), first);
+    const QStringList lines = ReportLines(r);
+    for (const char* line : {"KV_RTF_ANNOTATION: 0 added, 1 updated", "KV_ANNOTATION: 0 added, 1 updated",
+                             "KV_FORMATION: 0 added, 1 updated"})
+        EXPECT_TRUE(lines.contains(QLatin1String(line))) << line << " in " << lines.join('\n').toStdString();
+
+    r = ImportBytes(db, corrected, {.homeDir = Home()}, nullptr);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(Count(db, "KV_RTF_ANNOTATION", "UWI = 'W1'"), 2);
+    EXPECT_EQ(Value(db, "SELECT TEXT_DESC FROM KV_RTF_ANNOTATION WHERE UWI = 'W1' AND TEXT_Y > 1000 AND TEXT_Y < 1001"),
+              "ss gy, f gr, calc");
+    EXPECT_EQ(Value(db, "SELECT TEXT_DESC FROM KV_RTF_ANNOTATION WHERE UWI = 'W1' AND ID = 1"), "own");
+}
+
 // UPDATE of a lithology log the target holds with beds of its own: a file bed
 // of a stored bed's depths replaces it with its rocks (one rock under the bed,
 // not two); a file bed that would overlap stored beds is left out with its
@@ -605,6 +848,9 @@ TEST_F(WellTransfer, UpdateReplacesAStoredBedAndLeavesOutABedThatWouldOverlap) {
     EXPECT_EQ(Count(db, "KV_LITH_INTERVAL", "TOP_DEPTH = 100 AND BASE_DEPTH = 120"), 0);
     const QStringList lines = ReportLines(r);
     EXPECT_TRUE(lines.contains("KV_LITH_INTERVAL: 0 added, 1 updated, 1 skipped: they would overlap stored beds"))
+        << lines.join('\n').toStdString();
+    // The coal is said to be gone.
+    EXPECT_TRUE(lines.contains("KV_LITH_MAJOR_ROCK_TYPE: 1 added, 1 deleted, 1 skipped: their bed was left out"))
         << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains("The bed 100.00-120.00 of the lithology log GEOLOGIST of well W1 was left out: it would "
                                "overlap the stored beds 100.00-110.00, 110.00-120.00."))
