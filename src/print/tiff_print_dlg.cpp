@@ -3,6 +3,7 @@
 #include "app/kelvane_doc.h"
 #include "common/date_format.h"
 #include "common/number_text.h"
+#include "common/units.h"
 #include "platform/db_error.h"
 #include "platform/ini_file.h"
 #include "platform/interaction.h"
@@ -181,6 +182,10 @@ void CPrintToBMPDlg::KeepPrintLogChoices(const CExtLogPrintDlg& p) {
     w.i("EUB", p.m_bAerUwi);
 }
 
+int CPrintToBMPDlg::ScaleRatio(const QString& text) const {
+    return ScaleRatioFromText(text, m_strDbUnits.compare(u"M", Qt::CaseInsensitive) == 0 || m_bMetricStyle);
+}
+
 bool CPrintToBMPDlg::Validate(QString* why) const {
     if (!(m_dMargin >= 0 && m_dMargin <= 1)) {
         if (why)
@@ -197,7 +202,8 @@ CPrintToBMPDlg::CoreTexts CPrintToBMPDlg::CoreCaption(const QString& id, const Q
     const double t = top.toDouble(), b = base.toDouble(), r = recovered.toDouble();
     // The cut of the stored (measured) depths when the texts are in another depth mode.
     const double cut = measuredCut ? *measuredCut : b - t;
-    const QString unit = dbUnits.trimmed() == u"i" ? QStringLiteral("ft ") : QStringLiteral("m ");
+    const QString unit =
+        dbUnits.trimmed().compare(u"i", Qt::CaseInsensitive) == 0 ? QStringLiteral("ft ") : QStringLiteral("m ");
     // A core of no length has no recovery to give.
     const std::optional<double> p = CoreRecoveryPercent(r, 0.0, cut);
     const QString recovery = p ? twoDecimalsTrimmed(*p) : QString();
@@ -218,7 +224,7 @@ bool CPrintToBMPDlg::OnOK(CDynaDatabase* db, QString* why) {
     m_coreTops.clear();
     m_coreBases.clear();
     m_coreTitles.clear();
-    const int coreScale = std::max(0, m_strCoreScale.trimmed().toInt());
+    const int coreScale = ScaleRatio(m_strCoreScale);
     if (db) {
         try {
             for (int line : m_selectedCores) {
