@@ -339,6 +339,8 @@ protected:
                 KV_HOME_DIR, sink);
             EXPECT_TRUE(r.ok) << r.message.toStdString();
         }
+        if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+            QFile::copy(pdf, QStringLiteral("/tmp/") + report + QStringLiteral("-days.pdf"));
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
         text.waitForFinished(30000);
