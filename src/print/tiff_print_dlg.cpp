@@ -91,8 +91,11 @@ void CPrintToBMPDlg::LoadSettings() {
             m_nPaper = std::max<int>(0, Papers().indexOf(kv::print::TemplatePaper(m_strPaperText)));
     }
     const bool ratio = m_strDbUnits.compare(u"M", Qt::CaseInsensitive) == 0 || m_bMetricStyle;
-    if (m_strScale.trimmed().isEmpty())
-        m_strScale = ratio ? QString::number(m_nDocScale > 0 ? m_nDocScale : 240) + u' ' : QStringLiteral("5 ");
+    if (m_strScale.trimmed().isEmpty()) {
+        // The log's own scale, written as the list writes it.
+        const int scale = m_nDocScale > 0 ? m_nDocScale : 240;
+        m_strScale = (ratio ? QString::number(scale) : QString::number(InchesFromScaleRatio(scale), 'g', 6)) + u' ';
+    }
     if (m_strCoreScale.trimmed().isEmpty())
         m_strCoreScale = ratio ? QStringLiteral("120 ") : QStringLiteral("10 ");
     if (m_bHeader < 0)

@@ -44,6 +44,15 @@ TEST_F(TiffDlg, FirstUseStartsFromTheLogThenRoundTrips) {
         EXPECT_EQ(f.m_bHeader, 1);
         EXPECT_EQ(f.m_nDpi, 300);
     }
+    // A feet log with inch scales starts at its own scale in inches per 100 ft.
+    for (const auto& [scale, inches] : {std::pair{1200, "1 "}, std::pair{240, "5 "}, std::pair{480, "2.5 "}}) {
+        CPrintToBMPDlg f;
+        f.m_strDbUnits = QStringLiteral("I");
+        f.m_nDocScale = scale;
+        f.LoadSettings();
+        EXPECT_EQ(f.m_strScale, QLatin1String(inches));
+        EXPECT_EQ(f.ScaleRatio(f.m_strScale), scale);
+    }
     // A landscape printer paper outside the six starts on that paper.
     {
         kv::PrinterSelection a4;
