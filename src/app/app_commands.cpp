@@ -471,8 +471,8 @@ void CKelvaneApp::OnSystemOptions() {
     const CSystemOptionValues& v = sheet.m_values;
     if (doc->m_units != QLatin1String("M")) {
         m_bMetricStyleScales = v.m_bMetricStyleScales;
-        if (m_pMainFrame)
-            m_pMainFrame->FillUnitLists(m_bMetricStyleScales ? QStringLiteral("M") : QStringLiteral("I"));
+        // The box shows the log's own scale in the new style.
+        doc->ShowScaleList();
     }
     doc->m_showBeddingLines = v.m_bBeddingLines;
     doc->m_showAccessories = v.m_bAccessories;

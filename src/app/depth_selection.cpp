@@ -158,7 +158,7 @@ bool ParseInchScaleText(const QString& text, int& scale) {
     double inches = 0.0;
     if (!ParseDoubleInRange(mark < 0 ? text : text.left(mark), inches, 2, 0.25, 50.0))
         return false;
-    const int n = ScaleRatioFromInches(inches);
+    const int n = ScaleRatioFromText(QString::number(inches, 'g', 10), false);
     if (n < 1)
         return false;
     scale = n;

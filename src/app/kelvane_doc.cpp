@@ -1044,20 +1044,27 @@ void CKelvaneDoc::UpdateConfig(const QString& column, const QString& value) {
                             QStringLiteral(" AND ID = ") + kv::sqlQuote(m_pConfigSet->m_ID));
 }
 
+void CKelvaneDoc::ShowScaleList() {
+    ISelectionBar* bar = SelectionBar();
+    if (!bar)
+        return;
+    bar->FillScaleBoxes(m_units);
+    // A scale the list does not hold (typed earlier) is shown as its text.
+    const QString scaleText = ScaleBoxText(m_logScale, UsesRatioScales());
+    const int scaleItem = bar->FindItem(SelectionBarId::kScale, scaleText);
+    bar->SetCurrentIndex(SelectionBarId::kScale, scaleItem);
+    if (scaleItem < 0)
+        bar->SetEditText(SelectionBarId::kScale, scaleText);
+}
+
 void CKelvaneDoc::ActivateLog() {
     ISelectionBar* bar = SelectionBar();
     const bool imperial = m_units != u"M";
     if (bar) {
         bar->EnableControl(SelectionBarId::kDepthMode, true);
         bar->EnableControl(SelectionBarId::kLayerName, true);
-        bar->FillScaleBoxes(m_units);
-        // A scale the list does not hold (typed earlier) is shown as its text.
-        const QString scaleText = ScaleBoxText(m_logScale, UsesRatioScales());
-        const int scaleItem = bar->FindItem(SelectionBarId::kScale, scaleText);
-        bar->SetCurrentIndex(SelectionBarId::kScale, scaleItem);
-        if (scaleItem < 0)
-            bar->SetEditText(SelectionBarId::kScale, scaleText);
     }
+    ShowScaleList();
     const QString logInc = m_pConfigSet->m_LOG_INC.GetText();
     m_accuracyStep = AccuracyFromStoredText(logInc, imperial);
     if (bar) {

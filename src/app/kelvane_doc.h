@@ -395,6 +395,8 @@ public:
 
     // ---- Scale, accuracy, depth (selection bar and View menu) ------------
     void ActivateLog();
+    // Fills the scale box's list in the scale style in force and shows the log's scale.
+    void ShowScaleList();
     bool UsesRatioScales() const;
     void OnScaleComboSetFocus();
     void OnScaleComboSelChange();

@@ -2,6 +2,7 @@
 
 #include "platform/pixels.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -64,6 +65,22 @@ int ScaleRatioFromInches(double inches) {
     if (inches == 0.25 || inches == 0.5)
         return static_cast<int>(std::trunc(1200.0 / (inches * 100.0) + 0.00005)) * 100;
     return static_cast<int>(std::trunc(1200.0 / inches + 0.00005));
+}
+
+int ScaleRatioFromText(const QString& text, bool ratioScales) {
+    QString t = text.trimmed();
+    if (t.endsWith(u'"'))
+        t.chop(1);
+    if (ratioScales) {
+        if (const int colon = t.indexOf(u':'); colon >= 0)
+            t = t.mid(colon + 1);
+        bool ok = false;
+        const double n = t.trimmed().toDouble(&ok);
+        return ok && n >= 1 && n < INT_MAX ? static_cast<int>(std::lround(n)) : 0;
+    }
+    bool ok = false;
+    const double inches = t.trimmed().toDouble(&ok);
+    return ok && inches >= 1e-4 && inches <= 1e6 ? std::max(0, ScaleRatioFromInches(inches)) : 0;
 }
 
 // A ratio of 0 (no scale) maps back to 0, as 0 inches maps to 0.

@@ -33,6 +33,10 @@ int ScaleLineWidth(int width, int deviceDpiY, int screenDpiY);
 // Log scale 1:N from inches per 100 feet and back (N = 1200 / inches).
 int ScaleRatioFromInches(double inches);
 double InchesFromScaleRatio(int ratio);
+// The one reading of a scale as the scale lists and boxes write it, for the
+// screen and every print alike: with ratio scales a ratio ("240", "1:240"),
+// else inches per 100 feet ("5", "5\""). 0 for a text that is no scale.
+int ScaleRatioFromText(const QString& text, bool ratioScales);
 
 // Names stored in the log configuration: "HS_HORIZONTAL" 0 ... "HS_DIAGCROSS"
 // 5, empty -1 (no hatch), other 0; "DASH" 1, "DOT" 2, "DASHDOT" 3,

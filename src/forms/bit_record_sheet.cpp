@@ -11,6 +11,8 @@
 #include "platform/db_error.h"
 #include "common/message_box.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 using kv::Ctl;
@@ -31,6 +33,48 @@ double TotalFlowArea(const QString sizes[4], const QString counts[4], bool metri
         sum += count * area;
     }
     return sum;
+}
+
+std::optional<IadcCode> ParseIadcCode(const QString& text) {
+    QString digits, lead, trail;
+    bool afterDigits = false;
+    for (const QChar c : text.trimmed().toUpper()) {
+        if (c.isDigit()) {
+            if (!trail.isEmpty())
+                return std::nullopt; // letters between the digits
+            digits += c;
+            afterDigits = true;
+        } else if (c.isLetter()) {
+            (afterDigits ? trail : lead) += c;
+        } else if (c != u'-' && c != u' ' && c != u'/' && c != u'.') {
+            return std::nullopt;
+        }
+    }
+    // Three digits, letters before them or after them but not both.
+    if (digits.size() != 3 || (!lead.isEmpty() && !trail.isEmpty()) || lead.size() + trail.size() > 3)
+        return std::nullopt;
+    return IadcCode{lead + trail, digits.mid(0, 1), digits.mid(1, 1), digits.mid(2, 1)};
+}
+
+std::optional<int> ParseGaugeGrade(const QString& text) {
+    QString t = text.trimmed().toUpper();
+    if (t == u"I" || t == u"IG" || t == u"IN")
+        return 0;
+    if (t.endsWith(u'"'))
+        t.chop(1);
+    else if (t.endsWith(QLatin1String("IN")))
+        t.chop(2);
+    t = t.trimmed();
+    // "1/16", "1 1/16": whole inches and a fraction, in sixteenths.
+    static const QRegularExpression fraction(QStringLiteral("^(?:(\\d+)\\s+)?(\\d+)\\s*/\\s*(\\d+)$"));
+    const QRegularExpressionMatch m = fraction.match(t);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int whole = m.captured(1).isEmpty() ? 0 : m.captured(1).toInt();
+    const int num = m.captured(2).toInt(), den = m.captured(3).toInt();
+    if (den <= 0 || den > 64 || whole > 10 || (num * 16) % den != 0)
+        return std::nullopt;
+    return whole * 16 + num * 16 / den;
 }
 
 void RequeryBitSheet(QWidget* sheet, const QString& depthIn) {
@@ -406,6 +450,18 @@ void CDBPropPageBitRecords::doDataExchange(kv::DataExchange& dx) {
     DDX_FieldTextField(&dx, IdSerial, s.m_SERIAL_NO, &s, 15);
     DDX_FieldNumberText(&dx, IdDepthIn, s.m_DEPTH_IN, &s);
     DDX_FieldNumberText(&dx, IdDepthOut, s.m_DEPTH_OUT, &s);
+    if (dx.saving()) {
+        // A code typed whole into one of the IADC boxes is spread over them.
+        for (const int id : {int(IdIadcSeries), int(IdIadcType), int(IdIadcNum), int(IdIadcChar)})
+            if (const std::optional<IadcCode> code = ParseIadcCode(itemText(id))) {
+                setItemText(IdIadcSeries, code->series);
+                setItemText(IdIadcType, code->type);
+                setItemText(IdIadcNum, code->bearing);
+                if (!code->letters.isEmpty() || id == IdIadcChar)
+                    setItemText(IdIadcChar, code->letters);
+                break;
+            }
+    }
     DDX_FieldTextField(&dx, IdIadcChar, s.m_IADC_CHAR, &s);
     DDX_FieldNumberText(&dx, IdIadcSeries, s.m_IADC_SERIES, &s);
     DDX_FieldNumberText(&dx, IdIadcType, s.m_IADC_TYPE, &s);
@@ -559,6 +615,12 @@ void CDBPropPageBitGrade::doDataExchange(kv::DataExchange& dx) {
     }
     for (const TextField& f : kGradeTexts)
         DDX_FieldTextField(&dx, f.id, s.*f.member, &s, f.limit);
+    // "I" and a fraction of an inch are the gauges as written on a grade:
+    // kept as sixteenths of an inch out of gauge.
+    if (dx.saving())
+        for (const int id : {1732, 1745})
+            if (const std::optional<int> sixteenths = ParseGaugeGrade(itemText(id)))
+                setItemText(id, QString::number(*sixteenths));
     DDX_FieldNumberText(&dx, 1732, s.m_TBG_GAGE, &s);
     DDX_FieldNumberText(&dx, 1745, s.m_IADC_GAGE, &s);
     for (const ComboField& f : kGradeCombos)

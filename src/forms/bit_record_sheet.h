@@ -9,6 +9,7 @@
 #include <functional>
 
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -19,6 +20,20 @@ void RequeryBitSheet(QWidget* sheet, const QString& depthIn);
 // Total flow area of up to four nozzle groups: size texts and count texts;
 // metric sizes in millimetres (mm²), imperial in 32nds of an inch (in²).
 double TotalFlowArea(const QString sizes[4], const QString counts[4], bool metric);
+
+// An IADC bit code as it is written whole: "1-1-7", "117", "5-1-7-G", "517G"
+// for a roller bit, "M323" or "M-3-2-3" for a PDC bit. The letters (feature
+// or material) and the three digits (series or density, type, bearing or
+// profile); none for any other text.
+struct IadcCode {
+    QString letters;
+    QString series, type, bearing;
+};
+std::optional<IadcCode> ParseIadcCode(const QString& text);
+// A gauge grade as a dull grade writes it: "I" (in gauge) 0, a fraction of an
+// inch out of gauge ("1/16", "1/8", "1 1/16\"") in sixteenths of an inch;
+// none for any other text (a plain number is kept as it is typed).
+std::optional<int> ParseGaugeGrade(const QString& text);
 
 class CBitSheetPage : public CDBPropPageParent {
 public:

@@ -1,6 +1,8 @@
 #include "print/log_print_dlg.h"
 
+#include "app/depth_window.h"
 #include "app/kelvane_doc.h"
+#include "common/units.h"
 #include "platform/ini_file.h"
 #include "platform/interaction.h"
 #include "platform/profile.h"
@@ -252,13 +254,29 @@ void CExtLogPrintDlg::ShowIntervalPerPage() {
         setItemText(IdIntervalPerPage, QString());
         return;
     }
+    // In the log's own unit, whichever style its scales are written in, as
+    // the print lays its pages: the page's extent over the pixels per unit.
+    const double inches = PageExtentInches();
+    const bool metric = m_strUnits == u"M";
+    const double perInch = ComputePixelsPerUnit(ScreenCalibration{1.0, 1.0}, m_bVertical, ratio, metric);
+    if (!(inches > 0) || !(perInch > 0)) {
+        setItemText(IdIntervalPerPage, QString());
+        return;
+    }
+    setItemText(IdIntervalPerPage, QString::asprintf("%.2f %s", inches / perInch, metric ? "m" : "ft"));
+}
+
+double CExtLogPrintDlg::PageExtentInches() {
     const int paper = curSel(IdPaper);
     const QString text = paper >= 0 && paper < m_papers.size() ? m_papers[paper] : m_strPaper;
-    // In the log's own unit, whichever style its scales are written in.
-    double interval = kv::print::PaperExtentMetres(text, m_bVertical) * ratio;
-    if (m_strUnits != u"M")
-        interval *= 3.2808333;
-    setItemText(IdIntervalPerPage, QString::asprintf("%.2f", interval));
+    QString key = text + u'|' + QString::number(m_bVertical);
+    if (m_printer)
+        key += u'|' + m_printer->device + u'|' + m_printer->port + u'|' + QString::number(m_printer->printQuality);
+    if (key != m_extentKey) {
+        m_extentKey = key;
+        m_dExtentInches = kv::print::PrintableExtentInches(m_printer, text, m_bVertical);
+    }
+    return m_dExtentInches;
 }
 
 void CExtLogPrintDlg::EnableControls() {}
@@ -272,6 +290,12 @@ bool CExtLogPrintDlg::onCommand(int id, kv::Notify code) {
     }
     if (code == kv::Notify::KillFocus && (id == IdLogScale || id == IdCoreScale)) {
         NormaliseScaleCombo(id);
+        if (id == IdLogScale)
+            ShowIntervalPerPage();
+        return true;
+    }
+    if (code == kv::Notify::EditChange && id == IdLogScale) {
+        ShowIntervalPerPage(); // as the scale is typed
         return true;
     }
     if (code == kv::Notify::SelChange && (id == IdLogScale || id == IdPaper)) {
@@ -470,13 +494,7 @@ QString CExtLogPrintDlg::ScaleText(int ratio, bool metricStyle) const {
 }
 
 int CExtLogPrintDlg::ScaleRatio(const QString& text, bool metricStyle) const {
-    if (m_strUnits == u"M" || metricStyle)
-        return std::max(0, text.trimmed().toInt());
-    bool ok = false;
-    const double inchesPer100Ft = text.trimmed().toDouble(&ok);
-    if (!ok || inchesPer100Ft <= 0)
-        return 0;
-    return int(std::lround(1200.0 / inchesPer100Ft)); // 100 ft = 1200 in
+    return ScaleRatioFromText(text, m_strUnits == u"M" || metricStyle);
 }
 
 void CExtLogPrintDlg::CheckTitle(int which) {

@@ -60,8 +60,15 @@ public:
     bool onCommand(int id, kv::Notify code) override;
     void onOK() override;
     void onCancel() override;
-    // Shows the interval one page holds at the chosen log scale.
+    // Shows the interval one page holds at the chosen (or typed) log scale,
+    // in the log's unit: the printable extent of the printer's page at the
+    // print's own pixels per depth unit.
     void ShowIntervalPerPage();
+    // The printable extent along the log of the chosen paper, in inches (kept
+    // for the printer and paper it was measured for).
+    double PageExtentInches();
+    QString m_extentKey;
+    double m_dExtentInches = 0;
     // The typed scale of a combo: trimmed, one blank, added when new.
     void NormaliseScaleCombo(int id);
     void EnableControls();

@@ -739,8 +739,8 @@ bool TiffBuilder::Build() {
     auto inFolder = [](const QString& folder, const QString& name) {
         return folder.isEmpty() ? name : QDir(folder).filePath(name);
     };
-    const int ratio = std::max(0, int(dlg.m_strScale.trimmed().toDouble()));
-    const int coreRatio = std::max(0, int(dlg.m_strCoreScale.trimmed().toDouble()));
+    const int ratio = dlg.ScaleRatio(dlg.m_strScale);
+    const int coreRatio = dlg.ScaleRatio(dlg.m_strCoreScale);
     ImagePass log;
     log.scale = ratio > 0 ? ratio : 240;
     log.header = dlg.m_bHeader > 0;
@@ -963,11 +963,8 @@ void PrintLog(CPaneView& pane, CLogPrintOptions& options) {
         selection = chosen;
     }
     QPrinter printer(QPrinter::HighResolution);
-    if (selection)
-        kv::applyPrinterSelection(*selection, printer);
     // The paper the dialog showed and the user kept is the paper printed.
-    if (!options.m_strPaper.isEmpty())
-        kv::print::ApplyPaper(options.m_strPaper, printer);
+    kv::print::PrepareLogPrinter(selection, options.m_strPaper, printer);
     if (printer.resolution() < 96) {
         kv::ui().messageBox(QStringLiteral("Error: DPI is lower than 96 dots per inch and needs to be adjusted.\nPlease "
                                            "check your printer settings."),

@@ -211,6 +211,23 @@ bool ApplyPaper(const QString& paper, QPrinter& printer) {
     return true;
 }
 
+void PrepareLogPrinter(const std::optional<kv::PrinterSelection>& selection, const QString& paper, QPrinter& printer) {
+    if (selection)
+        kv::applyPrinterSelection(*selection, printer);
+    if (!paper.isEmpty())
+        ApplyPaper(paper, printer);
+}
+
+double PrintableExtentInches(const std::optional<kv::PrinterSelection>& selection, const QString& paper,
+                             bool vertical) {
+    QPrinter printer(QPrinter::HighResolution);
+    PrepareLogPrinter(selection, paper, printer);
+    const int dpi = printer.resolution();
+    if (dpi <= 0)
+        return 0.0;
+    return double(vertical ? printer.height() : printer.width()) / dpi;
+}
+
 double PaperExtentMetres(const QString& paper, bool vertical) {
     const QSizeF in = PaperInches(paper);
     return (vertical ? in.height() : in.width()) * 0.0254;

@@ -58,6 +58,14 @@ QString TemplatePaper(const QString& paper);
 // nothing changed) when the text names no known paper.
 bool ApplyPaper(const QString& paper, QPrinter& printer);
 
+// The printer a log print draws on: the stored selection, then the paper
+// chosen in the print dialog (none: the printer's own).
+void PrepareLogPrinter(const std::optional<kv::PrinterSelection>& selection, const QString& paper, QPrinter& printer);
+// The extent along the log that a page of that printer draws on, in inches:
+// the printable height of a vertical log, the width of a horizontal one.
+double PrintableExtentInches(const std::optional<kv::PrinterSelection>& selection, const QString& paper,
+                             bool vertical);
+
 // The extent along the log of a paper, in metres of paper (the longer side
 // for a vertical portrait or horizontal landscape log).
 double PaperExtentMetres(const QString& paper, bool vertical);

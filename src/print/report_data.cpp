@@ -12,6 +12,9 @@
 #include "schema/test_sets.h"
 #include "schema/well_sets.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
 #include <tuple>
 
 namespace {
@@ -106,6 +109,20 @@ QString CRptDataGroup::Interval2(const CNumberText& top, const CNumberText& base
     return Depth2(top) + QStringLiteral(" - ") + Depth2(base);
 }
 
+std::optional<QDate> CRptDataGroup::ReportDate() const {
+    const QDate day = QDate::fromString(m_strReportDay.trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!day.isValid())
+        return std::nullopt;
+    return day;
+}
+
+bool CRptDataGroup::AfterReportDay(const kv::DbTimestamp& ts) const {
+    const std::optional<QDate> day = ReportDate();
+    if (!day || ts.isNull())
+        return false;
+    return std::tuple(int(ts.year), int(ts.month), int(ts.day)) > std::tuple(day->year(), day->month(), day->day());
+}
+
 QString SurveyNotationUwi(const QString& uwi) {
     const QString u = uwi.toUpper();
     if (u.size() != 16 || !u.startsWith(QLatin1Char('1')))
@@ -169,6 +186,15 @@ public:
         if (f == u"bottom longitude") return s.m_BASE_LONGITUDE;
         if (f == u"bottom latitude") return s.m_BASE_LATITUDE;
         if (f == u"well type") return s.m_HOLE_DIRECTION;
+        // A morning report's page knows the TD, the depths measured at it
+        // and the rig release only from their day on.
+        static const char* const kAtTd[] = {"td date",  "tally md",  "tally tvd", "slm md",    "strap md",
+                                            "slm tvd",  "strap tvd", "logger md", "logger tvd"};
+        for (const char* name : kAtTd)
+            if (f == QLatin1String(name) && AfterReportDay(s.m_FINAL_DRILL_DATE))
+                return {};
+        if (f == u"rig release date" && AfterReportDay(s.m_RIG_RELEASE_DATE))
+            return {};
         if (f == u"spud date") return FormatDate(s.m_SPUD_DATE);
         if (f == u"td date") return FormatDate(s.m_FINAL_DRILL_DATE);
         if (f == u"rig release date") return FormatDate(s.m_RIG_RELEASE_DATE);
@@ -298,15 +324,39 @@ private:
 
 class CRptCasingSet : public CRptDataGroup {
 public:
-    bool Open() override { return OpenSet(m_set, QStringLiteral("ID")); }
+    // A report day's page lists the strings landed by that day (and those
+    // of no date, which no day can place).
+    bool Open() override {
+        QString extra;
+        if (ReportDate() && m_pDatabase && !m_strUwi.isEmpty()) {
+            QStringList ids;
+            try {
+                CCasingStringSet all(m_pDatabase);
+                all.setConnection(m_pDatabase);
+                all.m_filter = QStringLiteral("UWI = ") + kv::sqlQuote(m_strUwi);
+                if (all.Open(CDynaRecordset::snapshot))
+                    for (; !all.IsEOF(); all.MoveNext())
+                        if (!all.m_ID.IsNull() && !AfterReportDay(all.m_CASING_DATE))
+                            ids << kv::sqlNumber(all.m_ID.m_dValue);
+            } catch (const kv::DbError& e) {
+                m_bNoRows = true;
+                kv::ui().messageBox(e.text(), {}, kv::mb::IconError);
+                return false;
+            }
+            extra = ids.isEmpty() ? QStringLiteral(" AND 1 = 0")
+                                  : QStringLiteral(" AND ID IN (") + ids.join(QStringLiteral(", ")) + u')';
+        }
+        return OpenSet(m_set, QStringLiteral("ID"), extra);
+    }
     QString GetFieldText(const QString& f) override {
         if (m_bNoRows)
             return {};
         const auto& s = m_set;
         const QString size = m_strUnits == u"M" ? QStringLiteral(" mm") : QStringLiteral(" in");
         if (f == u"type") return s.m_OBJ_TYPE;
-        if (f == u"hole size") return s.m_HOLE_SIZE.m_strText + size;
-        if (f == u"casing size") return s.m_CASING_SIZE.m_strText + size;
+        // An empty size prints empty, not as a unit alone.
+        if (f == u"hole size") return s.m_HOLE_SIZE.IsNull() ? QString() : s.m_HOLE_SIZE.m_strText + size;
+        if (f == u"casing size") return s.m_CASING_SIZE.IsNull() ? QString() : s.m_CASING_SIZE.m_strText + size;
         if (f == u"landed") return Depth(s.m_LANDED_DEPTH);
         if (f == u"joints") return s.m_JOINTS;
         if (f == u"total joints") return s.m_JOINT_TOTAL.m_strText;
@@ -358,6 +408,17 @@ QString ReportDay(const QString& uwi, const QString& day) {
            kv::sqlQuote(uwi) + QLatin1Char(')');
 }
 
+// A report time as the form keeps it (hours and minutes as one number,
+// "600" or "1430") written "06:00hrs"; any other text as it is.
+QString ReportTime(const QString& stored) {
+    const QString t = stored.trimmed();
+    static const QRegularExpression hhmm(QStringLiteral("^(\\d{1,2})(\\d{2})(\\.0*)?$"));
+    const QRegularExpressionMatch m = hhmm.match(t);
+    if (m.hasMatch() && m.captured(1).toInt() < 24 && m.captured(2).toInt() < 60)
+        return QStringLiteral("%1:%2hrs").arg(m.captured(1).toInt(), 2, 10, QLatin1Char('0')).arg(m.captured(2));
+    return t;
+}
+
 // A text of several lines on one printed line.
 QString OneLine(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("; "));
@@ -376,7 +437,13 @@ public:
         if (m_bNoRows)
             return {};
         const auto& s = m_set;
-        if (f == u"report date") return FormatDate(s.m_REPORT_DATE);
+        if (f == u"report date") {
+            // The day and the report's own time ("600" or "0600" is 06:00).
+            const QString date = FormatDate(s.m_REPORT_DATE);
+            const QString time = ReportTime(s.m_REPORT_TIME.m_strText);
+            return date.isEmpty() || time.isEmpty() || date.contains(u'@') ? date
+                                                                           : date + QStringLiteral(" @ ") + time;
+        }
         if (f == u"depth") return Depth2(s.m_REPORT_DEPTH);
         if (f == u"tvd") return Depth2(s.m_TVD_MORNING_DEPTH);
         if (f == u"ssl") {

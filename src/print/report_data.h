@@ -3,9 +3,11 @@
 // fields turned into display texts by the names templates use.
 #include "platform/db_field_exchange.h"
 
+#include <QDate>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class CDynaDatabase;
 class CDynaRecordset;
@@ -49,6 +51,11 @@ protected:
     QString Depth2(const CNumberText& n) const;
     QString Interval2(const CNumberText& top, const CNumberText& base) const;
     static QString Hours(const CNumberText& n);
+    // The report day as a date; none for a report of no day.
+    std::optional<QDate> ReportDate() const;
+    // Whether a stored date lies after the report day: what a report page of
+    // that day could not yet know. A null date, or a page of no day, is never after.
+    bool AfterReportDay(const kv::DbTimestamp& ts) const;
     CDynaRecordset* m_pSet = nullptr;
 };
 

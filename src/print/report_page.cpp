@@ -500,7 +500,7 @@ void CRptDrawLine::Draw(kv::DC& dc, bool) {
     dc.selectPen(old);
 }
 
-void CRptDrawText::DrawAt(kv::DC& dc, int x, int y, const QString& text) const {
+kv::Font CRptDrawText::TextFont() const {
     kv::Font f;
     f.faceName = m_pFont ? m_pFont->m_strFace : QStringLiteral("Arial");
     f.height = m_nSize;
@@ -508,7 +508,11 @@ void CRptDrawText::DrawAt(kv::DC& dc, int x, int y, const QString& text) const {
     f.italic = m_strStyle.contains(u'i');
     f.underline = m_strStyle.contains(u'u');
     f.pitchAndFamily = 2; // variable pitch
-    const kv::Font oldFont = dc.selectFont(f);
+    return f;
+}
+
+void CRptDrawText::DrawAt(kv::DC& dc, int x, int y, const QString& text) const {
+    const kv::Font oldFont = dc.selectFont(TextFont());
     const int oldBk = dc.setBkMode(kv::kOpaque);
     const kv::ColorRef oldText = dc.setTextColor(kv::kBlack);
     const kv::ColorRef oldBkColor = dc.setBkColor(kv::kWhite);
@@ -542,14 +546,39 @@ void CRptDrawText::DrawAt(kv::DC& dc, int x, int y, const QString& text) const {
 
 void CRptDrawText::Draw(kv::DC& dc, bool) { DrawAt(dc, m_x, m_y, m_strText); }
 
-void CRptDrawData::Draw(kv::DC& dc, bool row) {
+QStringList CRptDrawData::Lines(kv::DC& dc) {
     m_strText = m_pDataGroup ? m_pDataGroup->GetFieldText(m_strField) : QString();
+    if (m_strText.isEmpty() || m_nWrapWidth <= 0)
+        return {m_strText};
+    const kv::Font oldFont = dc.selectFont(TextFont());
+    auto width = [&dc](const QString& t) {
+        kv::Rect calc(0, 0, 0, 0);
+        dc.drawText(t, calc, kv::dt::CalcRect | kv::dt::NoPrefix | kv::dt::SingleLine);
+        return std::abs(calc.width());
+    };
+    QStringList lines;
+    QString line;
+    for (const QString& word : m_strText.split(u' ', Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + u' ' + word;
+        if (line.isEmpty() || width(longer) <= m_nWrapWidth) {
+            line = longer;
+            continue;
+        }
+        lines << line;
+        line = word; // a word longer than the width has a line of its own
+    }
+    lines << line;
+    dc.selectFont(oldFont);
+    return lines;
+}
+
+void CRptDrawData::Draw(kv::DC& dc, bool row) {
+    const QStringList lines = Lines(dc);
     if (m_strText.isEmpty())
         return;
-    if (row)
-        DrawAt(dc, m_x + m_nRowDX, m_y + m_nRowDY, m_strText);
-    else
-        DrawAt(dc, m_x, m_y, m_strText);
+    const int x = row ? m_x + m_nRowDX : m_x, y = row ? m_y + m_nRowDY : m_y;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        DrawAt(dc, x, y + int(i) * m_nLineStep, lines[i]);
 }
 
 void CRptDrawBitMap::Draw(kv::DC& dc, bool) {
@@ -891,6 +920,17 @@ void CRptPane::Draw(kv::DC& dc) {
         if (!m_pDataGroup->m_bNoRows)
             m_nRowsDrawn = 1;
     }
+    // The rows' texts written to the right wrap inside the frame, a row
+    // taking as many row steps as its longest text needs.
+    const bool rows = bp.m_strMode == u"m" && m_pDataGroup;
+    for (auto& cmd : m_commands)
+        if (auto* data = dynamic_cast<CRptDrawData*>(cmd.get())) {
+            data->m_nRowDY = 0;
+            data->m_nLineStep = bp.m_nRowStep;
+            const int room = bp.m_cx - data->m_x - bp.m_nRowStep / 2;
+            data->m_nWrapWidth = rows && data->m_strAlign == u"r" && room > 0 ? room : 0;
+        }
+    int offset = rows && !m_pDataGroup->m_bNoRows ? RowLines(dc) * bp.m_nRowStep : 0;
     if (!m_bColourBarAllowed)
         m_bColourBar = false;
     bool haveMetafile = false;
@@ -923,17 +963,20 @@ void CRptPane::Draw(kv::DC& dc) {
         bar.m_bBitmapUnits = m_bBitmapUnits;
         bar.Draw(dc, false);
     }
-    if (bp.m_strMode == u"m" && m_pDataGroup) {
+    if (rows) {
         for (int r = 1; m_pDataGroup->MoveNext(); ++r) {
-            if (m_bContinueRows && RowBottom(r) > bp.m_cy) {
+            const int lines = RowLines(dc);
+            if (m_bContinueRows && RowBottom(offset, lines) > bp.m_cy) {
                 m_bMoreRows = true;
                 break;
             }
             m_nRowsDrawn = r + 1;
+            const int rowOffset = offset;
+            offset = clampUnits(double(offset) + double(lines) * bp.m_nRowStep);
             for (auto& cmd : m_commands) {
                 if (cmd->m_strKeyword != u"drawdata")
                     continue;
-                cmd->m_nRowDY = clampUnits(double(r) * bp.m_nRowStep);
+                cmd->m_nRowDY = rowOffset;
                 cmd->m_nMetafileMode = m_nMetafileMode;
                 cmd->m_nColourMode = m_nColourMode;
                 cmd->m_strHomeDir = m_strHomeDir;
@@ -947,15 +990,22 @@ void CRptPane::Draw(kv::DC& dc) {
     dc.setMapMode(oldMode);
 }
 
-// How far below the pane's top the texts of row r reach.
-int CRptPane::RowBottom(int r) const {
+int CRptPane::RowBottom(int offset, int lines) const {
     int bottom = 0;
     for (const auto& cmd : m_commands)
         if (cmd->m_strKeyword == u"drawdata") {
             const auto& data = static_cast<const CRptDrawData&>(*cmd);
-            bottom = std::max(bottom, data.m_y + data.m_nSize + r * m_pBeginPane->m_nRowStep);
+            bottom = std::max(bottom, data.m_y + data.m_nSize + offset + (lines - 1) * m_pBeginPane->m_nRowStep);
         }
     return bottom;
+}
+
+int CRptPane::RowLines(kv::DC& dc) {
+    int lines = 1;
+    for (auto& cmd : m_commands)
+        if (auto* data = dynamic_cast<CRptDrawData*>(cmd.get()); data && data->m_nWrapWidth > 0)
+            lines = std::max(lines, int(data->Lines(dc).size()));
+    return lines;
 }
 
 kv::Rect CRptPane::DeviceRect(kv::DC& dc) const {

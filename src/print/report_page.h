@@ -132,14 +132,22 @@ public:
 
 protected:
     void DrawAt(kv::DC& dc, int x, int y, const QString& text) const;
+    kv::Font TextFont() const;
 };
 
 class CRptDrawData : public CRptDrawText {
 public:
     bool Parse(bool noLoad) override;
     void Draw(kv::DC& dc, bool row) override;
+    // The current row's text in the lines it takes: one, or, given a width
+    // to wrap at, as many as its words need to stay within it.
+    QStringList Lines(kv::DC& dc);
     QString m_strField;
     CRptDataGroup* m_pDataGroup = nullptr;
+    // A row's text written from m_x on wraps at this width (0: never), its
+    // lines this far apart.
+    int m_nWrapWidth = 0;
+    int m_nLineStep = 0;
 };
 
 class CRptDrawBitMap : public CRptCommand {
@@ -237,7 +245,11 @@ public:
     bool m_bMoreRows = false;
 
 private:
-    int RowBottom(int r) const;
+    // How far below the pane's top the texts of a row reach that starts
+    // `offset` below the first row and takes `lines` lines.
+    int RowBottom(int offset, int lines) const;
+    // The lines the current row of the data group takes (at least one).
+    int RowLines(kv::DC& dc);
     void Prime(CRptCommand& cmd, int lineNo, const QString& text) const;
 };
 

@@ -3,6 +3,7 @@
 #include "app/kelvane_doc.h"
 #include "common/date_format.h"
 #include "common/number_text.h"
+#include "common/units.h"
 #include "platform/db_error.h"
 #include "platform/ini_file.h"
 #include "platform/interaction.h"
@@ -90,8 +91,11 @@ void CPrintToBMPDlg::LoadSettings() {
             m_nPaper = std::max<int>(0, Papers().indexOf(kv::print::TemplatePaper(m_strPaperText)));
     }
     const bool ratio = m_strDbUnits.compare(u"M", Qt::CaseInsensitive) == 0 || m_bMetricStyle;
-    if (m_strScale.trimmed().isEmpty())
-        m_strScale = ratio ? QString::number(m_nDocScale > 0 ? m_nDocScale : 240) + u' ' : QStringLiteral("5 ");
+    if (m_strScale.trimmed().isEmpty()) {
+        // The log's own scale, written as the list writes it.
+        const int scale = m_nDocScale > 0 ? m_nDocScale : 240;
+        m_strScale = (ratio ? QString::number(scale) : QString::number(InchesFromScaleRatio(scale), 'g', 6)) + u' ';
+    }
     if (m_strCoreScale.trimmed().isEmpty())
         m_strCoreScale = ratio ? QStringLiteral("120 ") : QStringLiteral("10 ");
     if (m_bHeader < 0)
@@ -181,6 +185,10 @@ void CPrintToBMPDlg::KeepPrintLogChoices(const CExtLogPrintDlg& p) {
     w.i("EUB", p.m_bAerUwi);
 }
 
+int CPrintToBMPDlg::ScaleRatio(const QString& text) const {
+    return ScaleRatioFromText(text, m_strDbUnits.compare(u"M", Qt::CaseInsensitive) == 0 || m_bMetricStyle);
+}
+
 bool CPrintToBMPDlg::Validate(QString* why) const {
     if (!(m_dMargin >= 0 && m_dMargin <= 1)) {
         if (why)
@@ -197,7 +205,8 @@ CPrintToBMPDlg::CoreTexts CPrintToBMPDlg::CoreCaption(const QString& id, const Q
     const double t = top.toDouble(), b = base.toDouble(), r = recovered.toDouble();
     // The cut of the stored (measured) depths when the texts are in another depth mode.
     const double cut = measuredCut ? *measuredCut : b - t;
-    const QString unit = dbUnits.trimmed() == u"i" ? QStringLiteral("ft ") : QStringLiteral("m ");
+    const QString unit =
+        dbUnits.trimmed().compare(u"i", Qt::CaseInsensitive) == 0 ? QStringLiteral("ft ") : QStringLiteral("m ");
     // A core of no length has no recovery to give.
     const std::optional<double> p = CoreRecoveryPercent(r, 0.0, cut);
     const QString recovery = p ? twoDecimalsTrimmed(*p) : QString();
@@ -218,7 +227,7 @@ bool CPrintToBMPDlg::OnOK(CDynaDatabase* db, QString* why) {
     m_coreTops.clear();
     m_coreBases.clear();
     m_coreTitles.clear();
-    const int coreScale = std::max(0, m_strCoreScale.trimmed().toInt());
+    const int coreScale = ScaleRatio(m_strCoreScale);
     if (db) {
         try {
             for (int line : m_selectedCores) {

@@ -37,6 +37,8 @@ public:
     double m_dLogWidth = 0;
     bool m_bMetricStyle = false;
     int m_bPreview = 0;
+    // The ratio 1:N of a scale text as this dialog's lists write it (0: none).
+    int ScaleRatio(const QString& text) const;
 
     bool onInitDialog() override;
     void doDataExchange(kv::DataExchange& dx) override;

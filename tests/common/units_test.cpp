@@ -64,6 +64,17 @@ TEST(Units, ScaleRatios) {
     EXPECT_EQ(ScaleRatioFromInches(0), 0);
     EXPECT_DOUBLE_EQ(InchesFromScaleRatio(480), 2.5);
     EXPECT_DOUBLE_EQ(InchesFromScaleRatio(0), 0);
+    // A scale as the lists and boxes write it, in either style.
+    struct Case {
+        const char* text;
+        bool ratio;
+        int scale;
+    };
+    for (const Case& c : {Case{"240 ", true, 240}, Case{"1:240", true, 240}, Case{"5 ", false, 240},
+                          Case{"5\"", false, 240}, Case{"0.25", false, 4800}, Case{"10", false, 120},
+                          Case{"5", true, 5}, Case{"0", true, 0}, Case{"0", false, 0}, Case{"-5", false, 0},
+                          Case{"abc", true, 0}, Case{"", false, 0}})
+        EXPECT_EQ(ScaleRatioFromText(QLatin1String(c.text), c.ratio), c.scale) << c.text << " " << c.ratio;
 }
 
 TEST(Units, StyleNames) {

@@ -98,9 +98,14 @@ TEST_F(PrintDialogs, PrintLogOffersTheWellsCoresSectionsAndPrinter) {
     EXPECT_EQ(dlg.stringAt(L::IdSection, 2), QStringLiteral("Today Section (1100.00 to 1200.00)"));
     EXPECT_EQ(dlg.stringAt(L::IdSection, 3), QStringLiteral("Well Section (900.00 to 1500.00)"));
     EXPECT_EQ(dlg.stringAt(L::IdSection, 4), QStringLiteral("Lithology Section (950.00 to 1400.13)"));
-    // The printer's legal landscape paper; one page holds 215.9 mm x 240.
+    // The printer's legal landscape paper: one page holds its printable part
+    // of 215.9 mm at 1:240, in metres.
     EXPECT_EQ(dlg.stringAt(L::IdPaper, dlg.curSel(L::IdPaper)), QStringLiteral("legal landscape"));
-    EXPECT_EQ(dlg.itemText(L::IdIntervalPerPage), QStringLiteral("51.82"));
+    const QStringList perPage = dlg.itemText(L::IdIntervalPerPage).split(u' ');
+    ASSERT_EQ(perPage.size(), 2);
+    EXPECT_EQ(perPage[1], QStringLiteral("m"));
+    EXPECT_LT(perPage[0].toDouble(), 51.82);
+    EXPECT_GT(perPage[0].toDouble(), 0.9 * 51.82);
     EXPECT_EQ(dlg.itemText(L::IdPrinterName), QStringLiteral("Office"));
     EXPECT_EQ(dlg.itemText(L::IdLogWidth), QStringLiteral("Log Width: 6.50 \""));
     EXPECT_FALSE(dlg.isItemShown(L::IdMethodPixel));

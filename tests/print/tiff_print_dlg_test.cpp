@@ -44,6 +44,15 @@ TEST_F(TiffDlg, FirstUseStartsFromTheLogThenRoundTrips) {
         EXPECT_EQ(f.m_bHeader, 1);
         EXPECT_EQ(f.m_nDpi, 300);
     }
+    // A feet log with inch scales starts at its own scale in inches per 100 ft.
+    for (const auto& [scale, inches] : {std::pair{1200, "1 "}, std::pair{240, "5 "}, std::pair{480, "2.5 "}}) {
+        CPrintToBMPDlg f;
+        f.m_strDbUnits = QStringLiteral("I");
+        f.m_nDocScale = scale;
+        f.LoadSettings();
+        EXPECT_EQ(f.m_strScale, QLatin1String(inches));
+        EXPECT_EQ(f.ScaleRatio(f.m_strScale), scale);
+    }
     // A landscape printer paper outside the six starts on that paper.
     {
         kv::PrinterSelection a4;
@@ -131,6 +140,20 @@ TEST_F(TiffDlg, CoreTextsAndAZeroCut) {
     EXPECT_TRUE(d.m_coreCaptions[0].startsWith(QStringLiteral("Core #C1 Interval: 1000.00m to 1009.00m ")))
         << d.m_coreCaptions[0].toStdString();
     EXPECT_EQ(d.m_coreTitles[0], QStringLiteral("Expanded Core Log (1:120) Mar 12, 2025"));
+
+    // A feet log with inch scales, as the print's owner passes its units: the
+    // list's "10" is 10 in per 100 ft, 1:120, and the depths are in feet.
+    d.m_strDbUnits = QStringLiteral("I");
+    d.m_bMetricStyle = false;
+    d.m_strCoreScale = QStringLiteral("10 ");
+    ASSERT_TRUE(d.OnOK(&tdb.db()));
+    ASSERT_EQ(d.m_coreTitles.size(), 1);
+    EXPECT_EQ(d.m_coreTitles[0], QStringLiteral("Expanded Core Log (1:120) Mar 12, 2025"));
+    EXPECT_TRUE(d.m_coreCaptions[0].startsWith(QStringLiteral("Core #C1 Interval: 1000.00ft to 1009.00ft ")))
+        << d.m_coreCaptions[0].toStdString();
+    EXPECT_EQ(d.ScaleRatio(QStringLiteral("5")), 240);
+    d.m_bMetricStyle = true;
+    EXPECT_EQ(d.ScaleRatio(QStringLiteral("240 ")), 240);
 }
 
 } // namespace

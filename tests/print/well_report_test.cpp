@@ -7,11 +7,18 @@
 #include "support/test_database.h"
 
 #include <QDateTime>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -277,6 +284,163 @@ TEST_F(MorningAndWellEnd, TheWellEndTopsHaveTheirTvd) {
         changedColumns += DarkIn(both, QRect(x, row.top(), 1, row.height())) !=
                           DarkIn(measured, QRect(x, row.top(), 1, row.height()));
     EXPECT_GT(changedColumns, 40);
+}
+
+// A word of a PDF page as pdftotext places it, in points.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+
+// Three days of a well drilled in feet: spudded Dec 1, casing landed on each
+// day, TD reached on Dec 3, a report each morning at its own time, the first
+// day's summary longer than a line of its frame.
+class ReportDays : public MorningAndWellEnd {
+protected:
+    void SetUp() override {
+        MorningAndWellEnd::SetUp();
+        tdb->execute("UPDATE KV_WELL SET SPUD_DATE = ?, FINAL_DRILL_DATE = ?, RIG_RELEASE_DATE = ?, "
+                     "DRILL_TOTAL_DEPTH = 8600, LOGGER_DEPTH = 8595 WHERE UWI = 'W1'",
+                     {QDateTime(QDate(2026, 12, 1), QTime(4, 0)), QDateTime(QDate(2026, 12, 3), QTime(0, 0)),
+                      QDateTime(QDate(2026, 12, 4), QTime(18, 0))});
+        const struct {
+            int day, time;
+            double depth, landed;
+            const char* type;
+        } days[] = {{1, 600, 1600, 1515, "Surface"}, {2, 630, 5000, 4985, "Intermediate"},
+                    {3, 1430, 8600, 8590, "Production"}};
+        for (const auto& d : days) {
+            const QDateTime date(QDate(2026, 12, d.day), QTime(0, 0));
+            QString summary = QStringLiteral("Drilled ahead to %1 ft.").arg(d.depth);
+            if (d.day == 1)
+                for (int i = 1; i <= 40; ++i)
+                    summary += QStringLiteral(" word%1").arg(i);
+            tdb->execute("INSERT INTO KV_MORNING_REPORT (UWI, REPORT_DATE, REPORT_TIME, REPORT_DEPTH, "
+                         "OPERATIONAL_SUMMARY) VALUES ('W1', ?, ?, ?, ?)",
+                         {date, d.time, d.depth, summary});
+            tdb->execute("INSERT INTO KV_WELL_CASING_STRING (UWI, ID, OBJ_TYPE, LANDED_DEPTH, CASING_DATE) "
+                         "VALUES ('W1', ?, ?, ?, ?)",
+                         {d.day, QString::fromLatin1(d.type), d.landed, date});
+        }
+    }
+    // The report printed to a PDF file on letter paper: each page's words.
+    std::vector<std::vector<PdfWord>> PdfPages(const QString& report, double* frameRight) {
+        const QString pdf = dir.filePath(report + QStringLiteral(".pdf"));
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageSize(QPageSize(QPageSize::Letter));
+            // The frames' right edge: 198 mm from the printable part's left.
+            *frameRight = printer.pageLayout().paintRectPoints().left() + 198 / 25.4 * 72;
+            CPrinterPageSink sink(printer);
+            const kv::reports::Result r = kv::reports::PrintWellReport(
+                &tdb.db(), "W1", "I", report, QStringLiteral(KV_HOME_DIR "/REPORTI/") + report + ".tpt",
+                KV_HOME_DIR, sink);
+            EXPECT_TRUE(r.ok) << r.message.toStdString();
+        }
+        if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+            QFile::copy(pdf, QStringLiteral("/tmp/") + report + QStringLiteral("-days.pdf"));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        text.waitForFinished(30000);
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        std::vector<std::vector<PdfWord>> pages;
+        static const QRegularExpression tag(
+            QStringLiteral("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                           "yMax=\"([0-9.]+)\">([^<]*)</word>"));
+        for (auto it = tag.globalMatch(out); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.captured(0).startsWith(QStringLiteral("<page"))) {
+                pages.emplace_back();
+                continue;
+            }
+            if (pages.empty())
+                continue;
+            const QPointF from(m.captured(1).toDouble(), m.captured(2).toDouble());
+            const QPointF to(m.captured(3).toDouble(), m.captured(4).toDouble());
+            pages.back().push_back({m.captured(5), QRectF(from, to)});
+        }
+        return pages;
+    }
+    static QString Text(const std::vector<PdfWord>& words) {
+        QStringList all;
+        for (const PdfWord& w : words)
+            all << w.text;
+        return all.join(u' ');
+    }
+    QTemporaryDir dir;
+};
+
+// Each morning report page shows what was true on its day: the casing landed
+// by then, the TD (and what was measured at it) only from its day on, and the
+// report's own time beside its date.
+TEST_F(ReportDays, EachMorningPageHoldsItsDaysCasingTdAndTime) {
+    double right = 0;
+    // A day's page and the pages its rows go on on.
+    QStringList days;
+    for (const auto& page : PdfPages("morning", &right)) {
+        const QString text = Text(page);
+        if (text.contains(QStringLiteral("Report Date:")) || days.isEmpty())
+            days << text;
+        else
+            days.back() += u' ' + text;
+    }
+    ASSERT_EQ(days.size(), 3);
+    const struct {
+        const char* when;
+        QStringList casing, notYet;
+        bool td;
+    } expected[] = {
+        {"Dec 1, 2026 @ 06:00hrs", {"1515"}, {"4985", "8590"}, false},
+        {"Dec 2, 2026 @ 06:30hrs", {"1515", "4985"}, {"8590"}, false},
+        {"Dec 3, 2026 @ 14:30hrs", {"1515", "4985", "8590"}, {}, true},
+    };
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        SCOPED_TRACE(expected[i].when);
+        const QString& text = days[i];
+        EXPECT_TRUE(text.contains(QLatin1String(expected[i].when))) << text.toStdString();
+        for (const QString& landed : expected[i].casing)
+            EXPECT_TRUE(text.contains(landed + QStringLiteral(" ft"))) << landed.toStdString();
+        for (const QString& landed : expected[i].notYet)
+            EXPECT_FALSE(text.contains(landed)) << landed.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("Dec 3, 2026")), expected[i].td) << "the TD date";
+        EXPECT_EQ(text.contains(QStringLiteral("8595 ft")), expected[i].td) << "the logger's TD";
+        EXPECT_TRUE(text.contains(QStringLiteral("Dec 1, 2026 @ 04:00hrs"))) << "the spud";
+    }
+}
+
+// The well-end report's daily summaries wrap inside their frame, a long one
+// over several lines, and the rows that no longer fit go on on the next page:
+// every word printed, none past the frame.
+TEST_F(ReportDays, TheWellEndSummariesWrapInsideTheirFrame) {
+    // Days enough to fill the frame with the long first one.
+    for (int day = 4; day <= 9; ++day)
+        tdb->execute("INSERT INTO KV_MORNING_REPORT (UWI, REPORT_DATE, REPORT_DEPTH, OPERATIONAL_SUMMARY) "
+                     "VALUES ('W1', ?, 8600, ?)",
+                     {QDateTime(QDate(2026, 12, day), QTime(0, 0)),
+                      QStringLiteral("Logging and casing operations, day%1 of the completion, waiting on "
+                                     "cement and the service rig, pressure test to 3000 psi good").arg(day)});
+    double right = 0;
+    const auto pages = PdfPages("wellend", &right);
+    ASSERT_GE(pages.size(), 3u);
+    std::map<QString, size_t> pageOf;
+    std::map<QString, double> lineOf;
+    for (size_t p = 1; p < pages.size(); ++p)
+        for (const PdfWord& w : pages[p]) {
+            EXPECT_LE(w.box.right(), right) << w.text.toStdString() << " past the frame on page " << p + 1;
+            if (!pageOf.count(w.text)) {
+                pageOf[w.text] = p;
+                lineOf[w.text] = w.box.center().y();
+            }
+        }
+    // The long summary whole, over several lines of its row.
+    for (int i = 1; i <= 40; ++i)
+        EXPECT_TRUE(pageOf.count(QStringLiteral("word%1").arg(i))) << "word" << i;
+    EXPECT_GT(lineOf[QStringLiteral("word40")], lineOf[QStringLiteral("word1")] + 5);
+    // The last day's summary on a later page than the first day's.
+    ASSERT_TRUE(pageOf.count(QStringLiteral("day9")));
+    EXPECT_GT(pageOf[QStringLiteral("day9")], pageOf[QStringLiteral("word1")]);
 }
 
 } // namespace

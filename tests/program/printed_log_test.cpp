@@ -5,6 +5,8 @@
 #include "geologist_day.h"
 
 #include "annotations/db_dictionary.h"
+#include "app/main_frame.h"
+#include "app/system_options_sheet.h"
 #include "common/xy_binary.h"
 #include "data/welldata_buffers.h"
 #include "data/welldata_rows.h"
@@ -14,7 +16,10 @@
 #include "print/log_print_dlg.h"
 #include "print/tiff_print_dlg.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QStandardPaths>
+#include <QTest>
 
 #include <tiffio.h>
 
@@ -707,7 +712,10 @@ TEST_F(PrintedLog, PrinterSetupToA4ReachesThePage) {
     for (const char* paper : {"A4 portrait", "A4 landscape", "A3 portrait", "legal landscape"})
         EXPECT_TRUE(papers.contains(QString::fromLatin1(paper))) << paper;
     EXPECT_EQ(after, QStringLiteral("A4 portrait"));
-    EXPECT_EQ(perPage, QStringLiteral("71.28")); // 297 mm of paper at 1:240
+    // The printable part of 297 mm of paper at 1:240 (71.28 m), in metres.
+    EXPECT_TRUE(perPage.endsWith(QStringLiteral(" m"))) << perPage.toStdString();
+    EXPECT_LT(perPage.section(u' ', 0, 0).toDouble(), 71.28);
+    EXPECT_GT(perPage.section(u' ', 0, 0).toDouble(), 0.9 * 71.28);
     const std::vector<QImage> pages = RenderPdf(pdf, kDpi);
     ASSERT_EQ(pages.size(), 1u) << Describe();
     EXPECT_NEAR(pages.front().width(), 8.27 * kDpi, 3);
@@ -945,14 +953,18 @@ TEST_F(PrintedLog, DescriptionTrackHeadingsStandApart) {
 
 // Every depth on paper in the log's unit and at its scale: File > Print
 // Setup chooses a PDF file of the paper and resolution, Print Log starts at
-// the log's 1:240 (whatever scale the last print stored), shows the interval
-// one page holds in the log's unit, and the depth labels on the pages stand
-// that far apart at every paper and resolution.
+// the log's 1:240 (whatever scale the last print stored; "5" inches per
+// 100 ft where a feet log's scales are in inches), shows the interval one
+// page holds in the log's unit and follows a typed scale, and the pages
+// hold that interval at every paper and resolution. Print to TIFF draws the
+// same scale at every resolution.
 class PrintedScale : public PrintedLog {
 protected:
-    void PrintsAtItsScale(const QString& units) {
+    void PrintsAtItsScale(const QString& units, bool ratioScales = true) {
         const bool metric = units == u"M";
         const double unitPoints = (metric ? 1 / 0.0254 : 12.0) * 72 / 240; // one metre or foot at 1:240
+        const QString at240 = metric || ratioScales ? QStringLiteral("240") : QStringLiteral("5");
+        const QString at480 = metric || ratioScales ? QStringLiteral("480") : QStringLiteral("2.5");
         CMainFrame* frame = Start(units);
         ASSERT_NE(frame, nullptr);
         // The template log format serves both unit systems.
@@ -960,9 +972,24 @@ protected:
         CSplitFrame* log = NewLog(frame, "W-S", "Scale", "SYSTEM", 1000);
         ASSERT_NE(log, nullptr) << Describe();
         ASSERT_EQ(log->GetDocument()->m_units, units);
+        QComboBox* scaleBox = frame->SelectionList(IDC_LOG_SCALE);
+        ASSERT_NE(scaleBox, nullptr);
+        if (!ratioScales) {
+            // Options > System Options, "Use Ratio Scales" off: the toolbar's
+            // box shows the log's 1:240 in inches per 100 ft.
+            app_->m_fnRunOptionsSheet = [](CSystemOptionsSheet& sheet) {
+                sheet.m_values.m_bMetricStyleScales = false;
+                return true;
+            };
+            frame->executeCommand(6031);
+            EXPECT_EQ(scaleBox->currentText(), QStringLiteral("5\""));
+            EXPECT_EQ(log->GetDocument()->m_logScale, 240);
+        }
         for (const auto& [code, paper, points] : {std::tuple{1, "letter portrait", 792.0},
                                                   std::tuple{9, "A4 portrait", 842.0}})
             for (int dpi : {96, 300, 1200}) {
+                if (!ratioScales && code != 1)
+                    continue; // the inch scales' reading is the paper's alike
                 SCOPED_TRACE(QStringLiteral("%1 at %2 dpi").arg(paper).arg(dpi).toStdString());
                 const QString pdf = dir_.path() + QStringLiteral("/scale-%1-%2.pdf").arg(code).arg(dpi);
                 app_->m_fnPrintSetupDialog = [pdf, code = code, dpi](QWidget*, kv::PrinterSelection& s) {
@@ -973,8 +1000,8 @@ protected:
                 };
                 frame->executeCommand(57606);
                 kv::profile().writeString("Quillane Print Settings", "Log Scale", "1200");
-                QString scale, quality;
-                double perPage = 0, base = 0;
+                QString scale, quality, unit;
+                double perPage = 0, perPage480 = 0, base = 0;
                 Answer_("CExtLogPrintDlg", [&, paper = paper](QDialog& d) {
                     auto& dlg = static_cast<CExtLogPrintDlg&>(d);
                     dlg.setCurSel(CExtLogPrintDlg::IdPaper,
@@ -982,7 +1009,18 @@ protected:
                     dlg.sendCommand(CExtLogPrintDlg::IdPaper, kv::Notify::SelChange);
                     scale = dlg.itemText(CExtLogPrintDlg::IdLogScale);
                     quality = dlg.itemText(CExtLogPrintDlg::IdQuality);
-                    perPage = dlg.itemText(CExtLogPrintDlg::IdIntervalPerPage).toDouble();
+                    // The interval follows the scale as it is typed.
+                    auto type = [&dlg](const QString& text) {
+                        QLineEdit* edit = static_cast<QComboBox*>(dlg.item(CExtLogPrintDlg::IdLogScale))->lineEdit();
+                        edit->selectAll();
+                        QTest::keyClicks(edit, text);
+                    };
+                    type(at480);
+                    perPage480 = dlg.itemText(CExtLogPrintDlg::IdIntervalPerPage).section(u' ', 0, 0).toDouble();
+                    type(at240);
+                    const QString shown = dlg.itemText(CExtLogPrintDlg::IdIntervalPerPage);
+                    perPage = shown.section(u' ', 0, 0).toDouble();
+                    unit = shown.section(u' ', 1);
                     base = 1000 + std::round(1.6 * perPage);
                     dlg.setCurSel(CExtLogPrintDlg::IdSection, 1); // "User-defined Interval"
                     dlg.setItemText(CExtLogPrintDlg::IdFrom, "1000");
@@ -991,9 +1029,13 @@ protected:
                     return true;
                 });
                 frame->executeCommand(57607);
-                EXPECT_EQ(scale.trimmed(), QStringLiteral("240"));
+                EXPECT_EQ(scale.trimmed(), at240);
                 EXPECT_EQ(quality, QString::number(dpi));
-                EXPECT_NEAR(perPage, points / unitPoints, 0.001 * perPage) << "the dialog's interval per page";
+                EXPECT_EQ(unit, metric ? QStringLiteral("m") : QStringLiteral("ft"));
+                // The printable part of the paper, less than the whole sheet.
+                EXPECT_LT(perPage, points / unitPoints) << "the dialog's interval per page";
+                EXPECT_GT(perPage, 0.9 * points / unitPoints) << "the dialog's interval per page";
+                EXPECT_NEAR(perPage480, 2 * perPage, 0.02) << "the interval at a typed 1:480";
                 // The depth labels of each page: their spacing is the scale,
                 // and the second page goes on where the first one ends.
                 QProcess info;
@@ -1034,15 +1076,70 @@ protected:
                     EXPECT_NEAR((y1 - y0) / (d1 - d0), unitPoints, unitPoints * 0.01) << "page " << page + 1;
                     topOf[page] = d0 - y0 / unitPoints;
                 }
+                // What the first page held: the interval the dialog said.
                 const double held = topOf[1] - topOf[0];
-                EXPECT_LE(held, perPage + 0.01 * perPage);
-                EXPECT_GE(held, 0.8 * perPage);
+                EXPECT_NEAR(held, perPage, 0.005 * perPage) << "the depth a printed page holds";
             }
+        if (!metric)
+            TiffAtItsScale(frame, at240);
+    }
+
+    // Print to TIFF of the log at the list's 1:240 ("240", or "5" inches
+    // per 100 ft), without header and footer, at 96, 300 and 1200 dpi: one
+    // interval and one twice as long differ by that interval at 1:240 (what
+    // else the image holds is the same in both), and the print size the
+    // program states is the image written. At 1200 dpi a short interval.
+    void TiffAtItsScale(CMainFrame* frame, const QString& at240) {
+        for (const auto& [dpi, feet] : {std::pair{96, 50.0}, std::pair{300, 50.0}, std::pair{1200, 5.0}}) {
+            SCOPED_TRACE(QStringLiteral("TIFF at %1 dpi").arg(dpi).toStdString());
+            double heightOf[2] = {0, 0};
+            for (int twice = 0; twice < 2; ++twice) {
+                QString scale;
+                Answer_("CPrintToBMPDlg", [&, dpi = dpi, feet = feet](QDialog& d) {
+                    auto& dlg = static_cast<CPrintToBMPDlg&>(d);
+                    scale = dlg.itemText(CPrintToBMPDlg::IdScale);
+                    dlg.m_nDpi = dpi;
+                    dlg.setCurSel(CPrintToBMPDlg::IdPaper,
+                                  dlg.findStringExact(CPrintToBMPDlg::IdPaper, -1, QStringLiteral("letter portrait")));
+                    dlg.setCurSel(CPrintToBMPDlg::IdSection,
+                                  dlg.findStringExact(CPrintToBMPDlg::IdSection, -1, "User-defined Interval"));
+                    dlg.setItemText(CPrintToBMPDlg::IdFrom, "1000");
+                    dlg.setItemText(CPrintToBMPDlg::IdTo, QString::number(1000 + feet * (twice + 1)));
+                    for (int box : {int(CPrintToBMPDlg::IdHeader), int(CPrintToBMPDlg::IdTitlePage),
+                                    int(CPrintToBMPDlg::IdLegend), int(CPrintToBMPDlg::IdTops)})
+                        dlg.setCheck(box, 0);
+                    dlg.clickButton(kv::IdOk);
+                    return dlg.isEnded();
+                });
+                ui_->boxes.clear();
+                ui_->fileNames = {dir_.path() + QStringLiteral("/scale-%1-%2.tif").arg(dpi).arg(twice)};
+                frame->executeCommand(10450);
+                EXPECT_EQ(scale.trimmed(), at240);
+                QString size, written;
+                for (const kvtest::ShownBox& b : ui_->boxes) {
+                    if (b.text.startsWith(QStringLiteral("Print Size:")))
+                        size = b.text;
+                    if (b.text.contains(QStringLiteral(" is written (")))
+                        written = b.text;
+                }
+                static const QRegularExpression pixels(QStringLiteral("\\((\\d+) x (\\d+) pixels at (\\d+) dpi\\)"));
+                const QRegularExpressionMatch m = pixels.match(written);
+                ASSERT_TRUE(m.hasMatch()) << written.toStdString() << Describe();
+                ASSERT_EQ(m.captured(3).toInt(), dpi);
+                heightOf[twice] = m.captured(2).toDouble();
+                static const QRegularExpression inches(QStringLiteral("X ([0-9.]+)''"));
+                EXPECT_NEAR(inches.match(size).captured(1).toDouble(), heightOf[twice] / dpi, 0.01) << size.toStdString();
+            }
+            const double expected = feet * 12 / 240 * dpi; // the longer interval's extra feet at 1:240
+            EXPECT_NEAR(heightOf[1] - heightOf[0], expected, std::max(1.0, 0.005 * expected))
+                << "pixels for " << feet << " ft";
+        }
     }
 };
 
 TEST_F(PrintedScale, MetricLog) { PrintsAtItsScale(QStringLiteral("M")); }
 TEST_F(PrintedScale, ImperialLog) { PrintsAtItsScale(QStringLiteral("I")); }
+TEST_F(PrintedScale, ImperialLogWithInchScales) { PrintsAtItsScale(QStringLiteral("I"), false); }
 
 // Printing to a file as a user does it twice and more: the first print says
 // where the log went; a second one to the same file asks before it replaces

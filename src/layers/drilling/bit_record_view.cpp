@@ -78,8 +78,11 @@ QStringList CBitRecordView::OutLines(CBitRecordData& row) {
         lines << QStringLiteral("Cond ") + row.m_strIadcInnerRows + QLatin1Char('-') + row.m_strIadcOuterRows +
                      QLatin1Char('-') + row.m_strIadcMajorDullChar + QLatin1Char('-') + row.m_strIadcLocation +
                      QLatin1Char('-');
-        const QString bearing =
-            row.m_strIadcNonsealedBearing.isEmpty() ? row.m_strIadcSealedBearing : row.m_strIadcNonsealedBearing;
+        // A sealed bearing's grade (a letter: E, F, N, X) is the grade of a
+        // bit with sealed bearings, whatever the non-sealed box holds (its
+        // 0 says nothing then); else the non-sealed grade.
+        const QString sealed = row.m_strIadcSealedBearing.trimmed();
+        const QString bearing = !sealed.isEmpty() ? sealed : row.m_strIadcNonsealedBearing;
         const QString gauge = DoubleEqual(row.m_strIadcGage.GetValue(0), 0) ? QStringLiteral("I")
                                                                             : row.m_strIadcGage.GetText();
         QString line4 = row.m_strIadcShowConeNo + QLatin1Char('-') + bearing + QLatin1Char('-') + gauge +

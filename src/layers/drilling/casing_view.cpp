@@ -8,7 +8,9 @@
 #include "common/drawing_helpers.h"
 #include "common/number_text.h"
 
+#include <algorithm>
 #include <any>
+#include <vector>
 #include "data/casing_buffer.h"
 #include "forms/casing_dlgs.h"
 #include "layers/welldata/welldata_common.h"
@@ -101,36 +103,34 @@ void CCasingView::DrawCasing(DC& dc, CCasingData& row) {
     const double landed = row.m_strLandedDepth.GetValue(0);
     if (!IsDepthDisplayable(landed))
         return;
-    const int k = std::max(1, dc.getDeviceCaps(DevCap::LogPixelsX) / 96);
+    // Each shoe is a small solid triangle of a fixed size on paper, whatever
+    // the track's width and the log's scale: its side on the casing (the
+    // track's edge), its base on the landed depth, pointing into the hole.
+    // The string's size option (10-100 %) scales it.
     const double stored = row.m_strViewScale.GetValue(0);
-    const double s = stored > 0 ? stored : 100;
-    const int e = InchesToPixels(&dc, 'x', s / 100.0);
+    const double s = stored > 0 ? std::min(stored, 100.0) : 100;
+    const int along = std::max(2, InchesToPixels(&dc, 'x', kShoeLengthInches * s / 100.0));
+    const int across = std::max(2, InchesToPixels(&dc, 'x', kShoeWidthInches * s / 100.0));
     const int y = DepthToPixel(ToDisplayDepth(landed, 0));
     const Rect& lr = m_rcLayer;
-    Rect left, right, ellipse;
-    if (IsVertical()) {
-        const int half = int(int((lr.right - lr.left) * 0.5) * s / 100);
-        left = Rect(lr.left, y - e, lr.left + half, y);
-        right = Rect(lr.right - half, y - e, lr.right, y);
-        ellipse = Rect(lr.left - 3 * k, y - 2 * e, lr.right + 3 * k, y + 3 * k);
-    } else {
-        const int half = int(int((lr.bottom - lr.top) * 0.5) * s / 100);
-        left = Rect(y - e, lr.bottom - half, y, lr.bottom);
-        right = Rect(y - e, lr.top, y, lr.top + half);
-        ellipse = Rect(y - 2 * e, lr.top - 3 * k, y + 5 * k, lr.bottom + 3 * k);
-    }
+    const bool vertical = IsVertical();
+    const int span = vertical ? lr.right - lr.left : lr.bottom - lr.top;
+    const int w = std::min(across, std::max(1, span / 2));
+    // The shoe at one edge; inward is +1 from the left (bottom) edge, -1 from the right (top) one.
+    auto shoe = [&](int edge, int inward) {
+        std::vector<QPoint> pts;
+        if (vertical)
+            pts = {QPoint(edge, y - along), QPoint(edge, y), QPoint(edge + inward * w, y)};
+        else
+            pts = {QPoint(y - along, edge), QPoint(y, edge), QPoint(y, edge + inward * w)};
+        return Region::polygon(pts, fill::Winding);
+    };
     const ColorRef color = m_pLayer->m_FG_COLOR.IsNull() ? kBlack : docx::ColorOf(int(m_pLayer->m_FG_COLOR.GetValue(0)));
     const Brush brush = solidBrush(color);
-    const Region cut = Region::ellipse(ellipse.left, ellipse.top, ellipse.right, ellipse.bottom);
-    auto shoe = [&](const Rect& r) {
-        Region part;
-        part.combine(Region::rect(r), cut, rgn::Diff);
-        dc.fillRgn(part, brush);
-    };
     if (m_bShowRight)
-        shoe(right);
+        dc.fillRgn(vertical ? shoe(lr.right, -1) : shoe(lr.top, 1), brush);
     if (m_bShowLeft)
-        shoe(left);
+        dc.fillRgn(vertical ? shoe(lr.left, 1) : shoe(lr.bottom, -1), brush);
 }
 
 void CCasingView::DrawLayerLabels(DC& dc) {

@@ -18,6 +18,9 @@ class CCasingView : public CLayerView {
 public:
     CCasingView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row);
     ~CCasingView() override;
+    // A shoe at full size on paper: its length along the hole and its width across.
+    static constexpr double kShoeLengthInches = 0.2;
+    static constexpr double kShoeWidthInches = 0.1;
 
     void RefreshLayer() override;
     void DrawLayer(kv::DC& dc, CPaneView* pane, int drawMode) override;

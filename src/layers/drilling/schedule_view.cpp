@@ -51,6 +51,9 @@ void CDrillingScheduleView::DrawLayer(DC& dc, CPaneView*, int) {
     const ColorRef color = CreateRtfFont(dc, QStringLiteral("RTF Date Font"), esc, esc, font, -1);
     const Font oldFont = dc.selectFont(font);
     const ColorRef oldColor = dc.setTextColor(color);
+    // The tick at each date's depth, in the date's colour: the pen the
+    // track left selected may be none.
+    const Pen oldPen = dc.selectPen(makePen(ps::Solid, welldata::DpiScale(dc), color));
     const Rect& lr = m_rcLayer;
     const int W = lr.right - lr.left, H = lr.bottom - lr.top;
     for (int i = first; i <= last; ++i) {
@@ -66,7 +69,11 @@ void CDrillingScheduleView::DrawLayer(DC& dc, CPaneView*, int) {
             if (d == 1) {
                 dc.moveTo(0, p);
                 dc.lineTo(W, p);
-                DrawTextBox(dc, t, W / 2, p + 3, dt::Center | dt::Bottom | kTextRotateDown, kTransparent, color);
+                // The date reads downwards from just below its tick, centred
+                // across the track: the turned text lies one text height to
+                // the left of the point it is drawn from.
+                const int h = dc.getTextExtent(t).height();
+                DrawTextBox(dc, t, W / 2 + h, p + 3, dt::Center | kTextRotateDown, kTransparent, color);
                 m_drawn.push_back({t, QPoint(W / 2, p + 3), true});
             } else {
                 DrawScaledText(dc, t, 2, p, dt::Right | dt::Bottom | dt::SingleLine, kOpaque, color);
@@ -85,6 +92,7 @@ void CDrillingScheduleView::DrawLayer(DC& dc, CPaneView*, int) {
             m_drawn.push_back({t, QPoint(p, 2), false});
         }
     }
+    dc.selectPen(oldPen);
     dc.setTextColor(oldColor);
     dc.selectFont(oldFont);
     dc.setBkMode(oldMode);

@@ -56,6 +56,15 @@ TEST_F(BitLayer, LabelTexts) {
     EXPECT_EQ(out[3], QStringLiteral("E-X-I-NO-TD"));
     r.m_strIadcPulledReason2 = QStringLiteral("PR");
     EXPECT_EQ(CBitRecordView::OutLines(r)[3], QStringLiteral("E-X-I-NO-TD-PR"));
+    // The bearing grade typed: a sealed bearing's letter, though the
+    // non-sealed box holds 0; else the non-sealed grade.
+    r.m_strIadcShowConeNo = QStringLiteral("1");
+    r.m_strIadcNonsealedBearing = QStringLiteral("0");
+    r.m_strIadcSealedBearing = QStringLiteral("E");
+    EXPECT_EQ(CBitRecordView::OutLines(r)[3], QStringLiteral("1-E-I-NO-TD-PR"));
+    r.m_strIadcNonsealedBearing = QStringLiteral("3");
+    r.m_strIadcSealedBearing.clear();
+    EXPECT_EQ(CBitRecordView::OutLines(r)[3], QStringLiteral("1-3-I-NO-TD-PR"));
 }
 
 TEST_F(BitLayer, LabelsAndMarksAtTheirPixels) {

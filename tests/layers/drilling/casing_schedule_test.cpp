@@ -12,6 +12,7 @@
 #include "data/welldata_rows.h"
 
 #include <functional>
+#include <map>
 
 #include <QWidget>
 
@@ -70,25 +71,49 @@ protected:
     std::unique_ptr<QWidget> fakeDialog;
 };
 
-TEST_F(CasingLayer, ShoeSizesFollowViewScale) {
-    casing(1, QStringLiteral("Surface"), 1030, QStringLiteral("VIEW_SCALE = 50"));
-    casing(2, QStringLiteral("Production"), 1080);
+// A casing shoe is a small mark of one size on paper at each side of the
+// track, standing on the landed depth: the same in inches at any track width
+// and resolution, half as large at a size of 50 %, and never across the
+// track (where it would cover the other layers' labels).
+TEST_F(CasingLayer, ShoesAreSmallMarksOfOneSizeAtTheTracksSides) {
+    casing(1, QStringLiteral("Surface"), 1030, QStringLiteral("VIEW_SCALE = 50, SHOW_TEXT = 'n'"));
+    casing(2, QStringLiteral("Production"), 1080, QStringLiteral("SHOW_TEXT = 'n'"));
     addLayer(65);
-    makePane(200, 1200);
-    const QImage img = render();
-    // Scale 50: a quarter of the track wide, half an inch (48 px) tall, just above
-    // the depth; the ellipse cuts the inner part away.
-    const int y = depthRow(1030);
-    EXPECT_TRUE(dark(img, 2, y - 2));
-    EXPECT_TRUE(dark(img, 197, y - 2));
-    EXPECT_FALSE(dark(img, 60, y - 2));
-    EXPECT_FALSE(dark(img, 2, y - 50));
-    // No scale: half the track and one inch.
-    const int y2 = depthRow(1080);
-    EXPECT_TRUE(dark(img, 2, y2 - 2));
-    EXPECT_TRUE(dark(img, 60, y2 - 2));
-    EXPECT_TRUE(dark(img, 2, y2 - 50));
-    EXPECT_FALSE(dark(img, 100, y2 - 2)); // the ellipse's middle
+    std::map<double, QSizeF> firstSize; // inches, by size option
+    for (const int width : {200, 400})
+        for (const int dpi : {96, 300}) {
+            SCOPED_TRACE(QStringLiteral("%1 px wide at %2 dpi").arg(width).arg(dpi).toStdString());
+            makePane(width, 1200);
+            const QImage img = render(dpi);
+            for (const auto& [landed, size] : {std::pair{1030.0, 0.5}, std::pair{1080.0, 1.0}}) {
+                const int y = row(landed, dpi);
+                QRect left, right;
+                for (int yy = y - dpi / 2; yy <= y + 2; ++yy)
+                    for (int x = 0; x < width; ++x)
+                        if (dark(img, x, yy))
+                            (x < width / 2 ? left : right) |= QRect(x, yy, 1, 1);
+                ASSERT_FALSE(left.isNull() || right.isNull()) << landed;
+                // At the track's edges, standing on the depth.
+                EXPECT_EQ(left.left(), 0);
+                EXPECT_EQ(right.right(), width - 1);
+                EXPECT_NEAR(left.bottom(), y - 1, 1);
+                EXPECT_NEAR(right.bottom(), y - 1, 1);
+                // Small: nothing in the middle of the track.
+                EXPECT_LT(left.width(), width / 4) << landed;
+                EXPECT_LT(right.width(), width / 4) << landed;
+                EXPECT_EQ(darkInRow(img, y - 1, left.right() + 1, right.left()), 0) << landed;
+                EXPECT_LT(left.height(), dpi / 3) << landed;
+                // One size on paper.
+                const QSizeF inches(double(left.width()) / dpi, double(left.height()) / dpi);
+                if (!firstSize.count(size))
+                    firstSize[size] = inches;
+                EXPECT_NEAR(inches.width(), firstSize[size].width(), 2.0 / 96) << landed;
+                EXPECT_NEAR(inches.height(), firstSize[size].height(), 2.0 / 96) << landed;
+                EXPECT_NEAR(right.width(), left.width(), 1) << landed;
+                EXPECT_NEAR(right.height(), left.height(), 1) << landed;
+            }
+        }
+    EXPECT_NEAR(firstSize[0.5].height() * 2, firstSize[1.0].height(), 2.0 / 96);
 }
 
 // A label stands over the shapes of every other layer of its track, in
@@ -395,6 +420,32 @@ TEST_F(ScheduleLayer, ThreeStylesInBothOrientations) {
                 EXPECT_EQ(drawn[1].at.x(), lined || QLatin1String(style) == QLatin1String("2") ? p + 3 : p);
             }
         }
+    }
+}
+
+// The date of a vertical log's style 1 stands at its depth, on the screen
+// and on paper: the tick across the track at the depth, the date read
+// downwards from just below the tick and centred across the track.
+TEST_F(ScheduleLayer, TheDateStandsAtItsDepth) {
+    date(1020, QStringLiteral("2026-12-02T00:00:00"), QStringLiteral("MMM DD"));
+    addLayer(9);
+    for (const int dpi : {96, 300}) {
+        SCOPED_TRACE(dpi);
+        makePane(200, 1200);
+        const QImage img = render(dpi);
+        const int p = view()->DepthToPixel(1020);
+        EXPECT_GT(darkInRow(img, p, 0, 200), 150) << "the tick";
+        QRect ink;
+        const int pen = dpi / 96; // the tick's half width
+        for (int y = p + pen + 1; y < std::min(img.height(), p + dpi); ++y)
+            for (int x = 0; x < 200; ++x)
+                if (dark(img, x, y))
+                    ink |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(ink.isNull());
+        EXPECT_LE(ink.top() - p, 3 + 3 * dpi / 96) << "the date starts below its tick";
+        EXPECT_GT(ink.height(), ink.width()) << "read downwards";
+        EXPECT_NEAR(ink.center().x(), 100, 2 + dpi / 96) << "centred across the track";
+        EXPECT_EQ(inkInRect(img, 0, p - dpi / 2, 200, p - pen), 0) << "nothing above the depth";
     }
 }
 

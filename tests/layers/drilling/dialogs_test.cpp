@@ -243,6 +243,79 @@ TEST_F(DrillingDialogs, EveryPageOfANewBitIsStoredByItsFirstSave) {
     EXPECT_EQ(column(QStringLiteral("SELECT DEPTH_OUT FROM KV_BIT_RECORD")).value(0).toDouble(), 900);
 }
 
+// The IADC code typed whole ("1-1-7", "M323") into a box of the code is
+// spread over its four boxes, and the gauges take "I" and a fraction of an
+// inch as a dull grade writes them; neither is refused as not a number.
+TEST_F(DrillingDialogs, TheBitFormTakesTheIadcCodeAndGaugesAsWritten) {
+    CBitRecordSheet sheet(&tdb.db(), QStringLiteral("W1"), QStringLiteral("I"));
+    sheet.create();
+    CDBPropPageBitRecords& p = sheet.m_records;
+    using P = CDBPropPageBitRecords;
+    struct Case {
+        const char* bit;
+        int box;
+        const char* typed;
+        const char* stored; // IADC_CHAR, IADC_SERIES, IADC_TYPE, IADC_NUM
+    };
+    const Case cases[] = {{"1", P::IdIadcSeries, "1-1-7", "|1|1|7"},
+                          {"2", P::IdIadcSeries, "5-1-7-G", "G|5|1|7"},
+                          {"3", P::IdIadcChar, "M323", "M|3|2|3"},
+                          {"4", P::IdIadcType, "437", "|4|3|7"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        rui->boxes.clear();
+        p.clickButton(CRecordProtocol::ID_RECORD_ADD);
+        p.setItemText(P::IdBitNo, QLatin1String(c.bit));
+        p.setItemText(c.box, QLatin1String(c.typed));
+        p.clickButton(CRecordProtocol::ID_FILE_SAVE);
+        for (const auto& b : rui->boxes)
+            EXPECT_FALSE(b.text.contains(QStringLiteral("Enter a number"))) << b.text.toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT IADC_CHAR, IADC_SERIES, IADC_TYPE, IADC_NUM FROM KV_BIT_RECORD "
+                                      "WHERE BIT_NO = ?"),
+                       {QLatin1String(c.bit)})
+                      .front()
+                      .join(u'|'),
+                  QLatin1String(c.stored));
+    }
+    // A text that is no code is still refused in a number box.
+    rui->boxes.clear();
+    p.clickButton(CRecordProtocol::ID_RECORD_ADD);
+    p.setItemText(P::IdBitNo, QStringLiteral("5"));
+    p.setItemText(P::IdIadcSeries, QStringLiteral("1-1"));
+    p.clickButton(CRecordProtocol::ID_FILE_SAVE);
+    ASSERT_FALSE(rui->boxes.empty());
+    EXPECT_TRUE(rui->boxes.front().text.contains(QStringLiteral("Enter a number"))) << rui->boxes.front().text.toStdString();
+    EXPECT_TRUE(rows(QStringLiteral("SELECT BIT_NO FROM KV_BIT_RECORD WHERE BIT_NO = '5'")).empty());
+    p.setItemText(P::IdIadcSeries, QString());
+    p.clickButton(CRecordProtocol::ID_FILE_SAVE);
+
+    ASSERT_EQ(column(QStringLiteral("SELECT BIT_NO FROM KV_BIT_RECORD WHERE BIT_NO = '5'")).size(), 1);
+
+    // The grades of bit 5: "I" in one gauge, 1/8 in (two sixteenths) out in the other.
+    sheet.setActivePage(3);
+    rui->boxes.clear();
+    sheet.m_grade.setItemText(1732, QStringLiteral("I"));
+    sheet.m_grade.setItemText(1745, QStringLiteral("1/8\""));
+    sheet.m_grade.clickButton(CRecordProtocol::ID_FILE_SAVE);
+    for (const auto& b : rui->boxes)
+        EXPECT_FALSE(b.text.contains(QStringLiteral("Enter a number"))) << b.text.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT TBG_GAGE, IADC_GAGE FROM KV_BIT_RECORD WHERE BIT_NO = '5'")).front(),
+              (QStringList{QStringLiteral("0"), QStringLiteral("2")}));
+}
+
+TEST(BitCodes, IadcCodesAndGaugeGrades) {
+    for (const char* text : {"1-1", "12", "G1-1-7X", "1-1-7-8", "abc", ""})
+        EXPECT_FALSE(ParseIadcCode(QLatin1String(text))) << text;
+    const std::optional<IadcCode> pdc = ParseIadcCode(QStringLiteral(" m-3-2-3 "));
+    ASSERT_TRUE(pdc);
+    EXPECT_EQ(pdc->letters + pdc->series + pdc->type + pdc->bearing, QStringLiteral("M323"));
+    const std::pair<const char*, std::optional<int>> gauges[] = {
+        {"I", 0}, {"i", 0}, {"IG", 0}, {"1/16", 1}, {"1/8", 2}, {"3/16\"", 3}, {"1/4 in", 4},
+        {"1 1/16", 17}, {"2", std::nullopt}, {"1/3", std::nullopt}, {"1/0", std::nullopt}, {"X", std::nullopt}};
+    for (const auto& [text, sixteenths] : gauges)
+        EXPECT_EQ(ParseGaugeGrade(QLatin1String(text)), sixteenths) << text;
+}
+
 // Typing on a page, then the sheet's Cancel (or Exit): Cancel at "Save it
 // before exit?" keeps the sheet on the page with the typing, asked once; Yes
 // stores it and closes; the other pages ask nothing more.
