@@ -37,8 +37,8 @@ void CCoreBoxView::DrawCoreBox(DC& dc, const CCoreBoxData& row) {
     const double base = rowBase > 0 ? rowBase : row.m_strCoreBaseDepth.GetValue(0.0);
     const bool vertical = IsVertical();
     const Rect lr = m_rcLayer;
-    // Measured depths as stored, whatever the depth mode.
-    const int T = DepthToPixel(top), B = DepthToPixel(base);
+    // At the depth the log shows (TVD, SSL), as the core beside it.
+    const int T = DepthToPixel(ToDisplayDepth(top, 0)), B = DepthToPixel(ToDisplayDepth(base, 0));
     const Rect box = vertical ? Rect(lr.left, T, lr.right, B) : Rect(T, lr.top, B, lr.bottom);
     if (box.normalized().intersected(lr).isEmpty())
         return;
@@ -80,12 +80,12 @@ void CCoreBoxView::DrawLayer(DC& dc, CPaneView*, int) {
     // Every pass of the pane draws the boxes.
     if (!m_bVisible || welldata::IsSystemLog(m_pDoc) || !m_bHasData || !m_pBuffer)
         return;
-    // Stored measured depths are drawn as they stand: the window is the view's.
+    // The rows of the measured depths the window shows.
     // A pending reload naming this well and log forces the load; its flag stays for the other layers.
-    m_pBuffer->LoadWindow(m_dViewTop, m_dViewBottom, true,
+    m_pBuffer->LoadWindow(m_dMdTop, m_dMdBottom, true,
                           docx::TakePendingReload(m_pDoc, m_strUwi, m_strLithLogId, 0, false));
-    const int first = m_pBuffer->FindByDepth(m_dViewTop, QStringLiteral(">="), 1);
-    const int last = m_pBuffer->FindByDepth(m_dViewBottom, QStringLiteral("<"), 1);
+    const int first = m_pBuffer->FindByDepth(m_dMdTop, QStringLiteral(">="), 1);
+    const int last = m_pBuffer->FindByDepth(m_dMdBottom, QStringLiteral("<"), 1);
     if (last < 0)
         return;
     const int start = first < 0 ? last : std::max(0, first - 1);
@@ -115,7 +115,7 @@ void CCoreBoxView::OnLayerDoubleClick(int, int x, int y) {
     a.db = Database();
     a.uwi = m_strUwi;
     a.context = m_pDoc;
-    a.in = CNumberText(docx::PixelToDepth(m_pDoc, IsVertical() ? y : x, 0.01), 2);
+    a.in = CNumberText(ConvertDepth(docx::PixelToDepth(m_pDoc, IsVertical() ? y : x, 0.01), 0), 2);
     OpenRegisteredDialog(dialogs::kCoreBoxes, a);
     docx::RefreshData(m_pDoc, int(0x80000000u));
     docx::RedrawAllViews(m_pDoc);
