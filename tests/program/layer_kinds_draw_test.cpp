@@ -159,8 +159,9 @@ protected:
         exec(QStringLiteral("INSERT INTO KV_CORE_PLUG_DATA (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, SAMPLE_NO, "
                             "SAMPLE_CODE, POR_MEAS, GAS_PERM_KAIR) VALUES ('W1', 'G1', ?, ?, '1', 'V', 12, 100)"),
              {kTop + 2, kTop + 3});
-        exec(QStringLiteral("INSERT INTO KV_SIDEWALL_CORE (UWI, RUN_NO, CORE_NO, MEASURED_DEPTH, RECOVERED, "
-                            "DISPLAY) VALUES ('W1', 1, 1, ?, 1, 'Y')"),
+        exec(QStringLiteral("INSERT INTO KV_SIDEWALL_CORE_RUN (UWI, RUN_NO, DISPLAY) VALUES ('W1', 1, 'Y')"));
+        exec(QStringLiteral("INSERT INTO KV_SIDEWALL_CORE (UWI, RUN_NO, CORE_NO, MEASURED_DEPTH, RECOVERED) "
+                            "VALUES ('W1', 1, 1, ?, 100)"),
              {kTop + 5});
         exec(QStringLiteral("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) "
                             "VALUES ('W1', 'GEOLOGIST', ?, ?)"),
@@ -222,6 +223,12 @@ TEST_F(LayerKindsAtTheirDepth, EveryKindDrawsItsRowsAtTheShownDepthInEveryDepthM
             SetWindow(mode, false);
             const QImage here = render();
             const std::vector<int> drawn = DifferingRows(here, away);
+            // The repaint that follows the program's re-read of colleagues'
+            // changes (hint -1, taken by any layer of the track that reads on
+            // every hint; the band erased) draws the rows as well.
+            p.m_lUpdateHint = -1;
+            p.m_rcLastInvalid = kv::Rect(0, 0, p.width(), p.height());
+            EXPECT_TRUE(DifferingRows(render(), here).empty()) << "a repaint for a re-read lost what was drawn";
             if (mode == DepthMode::kMd && drawn.empty()) {
                 drawsRows = false;
                 break;
