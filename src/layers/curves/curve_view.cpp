@@ -91,6 +91,7 @@ void CCurveView::RefreshLayer() {
     if (type == 28 || type == 77 || type == 78 || type == 79)
         return;
     m_bDataAvailable = true;
+    m_heldScale.reset();
     const QString uwi = CurveWell();
     m_pWellCache = m_pDoc ? m_pDoc->GetWellCache(uwi) : nullptr;
     m_dNullValue = -999.25;
@@ -134,6 +135,8 @@ void CCurveView::RefreshLayer() {
             if (rows.empty()) {
                 if (CreateCurveRecord())
                     readRecord();
+                else if (scaleOnly && m_heldScale)
+                    rows = {QStringList{name, m_pLayer->m_X_GRID_SCALE_UNITS, QString()}};
                 if (rows.empty()) {
                     m_bDataAvailable = false;
                     m_bCurveMissing = !IsTemplateLog();
@@ -161,6 +164,9 @@ void CCurveView::RefreshLayer() {
     if (m_pScaleBuffer && m_pScaleBuffer->GetCount() > 0) {
         m_dLabelLeft = m_pScaleBuffer->RowAt(0)->m_dLeftScale;
         m_dLabelRight = m_pScaleBuffer->RowAt(0)->m_dRightScale;
+    } else if (m_heldScale) {
+        m_dLabelLeft = m_heldScale->left;
+        m_dLabelRight = m_heldScale->right;
     }
     m_strDepthUnitLabel = QLatin1Char('(') + GetDepthUnitText() + QLatin1Char(')');
     m_strCurveUnitLabel = QLatin1Char('(') + m_strCurveUnits + QLatin1Char(')');
@@ -244,8 +250,13 @@ bool CCurveView::ShowLayerHelp() {
 
 std::vector<CurveScaleRow> CCurveView::ScaleRows() const {
     std::vector<CurveScaleRow> rows;
-    if (!m_pScaleBuffer)
+    if (!m_pScaleBuffer || m_pScaleBuffer->GetCount() <= 0) {
+        if (m_heldScale) {
+            rows.push_back(*m_heldScale);
+            PrepareScaleRows(rows);
+        }
         return rows;
+    }
     const int n = m_pScaleBuffer->GetCount();
     rows.reserve(size_t(std::max(n, 0)));
     for (int i = 0; i < n; ++i) {

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <climits>
+#include <optional>
 #include <vector>
 
 class CDirSurveyPointBuffer;
@@ -46,6 +47,9 @@ public:
     CNumberText m_ntReadout{0.0, 5};
     CKVCurveBuffer* m_pCurveBuffer = nullptr;      // the well cache's
     CKVCurveScaleBuffer* m_pScaleBuffer = nullptr; // the well cache's
+    // The first scale of a plug layer that could not be stored (a login that
+    // may only read): the plugs are drawn on it, held here only.
+    std::optional<kv::curves::CurveScaleRow> m_heldScale;
     double m_dNullValue = -999.25;
     int m_nScaleRow = -1;
     bool m_bScaleChanges = false;

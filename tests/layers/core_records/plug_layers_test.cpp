@@ -5,6 +5,7 @@
 #include "app/app_dialogs.h"
 #include "common/dialog_registry.h"
 #include "data/core_rows.h"
+#include "support/test_role.h"
 
 namespace {
 
@@ -315,6 +316,38 @@ TEST_F(PlugLayer, APaintWritesNothingTheScaleIsMadeWhenTheFormCloses) {
               QStringList{QStringLiteral("L1")});
     render();
     EXPECT_EQ(v->m_drawnBars.size(), 1u);
+}
+
+// A login that may only read opens a log whose plugs have no scale yet: the
+// layer draws them on the first scale, held in memory, and stores nothing.
+TEST_F(PlugLayer, ALoginThatMayOnlyReadSeesThePlugsOnAScaleHeldInMemory) {
+    addLayer(60, QStringLiteral("CORE_PLUG_DATA_ID = 'Porosity Measured', LINE_COLOR = 1"));
+    addPlug(1010, 1012, QStringLiteral("POR_MEAS"), 50.0);
+    std::unique_ptr<kvtest::TestRole> reader;
+    if (tdb.isPostgres()) {
+        reader = std::make_unique<kvtest::TestRole>(tdb, QStringLiteral("reader"), kvtest::TestRole::Kind::ReadOnly);
+        doc->m_pDatabase = &reader->db();
+    } else {
+        // SQLite knows no rights: the database refuses the write as a read-only one would.
+        exec(QStringLiteral("CREATE TRIGGER kv_read_only BEFORE INSERT ON KV_DIGITAL_CURVE_SCALE "
+                            "BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); END"));
+    }
+    makePane();
+    auto* v = layer<CCorePlugDataView>();
+    ASSERT_NE(v, nullptr);
+    for (int paint = 0; paint < 2; ++paint) {
+        render();
+        ASSERT_EQ(v->m_drawnBars.size(), 1u) << paint;
+        EXPECT_EQ(v->m_drawnBars.front().top, row(1010));
+        EXPECT_GT(v->m_drawnBars.front().width(), 0);
+    }
+    // Read again (Refresh Data): still drawn, nothing stored.
+    v->RefreshLayer();
+    render();
+    EXPECT_EQ(v->m_drawnBars.size(), 1u);
+    doc->m_pDatabase = &tdb.db();
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_DIGITAL_CURVE_SCALE")).value(0), QStringLiteral("0"));
+    pane.reset();
 }
 
 TEST(SampleCodeLabel, NumberThenCodeWhenTheyDiffer) {
