@@ -42,17 +42,21 @@ void CCoreBoxView::DrawCoreBox(DC& dc, const CCoreBoxData& row) {
     const Rect box = vertical ? Rect(lr.left, T, lr.right, B) : Rect(T, lr.top, B, lr.bottom);
     if (box.normalized().intersected(lr).isEmpty())
         return;
-    const ColorRef oldBk = dc.bkColor();
-    dc.fillSolidRect(box, ColorRef(11130098));
+    // A frame of the box's colour inside its black edge, not a fill: the
+    // photo, plugs and values under the box stay in sight.
+    const int s = std::max(1, dc.getDeviceCaps(DevCap::LogPixelsX) / 96);
     dc.frameRect(box, solidBrush(kBlack));
-    dc.setBkColor(oldBk);
+    Rect inner = box.normalized();
+    for (int k = 0; k < 3 * s && inner.width() > 2 && inner.height() > 2; ++k) {
+        inner.inflate(-1, -1);
+        dc.frameRect(inner, solidBrush(ColorRef(11130098)));
+    }
     m_drawnBoxes.push_back(box);
     const RichCharFormat cf = GetLayerFont(QStringLiteral("RTF Core Box Font"));
     const Font font = FontFromFormat(&dc, cf, -1, vertical ? 0 : 900, vertical ? 0 : 900);
     const Font oldFont = dc.selectFont(font);
     const ColorRef oldColour = dc.setTextColor(cf.textColor);
     const int oldMode = dc.setBkMode(kTransparent);
-    const int s = std::max(1, dc.getDeviceCaps(DevCap::LogPixelsX) / 96);
     const QString lines[] = {QStringLiteral("Core#: ") + row.m_strCoreNumber.GetText(),
                              QStringLiteral("Box#: ") + row.m_strBoxNumber.GetText(),
                              QStringLiteral("Cols: ") + row.m_strRowNumber.GetText()};

@@ -232,7 +232,9 @@ TEST_F(CoreBoxLayer, RowDepthsOverCoreDepthsAndThreeLabelLines) {
             EXPECT_EQ(v->m_labelBottoms[size_t(n)], row(1010, dpi) + (n + 1) * 15 * s) << dpi;
         // The 3 m box (30 pixels): not three lines running into what lies below.
         EXPECT_LE(v->m_labelBottoms.back(), row(1073, dpi)) << dpi;
-        EXPECT_EQ(img.pixel(60, row(1019, dpi)), qRgb(242, 212, 169)) << dpi;
+        // Framed, not filled: what lies under the box stays in sight.
+        EXPECT_EQ(img.pixel(60, row(1016, dpi)), qRgb(255, 255, 255)) << dpi;
+        EXPECT_EQ(img.pixel(2 * s, row(1016, dpi)), qRgb(242, 212, 169)) << dpi;
         EXPECT_EQ(img.pixel(60, row(1010, dpi)), qRgb(0, 0, 0)) << dpi;
     }
     // In TVD the boxes stand at the depth the log shows, as the core beside

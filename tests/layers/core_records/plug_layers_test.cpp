@@ -350,6 +350,19 @@ TEST_F(PlugLayer, ALoginThatMayOnlyReadSeesThePlugsOnAScaleHeldInMemory) {
     pane.reset();
 }
 
+// A core box drawn over a plug leaves the plug's bar and value in sight.
+TEST_F(PlugLayer, ACoreBoxOverAPlugLeavesItsBarInSight) {
+    addPlugLayer(QStringLiteral("Porosity Measured"));
+    addPlug(1010, 1012, QStringLiteral("POR_MEAS"), 50.0);
+    addLayer(56, QStringLiteral("SEQ_NO = 0"), QStringLiteral("BOX")); // drawn last, over the plugs
+    exec(QStringLiteral("INSERT INTO KV_CORE_BOX_DATA (UWI, BOX_NUMBER, CORE_NUMBER, CORE_TOP_DEPTH, "
+                        "CORE_BASE_DEPTH, ROW_NUMBER) VALUES ('W1', 1, 1, 1005, 1020, 1)"));
+    makePane();
+    ASSERT_EQ(pane->m_layers.size(), 2u);
+    const QImage img = render();
+    EXPECT_EQ(img.pixel(20, row(1011)), qRgb(255, 0, 0)) << "the plug's bar under the box";
+}
+
 TEST(SampleCodeLabel, NumberThenCodeWhenTheyDiffer) {
     EXPECT_EQ(SampleCodeLabel(QStringLiteral("12"), QStringLiteral("12")), QStringLiteral("12"));
     EXPECT_EQ(SampleCodeLabel(QStringLiteral("12"), QStringLiteral("A")), QStringLiteral("12A"));
