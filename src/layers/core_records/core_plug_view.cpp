@@ -217,6 +217,15 @@ void CCorePlugDataView::DrawPlugMark(DC& dc, const Rect& at) {
 
 void CCorePlugDataView::DrawPlugBar(DC& dc, const CCorePlugData& row) {
     Rect r = PlugRect(row).normalized();
+    // A plug is a few centimetres of core: at a log's scale less than a pixel
+    // or two. Its bar keeps a thickness that is seen.
+    const int least = 3 * std::max(1, dc.getDeviceCaps(DevCap::LogPixelsX) / 96);
+    if (IsVertical() ? r.width() > 0 : r.height() > 0) {
+        if (IsVertical() && r.height() < least)
+            r.bottom = r.top + least;
+        else if (!IsVertical() && r.width() < least)
+            r.right = r.left + least;
+    }
     if (r.isEmpty()) {
         DrawPlugMark(dc, r);
         return;

@@ -350,6 +350,26 @@ TEST_F(PlugLayer, ALoginThatMayOnlyReadSeesThePlugsOnAScaleHeldInMemory) {
     pane.reset();
 }
 
+// A plug of a few centimetres (a pixel at this scale, or none when only its
+// top is stored) keeps a bar three pixels thick, at its top.
+TEST_F(PlugLayer, AThinPlugsBarIsSeen) {
+    addPlugLayer(QStringLiteral("Porosity Measured"));
+    addPlug(1010, 1010.1, QStringLiteral("POR_MEAS"), 50.0);
+    addPlug(1020, 1020, QStringLiteral("POR_MEAS"), 50.0, QStringLiteral("A"), QStringLiteral("W1"), QStringLiteral("2"));
+    makePane();
+    auto* v = layer<CCorePlugDataView>();
+    ASSERT_NE(v, nullptr);
+    const QImage img = render();
+    ASSERT_EQ(v->m_drawnBars.size(), 2u);
+    for (const kv::Rect& bar : v->m_drawnBars) {
+        EXPECT_GE(bar.height(), 3);
+        EXPECT_EQ(bar.width(), 60);
+        EXPECT_EQ(img.pixel(20, bar.top + 2), qRgb(255, 0, 0));
+    }
+    EXPECT_EQ(v->m_drawnBars[0].top, row(1010));
+    EXPECT_TRUE(v->m_drawnMarks.empty());
+}
+
 // A core box drawn over a plug leaves the plug's bar and value in sight.
 TEST_F(PlugLayer, ACoreBoxOverAPlugLeavesItsBarInSight) {
     addPlugLayer(QStringLiteral("Porosity Measured"));
