@@ -3,6 +3,8 @@
 // there and went away. None may read a row that is not there (the sanitizer
 // build shows what a plain build lets pass). And every kind draws the rows of
 // a deviated well at the depth the log shows, in MD, TVD and SSL alike.
+#include "layers/core/core_interval_test_view.h"
+#include "layers/core_records/core_record_views.h"
 #include "logview/layer_factory.h"
 #include "logview/layer_view.h"
 #include "logview/doc_access.h"
@@ -113,6 +115,38 @@ TEST_F(LayerKindsDraw, EveryKindDrawsWithNoRowsAndWithItsDisplayRowGone) {
         EXPECT_EQ(pane->m_layers.front()->m_pDisplayRow, nullptr);
         pane.reset();
     }
+}
+
+// A plug's value, its sample code and an interval test's number at one depth
+// of the Core track: each is written clear of the others.
+TEST_F(LayerKindsDraw, ValueCodeAndTestNumberAtOneDepthOfTheCoreTrackDoNotOverlap) {
+    addLayer(60, QStringLiteral("CORE_PLUG_DATA_ID = 'Porosity Measured', KV_DIGITAL_CURVE_ID = 'PLUGS', "
+                                "LINE_COLOR = 1"));
+    exec(QStringLiteral("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS) VALUES ('W1', 'PLUGS', 'pu')"));
+    exec(QStringLiteral("INSERT INTO KV_DIGITAL_CURVE_SCALE (UWI, CURVE_ID, TOP_DEPTH, BOTTOM_DEPTH, LEFT_SCALE, "
+                        "RIGHT_SCALE) VALUES ('W1', 'PLUGS', 0, 0, 0, 25)"));
+    exec(QStringLiteral("INSERT INTO KV_CORE_PLUG_DATA (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, SAMPLE_NO, "
+                        "SAMPLE_CODE, POR_MEAS) VALUES ('W1', '1', 1010, 1011, '5', 'H', 19.7)"));
+    addLayer(61, QStringLiteral("SEQ_NO = 2"), QStringLiteral("CODES"));
+    addLayer(74, QStringLiteral("SEQ_NO = 3"), QStringLiteral("TESTS"));
+    exec(QStringLiteral("INSERT INTO KV_CORE_TEST (UWI, TEST_ID, TEST_TYPE, SINGLE_POINT, TOP_DEPTH, BASE_DEPTH) "
+                        "VALUES ('W1', 1, 'TESTS', 'n', 1009.5, 1011.5)"));
+    kv::profile().writeString(QStringLiteral("General"), QStringLiteral("Display Digits W1L1"), QStringLiteral("y"));
+    CPaneView& p = makePane(120, 600);
+    ASSERT_EQ(p.m_layers.size(), 3u);
+    auto* plugs = dynamic_cast<CCorePlugDataView*>(p.m_layers[0].get());
+    auto* codes = dynamic_cast<CCoreSampleCodeView*>(p.m_layers[1].get());
+    auto* tests = dynamic_cast<CCoreIntervalTestView*>(p.m_layers[2].get());
+    ASSERT_TRUE(plugs && codes && tests);
+    render();
+    ASSERT_EQ(plugs->m_labelBoxes.size(), 1u);
+    ASSERT_EQ(codes->m_labelPatches.size(), 1u);
+    ASSERT_EQ(tests->m_labelBoxes.size(), 1u);
+    const std::vector<kv::Rect> labels{plugs->m_labelBoxes[0], codes->m_labelPatches[0], tests->m_labelBoxes[0]};
+    for (size_t a = 0; a < labels.size(); ++a)
+        for (size_t b = a + 1; b < labels.size(); ++b)
+            EXPECT_FALSE(labels[a].intersects(labels[b])) << a << " over " << b;
+    EXPECT_EQ(codes->m_drawnLabels, QStringList{QStringLiteral("5H")});
 }
 
 // A deviated well: vertical to 1000, then a quarter of a metre of TVD per

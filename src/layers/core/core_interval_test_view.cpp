@@ -127,7 +127,25 @@ void CCoreIntervalTestView::DrawTest(DC& dc, const CCoreTestData& t) {
     const int q = core::DeviceQ(dc);
     dc.frameRect(bar, solidBrush(RGB(0, 0, 255)));
     core::FrameInside(dc, bar, 1, 3 * q, other ? RGB(100, 100, 100) : RGB(255, 100, 100));
-    core::DrawGenCatLabel(*this, dc, t.m_strTestId.GetText(), bar);
+}
+
+void CCoreIntervalTestView::DrawLayerLabels(DC& dc) {
+    m_labelBoxes.clear();
+    if (!m_bVisible || core::IsSystemLog(m_pDoc) || !m_pBuffer)
+        return;
+    ClipToLayer(dc);
+    for (int i = 0; i < m_pBuffer->GetCount(); ++i) {
+        const CCoreTestData* t = m_pBuffer->RowAt(i);
+        double top = 0.0, base = 0.0;
+        if (!t || !TestDepths(*t, &top, &base))
+            continue;
+        const Rect bar(m_rcLayer.left, DepthToPixel(ToDisplayDepth(top, 0)), m_rcLayer.right,
+                       DepthToPixel(ToDisplayDepth(base, 0)));
+        if (bar.top >= bar.bottom || bar.intersected(m_rcLayer).isEmpty())
+            continue;
+        m_labelBoxes.push_back(core::DrawGenCatLabel(*this, dc, t->m_strTestId.GetText(), bar, true));
+    }
+    dc.selectClipRgn(nullptr);
 }
 
 void CCoreIntervalTestView::DrawHeading(DC& dc, int flag, int* line) {
