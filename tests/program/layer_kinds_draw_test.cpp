@@ -204,6 +204,18 @@ protected:
                             "MAJOR_ROCK_TYPE, BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT, SEQ_NO) "
                             "VALUES ('W1', 'GEOLOGIST', ?, ?, 'ss', 'whole bed', 100, 1)"),
              band);
+        exec(QStringLiteral("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, BIT_SIZE, DEPTH_IN, DEPTH_OUT) "
+                            "VALUES ('W1', '1', 8.5, ?, ?)"),
+             band);
+        exec(QStringLiteral("INSERT INTO KV_WELL_FORMATION_TEST (UWI, RUN_NO, TEST_NO, TOP_DEPTH, BASE_DEPTH) "
+                            "VALUES ('W1', 1, 1, ?, ?)"),
+             band);
+        exec(QStringLiteral("INSERT INTO KV_SLIDE_ROTATE (UWI, TOP_DEPTH, BASE_DEPTH, STATUS) "
+                            "VALUES ('W1', ?, ?, 'Slide')"),
+             band);
+        exec(QStringLiteral("INSERT INTO KV_FORMATION (UWI, ID, FORMATION, LOG_TOP_MD, DISPLAY_DEPTH) "
+                            "VALUES ('W1', '1', 'Alpha', ?, ?)"),
+             {kTop + 5, kTop + 5});
         exec(QStringLiteral("INSERT INTO KV_DIP_METER (UWI, GROUP_ID, DEPTH, DIP, AZIM) VALUES ('W1', 'G1', ?, 30, 90)"),
              {kTop + 5});
     }
@@ -215,11 +227,15 @@ protected:
     }
     // The window of a depth mode: the one holding the rows, or one as long
     // 1000 further down, where the well has none (its grid falls alike).
+    // A change of mode reads the data again, as View > TVD does.
     void SetWindow(int mode, bool away) {
+        const bool changed = doc->m_depthMode != mode;
         doc->m_depthMode = mode;
         const double shift = away ? 1000 : 0;
         doc->m_topDepth = mode == DepthMode::kSsl ? -150 - shift : 1000 + shift;
         doc->m_bottomDepth = mode == DepthMode::kSsl ? -250 - shift : 1100 + shift;
+        if (changed)
+            doc->RefreshData(ReloadMask::kAll);
     }
     // The pixel rows at which the two pictures differ (what the rows drew).
     static std::vector<int> DifferingRows(const QImage& a, const QImage& b) {
