@@ -997,7 +997,8 @@ TEST_F(CoreDay, WidthsFittedToTheCorePicturesAreShownNotStored) {
     EXPECT_NEAR(shown("Core Photo Magnify"), 4.17, 0.02);
     ChooseInSelectionBar(frame, PaneOf(log, "Core"), "Core Analysis");
     ASSERT_TRUE(MenuItem(PaneOf(log, "Core"), doc->DepthToPixel(1525), "Scaled View"));
-    EXPECT_NEAR(shown("Core"), 2.0, 0.02); // the user's width, not the half inch of the scaled photos
+    EXPECT_NEAR(shown("Core"), 2.0,
+                0.02); // the user's width, not the half inch of the scaled photos
     ASSERT_TRUE(MenuItem(PaneOf(log, "Core"), doc->DepthToPixel(1525), "Scaled View"));
     EXPECT_NEAR(shown("Core"), 4.17, 0.02);
     EXPECT_EQ(stored(), users);

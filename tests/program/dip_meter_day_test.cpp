@@ -67,7 +67,8 @@ TEST_F(GeologistDay, ADipReadingIsDrawnOnceSavedAndAfterRefreshData) {
     ASSERT_NE(frame, nullptr);
     CSplitFrame* log = NewLog(frame, "W-DIP", "Dips 1", "SYSTEM", 1000);
     ASSERT_NE(log, nullptr) << Describe();
-    db_->execute("UPDATE KV_LOG_TRACK SET DISPLAY = 'Y', ACTIVE_LAYER_ID = 'Dip Meter' WHERE PRJ_ID = 'Dips 1' AND "
+    db_->execute("UPDATE KV_LOG_TRACK SET DISPLAY = 'Y', ACTIVE_LAYER_ID = 'Dip Meter' WHERE "
+                 "PRJ_ID = 'Dips 1' AND "
                  "ID = 'Well Data and Drilling'");
     Issue(frame, 10203);
     log = dynamic_cast<CSplitFrame*>(frame->activeChild());
@@ -94,7 +95,7 @@ TEST_F(GeologistDay, ADipReadingIsDrawnOnceSavedAndAfterRefreshData) {
         dlg.setItemText(CDipMeterDataDlg::IdDepth, depth);
         dlg.setItemText(CDipMeterDataDlg::IdDip, "12");
         dlg.setItemText(CDipMeterDataDlg::IdAzimuth, "45");
-        dlg.clickButton(57603); // Save
+        dlg.clickButton(57603);        // Save
         dlg.clickButton(kv::IdCancel); // Exit
         return dlg.isEnded();
     });
@@ -109,7 +110,8 @@ TEST_F(GeologistDay, ADipReadingIsDrawnOnceSavedAndAfterRefreshData) {
     ASSERT_NE(track, nullptr);
     DoubleClick(track, QPoint(track->width() / 2, doc->DepthToPixel(1006)));
     EXPECT_EQ(heads(), 2) << "a second reading, after its Save";
-    db_->execute("INSERT INTO KV_DIP_METER (UWI, GROUP_ID, DEPTH, DIP, AZIM) VALUES ('W-DIP', 'LOCAL', 1009, 5, 90)");
+    db_->execute("INSERT INTO KV_DIP_METER (UWI, GROUP_ID, DEPTH, DIP, AZIM) VALUES ('W-DIP', "
+                 "'LOCAL', 1009, 5, 90)");
     Issue(frame, 10203);
     log = dynamic_cast<CSplitFrame*>(frame->activeChild());
     ASSERT_NE(log, nullptr);

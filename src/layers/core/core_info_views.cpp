@@ -172,7 +172,8 @@ void CCoreAnalysisInformationView::DrawLayer(DC& dc, CPaneView*, int) {
             Rect over = box;
             over.bottom = PixelOf(m_dPrevCoreBase);
             dc.fillRect(over, hatchBrush(hs::DiagCross, RGB(0, 255, 255)));
-            m_labelPoints.emplace_back(QPoint(m_rcLayer.left + 1, box.top + 2), QStringLiteral("Overlap??"));
+            m_labelPoints.emplace_back(QPoint(m_rcLayer.left + 1, box.top + 2),
+                                       QStringLiteral("Overlap??"));
             m_labels << QStringLiteral("Overlap??");
         }
         bool complete = true;
@@ -196,7 +197,8 @@ void CCoreAnalysisInformationView::DrawLayer(DC& dc, CPaneView*, int) {
             const QString sleeve =
                 QStringLiteral("Slv: ") + QString::number(std::llround(s->m_strBoxId.GetValue(0.0) + 1));
             dc.textOut(sb.left, sb.top, core);
-            m_labelPoints.emplace_back(QPoint(sb.left + sb.width() / 4, sb.top + sb.height() / 2), sleeve);
+            m_labelPoints.emplace_back(QPoint(sb.left + sb.width() / 4, sb.top + sb.height() / 2),
+                                       sleeve);
             m_labels << core << sleeve;
         }
         if (complete)
@@ -214,8 +216,9 @@ void CCoreAnalysisInformationView::DrawLayerLabels(DC& dc) {
     ClipToLayer(dc);
     const int oldMode = dc.setBkMode(kTransparent);
     const ColorRef oldColor = dc.setTextColor(kBlack);
-    const Font oldFont = dc.selectFont(CreateLogFont(PointsToLogical(&dc, 10), PointsToLogical(&dc, 4), 0, 0, 400,
-                                                     false, false, QStringLiteral("Arial")));
+    const Font oldFont =
+        dc.selectFont(CreateLogFont(PointsToLogical(&dc, 10), PointsToLogical(&dc, 4), 0, 0, 400,
+                                    false, false, QStringLiteral("Arial")));
     for (const auto& [at, text] : m_labelPoints)
         dc.textOut(at.x(), at.y(), text);
     dc.selectFont(oldFont);

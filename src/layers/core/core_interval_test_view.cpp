@@ -143,7 +143,8 @@ void CCoreIntervalTestView::DrawLayerLabels(DC& dc) {
                        DepthToPixel(ToDisplayDepth(base, 0)));
         if (bar.top >= bar.bottom || bar.intersected(m_rcLayer).isEmpty())
             continue;
-        m_labelBoxes.push_back(core::DrawGenCatLabel(*this, dc, t->m_strTestId.GetText(), bar, true));
+        m_labelBoxes.push_back(
+            core::DrawGenCatLabel(*this, dc, t->m_strTestId.GetText(), bar, true));
     }
     dc.selectClipRgn(nullptr);
 }
@@ -280,7 +281,8 @@ void CCoreIntervalTestView::AddLockedTest(int, int y) {
     if (CRidoStarkDataBuffer* samples = RidoStarkBuffer())
         samples->LoadWindow(m_dMdTop, m_dMdBottom, true, true);
     int first = -1;
-    const CRidoStarkData* start = RidoStarkDepthAt(ConvertDepth(docx::PixelToDepth(m_pDoc, y, 0.001), 0), &first);
+    const CRidoStarkData* start =
+        RidoStarkDepthAt(ConvertDepth(docx::PixelToDepth(m_pDoc, y, 0.001), 0), &first);
     if (!start)
         return;
     m_tracker.onFinished = [this, first](bool changed) {
@@ -292,7 +294,8 @@ void CCoreIntervalTestView::AddLockedTest(int, int y) {
         const CRidoStarkData* a = samples->RowAt(first);
         int second = -1;
         // The end as dragged: a band dragged upward ends above its start.
-        const CRidoStarkData* b = RidoStarkDepthAt(ConvertDepth(docx::PixelToDepth(m_pDoc, m_tracker.m_rect.bottom, 0.001), 0), &second);
+        const CRidoStarkData* b = RidoStarkDepthAt(
+            ConvertDepth(docx::PixelToDepth(m_pDoc, m_tracker.m_rect.bottom, 0.001), 0), &second);
         if (!a || !b || core::IsReservedSampleId(a->m_strDsId) || core::IsReservedSampleId(b->m_strDsId))
             return;
         // Upward: the upper sample gives the top and its ID, the lower one the base.
@@ -309,7 +312,9 @@ void CCoreIntervalTestView::AddLockedTest(int, int y) {
         WriteNewTest(row);
     };
     m_tracker.m_rectFixed = m_rcLayer; // the band starts across the layer
-    m_tracker.TrackRubberBand(m_pPane, m_rcLayer.left, DepthToPixel(ToDisplayDepth(start->m_strTopDepth.GetValue(0.0), 0)), true);
+    m_tracker.TrackRubberBand(m_pPane, m_rcLayer.left,
+                              DepthToPixel(ToDisplayDepth(start->m_strTopDepth.GetValue(0.0), 0)),
+                              true);
 }
 
 void CCoreIntervalTestView::DeleteTestsInBand(int x, int y) {
@@ -329,7 +334,8 @@ void CCoreIntervalTestView::DeleteTestsInBand(int x, int y) {
             if (ui().messageBox(question, QStringLiteral("Delete Core Interval Tests"), mb::YesNo) == IdYes) {
                 const Rect n = r.normalized();
                 for (int row = n.top; row <= n.bottom; ++row)
-                    if (CCoreTestData* t = tool->SelectTestAt(ConvertDepth(docx::PixelToDepth(m_pDoc, row, 0.001), 0)))
+                    if (CCoreTestData* t = tool->SelectTestAt(
+                            ConvertDepth(docx::PixelToDepth(m_pDoc, row, 0.001), 0)))
                         tool->DeleteTest(t);
             }
         }
@@ -343,7 +349,8 @@ void CCoreIntervalTestView::DeleteTestsInBand(int x, int y) {
 bool CCoreIntervalTestView::ShowContextMenu(int flags, int x, int y) {
     if (CCoreIntervalTestDlg* tool = Tool()) {
         tool->activateWindow();
-        if (CCoreTestData* t = tool->SelectTestAt(ConvertDepth(docx::PixelToDepth(m_pDoc, y, 0.001), 0)))
+        if (CCoreTestData* t =
+                tool->SelectTestAt(ConvertDepth(docx::PixelToDepth(m_pDoc, y, 0.001), 0)))
             tool->ShowTest(t);
         tool->EnableFieldsForKind();
     }
@@ -386,7 +393,8 @@ void CCoreIntervalTestView::DeleteTestAtMenuPoint() {
     if (!tool)
         return;
     tool->activateWindow();
-    if (CCoreTestData* t = tool->SelectTestAt(ConvertDepth(docx::PixelToDepth(m_pDoc, m_ptMenu.y(), 0.001), 0)))
+    if (CCoreTestData* t =
+            tool->SelectTestAt(ConvertDepth(docx::PixelToDepth(m_pDoc, m_ptMenu.y(), 0.001), 0)))
         tool->DeleteTest(t);
     docx::RedrawAllViews(m_pDoc);
 }

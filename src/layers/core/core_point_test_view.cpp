@@ -167,7 +167,8 @@ void CCorePointTestView::OpenTool(int x, int y) {
     // moves a test the user did not pick.
     const int i = TestOnRow(y);
     if (i < 0)
-        tool->m_dDepth = std::round(ConvertDepth(docx::PixelToDepth(m_pDoc, y, 0.01), 0) * 100.0) / 100.0;
+        tool->m_dDepth =
+            std::round(ConvertDepth(docx::PixelToDepth(m_pDoc, y, 0.01), 0) * 100.0) / 100.0;
     tool->create();
     if (i >= 0)
         tool->ShowPointTest(m_pBuffer->RowAt(i));
@@ -230,7 +231,8 @@ int CCorePointTestView::TestOnRow(int y) const {
         const CCoreTestData* t = m_pBuffer->RowAt(i);
         if (!t)
             continue;
-        const int distance = std::abs(DepthToPixel(ToDisplayDepth(t->m_strTopDepth.GetValue(0.0), 0)) - y);
+        const int distance =
+            std::abs(DepthToPixel(ToDisplayDepth(t->m_strTopDepth.GetValue(0.0), 0)) - y);
         if (distance < bestDistance) {
             best = i;
             bestDistance = distance;

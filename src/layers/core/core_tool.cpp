@@ -65,7 +65,8 @@ void ShowCommitError(const QString& error) {
     ui().messageBox(error, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
 }
 
-Rect DrawGenCatLabel(const CLayerView& view, DC& dc, const QString& text, const Rect& box, bool takeRoom) {
+Rect DrawGenCatLabel(const CLayerView& view, DC& dc, const QString& text, const Rect& box,
+                     bool takeRoom) {
     Font font;
     const ColorRef color = view.CreateRtfFont(dc, QStringLiteral("RTF GenCat Font"), 0, 0, font, 0);
     const Font oldFont = dc.selectFont(font);

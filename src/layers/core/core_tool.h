@@ -32,7 +32,7 @@ void ShowCommitError(const QString& error);
 // `takeRoom`: written in the labels pass, moved below the labels written
 // before it at that depth (a plug's value) rather than over them.
 // The rectangle written in.
-kv::Rect DrawGenCatLabel(const CLayerView& view, kv::DC& dc, const QString& text, const kv::Rect& box,
-                         bool takeRoom = false);
+kv::Rect DrawGenCatLabel(const CLayerView& view, kv::DC& dc, const QString& text,
+                         const kv::Rect& box, bool takeRoom = false);
 
 } // namespace kv::core

@@ -85,7 +85,8 @@ void CCoreBoxView::DrawLayer(DC& dc, CPaneView*, int) {
     if (!m_bVisible || welldata::IsSystemLog(m_pDoc) || !m_bHasData || !m_pBuffer)
         return;
     // The rows of the measured depths the window shows.
-    // A pending reload naming this well and log forces the load; its flag stays for the other layers.
+    // A pending reload naming this well and log forces the load; its flag stays for the other
+    // layers.
     m_pBuffer->LoadWindow(m_dMdTop, m_dMdBottom, true,
                           docx::TakePendingReload(m_pDoc, m_strUwi, m_strLithLogId, 0, false));
     const int first = m_pBuffer->FindByDepth(m_dMdTop, QStringLiteral(">="), 1);

@@ -533,8 +533,8 @@ void CCoreSampleCodeView::DrawSampleCodeLabel(DC& dc, const CCorePlugData& row) 
     const int cx = box.right - (box.right - box.left) / 2;
     const int cy = box.bottom - (box.bottom - box.top) / 2;
     const int pad = std::max(2, size.height() / 6);
-    Rect patch(cx - size.width() / 2 - pad, cy - size.height() / 2, cx + (size.width() + 1) / 2 + pad,
-               cy + (size.height() + 1) / 2);
+    Rect patch(cx - size.width() / 2 - pad, cy - size.height() / 2,
+               cx + (size.width() + 1) / 2 + pad, cy + (size.height() + 1) / 2);
     const int moved = TakeLabelRoom(dc, patch);
     patch.offset(0, moved);
     dc.fillSolidRect(patch, RGB(200, 200, 200));

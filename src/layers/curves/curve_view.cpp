@@ -9,8 +9,8 @@
 #include "common/device_units.h"
 #include "common/drawing_helpers.h"
 #include "common/dyna_database.h"
-#include "common/well_read_door.h"
 #include "common/number_text.h"
+#include "common/well_read_door.h"
 #include "common/xy_binary.h"
 #include "data/curve_buffers.h"
 #include "data/welldata_buffers.h"
@@ -166,11 +166,12 @@ void CCurveView::RefreshLayer() {
     CheckWellPathCurve();
     try {
         if (db && db->isOpen() && !uwi.isEmpty())
-            for (const QStringList& r :
-                 SelectWellTexts(db, uwi,
-                                 QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_WELL_CORE WHERE UWI = ? AND "
-                                                "TOP_DEPTH IS NOT NULL AND BASE_DEPTH IS NOT NULL"),
-                                 {uwi}))
+            for (const QStringList& r : SelectWellTexts(
+                     db, uwi,
+                     QStringLiteral(
+                         "SELECT TOP_DEPTH, BASE_DEPTH FROM KV_WELL_CORE WHERE UWI = ? AND "
+                         "TOP_DEPTH IS NOT NULL AND BASE_DEPTH IS NOT NULL"),
+                     {uwi}))
                 m_cores.emplace_back(r.value(0).toDouble(), r.value(1).toDouble());
     } catch (const DbError&) {
         m_cores.clear();
@@ -427,8 +428,9 @@ bool CCurveView::CoreData(const CXYBinary& xy) const {
         if (xy.GetY(i) == m_dNullValue)
             continue;
         const double md = xy.GetX(i);
-        if (std::none_of(m_cores.begin(), m_cores.end(),
-                         [md](const auto& c) { return c.first - 1e-6 <= md && md <= c.second + 1e-6; }))
+        if (std::none_of(m_cores.begin(), m_cores.end(), [md](const auto& c) {
+                return c.first - 1e-6 <= md && md <= c.second + 1e-6;
+            }))
             return false;
         ++inside;
     }

@@ -396,10 +396,12 @@ TEST(CoreTools, F1OpensEachToolsTopic) {
 // it: MD 1080-1090 of this well stands at TVD 1020-1022.5.
 TEST_F(CoreTests, InTvdAClickWhereTheRowIsShownFindsIt) {
     exec(QStringLiteral("INSERT INTO KV_WELL (UWI, KB_ELEV) VALUES ('W1', 850)"));
-    exec(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID, TIE_IN_DEPTH, TIE_IN_TVD) VALUES ('W1', '1', 0, 0)"));
+    exec(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID, TIE_IN_DEPTH, TIE_IN_TVD) "
+                        "VALUES ('W1', '1', 0, 0)"));
     const double stations[][2] = {{0, 0}, {1000, 1000}, {1200, 1050}, {9000, 3000}};
     for (const auto& st : stations)
-        exec(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH, TV_DEPTH) "
+        exec(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, "
+                            "MEASURED_DEPTH, TV_DEPTH) "
                             "VALUES ('W1', '1', ?, ?)"),
              {st[0], st[1]});
     doc->m_depthMode = DepthMode::kTvd;

@@ -240,9 +240,11 @@ TEST_F(CoreBoxLayer, RowDepthsOverCoreDepthsAndThreeLabelLines) {
     // In TVD the boxes stand at the depth the log shows, as the core beside
     // them (a quarter metre of TVD per metre of MD below 1000); any pass draws.
     exec(QStringLiteral("INSERT INTO KV_WELL (UWI, KB_ELEV) VALUES ('W1', 850)"));
-    exec(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID, TIE_IN_DEPTH, TIE_IN_TVD) VALUES ('W1', '1', 0, 0)"));
+    exec(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID, TIE_IN_DEPTH, TIE_IN_TVD) "
+                        "VALUES ('W1', '1', 0, 0)"));
     for (const auto& st : {std::pair{0, 0}, {1000, 1000}, {1400, 1100}})
-        exec(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH, TV_DEPTH) "
+        exec(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, "
+                            "MEASURED_DEPTH, TV_DEPTH) "
                             "VALUES ('W1', '1', ?, ?)"),
              {st.first, st.second});
     doc->m_depthMode = 3;

@@ -325,12 +325,14 @@ TEST_F(PlugLayer, ALoginThatMayOnlyReadSeesThePlugsOnAScaleHeldInMemory) {
     addPlug(1010, 1012, QStringLiteral("POR_MEAS"), 50.0);
     std::unique_ptr<kvtest::TestRole> reader;
     if (tdb.isPostgres()) {
-        reader = std::make_unique<kvtest::TestRole>(tdb, QStringLiteral("reader"), kvtest::TestRole::Kind::ReadOnly);
+        reader = std::make_unique<kvtest::TestRole>(tdb, QStringLiteral("reader"),
+                                                    kvtest::TestRole::Kind::ReadOnly);
         doc->m_pDatabase = &reader->db();
     } else {
         // SQLite knows no rights: the database refuses the write as a read-only one would.
-        exec(QStringLiteral("CREATE TRIGGER kv_read_only BEFORE INSERT ON KV_DIGITAL_CURVE_SCALE "
-                            "BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); END"));
+        exec(QStringLiteral(
+            "CREATE TRIGGER kv_read_only BEFORE INSERT ON KV_DIGITAL_CURVE_SCALE "
+            "BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); END"));
     }
     makePane();
     auto* v = layer<CCorePlugDataView>();
@@ -346,7 +348,8 @@ TEST_F(PlugLayer, ALoginThatMayOnlyReadSeesThePlugsOnAScaleHeldInMemory) {
     render();
     EXPECT_EQ(v->m_drawnBars.size(), 1u);
     doc->m_pDatabase = &tdb.db();
-    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_DIGITAL_CURVE_SCALE")).value(0), QStringLiteral("0"));
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_DIGITAL_CURVE_SCALE")).value(0),
+              QStringLiteral("0"));
     pane.reset();
 }
 
@@ -355,7 +358,8 @@ TEST_F(PlugLayer, ALoginThatMayOnlyReadSeesThePlugsOnAScaleHeldInMemory) {
 TEST_F(PlugLayer, AThinPlugsBarIsSeen) {
     addPlugLayer(QStringLiteral("Porosity Measured"));
     addPlug(1010, 1010.1, QStringLiteral("POR_MEAS"), 50.0);
-    addPlug(1020, 1020, QStringLiteral("POR_MEAS"), 50.0, QStringLiteral("A"), QStringLiteral("W1"), QStringLiteral("2"));
+    addPlug(1020, 1020, QStringLiteral("POR_MEAS"), 50.0, QStringLiteral("A"), QStringLiteral("W1"),
+            QStringLiteral("2"));
     makePane();
     auto* v = layer<CCorePlugDataView>();
     ASSERT_NE(v, nullptr);
@@ -375,8 +379,9 @@ TEST_F(PlugLayer, ACoreBoxOverAPlugLeavesItsBarInSight) {
     addPlugLayer(QStringLiteral("Porosity Measured"));
     addPlug(1010, 1012, QStringLiteral("POR_MEAS"), 50.0);
     addLayer(56, QStringLiteral("SEQ_NO = 0"), QStringLiteral("BOX")); // drawn last, over the plugs
-    exec(QStringLiteral("INSERT INTO KV_CORE_BOX_DATA (UWI, BOX_NUMBER, CORE_NUMBER, CORE_TOP_DEPTH, "
-                        "CORE_BASE_DEPTH, ROW_NUMBER) VALUES ('W1', 1, 1, 1005, 1020, 1)"));
+    exec(QStringLiteral(
+        "INSERT INTO KV_CORE_BOX_DATA (UWI, BOX_NUMBER, CORE_NUMBER, CORE_TOP_DEPTH, "
+        "CORE_BASE_DEPTH, ROW_NUMBER) VALUES ('W1', 1, 1, 1005, 1020, 1)"));
     makePane();
     ASSERT_EQ(pane->m_layers.size(), 2u);
     const QImage img = render();

@@ -218,12 +218,13 @@ TEST(MultiArrayLayer, ChangeColorScaleOpensChooseColorsAndStoresTheScale) {
 TEST(MultiArrayLayer, TheGapBetweenTwoRunsStaysEmptyAndTvdMovesTheBands) {
     DerivedFixture f;
     CXYBinary runs;
-    for (double d : {1000.0, 1001.0, 1002.0, 1003.0, 1004.0, 1005.0, 1040.0, 1041.0, 1042.0, 1043.0, 1044.0, 1045.0})
+    for (double d : {1000.0, 1001.0, 1002.0, 1003.0, 1004.0, 1005.0, 1040.0, 1041.0, 1042.0, 1043.0,
+                     1044.0, 1045.0})
         runs.Append(d, 100);
     f.addCurve(QStringLiteral("C1"), runs);
     f.addCurve(QStringLiteral("C2"), runs);
-    f.addGroup(QStringLiteral("G"), {QStringLiteral("C1"), QStringLiteral("C2")}, 0, 100, double(kv::kWhite),
-               double(kMid), double(kv::kBlack));
+    f.addGroup(QStringLiteral("G"), {QStringLiteral("C1"), QStringLiteral("C2")}, 0, 100,
+               double(kv::kWhite), double(kMid), double(kv::kBlack));
     f.addImageLayer(QStringLiteral("G"));
     auto pane = f.makePane(QStringLiteral("T"), 100, 600);
     auto* view = dynamic_cast<CMultiArrayView*>(pane->m_layers.at(0).get());
@@ -237,12 +238,14 @@ TEST(MultiArrayLayer, TheGapBetweenTwoRunsStaysEmptyAndTvdMovesTheBands) {
     EXPECT_EQ(at(1042), Rgb(kv::kBlack));
 
     // Vertical to 1000, then a quarter metre of TVD per metre of MD.
-    f.tdb->execute(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID, TIE_IN_DEPTH, TIE_IN_TVD) "
-                                  "VALUES ('W1', '1', 0, 0)"));
+    f.tdb->execute(
+        QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID, TIE_IN_DEPTH, TIE_IN_TVD) "
+                       "VALUES ('W1', '1', 0, 0)"));
     for (const auto& st : {std::pair{0, 0}, {1000, 1000}, {1200, 1050}})
-        f.tdb->execute(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, "
-                                      "MEASURED_DEPTH, TV_DEPTH) VALUES ('W1', '1', ?, ?)"),
-                       {st.first, st.second});
+        f.tdb->execute(
+            QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, "
+                           "MEASURED_DEPTH, TV_DEPTH) VALUES ('W1', '1', ?, ?)"),
+            {st.first, st.second});
     f.doc->m_depthMode = DepthMode::kTvd;
     img = f.render(*pane);
     EXPECT_EQ(img.pixel(20, view->DepthToPixel(1010.6)), Rgb(kv::kBlack)); // MD 1042

@@ -133,9 +133,11 @@ TEST(CurveLayer, CoreDataIsNotJoinedAcrossDepthsNeverCored) {
             CWellCoreSet cores(nullptr);
             f.tdb.createTable(cores);
             if (c.cored)
-                f.tdb->execute(QStringLiteral("INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH) VALUES "
-                                              "('W1', '1', 1000, 1010), ('W1', '2', 1028, 1036)"));
-            f.addCurveLayer(QStringLiteral("CPOR"), QStringLiteral("CPOR"), QString::fromLatin1(pattern));
+                f.tdb->execute(QStringLiteral(
+                    "INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH) VALUES "
+                    "('W1', '1', 1000, 1010), ('W1', '2', 1028, 1036)"));
+            f.addCurveLayer(QStringLiteral("CPOR"), QStringLiteral("CPOR"),
+                            QString::fromLatin1(pattern));
             f.addCurve(QStringLiteral("CPOR"), *c.samples);
             f.addScale(QStringLiteral("CPOR"), 0, 0, 150);
             auto pane = f.makePane(QStringLiteral("T"));
