@@ -208,6 +208,9 @@ bool ApplyPaper(const QString& paper, QPrinter& printer) {
         return false;
     printer.setPageSize(page);
     printer.setPageOrientation(isLandscape(paper) ? QPageLayout::Landscape : QPageLayout::Portrait);
+    // Qt's default margins (10 points a side) would cut a log the print
+    // options let fill the paper.
+    printer.setPageMargins(printer.pageLayout().minimumMargins(), printer.pageLayout().units());
     return true;
 }
 

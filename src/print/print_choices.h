@@ -54,8 +54,10 @@ QSizeF PaperInches(const QString& paper);
 // The paper of the report templates for a paper text: one of the six papers
 // as it is, any other paper as letter of its orientation.
 QString TemplatePaper(const QString& paper);
-// Sets the printer's paper and orientation from a paper text; false (and
-// nothing changed) when the text names no known paper.
+// Sets the printer's paper and orientation from a paper text, and the
+// device's own margins as small as it allows: the page margin of the print
+// options is the one the log's width is weighed against. False (and nothing
+// changed) when the text names no known paper.
 bool ApplyPaper(const QString& paper, QPrinter& printer);
 
 // The printer a log print draws on: the stored selection, then the paper

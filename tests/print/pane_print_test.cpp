@@ -486,3 +486,18 @@ TEST_F(PanePrint, PrintToTiffBuildsEachReportPageOnce) {
 }
 
 } // namespace
+
+// The paper the print options chose is printed across its whole width, less
+// only what the device cannot print (nothing in a PDF): a log the options
+// found to fit the paper is not cut at its edge.
+TEST(PrintPaper, APdfPrintsTheWholeWidthOfTheChosenPaper) {
+    for (const QString paper :
+         {QStringLiteral("A4 landscape"), QStringLiteral("letter portrait")}) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        ASSERT_TRUE(kv::print::ApplyPaper(paper, printer)) << paper.toStdString();
+        EXPECT_NEAR(double(printer.width()) / printer.resolution(),
+                    kv::print::PaperInches(paper).width(), 0.01)
+            << paper.toStdString();
+    }
+}

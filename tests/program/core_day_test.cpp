@@ -948,9 +948,10 @@ TEST_F(CoreDay, EachLayerOfTheCoreTrackIsSeen) {
 }
 
 // A magnification and Scaled View fit the track to the pictures in the open
-// window only: the widths the user gave the tracks stay in the log's layout,
-// the opposite command gives the track its width back, and the log opened
-// again shows the user's widths.
+// window only: the widths the user gave the tracks stay in the log's layout.
+// The magnifier always takes its pictures' width (1:1 shows the photo whole);
+// full-size photos wider than the Core track widen it, at once in a log
+// opened again, and Scaled View on gives the track back the user's width.
 TEST_F(CoreDay, WidthsFittedToTheCorePicturesAreShownNotStored) {
     CMainFrame* frame = nullptr;
     CSplitFrame* log = nullptr;
@@ -971,11 +972,12 @@ TEST_F(CoreDay, WidthsFittedToTheCorePicturesAreShownNotStored) {
 
     CPaneView* magnifier = PaneOf(log, "Core Photo Magnify");
     ASSERT_NE(magnifier, nullptr);
+    EXPECT_NEAR(shown("Core Photo Magnify"), 4.17, 0.02); // 1:1, where it starts
     ASSERT_TRUE(MenuItem(magnifier, doc->DepthToPixel(1525), "Magnify 1:5")) << Describe();
     EXPECT_NEAR(shown("Core Photo Magnify"), 0.83, 0.02);
     EXPECT_EQ(stored(), users);
     ASSERT_TRUE(MenuItem(PaneOf(log, "Core Photo Magnify"), doc->DepthToPixel(1525), "Magnify 1:1"));
-    EXPECT_NEAR(shown("Core Photo Magnify"), 2.0, 0.02);
+    EXPECT_NEAR(shown("Core Photo Magnify"), 4.17, 0.02); // the 400-pixel photo at life size
 
     ChooseInSelectionBar(frame, core, "Core Analysis");
     ASSERT_TRUE(MenuItem(core, doc->DepthToPixel(1525), "Scaled View")) << Describe();
@@ -990,10 +992,15 @@ TEST_F(CoreDay, WidthsFittedToTheCorePicturesAreShownNotStored) {
     log = Reopen(frame);
     ASSERT_NE(log, nullptr);
     QCoreApplication::processEvents();
-    EXPECT_NEAR(shown("Core"), 2.0, 0.02);
-    EXPECT_NEAR(shown("Core Photo Magnify"), 2.0, 0.02);
+    // Scaled View is still off: the full-size photos are not cut.
+    EXPECT_NEAR(shown("Core"), 4.17, 0.02);
+    EXPECT_NEAR(shown("Core Photo Magnify"), 4.17, 0.02);
     ChooseInSelectionBar(frame, PaneOf(log, "Core"), "Core Analysis");
     ASSERT_TRUE(MenuItem(PaneOf(log, "Core"), doc->DepthToPixel(1525), "Scaled View"));
+    EXPECT_NEAR(shown("Core"), 2.0,
+                0.02); // the user's width, not the half inch of the scaled photos
+    ASSERT_TRUE(MenuItem(PaneOf(log, "Core"), doc->DepthToPixel(1525), "Scaled View"));
+    EXPECT_NEAR(shown("Core"), 4.17, 0.02);
     EXPECT_EQ(stored(), users);
 }
 

@@ -4,6 +4,7 @@
 #include "geologist_day.h"
 
 #include "forms/dip_meter_dlgs.h"
+#include "layers/drilling/dip_meter_view.h"
 #include "logview/pane_view.h"
 
 #include <QComboBox>
@@ -54,6 +55,67 @@ TEST_F(GeologistDay, TheDipGroupChooserOpensOnlyAtTheUsersDoubleClick) {
     Issue(frame, 10203);
     Issue(frame, 10203);
     EXPECT_EQ(chooser, 1) << "asked at Refresh Data";
+}
+
+// What is stored shows at every later paint: the reading the form saved (in a
+// group that double click chose, and in one the layer already showed), and a
+// colleague's reading after View > Refresh Data. The program reads
+// colleagues' changes again while the user works; that repaint of the track
+// (hinted, for the layers that changed) draws the readings too.
+TEST_F(GeologistDay, ADipReadingIsDrawnOnceSavedAndAfterRefreshData) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    CSplitFrame* log = NewLog(frame, "W-DIP", "Dips 1", "SYSTEM", 1000);
+    ASSERT_NE(log, nullptr) << Describe();
+    db_->execute("UPDATE KV_LOG_TRACK SET DISPLAY = 'Y', ACTIVE_LAYER_ID = 'Dip Meter' WHERE "
+                 "PRJ_ID = 'Dips 1' AND "
+                 "ID = 'Well Data and Drilling'");
+    Issue(frame, 10203);
+    log = dynamic_cast<CSplitFrame*>(frame->activeChild());
+    ASSERT_NE(log, nullptr);
+    auto heads = [&] {
+        CPaneView* track = PaneOf(log, "Well Data and Drilling");
+        auto* layer = track ? dynamic_cast<CDipMeterView*>(track->m_pActiveLayer) : nullptr;
+        if (!layer)
+            return -1;
+        app_->ReadColleaguesChanges();
+        Picture(track);
+        return int(layer->m_heads.size());
+    };
+    Answer_("CDipMeterGroupDlg", [](QDialog& d) {
+        auto& dlg = static_cast<CDipMeterGroupDlg&>(d);
+        dlg.setItemText(CDipMeterGroupDlg::IdGroup, "LOCAL");
+        dlg.clickButton(kv::IdOk);
+        return dlg.isEnded();
+    });
+    QString depth = "1003";
+    Answer_("CDipMeterDataDlg", [&depth](QDialog& d) {
+        auto& dlg = static_cast<CDipMeterDataDlg&>(d);
+        dlg.clickButton(6016); // New
+        dlg.setItemText(CDipMeterDataDlg::IdDepth, depth);
+        dlg.setItemText(CDipMeterDataDlg::IdDip, "12");
+        dlg.setItemText(CDipMeterDataDlg::IdAzimuth, "45");
+        dlg.clickButton(57603);        // Save
+        dlg.clickButton(kv::IdCancel); // Exit
+        return dlg.isEnded();
+    });
+    CKelvaneDoc* doc = log->GetDocument();
+    CPaneView* track = PaneOf(log, "Well Data and Drilling");
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(heads(), 0);
+    DoubleClick(track, QPoint(track->width() / 2, doc->DepthToPixel(1003)));
+    EXPECT_EQ(heads(), 1) << "the first reading of a new group, after its Save";
+    depth = "1006";
+    track = PaneOf(log, "Well Data and Drilling");
+    ASSERT_NE(track, nullptr);
+    DoubleClick(track, QPoint(track->width() / 2, doc->DepthToPixel(1006)));
+    EXPECT_EQ(heads(), 2) << "a second reading, after its Save";
+    db_->execute("INSERT INTO KV_DIP_METER (UWI, GROUP_ID, DEPTH, DIP, AZIM) VALUES ('W-DIP', "
+                 "'LOCAL', 1009, 5, 90)");
+    Issue(frame, 10203);
+    log = dynamic_cast<CSplitFrame*>(frame->activeChild());
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(heads(), 3) << "a colleague's reading, after Refresh Data";
 }
 
 // A double click between readings opens the form on the next reading down,

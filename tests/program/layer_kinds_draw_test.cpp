@@ -1,7 +1,11 @@
 // Every layer kind the factory builds, as the template log sets it up, drawn
 // on a well with no rows at all, and again after the layer's display row was
 // there and went away. None may read a row that is not there (the sanitizer
-// build shows what a plain build lets pass).
+// build shows what a plain build lets pass). And every kind draws the rows of
+// a deviated well at the depth the log shows, in MD, TVD and SSL alike.
+#include "layers/core/core_interval_test_view.h"
+#include "layers/core_records/core_record_views.h"
+#include "logview/doc_access.h"
 #include "logview/layer_factory.h"
 #include "logview/layer_view.h"
 #include "platform/dialog.h"
@@ -111,6 +115,230 @@ TEST_F(LayerKindsDraw, EveryKindDrawsWithNoRowsAndWithItsDisplayRowGone) {
         EXPECT_EQ(pane->m_layers.front()->m_pDisplayRow, nullptr);
         pane.reset();
     }
+}
+
+// A plug's value, its sample code and an interval test's number at one depth
+// of the Core track: each is written clear of the others.
+TEST_F(LayerKindsDraw, ValueCodeAndTestNumberAtOneDepthOfTheCoreTrackDoNotOverlap) {
+    addLayer(60, QStringLiteral(
+                     "CORE_PLUG_DATA_ID = 'Porosity Measured', KV_DIGITAL_CURVE_ID = 'PLUGS', "
+                     "LINE_COLOR = 1"));
+    exec(QStringLiteral(
+        "INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS) VALUES ('W1', 'PLUGS', 'pu')"));
+    exec(QStringLiteral(
+        "INSERT INTO KV_DIGITAL_CURVE_SCALE (UWI, CURVE_ID, TOP_DEPTH, BOTTOM_DEPTH, LEFT_SCALE, "
+        "RIGHT_SCALE) VALUES ('W1', 'PLUGS', 0, 0, 0, 25)"));
+    exec(QStringLiteral(
+        "INSERT INTO KV_CORE_PLUG_DATA (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, SAMPLE_NO, "
+        "SAMPLE_CODE, POR_MEAS) VALUES ('W1', '1', 1010, 1011, '5', 'H', 19.7)"));
+    addLayer(61, QStringLiteral("SEQ_NO = 2"), QStringLiteral("CODES"));
+    addLayer(74, QStringLiteral("SEQ_NO = 3"), QStringLiteral("TESTS"));
+    exec(QStringLiteral(
+        "INSERT INTO KV_CORE_TEST (UWI, TEST_ID, TEST_TYPE, SINGLE_POINT, TOP_DEPTH, BASE_DEPTH) "
+        "VALUES ('W1', 1, 'TESTS', 'n', 1009.5, 1011.5)"));
+    kv::profile().writeString(QStringLiteral("General"), QStringLiteral("Display Digits W1L1"),
+                              QStringLiteral("y"));
+    CPaneView& p = makePane(120, 600);
+    ASSERT_EQ(p.m_layers.size(), 3u);
+    auto* plugs = dynamic_cast<CCorePlugDataView*>(p.m_layers[0].get());
+    auto* codes = dynamic_cast<CCoreSampleCodeView*>(p.m_layers[1].get());
+    auto* tests = dynamic_cast<CCoreIntervalTestView*>(p.m_layers[2].get());
+    ASSERT_TRUE(plugs && codes && tests);
+    render();
+    ASSERT_EQ(plugs->m_labelBoxes.size(), 1u);
+    ASSERT_EQ(codes->m_labelPatches.size(), 1u);
+    ASSERT_EQ(tests->m_labelBoxes.size(), 1u);
+    const std::vector<kv::Rect> labels{plugs->m_labelBoxes[0], codes->m_labelPatches[0],
+                                       tests->m_labelBoxes[0]};
+    for (size_t a = 0; a < labels.size(); ++a)
+        for (size_t b = a + 1; b < labels.size(); ++b)
+            EXPECT_FALSE(labels[a].intersects(labels[b])) << a << " over " << b;
+    EXPECT_EQ(codes->m_drawnLabels, QStringList{QStringLiteral("5H")});
+}
+
+// A deviated well: vertical to 1000, then a quarter of a metre of TVD per
+// metre of MD. Its rows lie at MD 1080-1090, TVD 1020-1022.5 (SSL -170 to
+// -172.5 under a kelly bushing at 850): in a window of 1000-1100 the TVD band
+// stands 600 pixels above the MD band.
+class LayerKindsAtTheirDepth : public LayerKindsDraw {
+protected:
+    static constexpr double kTop = 1080, kBase = 1090;
+    void SeedDeviatedWell() {
+        exec(QStringLiteral("INSERT INTO KV_WELL (UWI, KB_ELEV) VALUES ('W1', 850)"));
+        exec(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID, TIE_IN_DEPTH, TIE_IN_TVD) "
+                            "VALUES ('W1', '1', 0, 0)"));
+        const double stations[][3] = {
+            {0, 0, 0}, {1000, 1000, 0}, {1200, 1050, 75}, {9000, 3000, 75}};
+        for (const auto& st : stations)
+            exec(
+                QStringLiteral(
+                    "INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH, "
+                    "TV_DEPTH, DEVIATION_ANGLE, DEVIATION_AZIMUTH) VALUES ('W1', '1', ?, ?, ?, 0)"),
+                {st[0], st[1], st[2]});
+        // One row of the well's data each kind reads, between kTop and kBase.
+        const QVariantList band{kTop, kBase};
+        exec(QStringLiteral("INSERT INTO KV_CORE_ANALYSIS_GROUP (UWI, ID) VALUES ('W1', 'G1')"));
+        exec(QStringLiteral("INSERT INTO KV_CORE_ANALYSIS (UWI, GROUP_ID, ID, GRAPHIC_FILE, "
+                            "TOP_DEPTH, BASE_DEPTH, "
+                            "RECOVERED) VALUES ('W1', 'G1', 'C1', 'core.png', ?, ?, 10)"),
+             band);
+        exec(QStringLiteral("INSERT INTO KV_CORE_ANALYSIS_SECTIONS (UWI, GROUP_ID, "
+                            "CORE_ANALYSIS_ID, GRAPHIC_FILE, "
+                            "TOP_DEPTH, BASE_DEPTH, PIC_TOP, PIC_LEFT, PIC_BOTTOM, PIC_RIGHT, "
+                            "BOX_ID, ORIENT, TYPE, "
+                            "TOP_LOCK, BASE_LOCK) VALUES ('W1', 'G1', 'C1', 'core.png', ?, ?, 0, "
+                            "0, 100, 300, 0, 0, "
+                            "'Core', 0, 0)"),
+             band);
+        exec(QStringLiteral(
+                 "INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT) "
+                 "VALUES ('W1', '1', ?, ?, 8)"),
+             band);
+        exec(QStringLiteral("INSERT INTO KV_CORE_TEST (UWI, TEST_ID, TEST_TYPE, SINGLE_POINT, "
+                            "TOP_DEPTH, BASE_DEPTH) "
+                            "VALUES ('W1', 1, 'L1', 'n', ?, ?)"),
+             band);
+        exec(QStringLiteral("INSERT INTO KV_CORE_TEST (UWI, TEST_ID, TEST_TYPE, SINGLE_POINT, "
+                            "TOP_DEPTH, BASE_DEPTH) "
+                            "VALUES ('W1', 2, 'L1', 'y', ?, ?)"),
+             {kTop + 5, kTop + 5});
+        exec(QStringLiteral("INSERT INTO KV_RIDO_STARK (UWI, DS_ID, TOP_DEPTH, BASE_DEPTH) VALUES "
+                            "('W1', '7', ?, ?)"),
+             band);
+        exec(QStringLiteral(
+                 "INSERT INTO KV_CORE_BOX_DATA (UWI, BOX_NUMBER, CORE_NUMBER, CORE_TOP_DEPTH, "
+                 "CORE_BASE_DEPTH, ROW_NUMBER) VALUES ('W1', 1, 1, ?, ?, 1)"),
+             band);
+        exec(QStringLiteral(
+                 "INSERT INTO KV_CORE_PLUG_DATA (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, SAMPLE_NO, "
+                 "SAMPLE_CODE, POR_MEAS, GAS_PERM_KAIR) VALUES ('W1', 'G1', ?, ?, '1', 'V', 12, "
+                 "100)"),
+             {kTop + 2, kTop + 3});
+        exec(QStringLiteral(
+            "INSERT INTO KV_SIDEWALL_CORE_RUN (UWI, RUN_NO, DISPLAY) VALUES ('W1', 1, 'Y')"));
+        exec(QStringLiteral(
+                 "INSERT INTO KV_SIDEWALL_CORE (UWI, RUN_NO, CORE_NO, MEASURED_DEPTH, RECOVERED) "
+                 "VALUES ('W1', 1, 1, ?, 100)"),
+             {kTop + 5});
+        exec(
+            QStringLiteral("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) "
+                           "VALUES ('W1', 'GEOLOGIST', ?, ?)"),
+            band);
+        exec(QStringLiteral(
+                 "INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                 "MAJOR_ROCK_TYPE, BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT, SEQ_NO) "
+                 "VALUES ('W1', 'GEOLOGIST', ?, ?, 'ss', 'whole bed', 100, 1)"),
+             band);
+        exec(
+            QStringLiteral("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, BIT_SIZE, DEPTH_IN, DEPTH_OUT) "
+                           "VALUES ('W1', '1', 8.5, ?, ?)"),
+            band);
+        exec(QStringLiteral(
+                 "INSERT INTO KV_WELL_FORMATION_TEST (UWI, RUN_NO, TEST_NO, TOP_DEPTH, BASE_DEPTH) "
+                 "VALUES ('W1', 1, 1, ?, ?)"),
+             band);
+        exec(QStringLiteral("INSERT INTO KV_SLIDE_ROTATE (UWI, TOP_DEPTH, BASE_DEPTH, STATUS) "
+                            "VALUES ('W1', ?, ?, 'Slide')"),
+             band);
+        exec(QStringLiteral(
+                 "INSERT INTO KV_FORMATION (UWI, ID, FORMATION, LOG_TOP_MD, DISPLAY_DEPTH) "
+                 "VALUES ('W1', '1', 'Alpha', ?, ?)"),
+             {kTop + 5, kTop + 5});
+        exec(QStringLiteral("INSERT INTO KV_DIP_METER (UWI, GROUP_ID, DEPTH, DIP, AZIM) VALUES "
+                            "('W1', 'G1', ?, 30, 90)"),
+             {kTop + 5});
+    }
+    // The layer shows the groups the rows were put in, and nothing asks for one.
+    void ShowSeededGroups() {
+        exec(QStringLiteral(
+            "UPDATE KV_LOG_LAYER SET CORE_ANALYSIS_GROUP_ID = 'G1', VISUAL_GROUP_ID = 'G1', "
+            "ANNOTATION_GROUP_ID = 'G1', GRAPHICS_ID = 'G1', CORE_PLUG_DATA_ID = 'G1', "
+            "DIP_ID = 'G1', PERCENT_ID = 'G1', LITH_LOG_ID = 'GEOLOGIST' WHERE PRJ_ID = 'LOG A'"));
+    }
+    // The window of a depth mode: the one holding the rows, or one as long
+    // 1000 further down, where the well has none (its grid falls alike).
+    // A change of mode reads the data again, as View > TVD does.
+    void SetWindow(int mode, bool away) {
+        const bool changed = doc->m_depthMode != mode;
+        doc->m_depthMode = mode;
+        const double shift = away ? 1000 : 0;
+        doc->m_topDepth = mode == DepthMode::kSsl ? -150 - shift : 1000 + shift;
+        doc->m_bottomDepth = mode == DepthMode::kSsl ? -250 - shift : 1100 + shift;
+        if (changed)
+            doc->RefreshData(ReloadMask::kAll);
+    }
+    // The pixel rows at which the two pictures differ (what the rows drew).
+    static std::vector<int> DifferingRows(const QImage& a, const QImage& b) {
+        std::vector<int> out;
+        for (int y = 96; y < std::min(a.height(), b.height()); ++y)
+            for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y)) {
+                    out.push_back(y);
+                    break;
+                }
+        return out;
+    }
+};
+
+// A kind whose drawing in MD is the same with the well's rows in the window
+// and out of it draws no row of this well (it holds no depth rows: headings,
+// legends, scales, or data this well does not have) and is left out.
+TEST_F(LayerKindsAtTheirDepth, EveryKindDrawsItsRowsAtTheShownDepthInEveryDepthMode) {
+    SeedDeviatedWell();
+    const auto layers = TemplateLayers();
+    ASSERT_GE(layers.size(), 73u);
+    QStringList checked, skipped;
+    for (const auto& [type, key] : layers) {
+        SCOPED_TRACE(QStringLiteral("type %1, template layer %2")
+                         .arg(type)
+                         .arg(key.join(QLatin1Char('/')))
+                         .toStdString());
+        CopyLayer(key);
+        ShowSeededGroups();
+        CPaneView& p = makePane(200, 1100);
+        ASSERT_EQ(p.m_layers.size(), 1u);
+        CLayerView* layer = p.m_layers.front().get();
+        bool drawsRows = true;
+        for (const int mode : {DepthMode::kMd, DepthMode::kTvd, DepthMode::kSsl}) {
+            SCOPED_TRACE(mode == DepthMode::kMd ? "MD" : mode == DepthMode::kTvd ? "TVD" : "SSL");
+            SetWindow(mode, true);
+            const QImage away = render();
+            SetWindow(mode, false);
+            const QImage here = render();
+            const std::vector<int> drawn = DifferingRows(here, away);
+            // The repaint that follows the program's re-read of colleagues'
+            // changes (hint -1, taken by any layer of the track that reads on
+            // every hint; the band erased) draws the rows as well.
+            p.m_lUpdateHint = -1;
+            p.m_rcLastInvalid = kv::Rect(0, 0, p.width(), p.height());
+            EXPECT_TRUE(DifferingRows(render(), here).empty())
+                << "a repaint for a re-read lost what was drawn";
+            if (mode == DepthMode::kMd && drawn.empty()) {
+                drawsRows = false;
+                break;
+            }
+            // Where the log shows the rows, by the conversion the log owns.
+            const int top = layer->DepthToPixel(layer->ToDisplayDepth(kTop, 0));
+            const int base = layer->DepthToPixel(layer->ToDisplayDepth(kBase, 0));
+            const int md = layer->DepthToPixel(kTop);
+            ASSERT_LT(top, base);
+            const auto inBand = std::count_if(drawn.begin(), drawn.end(),
+                                              [&](int y) { return top - 2 <= y && y <= base + 2; });
+            EXPECT_GT(inBand, 0) << "nothing drawn at " << top << "-" << base;
+            // Nothing stands elsewhere: not at the measured depth in TVD or
+            // SSL (a label may stand a little above or below its row).
+            const auto elsewhere = std::count_if(
+                drawn.begin(), drawn.end(), [&](int y) { return y < top - 20 || y > base + 40; });
+            EXPECT_EQ(elsewhere, 0)
+                << "drawn outside " << top << "-" << base << " (MD at " << md << ")";
+        }
+        (drawsRows ? checked : skipped) << QString::number(type);
+        pane.reset();
+    }
+    std::printf("checked kinds: %s\nleft out (no rows of this well drawn): %s\n",
+                qPrintable(checked.join(QLatin1Char(' '))),
+                qPrintable(skipped.join(QLatin1Char(' '))));
+    EXPECT_FALSE(checked.isEmpty());
 }
 
 } // namespace

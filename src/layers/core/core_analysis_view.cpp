@@ -388,7 +388,8 @@ void CCoreAnalysisView::FitTrackToPictures() {
     m_pGroupBuffer->LoadWindow(m_dMdTop, m_dMdBottom, true, false);
     if (!Group())
         return;
-    // Scaled View on again gives the track back the width it had, not the
-    // half inch the pictures need at the log's scale.
-    core::FitTrackWhenPicturesChange(m_pPane, *m_pLayer, ComputeMaxPictureWidth());
+    // Full-size pictures wider than the track widen it; Scaled View on again
+    // gives the track back the user's width, not the half inch the pictures
+    // need at the log's scale.
+    core::FitTrackToPictureWidth(m_pPane, ComputeMaxPictureWidth(), false);
 }

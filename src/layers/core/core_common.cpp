@@ -444,33 +444,14 @@ bool FitTrackWidth(CPaneView* pane, double inches) {
     return true;
 }
 
-bool FitTrackWhenPicturesChange(CPaneView* pane, const CLogLayerSet& layer, double widest) {
-    // The log window remembers them: it outlives its panes' rebuilds, and a
-    // reopened log is a new window.
-    QWidget* frame = pane ? pane->GetFrame() : nullptr;
-    if (!frame)
+bool FitTrackToPictureWidth(CPaneView* pane, double widest, bool always) {
+    const CLogTrackSet* track = pane ? pane->m_pTrack.get() : nullptr;
+    CSplitFrame* frame = pane ? pane->GetFrame() : nullptr;
+    if (!track || !frame)
         return false;
-    const char* const property = "kvFittedPictureWidths";
-    QVariantMap fitted = frame->property(property).toMap();
-    const QString key = layer.m_TRACK_ID + QLatin1Char('|') + layer.m_ID;
-    const bool first = !fitted.contains(key);
-    const double last = fitted.value(key).toDouble();
-    fitted.insert(key, widest);
-    frame->setProperty(property, fitted);
-    if (first || std::fabs(last - widest) < 0.005)
-        return false;
-    // The track's width is kept for the pictures' width it leaves; pictures
-    // back at a width seen before bring back the track's width of that time
-    // (the user's own), so Scaled View off and on again, or a magnification
-    // and back, ends where it began.
-    const char* const before = "kvTrackWidthsByPictureWidth";
-    QVariantMap widths = frame->property(before).toMap();
-    const auto at = [&key](double pictures) { return key + QLatin1Char('|') + QString::number(pictures, 'f', 2); };
-    if (const CLogTrackSet* track = pane->m_pTrack.get())
-        widths.insert(at(last), track->m_WIDTH.GetValue(widest));
-    frame->setProperty(before, widths);
-    const QVariant then = widths.value(at(widest));
-    return FitTrackWidth(pane, then.isValid() ? then.toDouble() : widest);
+    // The width the user gave the track, whatever this window shows now.
+    const double users = frame->StoredTrackWidth(track->m_ID, track->m_WIDTH.GetValue(0.0));
+    return FitTrackWidth(pane, always ? widest : std::max(users, widest));
 }
 
 bool ResizePaneInFrame(CPaneView* pane, double inches) {

@@ -113,11 +113,11 @@ void FrameInside(kv::DC& dc, const kv::Rect& box, int inset, int thickness, kv::
 // layout keeps the user's width. False when nothing changed or the pane is in
 // no window.
 bool FitTrackWidth(CPaneView* pane, double inches);
-// FitTrackWidth when the widest picture differs from the one the layer's track
-// was last fitted to in this open log window. The first sight only notes it:
-// a reopened log shows the width stored for the track. Pictures back at a
-// width the window saw before give the track the width it had then.
-bool FitTrackWhenPicturesChange(CPaneView* pane, const CLogLayerSet& layer, double widest);
+// FitTrackWidth to the widest picture the track shows: `always` (the
+// magnifier, whose width is the magnified pictures'), else only as far as the
+// pictures are wider than the width the user gave the track, which narrower
+// pictures give back. Nothing is stored.
+bool FitTrackToPictureWidth(CPaneView* pane, double widest, bool always);
 // Resizes the pane's column of its log frame to the width in inches; the
 // panes after it move along. False when the pane is in no frame.
 bool ResizePaneInFrame(CPaneView* pane, double inches);

@@ -154,6 +154,7 @@ int CCoreAnalysisInformationView::PixelOf(double md) const {
 void CCoreAnalysisInformationView::DrawLayer(DC& dc, CPaneView*, int) {
     ResetBedState();
     m_labels.clear();
+    m_labelPoints.clear();
     if (!m_bVisible || core::IsSystemLog(m_pDoc) || !m_pGroupBuffer)
         return;
     m_pGroupBuffer->LoadWindow(m_dMdTop, m_dMdBottom, true, false);
@@ -187,7 +188,8 @@ void CCoreAnalysisInformationView::DrawLayer(DC& dc, CPaneView*, int) {
             Rect over = box;
             over.bottom = PixelOf(m_dPrevCoreBase);
             dc.fillRect(over, hatchBrush(hs::DiagCross, RGB(0, 255, 255)));
-            dc.textOut(m_rcLayer.left + 1, box.top + 2, QStringLiteral("Overlap??"));
+            m_labelPoints.emplace_back(QPoint(m_rcLayer.left + 1, box.top + 2),
+                                       QStringLiteral("Overlap??"));
             m_labels << QStringLiteral("Overlap??");
         }
         bool complete = true;
@@ -211,12 +213,30 @@ void CCoreAnalysisInformationView::DrawLayer(DC& dc, CPaneView*, int) {
             const QString sleeve =
                 QStringLiteral("Slv: ") + QString::number(std::llround(s->m_strBoxId.GetValue(0.0) + 1));
             dc.textOut(sb.left, sb.top, core);
-            dc.textOut(sb.left + sb.width() / 4, sb.top + sb.height() / 2, sleeve);
+            m_labelPoints.emplace_back(QPoint(sb.left + sb.width() / 4, sb.top + sb.height() / 2),
+                                       sleeve);
             m_labels << core << sleeve;
         }
         if (complete)
             m_dPrevCoreBase = base;
     }
+    dc.selectFont(oldFont);
+    dc.setTextColor(oldColor);
+    dc.setBkMode(oldMode);
+    dc.selectClipRgn(nullptr);
+}
+
+void CCoreAnalysisInformationView::DrawLayerLabels(DC& dc) {
+    if (m_labelPoints.empty())
+        return;
+    ClipToLayer(dc);
+    const int oldMode = dc.setBkMode(kTransparent);
+    const ColorRef oldColor = dc.setTextColor(kBlack);
+    const Font oldFont =
+        dc.selectFont(CreateLogFont(PointsToLogical(&dc, 10), PointsToLogical(&dc, 4), 0, 0, 400,
+                                    false, false, QStringLiteral("Arial")));
+    for (const auto& [at, text] : m_labelPoints)
+        dc.textOut(at.x(), at.y(), text);
     dc.selectFont(oldFont);
     dc.setTextColor(oldColor);
     dc.setBkMode(oldMode);

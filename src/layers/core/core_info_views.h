@@ -48,6 +48,9 @@ public:
     CCoreAnalysisInformationView(CPaneView* pane, CKelvaneDoc* doc, CLogLayerSet& row);
     void RefreshLayer() override;
     void DrawLayer(kv::DC& dc, CPaneView* pane, int drawMode) override;
+    // The sleeve labels, once every layer of the track has drawn: the photo
+    // drawn over the sleeve boxes does not cut them.
+    void DrawLayerLabels(kv::DC& dc) override;
     void DrawHeading(kv::DC& dc, int flag, int* line) override;
     void DrawPrintHeading(kv::DC& dc, int flag, int* line) override;
     bool ShowLayerHelp() override;
@@ -59,8 +62,9 @@ public:
     kv::ColorRef m_clrRubble = kv::RGB(150, 255, 150);
     kv::ColorRef m_clrPreserved = kv::RGB(255, 150, 150);
     double m_dPrevCoreBase = -1;
-    // Texts written by the last paint (tests read them).
+    // Texts written by the last paint (tests read them), and where.
     QStringList m_labels;
+    std::vector<std::pair<QPoint, QString>> m_labelPoints;
 
 private:
     int PixelOf(double md) const;

@@ -112,7 +112,9 @@ void CCoreIntervalTestView::DrawTest(DC& dc, const CCoreTestData& t) {
     double top = 0.0, base = 0.0;
     if (!TestDepths(t, &top, &base))
         return;
-    const Rect bar(m_rcLayer.left, DepthToPixel(top), m_rcLayer.right, DepthToPixel(base));
+    // At the depth the log shows (TVD, SSL), as the core and its plugs beside it.
+    const Rect bar(m_rcLayer.left, DepthToPixel(ToDisplayDepth(top, 0)), m_rcLayer.right,
+                   DepthToPixel(ToDisplayDepth(base, 0)));
     // Not normalised: a test whose top lies below its base draws nothing.
     if (bar.top >= bar.bottom || bar.intersected(m_rcLayer).isEmpty())
         return;
@@ -125,7 +127,26 @@ void CCoreIntervalTestView::DrawTest(DC& dc, const CCoreTestData& t) {
     const int q = core::DeviceQ(dc);
     dc.frameRect(bar, solidBrush(RGB(0, 0, 255)));
     core::FrameInside(dc, bar, 1, 3 * q, other ? RGB(100, 100, 100) : RGB(255, 100, 100));
-    core::DrawGenCatLabel(*this, dc, t.m_strTestId.GetText(), bar);
+}
+
+void CCoreIntervalTestView::DrawLayerLabels(DC& dc) {
+    m_labelBoxes.clear();
+    if (!m_bVisible || core::IsSystemLog(m_pDoc) || !m_pBuffer)
+        return;
+    ClipToLayer(dc);
+    for (int i = 0; i < m_pBuffer->GetCount(); ++i) {
+        const CCoreTestData* t = m_pBuffer->RowAt(i);
+        double top = 0.0, base = 0.0;
+        if (!t || !TestDepths(*t, &top, &base))
+            continue;
+        const Rect bar(m_rcLayer.left, DepthToPixel(ToDisplayDepth(top, 0)), m_rcLayer.right,
+                       DepthToPixel(ToDisplayDepth(base, 0)));
+        if (bar.top >= bar.bottom || bar.intersected(m_rcLayer).isEmpty())
+            continue;
+        m_labelBoxes.push_back(
+            core::DrawGenCatLabel(*this, dc, t->m_strTestId.GetText(), bar, true));
+    }
+    dc.selectClipRgn(nullptr);
 }
 
 void CCoreIntervalTestView::DrawHeading(DC& dc, int flag, int* line) {
@@ -157,7 +178,7 @@ void CCoreIntervalTestView::OpenTool(int x, int y) {
     tool->m_strLayerId = m_pLayer->m_ID;
     tool->m_strUwi = m_strUwi;
     tool->create();
-    const double depth = docx::PixelToDepth(m_pDoc, y, 0.001);
+    const double depth = ConvertDepth(docx::PixelToDepth(m_pDoc, y, 0.001), 0);
     if (CCoreTestData* t = tool->SelectTestAt(depth))
         tool->ShowTest(t);
     else // a new test starts where the user clicked
@@ -180,7 +201,7 @@ bool CCoreIntervalTestView::OnLayerLButtonDown(int flags, int x, int y) {
     if (!tool)
         return false;
     m_ptLast = QPoint(x, y);
-    CCoreTestData* t = tool->SelectTestAt(docx::PixelToDepth(m_pDoc, y, 0.001));
+    CCoreTestData* t = tool->SelectTestAt(ConvertDepth(docx::PixelToDepth(m_pDoc, y, 0.001), 0));
     if (t)
         tool->ShowTest(t);
     if (flags & kShiftKey)
@@ -228,8 +249,8 @@ void CCoreIntervalTestView::AddTest(int x, int y) {
         if (!changed)
             return;
         const Rect r = m_tracker.m_rect.normalized();
-        const double top = docx::PixelToDepth(m_pDoc, r.top, 0.001);
-        const double base = docx::PixelToDepth(m_pDoc, r.bottom, 0.001);
+        const double top = ConvertDepth(docx::PixelToDepth(m_pDoc, r.top, 0.001), 0);
+        const double base = ConvertDepth(docx::PixelToDepth(m_pDoc, r.bottom, 0.001), 0);
         if (top == base)
             return;
         auto* row = new CCoreTestData();
@@ -260,7 +281,8 @@ void CCoreIntervalTestView::AddLockedTest(int, int y) {
     if (CRidoStarkDataBuffer* samples = RidoStarkBuffer())
         samples->LoadWindow(m_dMdTop, m_dMdBottom, true, true);
     int first = -1;
-    const CRidoStarkData* start = RidoStarkDepthAt(docx::PixelToDepth(m_pDoc, y, 0.001), &first);
+    const CRidoStarkData* start =
+        RidoStarkDepthAt(ConvertDepth(docx::PixelToDepth(m_pDoc, y, 0.001), 0), &first);
     if (!start)
         return;
     m_tracker.onFinished = [this, first](bool changed) {
@@ -272,7 +294,8 @@ void CCoreIntervalTestView::AddLockedTest(int, int y) {
         const CRidoStarkData* a = samples->RowAt(first);
         int second = -1;
         // The end as dragged: a band dragged upward ends above its start.
-        const CRidoStarkData* b = RidoStarkDepthAt(docx::PixelToDepth(m_pDoc, m_tracker.m_rect.bottom, 0.001), &second);
+        const CRidoStarkData* b = RidoStarkDepthAt(
+            ConvertDepth(docx::PixelToDepth(m_pDoc, m_tracker.m_rect.bottom, 0.001), 0), &second);
         if (!a || !b || core::IsReservedSampleId(a->m_strDsId) || core::IsReservedSampleId(b->m_strDsId))
             return;
         // Upward: the upper sample gives the top and its ID, the lower one the base.
@@ -289,7 +312,9 @@ void CCoreIntervalTestView::AddLockedTest(int, int y) {
         WriteNewTest(row);
     };
     m_tracker.m_rectFixed = m_rcLayer; // the band starts across the layer
-    m_tracker.TrackRubberBand(m_pPane, m_rcLayer.left, DepthToPixel(start->m_strTopDepth.GetValue(0.0)), true);
+    m_tracker.TrackRubberBand(m_pPane, m_rcLayer.left,
+                              DepthToPixel(ToDisplayDepth(start->m_strTopDepth.GetValue(0.0), 0)),
+                              true);
 }
 
 void CCoreIntervalTestView::DeleteTestsInBand(int x, int y) {
@@ -309,7 +334,8 @@ void CCoreIntervalTestView::DeleteTestsInBand(int x, int y) {
             if (ui().messageBox(question, QStringLiteral("Delete Core Interval Tests"), mb::YesNo) == IdYes) {
                 const Rect n = r.normalized();
                 for (int row = n.top; row <= n.bottom; ++row)
-                    if (CCoreTestData* t = tool->SelectTestAt(docx::PixelToDepth(m_pDoc, row, 0.001)))
+                    if (CCoreTestData* t = tool->SelectTestAt(
+                            ConvertDepth(docx::PixelToDepth(m_pDoc, row, 0.001), 0)))
                         tool->DeleteTest(t);
             }
         }
@@ -323,7 +349,8 @@ void CCoreIntervalTestView::DeleteTestsInBand(int x, int y) {
 bool CCoreIntervalTestView::ShowContextMenu(int flags, int x, int y) {
     if (CCoreIntervalTestDlg* tool = Tool()) {
         tool->activateWindow();
-        if (CCoreTestData* t = tool->SelectTestAt(docx::PixelToDepth(m_pDoc, y, 0.001)))
+        if (CCoreTestData* t =
+                tool->SelectTestAt(ConvertDepth(docx::PixelToDepth(m_pDoc, y, 0.001), 0)))
             tool->ShowTest(t);
         tool->EnableFieldsForKind();
     }
@@ -348,7 +375,7 @@ bool CCoreIntervalTestView::OnCommand(int id, long long extra) {
             profile().writeInt(QStringLiteral("General"), QStringLiteral("LockDS"), core::LockToRidoStark() ? 0 : 1);
             if (m_pPane)
                 m_pPane->update();
-            if (CCoreTestData* t = tool->SelectTestAt(docx::CursorDepth(m_pDoc)))
+            if (CCoreTestData* t = tool->SelectTestAt(ConvertDepth(docx::CursorDepth(m_pDoc), 0)))
                 tool->ShowTest(t);
             tool->EnableFieldsForKind();
             break;
@@ -366,7 +393,8 @@ void CCoreIntervalTestView::DeleteTestAtMenuPoint() {
     if (!tool)
         return;
     tool->activateWindow();
-    if (CCoreTestData* t = tool->SelectTestAt(docx::PixelToDepth(m_pDoc, m_ptMenu.y(), 0.001)))
+    if (CCoreTestData* t =
+            tool->SelectTestAt(ConvertDepth(docx::PixelToDepth(m_pDoc, m_ptMenu.y(), 0.001), 0)))
         tool->DeleteTest(t);
     docx::RedrawAllViews(m_pDoc);
 }

@@ -28,6 +28,10 @@ public:
 
     void RefreshLayer() override;
     void DrawLayer(kv::DC& dc, CPaneView* pane, int drawMode) override;
+    // The tests' numbers, clear of the labels beside them (a plug's value).
+    void DrawLayerLabels(kv::DC& dc) override;
+    // The numbers' rectangles of the last paint (tests read them).
+    std::vector<kv::Rect> m_labelBoxes;
     void DrawHeading(kv::DC& dc, int flag, int* line) override;
     void DrawPrintHeading(kv::DC& dc, int flag, int* line) override;
     bool ShowLayerHelp() override;

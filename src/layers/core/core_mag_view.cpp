@@ -130,7 +130,8 @@ double CCorePhotoMagView::UpdateMagTrackWidth() {
         }
     }
     m_dMagTrackWidth = std::max(0.2, widest);
-    core::FitTrackWhenPicturesChange(m_pPane, *m_pLayer, m_dMagTrackWidth);
+    // The magnified pictures' width, at once: 1:1 shows the photo whole.
+    core::FitTrackToPictureWidth(m_pPane, m_dMagTrackWidth, true);
     return m_dMagTrackWidth;
 }
 

@@ -92,7 +92,7 @@ void CCorePointTestView::DrawLayerLabels(DC& dc) {
 }
 
 void CCorePointTestView::DrawPointTest(DC& dc, const CCoreTestData& t) {
-    const int y = DepthToPixel(t.m_strTopDepth.GetValue(0.0));
+    const int y = DepthToPixel(ToDisplayDepth(t.m_strTopDepth.GetValue(0.0), 0));
     const int left = m_rcLayer.left, right = m_rcLayer.right;
     Pen old = dc.selectPen(makePen(ps::Solid, 2, RGB(0, 0, 255)));
     dc.moveTo(left, y);
@@ -108,7 +108,7 @@ void CCorePointTestView::DrawPointTest(DC& dc, const CCoreTestData& t) {
 }
 
 void CCorePointTestView::DrawPointTestLabel(DC& dc, const CCoreTestData& t) {
-    const int y = DepthToPixel(t.m_strTopDepth.GetValue(0.0));
+    const int y = DepthToPixel(ToDisplayDepth(t.m_strTopDepth.GetValue(0.0), 0));
     const int left = m_rcLayer.left, right = m_rcLayer.right;
     const int q = core::DeviceQ(dc);
     const QString label = DepthLabel(t.m_strTopDepth.GetText(), t.m_strTopDepth.GetValue(0.0),
@@ -167,7 +167,8 @@ void CCorePointTestView::OpenTool(int x, int y) {
     // moves a test the user did not pick.
     const int i = TestOnRow(y);
     if (i < 0)
-        tool->m_dDepth = std::round(docx::PixelToDepth(m_pDoc, y, 0.01) * 100.0) / 100.0;
+        tool->m_dDepth =
+            std::round(ConvertDepth(docx::PixelToDepth(m_pDoc, y, 0.01), 0) * 100.0) / 100.0;
     tool->create();
     if (i >= 0)
         tool->ShowPointTest(m_pBuffer->RowAt(i));
@@ -196,11 +197,13 @@ bool CCorePointTestView::AddPointTest(int, int y) {
     }
     m_dHighest = std::max(m_dHighest, double(next));
     auto* row = new CCoreTestData();
-    row->m_strTopDepth.SetValue(docx::CursorDepth(m_pDoc));
+    // The cursor's depth is the shown one (TVD, SSL); the test keeps its MD.
+    row->m_strTopDepth.SetValue(ConvertDepth(docx::CursorDepth(m_pDoc), 0));
     if (!docx::IsMetric(m_pDoc)) {
         // Feet keep the cursor depth's full precision (inches are not hundredths).
         row->m_strTopDepth.SetDecimals(10);
-        row->m_strTopDepth.SetValue(m_pDoc->m_snappedDepth.GetValue(docx::CursorDepth(m_pDoc)));
+        row->m_strTopDepth.SetValue(
+            ConvertDepth(m_pDoc->m_snappedDepth.GetValue(docx::CursorDepth(m_pDoc)), 0));
     }
     row->m_strSinglePoint = QStringLiteral("y");
     row->m_strTestId.SetValue(next);
@@ -228,7 +231,8 @@ int CCorePointTestView::TestOnRow(int y) const {
         const CCoreTestData* t = m_pBuffer->RowAt(i);
         if (!t)
             continue;
-        const int distance = std::abs(DepthToPixel(t->m_strTopDepth.GetValue(0.0)) - y);
+        const int distance =
+            std::abs(DepthToPixel(ToDisplayDepth(t->m_strTopDepth.GetValue(0.0), 0)) - y);
         if (distance < bestDistance) {
             best = i;
             bestDistance = distance;
@@ -247,7 +251,7 @@ int CCorePointTestView::FindPointTestAt(int x, int y) {
         const CCoreTestData* t = m_pBuffer->RowAt(i);
         if (!t)
             continue;
-        const int line = DepthToPixel(t->m_strTopDepth.GetValue(0.0));
+        const int line = DepthToPixel(ToDisplayDepth(t->m_strTopDepth.GetValue(0.0), 0));
         if (left <= x && x < left + kMarker && line - kMarker <= y && y < line)
             return i;
     }

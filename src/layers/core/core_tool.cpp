@@ -65,17 +65,28 @@ void ShowCommitError(const QString& error) {
     ui().messageBox(error, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
 }
 
-void DrawGenCatLabel(const CLayerView& view, DC& dc, const QString& text, const Rect& box) {
+Rect DrawGenCatLabel(const CLayerView& view, DC& dc, const QString& text, const Rect& box,
+                     bool takeRoom) {
     Font font;
     const ColorRef color = view.CreateRtfFont(dc, QStringLiteral("RTF GenCat Font"), 0, 0, font, 0);
     const Font oldFont = dc.selectFont(font);
     const ColorRef oldColor = dc.setTextColor(color);
     const int oldMode = dc.setBkMode(kTransparent);
     Rect r = box;
+    if (takeRoom && !text.isEmpty()) {
+        Rect size(0, 0, 0, 0);
+        dc.drawText(text, size, dt::CalcRect | dt::SingleLine);
+        const Rect n = box.normalized();
+        const int cx = (n.left + n.right) / 2, cy = (n.top + n.bottom) / 2;
+        r = Rect(cx - size.width() / 2, cy - size.height() / 2, cx + (size.width() + 1) / 2,
+                 cy + (size.height() + 1) / 2);
+        r.offset(0, view.TakeLabelRoom(dc, r));
+    }
     dc.drawText(text, r, dt::Center | dt::VCenter | dt::SingleLine);
     dc.setBkMode(oldMode);
     dc.setTextColor(oldColor);
     dc.selectFont(oldFont);
+    return r;
 }
 
 } // namespace kv::core

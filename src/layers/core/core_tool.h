@@ -29,6 +29,10 @@ QWidget* ToolOfKind(const CKelvaneDoc* doc, int kind);
 // A failed write: the buffer's text in the "System Message" box.
 void ShowCommitError(const QString& error);
 // A label centred on one line in a box, in the layer's "RTF GenCat Font".
-void DrawGenCatLabel(const CLayerView& view, kv::DC& dc, const QString& text, const kv::Rect& box);
+// `takeRoom`: written in the labels pass, moved below the labels written
+// before it at that depth (a plug's value) rather than over them.
+// The rectangle written in.
+kv::Rect DrawGenCatLabel(const CLayerView& view, kv::DC& dc, const QString& text,
+                         const kv::Rect& box, bool takeRoom = false);
 
 } // namespace kv::core

@@ -117,8 +117,8 @@ void CRidoStarkView::DrawLayer(DC& dc, CPaneView*, int) {
                                         ? m_pRidoStarkBuffer->RowAt(tool->m_nCurrent)
                                         : nullptr;
         if (row) {
-            m_intervalTracker.m_rect = Rect(m_rcLayer.left, DepthToPixel(row->m_strTopDepth.GetValue(0.0)),
-                                            m_rcLayer.right, DepthToPixel(row->m_strBaseDepth.GetValue(0.0)));
+            m_intervalTracker.m_rect = Rect(m_rcLayer.left, DepthToPixel(ToDisplayDepth(row->m_strTopDepth.GetValue(0.0), 0)),
+                                            m_rcLayer.right, DepthToPixel(ToDisplayDepth(row->m_strBaseDepth.GetValue(0.0), 0)));
             const Rect r = m_intervalTracker.m_rect.normalized();
             dc.frameRect(r, solidBrush(kBlack));
             const int hs = m_intervalTracker.m_nHandleSize;
@@ -133,8 +133,8 @@ void CRidoStarkView::DrawLayer(DC& dc, CPaneView*, int) {
 }
 
 void CRidoStarkView::DrawInterval(DC& dc, const CRidoStarkData& row) {
-    const Rect box(m_rcLayer.left, DepthToPixel(row.m_strTopDepth.GetValue(0.0)), m_rcLayer.right,
-                   DepthToPixel(row.m_strBaseDepth.GetValue(0.0)));
+    const Rect box(m_rcLayer.left, DepthToPixel(ToDisplayDepth(row.m_strTopDepth.GetValue(0.0), 0)), m_rcLayer.right,
+                   DepthToPixel(ToDisplayDepth(row.m_strBaseDepth.GetValue(0.0), 0)));
     const QString& id = row.m_strDsId;
     if (!id.isEmpty()) {
         ColorRef fill = RGB(175, 175, 175), frame = kBlack;
@@ -167,7 +167,7 @@ void CRidoStarkView::OpenTool(int x, int y) {
     tool->m_pDoc = m_pDoc;
     tool->m_pBuffer = m_pRidoStarkBuffer;
     tool->m_strUwi = m_strUwi;
-    tool->m_dClickDepth = docx::PixelToDepth(m_pDoc, IsVertical() ? y : x, 0.001);
+    tool->m_dClickDepth = ConvertDepth(docx::PixelToDepth(m_pDoc, IsVertical() ? y : x, 0.001), 0);
     tool->create();
     if (m_pDoc)
         m_pDoc->SetModelessDialog(tool, kToolKind, this);
@@ -185,8 +185,8 @@ void CRidoStarkView::SelectRowRect(int index) {
     const CRidoStarkData* row =
         m_pRidoStarkBuffer && index >= 0 && index < m_pRidoStarkBuffer->GetCount() ? m_pRidoStarkBuffer->RowAt(index)
                                                                                   : nullptr;
-    m_intervalTracker.m_rect = row ? Rect(m_rcLayer.left, DepthToPixel(row->m_strTopDepth.GetValue(0.0)),
-                                          m_rcLayer.right, DepthToPixel(row->m_strBaseDepth.GetValue(0.0)))
+    m_intervalTracker.m_rect = row ? Rect(m_rcLayer.left, DepthToPixel(ToDisplayDepth(row->m_strTopDepth.GetValue(0.0), 0)),
+                                          m_rcLayer.right, DepthToPixel(ToDisplayDepth(row->m_strBaseDepth.GetValue(0.0), 0)))
                                    : Rect();
 }
 
@@ -199,8 +199,8 @@ int CRidoStarkView::SnapPixel(int y) const {
         const CRidoStarkData* row = m_pRidoStarkBuffer->RowAt(i);
         if (!row)
             continue;
-        const int top = DepthToPixel(row->m_strTopDepth.GetValue(0.0));
-        const int base = DepthToPixel(row->m_strBaseDepth.GetValue(0.0));
+        const int top = DepthToPixel(ToDisplayDepth(row->m_strTopDepth.GetValue(0.0), 0));
+        const int base = DepthToPixel(ToDisplayDepth(row->m_strBaseDepth.GetValue(0.0), 0));
         if (meets(top, base, y - b, y))
             return base;
         if (meets(top, base, y, y + b))
@@ -220,7 +220,7 @@ bool CRidoStarkView::OnLayerLButtonDown(int flags, int x, int y) {
     if (!m_pPane || m_pPane->ActiveTracker())
         return true;
     m_ptLast = QPoint(x, y);
-    const CRidoStarkData* found = tool->FindIntervalAtDepth(docx::PixelToDepth(m_pDoc, y, 0.001));
+    const CRidoStarkData* found = tool->FindIntervalAtDepth(ConvertDepth(docx::PixelToDepth(m_pDoc, y, 0.001), 0));
     if (!found)
         m_intervalTracker.m_rect = Rect();
     // The tracker stays inside the layer, below the log header.
@@ -291,8 +291,8 @@ void CRidoStarkView::NewIntervalFromTracker() {
         return;
     const Rect r = m_intervalTracker.m_rect.normalized();
     const double step = docx::AccuracyStep(m_pDoc);
-    const double top = docx::PixelToDepth(m_pDoc, r.top, step);
-    const double base = docx::PixelToDepth(m_pDoc, r.bottom, step);
+    const double top = ConvertDepth(docx::PixelToDepth(m_pDoc, r.top, step), 0);
+    const double base = ConvertDepth(docx::PixelToDepth(m_pDoc, r.bottom, step), 0);
     tool->m_pCurrent = nullptr;
     tool->m_nCurrent = -1;
     tool->New();
@@ -309,8 +309,8 @@ void CRidoStarkView::ApplyDraggedSelection() {
     if (!tool || m_intervalTracker.m_rect.isEmpty() || tool->m_nCurrent < 0)
         return;
     const double step = docx::AccuracyStep(m_pDoc);
-    const double top = docx::PixelToDepth(m_pDoc, m_intervalTracker.m_rect.top, step);
-    const double base = docx::PixelToDepth(m_pDoc, m_intervalTracker.m_rect.bottom, step);
+    const double top = ConvertDepth(docx::PixelToDepth(m_pDoc, m_intervalTracker.m_rect.top, step), 0);
+    const double base = ConvertDepth(docx::PixelToDepth(m_pDoc, m_intervalTracker.m_rect.bottom, step), 0);
     tool->SetDepthFromLayer(top, true);
     tool->SetDepthFromLayer(base, false);
     tool->Save();
@@ -339,7 +339,7 @@ void CRidoStarkView::DeleteIntervalsInBand(int x, int y) {
         }
         const Rect n = r.normalized();
         for (int row = n.top; row <= n.bottom; ++row)
-            if (tool->FindIntervalAtDepth(docx::PixelToDepth(m_pDoc, row, 0.001)))
+            if (tool->FindIntervalAtDepth(ConvertDepth(docx::PixelToDepth(m_pDoc, row, 0.001), 0)))
                 tool->DeleteCurrent();
         m_intervalTracker.m_rect = Rect();
         docx::RedrawAllViews(m_pDoc);
@@ -351,7 +351,7 @@ void CRidoStarkView::DeleteIntervalsInBand(int x, int y) {
 
 bool CRidoStarkView::ShowContextMenu(int flags, int x, int y) {
     if (CRidoStarkDlg* tool = Tool())
-        tool->FindIntervalAtDepth(docx::PixelToDepth(m_pDoc, y, 0.001));
+        tool->FindIntervalAtDepth(ConvertDepth(docx::PixelToDepth(m_pDoc, y, 0.001), 0));
     return CLayerView::ShowContextMenu(flags, x, y);
 }
 

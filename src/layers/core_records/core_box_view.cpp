@@ -37,22 +37,26 @@ void CCoreBoxView::DrawCoreBox(DC& dc, const CCoreBoxData& row) {
     const double base = rowBase > 0 ? rowBase : row.m_strCoreBaseDepth.GetValue(0.0);
     const bool vertical = IsVertical();
     const Rect lr = m_rcLayer;
-    // Measured depths as stored, whatever the depth mode.
-    const int T = DepthToPixel(top), B = DepthToPixel(base);
+    // At the depth the log shows (TVD, SSL), as the core beside it.
+    const int T = DepthToPixel(ToDisplayDepth(top, 0)), B = DepthToPixel(ToDisplayDepth(base, 0));
     const Rect box = vertical ? Rect(lr.left, T, lr.right, B) : Rect(T, lr.top, B, lr.bottom);
     if (box.normalized().intersected(lr).isEmpty())
         return;
-    const ColorRef oldBk = dc.bkColor();
-    dc.fillSolidRect(box, ColorRef(11130098));
+    // A frame of the box's colour inside its black edge, not a fill: the
+    // photo, plugs and values under the box stay in sight.
+    const int s = std::max(1, dc.getDeviceCaps(DevCap::LogPixelsX) / 96);
     dc.frameRect(box, solidBrush(kBlack));
-    dc.setBkColor(oldBk);
+    Rect inner = box.normalized();
+    for (int k = 0; k < 3 * s && inner.width() > 2 && inner.height() > 2; ++k) {
+        inner.inflate(-1, -1);
+        dc.frameRect(inner, solidBrush(ColorRef(11130098)));
+    }
     m_drawnBoxes.push_back(box);
     const RichCharFormat cf = GetLayerFont(QStringLiteral("RTF Core Box Font"));
     const Font font = FontFromFormat(&dc, cf, -1, vertical ? 0 : 900, vertical ? 0 : 900);
     const Font oldFont = dc.selectFont(font);
     const ColorRef oldColour = dc.setTextColor(cf.textColor);
     const int oldMode = dc.setBkMode(kTransparent);
-    const int s = std::max(1, dc.getDeviceCaps(DevCap::LogPixelsX) / 96);
     const QString lines[] = {QStringLiteral("Core#: ") + row.m_strCoreNumber.GetText(),
                              QStringLiteral("Box#: ") + row.m_strBoxNumber.GetText(),
                              QStringLiteral("Cols: ") + row.m_strRowNumber.GetText()};
@@ -80,12 +84,13 @@ void CCoreBoxView::DrawLayer(DC& dc, CPaneView*, int) {
     // Every pass of the pane draws the boxes.
     if (!m_bVisible || welldata::IsSystemLog(m_pDoc) || !m_bHasData || !m_pBuffer)
         return;
-    // Stored measured depths are drawn as they stand: the window is the view's.
-    // A pending reload naming this well and log forces the load; its flag stays for the other layers.
-    m_pBuffer->LoadWindow(m_dViewTop, m_dViewBottom, true,
+    // The rows of the measured depths the window shows.
+    // A pending reload naming this well and log forces the load; its flag stays for the other
+    // layers.
+    m_pBuffer->LoadWindow(m_dMdTop, m_dMdBottom, true,
                           docx::TakePendingReload(m_pDoc, m_strUwi, m_strLithLogId, 0, false));
-    const int first = m_pBuffer->FindByDepth(m_dViewTop, QStringLiteral(">="), 1);
-    const int last = m_pBuffer->FindByDepth(m_dViewBottom, QStringLiteral("<"), 1);
+    const int first = m_pBuffer->FindByDepth(m_dMdTop, QStringLiteral(">="), 1);
+    const int last = m_pBuffer->FindByDepth(m_dMdBottom, QStringLiteral("<"), 1);
     if (last < 0)
         return;
     const int start = first < 0 ? last : std::max(0, first - 1);
@@ -115,7 +120,7 @@ void CCoreBoxView::OnLayerDoubleClick(int, int x, int y) {
     a.db = Database();
     a.uwi = m_strUwi;
     a.context = m_pDoc;
-    a.in = CNumberText(docx::PixelToDepth(m_pDoc, IsVertical() ? y : x, 0.01), 2);
+    a.in = CNumberText(ConvertDepth(docx::PixelToDepth(m_pDoc, IsVertical() ? y : x, 0.01), 0), 2);
     OpenRegisteredDialog(dialogs::kCoreBoxes, a);
     docx::RefreshData(m_pDoc, int(0x80000000u));
     docx::RedrawAllViews(m_pDoc);

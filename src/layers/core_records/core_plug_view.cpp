@@ -217,6 +217,15 @@ void CCorePlugDataView::DrawPlugMark(DC& dc, const Rect& at) {
 
 void CCorePlugDataView::DrawPlugBar(DC& dc, const CCorePlugData& row) {
     Rect r = PlugRect(row).normalized();
+    // A plug is a few centimetres of core: at a log's scale less than a pixel
+    // or two. Its bar keeps a thickness that is seen.
+    const int least = 3 * std::max(1, dc.getDeviceCaps(DevCap::LogPixelsX) / 96);
+    if (IsVertical() ? r.width() > 0 : r.height() > 0) {
+        if (IsVertical() && r.height() < least)
+            r.bottom = r.top + least;
+        else if (!IsVertical() && r.width() < least)
+            r.right = r.left + least;
+    }
     if (r.isEmpty()) {
         DrawPlugMark(dc, r);
         return;
@@ -506,6 +515,13 @@ void CCoreSampleCodeView::DrawSampleCode(DC& dc, const CCorePlugData& row) {
     dc.rectangle(box);
     dc.selectPen(oldPen);
     dc.selectBrush(oldBrush);
+}
+
+void CCoreSampleCodeView::DrawSampleCodeLabel(DC& dc, const CCorePlugData& row) {
+    const Rect lr = m_rcLayer;
+    const int T = DepthToPixel(ToDisplayDepth(row.m_strTopDepth.GetValue(0.0), 0));
+    const int B = DepthToPixel(ToDisplayDepth(row.m_strBaseDepth.GetValue(0.0), 0));
+    const Rect box = IsVertical() ? Rect(lr.left, T, lr.right, B) : Rect(T, lr.top, B, lr.bottom);
     const QString label = SampleCodeLabel(row.m_strSampleNo, row.m_strSampleCode);
     m_drawnLabels << label;
     const RichCharFormat cf = GetLayerFont(QStringLiteral("RTF Core Code Font"));
@@ -517,14 +533,32 @@ void CCoreSampleCodeView::DrawSampleCode(DC& dc, const CCorePlugData& row) {
     const int cx = box.right - (box.right - box.left) / 2;
     const int cy = box.bottom - (box.bottom - box.top) / 2;
     const int pad = std::max(2, size.height() / 6);
-    dc.fillSolidRect(Rect(cx - size.width() / 2 - pad, cy - size.height() / 2, cx + (size.width() + 1) / 2 + pad,
-                          cy + (size.height() + 1) / 2),
-                     RGB(200, 200, 200));
+    Rect patch(cx - size.width() / 2 - pad, cy - size.height() / 2,
+               cx + (size.width() + 1) / 2 + pad, cy + (size.height() + 1) / 2);
+    const int moved = TakeLabelRoom(dc, patch);
+    patch.offset(0, moved);
+    dc.fillSolidRect(patch, RGB(200, 200, 200));
+    m_labelPatches.push_back(patch);
     const int oldMode = dc.setBkMode(kTransparent);
-    dc.textOut(cx - size.width() / 2, cy - size.height() / 2, label);
+    dc.textOut(cx - size.width() / 2, cy - size.height() / 2 + moved, label);
     dc.setBkMode(oldMode);
     dc.setTextColor(oldColour);
     dc.selectFont(oldFont);
+}
+
+void CCoreSampleCodeView::DrawLayerLabels(DC& dc) {
+    m_drawnLabels.clear();
+    m_labelPatches.clear();
+    if (!m_bVisible || welldata::IsSystemLog(m_pDoc) || !m_bHasData || !m_pPlugBuffer)
+        return;
+    int first = 0, last = -1;
+    if (!PlugRowRange(*m_pPlugBuffer, m_dMdTop, m_dMdBottom, &first, &last))
+        return;
+    ClipToLayer(dc);
+    for (int i = first; i <= last; ++i)
+        if (const CCorePlugData* row = m_pPlugBuffer->RowAt(i))
+            DrawSampleCodeLabel(dc, *row);
+    dc.selectClipRgn(nullptr);
 }
 
 void CCoreSampleCodeView::DrawLayer(DC& dc, CPaneView*, int) {

@@ -106,12 +106,18 @@ public:
     void DrawPrintHeading(kv::DC& dc, int flag, int* line) override;
     bool ShowLayerHelp() override;
     void OnLayerDoubleClick(int, int, int) override {}
+    // The codes on their grey patches, written after every layer of the
+    // track has drawn: clear of the labels written before them at their depth
+    // (a plug's value, a test's number), moved below them.
+    void DrawLayerLabels(kv::DC& dc) override;
     void DrawSampleCode(kv::DC& dc, const CCorePlugData& row);
+    void DrawSampleCodeLabel(kv::DC& dc, const CCorePlugData& row);
 
     CCorePlugBuffer* m_pPlugBuffer = nullptr;
     bool m_bHasData = false;
-    // Labels of the last paint (tests read them).
+    // Labels of the last paint and their patches (tests read them).
     QStringList m_drawnLabels;
+    std::vector<kv::Rect> m_labelPatches;
 };
 
 // Type 43: six columns of Sneider rock type percentages per interval.

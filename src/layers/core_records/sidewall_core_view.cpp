@@ -138,10 +138,11 @@ void CSideWallCoreView::DrawSidewallCore(DC& dc, const CSideWallCoreData& row) {
     dc.selectFont(oldFont);
 }
 
-void CSideWallCoreView::DrawLayer(DC& dc, CPaneView*, int drawMode) {
+void CSideWallCoreView::DrawLayer(DC& dc, CPaneView*, int) {
     ResetBedState();
     m_drawnLabels.clear();
-    if (!m_bVisible || welldata::IsSystemLog(m_pDoc) || !m_bHasData || !m_pBuffer || drawMode != 0)
+    // Every pass draws: a repaint for another layer's change erases the band too.
+    if (!m_bVisible || welldata::IsSystemLog(m_pDoc) || !m_bHasData || !m_pBuffer)
         return;
     m_pBuffer->LoadWindow(m_dMdTop, m_dMdBottom, false,
                           docx::TakePendingReload(m_pDoc, m_strUwi, m_strLithLogId, 1, true));

@@ -12,6 +12,7 @@
 #include "data/curve_buffers.h"
 #include "data/curve_write_back.h"
 #include "layers/curves/curve_text.h"
+#include "layers/curves/curve_walk.h"
 #include "logview/deferred_report.h"
 #include "logview/doc_access.h"
 #include "logview/pane_view.h"
@@ -141,6 +142,7 @@ bool CMultiArrayView::BuildTable() {
         counts.push_back(n);
     }
     m_curveIds = ids;
+    m_pDepths = arrays.front();
     if (from == m_builtFrom && counts == m_builtCounts && m_builtGroup == m_pLayer->m_MULTI_ID &&
         m_table.GetRowCount() == counts.front())
         return true;
@@ -208,9 +210,12 @@ void CMultiArrayView::DrawImage(DC& dc) {
         const double d = depthAt(i);
         if (d > m_dMdBottom)
             break;
-        // Each sample reaches to the next sample's depth; the last one by the step before it.
-        const double next = i + 1 < rows ? depthAt(i + 1) : d + (i > 0 ? d - depthAt(i - 1) : 0.5);
-        int p0 = DepthToPixel(d), p1 = DepthToPixel(next);
+        // Each sample reaches to the next sample's depth; the last one, and the
+        // last before a gap between two runs (no data there), by the step before it.
+        const bool last = i + 1 >= rows || (m_pDepths && curves::IsGapBefore(*m_pDepths, i + 1));
+        const double next = !last ? depthAt(i + 1) : d + (i > 0 ? d - depthAt(i - 1) : 0.5);
+        // At the depth the log shows (TVD, SSL).
+        int p0 = DepthToPixel(ToDisplayDepth(d, 0)), p1 = DepthToPixel(ToDisplayDepth(next, 0));
         if (p1 < p0)
             std::swap(p0, p1);
         if (p1 == p0)

@@ -30,6 +30,9 @@ public:
     std::function<CKVCurveBuffer*(const QString&)> m_curveSource;
     // Rebuilds of the table (tests read it: a repaint of unchanged data builds nothing).
     int m_nTableBuilds = 0;
+    // The samples whose depths the table's rows hold (the first curve's), for
+    // the gaps between runs.
+    const CXYBinary* m_pDepths = nullptr;
 
     void RefreshLayer() override;
     void DrawLayer(kv::DC& dc, CPaneView* pane, int drawMode) override;

@@ -398,7 +398,22 @@ bool CCurveView::CreateCurveRecord() {
             return false;
         if (a.units.isEmpty())
             a.units = m_pLayer->m_X_GRID_SCALE_UNITS;
-        return WriteNewCurve(db, *m_pLayer, a, false, true);
+        if (WriteNewCurve(db, *m_pLayer, a, false, true))
+            return true;
+        // Not stored: the plugs are drawn on this scale all the same.
+        CurveScaleRow held;
+        held.top = a.topDepth.GetValue(0.0);
+        held.bottom = a.bottomDepth.GetValue(0.0);
+        held.backup = a.backupScale;
+        held.left = a.leftScale.GetValue(0.0);
+        held.right = a.rightScale.GetValue(0.0);
+        m_heldScale = held;
+        m_pLayer->m_X_GRID_TYPE = a.gridType;
+        m_pLayer->m_X_GRID_CYCLE.SetText(QString::number(a.gridCycle));
+        m_pLayer->m_X_MAJOR_CYCLE.SetText(QString::number(a.majorCycle));
+        m_pLayer->m_X_MINOR_CYCLE.SetText(QString::number(a.minorCycle));
+        m_pLayer->m_X_INC_CYCLE.SetText(QString::number(a.incCycle));
+        return false;
     }
     // Asked once: a reload (Refresh Data, an import) does not ask again, nor
     // a later opening once the user declined.

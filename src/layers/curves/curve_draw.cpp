@@ -468,6 +468,7 @@ void CCurveView::DrawHistogram(DC& dc, const std::vector<CurveScaleRow>& rows) {
 
 void CCurveView::DrawTrackFill(DC& dc, const std::vector<CurveScaleRow>& rows) {
     const CXYBinary& xy = m_pCurveBuffer->RowAt(0)->m_Samples;
+    const bool coreData = CoreData(xy);
     const ValueAxis axis = ValueAxisNow();
     int row = -1;
     double pv = m_dNullValue;
@@ -479,7 +480,8 @@ void CCurveView::DrawTrackFill(DC& dc, const std::vector<CurveScaleRow>& rows) {
         const int r = row;
         const int d = SamplePixel(md);
         // A gap leaves the band empty, as the line breaks there.
-        if (v != m_dNullValue && pv != m_dNullValue && d != pd && !curves::IsGapBefore(xy, i)) {
+        if (v != m_dNullValue && pv != m_dNullValue && d != pd && !curves::IsGapBefore(xy, i) &&
+            !BreaksBetweenCores(xy, i, coreData)) {
             const CurveScaleRow& s = rows[size_t(r)];
             const int x = curves::ValueToX(axis, s, v, true, m_dNullValue);
             double p = axis.width > 0 ? 100.0 * x / axis.width : 0;

@@ -10,6 +10,7 @@
 #include "common/drawing_helpers.h"
 #include "common/dyna_database.h"
 #include "common/number_text.h"
+#include "common/well_read_door.h"
 #include "common/xy_binary.h"
 #include "data/curve_buffers.h"
 #include "data/welldata_buffers.h"
@@ -20,6 +21,7 @@
 #include "schema/log_sets.h"
 #include "schema/project_sets.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace kv;
@@ -91,6 +93,8 @@ void CCurveView::RefreshLayer() {
     if (type == 28 || type == 77 || type == 78 || type == 79)
         return;
     m_bDataAvailable = true;
+    m_heldScale.reset();
+    m_cores.clear();
     const QString uwi = CurveWell();
     m_pWellCache = m_pDoc ? m_pDoc->GetWellCache(uwi) : nullptr;
     m_dNullValue = -999.25;
@@ -134,6 +138,8 @@ void CCurveView::RefreshLayer() {
             if (rows.empty()) {
                 if (CreateCurveRecord())
                     readRecord();
+                else if (scaleOnly && m_heldScale)
+                    rows = {QStringList{name, m_pLayer->m_X_GRID_SCALE_UNITS, QString()}};
                 if (rows.empty()) {
                     m_bDataAvailable = false;
                     m_bCurveMissing = !IsTemplateLog();
@@ -158,9 +164,24 @@ void CCurveView::RefreshLayer() {
         }
     }
     CheckWellPathCurve();
+    try {
+        if (db && db->isOpen() && !uwi.isEmpty())
+            for (const QStringList& r : SelectWellTexts(
+                     db, uwi,
+                     QStringLiteral(
+                         "SELECT TOP_DEPTH, BASE_DEPTH FROM KV_WELL_CORE WHERE UWI = ? AND "
+                         "TOP_DEPTH IS NOT NULL AND BASE_DEPTH IS NOT NULL"),
+                     {uwi}))
+                m_cores.emplace_back(r.value(0).toDouble(), r.value(1).toDouble());
+    } catch (const DbError&) {
+        m_cores.clear();
+    }
     if (m_pScaleBuffer && m_pScaleBuffer->GetCount() > 0) {
         m_dLabelLeft = m_pScaleBuffer->RowAt(0)->m_dLeftScale;
         m_dLabelRight = m_pScaleBuffer->RowAt(0)->m_dRightScale;
+    } else if (m_heldScale) {
+        m_dLabelLeft = m_heldScale->left;
+        m_dLabelRight = m_heldScale->right;
     }
     m_strDepthUnitLabel = QLatin1Char('(') + GetDepthUnitText() + QLatin1Char(')');
     m_strCurveUnitLabel = QLatin1Char('(') + m_strCurveUnits + QLatin1Char(')');
@@ -244,8 +265,13 @@ bool CCurveView::ShowLayerHelp() {
 
 std::vector<CurveScaleRow> CCurveView::ScaleRows() const {
     std::vector<CurveScaleRow> rows;
-    if (!m_pScaleBuffer)
+    if (!m_pScaleBuffer || m_pScaleBuffer->GetCount() <= 0) {
+        if (m_heldScale) {
+            rows.push_back(*m_heldScale);
+            PrepareScaleRows(rows);
+        }
         return rows;
+    }
     const int n = m_pScaleBuffer->GetCount();
     rows.reserve(size_t(std::max(n, 0)));
     for (int i = 0; i < n; ++i) {
@@ -394,6 +420,32 @@ int CCurveView::SamplePixel(double md) {
     return p;
 }
 
+bool CCurveView::CoreData(const CXYBinary& xy) const {
+    if (m_cores.empty())
+        return false;
+    int inside = 0;
+    for (int i = 0; i < xy.GetCount(); ++i) {
+        if (xy.GetY(i) == m_dNullValue)
+            continue;
+        const double md = xy.GetX(i);
+        if (std::none_of(m_cores.begin(), m_cores.end(), [md](const auto& c) {
+                return c.first - 1e-6 <= md && md <= c.second + 1e-6;
+            }))
+            return false;
+        ++inside;
+    }
+    return inside > 0;
+}
+
+bool CCurveView::BreaksBetweenCores(const CXYBinary& xy, int i, bool coreData) const {
+    if (!coreData || i < 1 || i >= xy.GetCount())
+        return false;
+    const double a = xy.GetX(i - 1), b = xy.GetX(i);
+    return std::none_of(m_cores.begin(), m_cores.end(), [a, b](const auto& c) {
+        return c.first - 1e-6 <= std::min(a, b) && std::max(a, b) <= c.second + 1e-6;
+    });
+}
+
 CurveWalk CCurveView::MakeWalk(const std::vector<CurveScaleRow>& rows) {
     CurveWalk w;
     w.samples = (m_pCurveBuffer && m_pCurveBuffer->GetCount() > 0) ? &m_pCurveBuffer->RowAt(0)->m_Samples : nullptr;
@@ -405,6 +457,10 @@ CurveWalk CCurveView::MakeWalk(const std::vector<CurveScaleRow>& rows) {
     w.tintEnabled = GetProfileString(kGeneral, QStringLiteral("DISABLE FILL"), QStringLiteral("n")) != QLatin1String("y");
     w.backupLabels = IsSetText(m_pLayer->m_BACKUP_SCALE);
     w.depthPixel = [this](double md) { return SamplePixel(md); };
+    if (w.samples && CoreData(*w.samples)) {
+        const CXYBinary* xy = w.samples;
+        w.breakBefore = [this, xy](int i) { return BreaksBetweenCores(*xy, i, true); };
+    }
     const int mode = docx::DepthMode(m_pDoc);
     if (IsVertical() && mode != DepthMode::kMd && m_pDoc) {
         const QString uwi = GetLayerWellId();

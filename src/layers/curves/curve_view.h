@@ -13,6 +13,7 @@
 
 #include <array>
 #include <climits>
+#include <optional>
 #include <vector>
 
 class CDirSurveyPointBuffer;
@@ -46,6 +47,11 @@ public:
     CNumberText m_ntReadout{0.0, 5};
     CKVCurveBuffer* m_pCurveBuffer = nullptr;      // the well cache's
     CKVCurveScaleBuffer* m_pScaleBuffer = nullptr; // the well cache's
+    // The first scale of a plug layer that could not be stored (a login that
+    // may only read): the plugs are drawn on it, held here only.
+    std::optional<kv::curves::CurveScaleRow> m_heldScale;
+    // The cored intervals of the curve's well (its Core records), top and base.
+    std::vector<std::pair<double, double>> m_cores;
     double m_dNullValue = -999.25;
     int m_nScaleRow = -1;
     bool m_bScaleChanges = false;
@@ -123,6 +129,11 @@ public:
     // ---- scales and mapping (shared with the derived layers) ----------------
     // The scale rows of the scale buffer, in TOP_DEPTH order.
     std::vector<kv::curves::CurveScaleRow> ScaleRows() const;
+    // Whether the line breaks between samples i - 1 and i besides the gap
+    // rule: core data (every sample in a cored interval) is not joined
+    // across depths never cored. `coreData` as CoreData(samples) gives it.
+    bool BreaksBetweenCores(const CXYBinary& samples, int i, bool coreData) const;
+    bool CoreData(const CXYBinary& samples) const;
     // The heading's text: the layer, the curve's units and, on screen, where
     // to set the scale the curve lacks.
     QString HeadingText(bool printing) const;

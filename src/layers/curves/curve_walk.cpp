@@ -152,7 +152,7 @@ void Walker::run() {
             break;
         double cv = value(i);
         // Across a gap the line breaks as at a null.
-        if (IsGapBefore(xy_, i))
+        if (IsGapBefore(xy_, i) || (w_.breakBefore && w_.breakBefore(i)))
             pv = w_.nullValue;
         const int nrow = rowAt(cmd);
         if (nrow >= 0 && nrow != row) {

@@ -63,6 +63,9 @@ struct CurveWalk {
     std::function<int(double md)> depthPixel;
     // Whether a measured depth can be shown; empty: always.
     std::function<bool(double md)> displayable;
+    // A break the caller knows of between samples i - 1 and i, kept as a gap;
+    // empty: none.
+    std::function<bool(int i)> breakBefore;
 };
 
 // Runs the walk; the start row missing ends it with ScaleMissing.

@@ -166,10 +166,11 @@ void CDipMeterView::RefreshLayer() {
     m_nColorMode = (!m_display || m_display->txt3.isEmpty() || m_display->txt3 == QLatin1String("split")) ? 1 : 2;
 }
 
-void CDipMeterView::DrawLayer(DC& dc, CPaneView*, int pass) {
+void CDipMeterView::DrawLayer(DC& dc, CPaneView*, int) {
     ResetBedState();
     m_heads.clear();
-    if (!m_bVisible || welldata::IsSystemLog(m_pDoc) || !m_bHasData || !m_pDipBuffer || pass != 0)
+    // Every pass draws: a repaint for another layer's change erases the band too.
+    if (!m_bVisible || welldata::IsSystemLog(m_pDoc) || !m_bHasData || !m_pDipBuffer)
         return;
     m_pDipBuffer->LoadWindow(m_dMdTop, m_dMdBottom, false, false);
     const int first = m_pDipBuffer->FindByDepth(m_dMdTop - 10, QStringLiteral(">="), 1);

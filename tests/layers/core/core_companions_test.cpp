@@ -163,3 +163,37 @@ TEST_F(CoreCompanions, AChosenGroupIsRecordedOnTheLayersWell) {
 }
 
 } // namespace
+
+// The sleeve labels are written over the photo drawn across the sleeve boxes,
+// on the screen and on paper: "Slv: 1" whole, not cut by the picture.
+TEST_F(CoreCompanions, SleeveLabelsStandOverThePhoto) {
+    addGroup();
+    addCore(QStringLiteral("C1"), 1010, 1030, photo);
+    addSection(QStringLiteral("C1"), 1010, 1030);
+    addLayer(70, QStringLiteral("CORE_ANALYSIS_GROUP_ID = 'G1'"));
+    addLayer(72, QStringLiteral("SEQ_NO = 2, CORE_ANALYSIS_GROUP_ID = 'G1'"),
+             QStringLiteral("INFO"));
+    makePane();
+    ASSERT_EQ(pane->m_layers.size(), 2u);
+    auto* info = dynamic_cast<CCoreAnalysisInformationView*>(pane->m_layers[1].get());
+    ASSERT_NE(info, nullptr);
+    for (const bool print : {false, true}) {
+        SCOPED_TRACE(print ? "printed" : "screen");
+        pane->m_bPrintPass = print;
+        const QImage img = render();
+        pane->m_bPrintPass = false;
+        const auto sleeve =
+            std::find_if(info->m_labelPoints.begin(), info->m_labelPoints.end(),
+                         [](const auto& l) { return l.second == QStringLiteral("Slv: 1"); });
+        ASSERT_NE(sleeve, info->m_labelPoints.end());
+        // The text's first letters: black ink over the photo's colours.
+        int ink = 0;
+        for (int y = sleeve->first.y(); y < sleeve->first.y() + 12; ++y)
+            for (int x = sleeve->first.x(); x < sleeve->first.x() + 10; ++x)
+                ink += img.valid(x, y) && qRed(img.pixel(x, y)) < 60 &&
+                               qGreen(img.pixel(x, y)) < 60 && qBlue(img.pixel(x, y)) < 60
+                           ? 1
+                           : 0;
+        EXPECT_GT(ink, 3);
+    }
+}

@@ -133,10 +133,10 @@ TEST_F(CoreShell, AMagnifyTrackSettlesInOneLayoutAtTheMagnifiedWidth) {
     EXPECT_EQ(frame->GetSplitter(), layout);
     EXPECT_EQ(LayerOf<CCorePhotoMagView>(frame, 1), mag);
     // Opening the log keeps the widths stored for its tracks (as the user set
-    // them): the pictures size a track only when they change.
+    // them); the magnifier shows its 300-pixel pictures whole at 1:1.
     EXPECT_EQ(Widths(), (QStringList{"1", "0.5"}));
     EXPECT_EQ(Column(frame, 0), Pixels(1.0));
-    EXPECT_EQ(Column(frame, 1), Pixels(0.5));
+    EXPECT_EQ(Column(frame, 1), Pixels(3.13));
 
     // A scale from the popup widens the track in place and keeps the view's scale:
     // 300 picture pixels twice over are 6.25 inches.

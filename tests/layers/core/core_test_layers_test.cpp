@@ -11,6 +11,7 @@
 #include "layers/core/core_point_test_dlg.h"
 #include "layers/core/core_point_test_view.h"
 #include "layers/core/rido_stark_dlg.h"
+#include "layers/core/rido_stark_view.h"
 #include "logview/pane_view.h"
 #include "logview/rect_tracker.h"
 #include "platform/help.h"
@@ -389,6 +390,48 @@ TEST(CoreTools, F1OpensEachToolsTopic) {
     kv::setHelpRouter(std::move(previous));
     EXPECT_EQ(topics, (QStringList{"Chapter Eight-Lithology Layers.htm#ad", "Chapter Eight-Lithology Layers.htm#ab",
                                    "::/Chapter Eight-Lithology Layers.htm#ac>Velmora Help"}));
+}
+
+// In TVD a click where the log shows a test or a Rido-Stark interval finds
+// it: MD 1080-1090 of this well stands at TVD 1020-1022.5.
+TEST_F(CoreTests, InTvdAClickWhereTheRowIsShownFindsIt) {
+    exec(QStringLiteral("INSERT INTO KV_WELL (UWI, KB_ELEV) VALUES ('W1', 850)"));
+    exec(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID, TIE_IN_DEPTH, TIE_IN_TVD) "
+                        "VALUES ('W1', '1', 0, 0)"));
+    const double stations[][2] = {{0, 0}, {1000, 1000}, {1200, 1050}, {9000, 3000}};
+    for (const auto& st : stations)
+        exec(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, "
+                            "MEASURED_DEPTH, TV_DEPTH) "
+                            "VALUES ('W1', '1', ?, ?)"),
+             {st[0], st[1]});
+    doc->m_depthMode = DepthMode::kTvd;
+    test(1, 1080, 1090);
+    point(2, 1085);
+    sample(QStringLiteral("7"), 1080, 1090);
+    lock(false);
+    auto reset = [&] {
+        doc->CloseModelessDialog();
+        pane.reset();
+        exec(QStringLiteral("DELETE FROM KV_LOG_LAYER"));
+    };
+    auto* intervals = open<CCoreIntervalTestView>(74, row(1021));
+    ASSERT_NE(intervals, nullptr);
+    render();
+    ASSERT_NE(intervals->Tool(), nullptr);
+    ASSERT_TRUE(intervals->Tool()->m_current);
+    EXPECT_EQ(intervals->Tool()->m_current->m_strTestId.GetValue(0.0), 1.0);
+    reset();
+    auto* points = open<CCorePointTestView>(76, row(1021.25));
+    ASSERT_NE(points, nullptr);
+    ASSERT_NE(points->Tool(), nullptr);
+    ASSERT_TRUE(points->Tool()->m_current);
+    EXPECT_EQ(points->Tool()->m_current->m_strTestId.GetValue(0.0), 2.0);
+    reset();
+    auto* samples = open<CRidoStarkView>(75, row(1021));
+    ASSERT_NE(samples, nullptr);
+    ASSERT_NE(samples->Tool(), nullptr);
+    EXPECT_EQ(samples->Tool()->m_strId, QStringLiteral("7"));
+    reset();
 }
 
 } // namespace

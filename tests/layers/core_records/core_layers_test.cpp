@@ -232,14 +232,26 @@ TEST_F(CoreBoxLayer, RowDepthsOverCoreDepthsAndThreeLabelLines) {
             EXPECT_EQ(v->m_labelBottoms[size_t(n)], row(1010, dpi) + (n + 1) * 15 * s) << dpi;
         // The 3 m box (30 pixels): not three lines running into what lies below.
         EXPECT_LE(v->m_labelBottoms.back(), row(1073, dpi)) << dpi;
-        EXPECT_EQ(img.pixel(60, row(1019, dpi)), qRgb(242, 212, 169)) << dpi;
+        // Framed, not filled: what lies under the box stays in sight.
+        EXPECT_EQ(img.pixel(60, row(1016, dpi)), qRgb(255, 255, 255)) << dpi;
+        EXPECT_EQ(img.pixel(2 * s, row(1016, dpi)), qRgb(242, 212, 169)) << dpi;
         EXPECT_EQ(img.pixel(60, row(1010, dpi)), qRgb(0, 0, 0)) << dpi;
     }
-    // Other depth modes leave the boxes at their measured depths; any pass draws.
+    // In TVD the boxes stand at the depth the log shows, as the core beside
+    // them (a quarter metre of TVD per metre of MD below 1000); any pass draws.
+    exec(QStringLiteral("INSERT INTO KV_WELL (UWI, KB_ELEV) VALUES ('W1', 850)"));
+    exec(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID, TIE_IN_DEPTH, TIE_IN_TVD) "
+                        "VALUES ('W1', '1', 0, 0)"));
+    for (const auto& st : {std::pair{0, 0}, {1000, 1000}, {1400, 1100}})
+        exec(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, "
+                            "MEASURED_DEPTH, TV_DEPTH) "
+                            "VALUES ('W1', '1', ?, ?)"),
+             {st.first, st.second});
     doc->m_depthMode = 3;
     render();
     ASSERT_EQ(v->m_drawnBoxes.size(), 3u);
-    EXPECT_EQ(v->m_drawnBoxes[0].top, row(1010));
+    EXPECT_EQ(v->m_drawnBoxes[0].top, row(1002.5));
+    EXPECT_EQ(v->m_drawnBoxes[2].bottom, row(1018.25));
     QImage img = kv::makeImage(120, 1200, 96);
     kv::DC dc(&img);
     v->PrepareLayerDC(dc);

@@ -5,6 +5,7 @@
 #include "app/app_dialogs.h"
 #include "common/dialog_registry.h"
 #include "data/core_rows.h"
+#include "support/test_role.h"
 
 namespace {
 
@@ -315,6 +316,76 @@ TEST_F(PlugLayer, APaintWritesNothingTheScaleIsMadeWhenTheFormCloses) {
               QStringList{QStringLiteral("L1")});
     render();
     EXPECT_EQ(v->m_drawnBars.size(), 1u);
+}
+
+// A login that may only read opens a log whose plugs have no scale yet: the
+// layer draws them on the first scale, held in memory, and stores nothing.
+TEST_F(PlugLayer, ALoginThatMayOnlyReadSeesThePlugsOnAScaleHeldInMemory) {
+    addLayer(60, QStringLiteral("CORE_PLUG_DATA_ID = 'Porosity Measured', LINE_COLOR = 1"));
+    addPlug(1010, 1012, QStringLiteral("POR_MEAS"), 50.0);
+    std::unique_ptr<kvtest::TestRole> reader;
+    if (tdb.isPostgres()) {
+        reader = std::make_unique<kvtest::TestRole>(tdb, QStringLiteral("reader"),
+                                                    kvtest::TestRole::Kind::ReadOnly);
+        doc->m_pDatabase = &reader->db();
+    } else {
+        // SQLite knows no rights: the database refuses the write as a read-only one would.
+        exec(QStringLiteral(
+            "CREATE TRIGGER kv_read_only BEFORE INSERT ON KV_DIGITAL_CURVE_SCALE "
+            "BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); END"));
+    }
+    makePane();
+    auto* v = layer<CCorePlugDataView>();
+    ASSERT_NE(v, nullptr);
+    for (int paint = 0; paint < 2; ++paint) {
+        render();
+        ASSERT_EQ(v->m_drawnBars.size(), 1u) << paint;
+        EXPECT_EQ(v->m_drawnBars.front().top, row(1010));
+        EXPECT_GT(v->m_drawnBars.front().width(), 0);
+    }
+    // Read again (Refresh Data): still drawn, nothing stored.
+    v->RefreshLayer();
+    render();
+    EXPECT_EQ(v->m_drawnBars.size(), 1u);
+    doc->m_pDatabase = &tdb.db();
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_DIGITAL_CURVE_SCALE")).value(0),
+              QStringLiteral("0"));
+    pane.reset();
+}
+
+// A plug of a few centimetres (a pixel at this scale, or none when only its
+// top is stored) keeps a bar three pixels thick, at its top.
+TEST_F(PlugLayer, AThinPlugsBarIsSeen) {
+    addPlugLayer(QStringLiteral("Porosity Measured"));
+    addPlug(1010, 1010.1, QStringLiteral("POR_MEAS"), 50.0);
+    addPlug(1020, 1020, QStringLiteral("POR_MEAS"), 50.0, QStringLiteral("A"), QStringLiteral("W1"),
+            QStringLiteral("2"));
+    makePane();
+    auto* v = layer<CCorePlugDataView>();
+    ASSERT_NE(v, nullptr);
+    const QImage img = render();
+    ASSERT_EQ(v->m_drawnBars.size(), 2u);
+    for (const kv::Rect& bar : v->m_drawnBars) {
+        EXPECT_GE(bar.height(), 3);
+        EXPECT_EQ(bar.width(), 60);
+        EXPECT_EQ(img.pixel(20, bar.top + 2), qRgb(255, 0, 0));
+    }
+    EXPECT_EQ(v->m_drawnBars[0].top, row(1010));
+    EXPECT_TRUE(v->m_drawnMarks.empty());
+}
+
+// A core box drawn over a plug leaves the plug's bar and value in sight.
+TEST_F(PlugLayer, ACoreBoxOverAPlugLeavesItsBarInSight) {
+    addPlugLayer(QStringLiteral("Porosity Measured"));
+    addPlug(1010, 1012, QStringLiteral("POR_MEAS"), 50.0);
+    addLayer(56, QStringLiteral("SEQ_NO = 0"), QStringLiteral("BOX")); // drawn last, over the plugs
+    exec(QStringLiteral(
+        "INSERT INTO KV_CORE_BOX_DATA (UWI, BOX_NUMBER, CORE_NUMBER, CORE_TOP_DEPTH, "
+        "CORE_BASE_DEPTH, ROW_NUMBER) VALUES ('W1', 1, 1, 1005, 1020, 1)"));
+    makePane();
+    ASSERT_EQ(pane->m_layers.size(), 2u);
+    const QImage img = render();
+    EXPECT_EQ(img.pixel(20, row(1011)), qRgb(255, 0, 0)) << "the plug's bar under the box";
 }
 
 TEST(SampleCodeLabel, NumberThenCodeWhenTheyDiffer) {

@@ -211,3 +211,44 @@ TEST(MultiArrayLayer, ChangeColorScaleOpensChooseColorsAndStoresTheScale) {
     EXPECT_EQ(view->m_crFrom, kv::RGB(0, 0, 255));
     kv::setModalDriver(previous);
 }
+
+// Two runs of the curves with no data between them: the image ends at the
+// last sample of the first run (a step below it) and starts again at the next
+// run. In TVD the bands stand at the depth the log shows.
+TEST(MultiArrayLayer, TheGapBetweenTwoRunsStaysEmptyAndTvdMovesTheBands) {
+    DerivedFixture f;
+    CXYBinary runs;
+    for (double d : {1000.0, 1001.0, 1002.0, 1003.0, 1004.0, 1005.0, 1040.0, 1041.0, 1042.0, 1043.0,
+                     1044.0, 1045.0})
+        runs.Append(d, 100);
+    f.addCurve(QStringLiteral("C1"), runs);
+    f.addCurve(QStringLiteral("C2"), runs);
+    f.addGroup(QStringLiteral("G"), {QStringLiteral("C1"), QStringLiteral("C2")}, 0, 100,
+               double(kv::kWhite), double(kMid), double(kv::kBlack));
+    f.addImageLayer(QStringLiteral("G"));
+    auto pane = f.makePane(QStringLiteral("T"), 100, 600);
+    auto* view = dynamic_cast<CMultiArrayView*>(pane->m_layers.at(0).get());
+    ASSERT_NE(view, nullptr);
+    QImage img = f.render(*pane);
+    auto at = [&](double md) { return img.pixel(20, view->DepthToPixel(md)); };
+    EXPECT_EQ(at(1003), Rgb(kv::kBlack));
+    EXPECT_EQ(at(1005.5), Rgb(kv::kBlack)); // the last sample's band: a step
+    for (double gap : {1007.0, 1020.0, 1039.0})
+        EXPECT_EQ(at(gap), Rgb(kv::kWhite)) << gap;
+    EXPECT_EQ(at(1042), Rgb(kv::kBlack));
+
+    // Vertical to 1000, then a quarter metre of TVD per metre of MD.
+    f.tdb->execute(
+        QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID, TIE_IN_DEPTH, TIE_IN_TVD) "
+                       "VALUES ('W1', '1', 0, 0)"));
+    for (const auto& st : {std::pair{0, 0}, {1000, 1000}, {1200, 1050}})
+        f.tdb->execute(
+            QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, "
+                           "MEASURED_DEPTH, TV_DEPTH) VALUES ('W1', '1', ?, ?)"),
+            {st.first, st.second});
+    f.doc->m_depthMode = DepthMode::kTvd;
+    img = f.render(*pane);
+    EXPECT_EQ(img.pixel(20, view->DepthToPixel(1010.6)), Rgb(kv::kBlack)); // MD 1042
+    EXPECT_EQ(img.pixel(20, view->DepthToPixel(1042)), Rgb(kv::kWhite));
+    EXPECT_EQ(img.pixel(20, view->DepthToPixel(1005)), Rgb(kv::kWhite)); // TVD of the gap
+}

@@ -109,6 +109,47 @@ TEST(CurveLayer, AGapStopsLineAndTrackFillAlikeAndACoarseMergedStretchIsDrawn) {
     }
 }
 
+// Core data (every sample within a cored interval of the well, as core
+// porosity from a LAS file): the line and the track fill are not joined
+// across depths never cored, though the gap is too short for the gap rule. A
+// curve with samples outside the cores is joined as before.
+TEST(CurveLayer, CoreDataIsNotJoinedAcrossDepthsNeverCored) {
+    CXYBinary plugs;
+    for (double md : {1002.0, 1005.0, 1008.0, 1030.0, 1033.0})
+        plugs.Append(md, 75);
+    CXYBinary logged = plugs;
+    logged.Append(1045, 75); // below both cores
+    struct Case {
+        const char* what;
+        const CXYBinary* samples;
+        bool cored, joined;
+    } cases[] = {{"no core records", &plugs, false, true},
+                 {"core data", &plugs, true, false},
+                 {"a sample outside the cores", &logged, true, true}};
+    for (const Case& c : cases)
+        for (const char* pattern : {"PtoP", "Track"}) {
+            SCOPED_TRACE(std::string(c.what) + " " + pattern);
+            CurveFixture f;
+            CWellCoreSet cores(nullptr);
+            f.tdb.createTable(cores);
+            if (c.cored)
+                f.tdb->execute(QStringLiteral(
+                    "INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH) VALUES "
+                    "('W1', '1', 1000, 1010), ('W1', '2', 1028, 1036)"));
+            f.addCurveLayer(QStringLiteral("CPOR"), QStringLiteral("CPOR"),
+                            QString::fromLatin1(pattern));
+            f.addCurve(QStringLiteral("CPOR"), *c.samples);
+            f.addScale(QStringLiteral("CPOR"), 0, 0, 150);
+            auto pane = f.makePane(QStringLiteral("T"));
+            const QImage img = f.render(*pane);
+            int between = 0; // depths 1012-1026: y = 96 + (d - 1000) x 10
+            for (int y = 216; y < 356; ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    between += img.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+            EXPECT_EQ(between > 0, c.joined);
+        }
+}
+
 TEST(CurveLayer, DecimationKeepsThePicture) {
     // 30,000 samples (0.1 m) with nulls, wraps onto a straight-shift backup and
     // a scale change, the whole curve in one view.
