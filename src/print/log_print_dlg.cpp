@@ -9,6 +9,7 @@
 #include "print/print_templates.h"
 
 #include <QDir>
+#include <cmath>
 #include <QFontMetrics>
 #include <QRegularExpression>
 
@@ -263,7 +264,9 @@ void CExtLogPrintDlg::ShowIntervalPerPage() {
         setItemText(IdIntervalPerPage, QString());
         return;
     }
-    setItemText(IdIntervalPerPage, QString::asprintf("%.2f %s", inches / perInch, metric ? "m" : "ft"));
+    // Rounded down: the figure never promises more than a page holds.
+    const double perPage = std::floor(inches / perInch * 100.0 + 1e-9) / 100.0;
+    setItemText(IdIntervalPerPage, QString::asprintf("%.2f %s", perPage, metric ? "m" : "ft"));
 }
 
 double CExtLogPrintDlg::PageExtentInches() {

@@ -228,7 +228,10 @@ double PrintableExtentInches(const std::optional<kv::PrinterSelection>& selectio
     const int dpi = printer.resolution();
     if (dpi <= 0)
         return 0.0;
-    return double(vertical ? printer.height() : printer.width()) / dpi;
+    // Device pixels round up at high resolutions: never more than the sheet.
+    const QRectF sheet = printer.pageLayout().fullRect(QPageLayout::Inch);
+    const double extent = double(vertical ? printer.height() : printer.width()) / dpi;
+    return std::min(extent, vertical ? sheet.height() : sheet.width());
 }
 
 double PaperExtentMetres(const QString& paper, bool vertical) {

@@ -104,7 +104,7 @@ TEST_F(PrintDialogs, PrintLogOffersTheWellsCoresSectionsAndPrinter) {
     const QStringList perPage = dlg.itemText(L::IdIntervalPerPage).split(u' ');
     ASSERT_EQ(perPage.size(), 2);
     EXPECT_EQ(perPage[1], QStringLiteral("m"));
-    EXPECT_LT(perPage[0].toDouble(), 51.82);
+    EXPECT_LE(perPage[0].toDouble(), 51.82);
     EXPECT_GT(perPage[0].toDouble(), 0.9 * 51.82);
     EXPECT_EQ(dlg.itemText(L::IdPrinterName), QStringLiteral("Office"));
     EXPECT_EQ(dlg.itemText(L::IdLogWidth), QStringLiteral("Log Width: 6.50 \""));

@@ -712,9 +712,10 @@ TEST_F(PrintedLog, PrinterSetupToA4ReachesThePage) {
     for (const char* paper : {"A4 portrait", "A4 landscape", "A3 portrait", "legal landscape"})
         EXPECT_TRUE(papers.contains(QString::fromLatin1(paper))) << paper;
     EXPECT_EQ(after, QStringLiteral("A4 portrait"));
-    // The printable part of 297 mm of paper at 1:240 (71.28 m), in metres.
+    // The printable part of 297 mm of paper at 1:240 (71.28 m), in metres:
+    // a PDF prints the whole sheet, a printer less.
     EXPECT_TRUE(perPage.endsWith(QStringLiteral(" m"))) << perPage.toStdString();
-    EXPECT_LT(perPage.section(u' ', 0, 0).toDouble(), 71.28);
+    EXPECT_LE(perPage.section(u' ', 0, 0).toDouble(), 71.28);
     EXPECT_GT(perPage.section(u' ', 0, 0).toDouble(), 0.9 * 71.28);
     const std::vector<QImage> pages = RenderPdf(pdf, kDpi);
     ASSERT_EQ(pages.size(), 1u) << Describe();
@@ -1032,8 +1033,8 @@ protected:
                 EXPECT_EQ(scale.trimmed(), at240);
                 EXPECT_EQ(quality, QString::number(dpi));
                 EXPECT_EQ(unit, metric ? QStringLiteral("m") : QStringLiteral("ft"));
-                // The printable part of the paper, less than the whole sheet.
-                EXPECT_LT(perPage, points / unitPoints) << "the dialog's interval per page";
+                // The printable part of the paper, never more than the whole sheet.
+                EXPECT_LE(perPage, points / unitPoints) << "the dialog's interval per page";
                 EXPECT_GT(perPage, 0.9 * points / unitPoints) << "the dialog's interval per page";
                 EXPECT_NEAR(perPage480, 2 * perPage, 0.02) << "the interval at a typed 1:480";
                 // The depth labels of each page: their spacing is the scale,
