@@ -2,13 +2,12 @@
 // "Rido Stark Intervals": the modeless tool of the Rido-Stark layer. It holds
 // the current interval's fields and writes additions, changes and deletions
 // through the well's Rido-Stark buffer, each as one undoable change.
+#include "data/rido_stark_buffer.h"
 #include "platform/dialog.h"
 
 #include <memory>
 
 class CKelvaneDoc;
-class CRidoStarkData;
-class CRidoStarkDataBuffer;
 
 class CRidoStarkDlg : public kv::Dialog {
 public:
