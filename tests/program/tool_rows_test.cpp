@@ -9,15 +9,54 @@
 #include "app/kelvane_app.h"
 #include "app/reloads_settled.h"
 
+#include "layers/core/core_interval_test_dlg.h"
+#include "layers/core/core_point_test_dlg.h"
 #include "layers/core/rido_stark_dlg.h"
 #include "logview/layer_view.h"
 #include "logview/pane_view.h"
 
 #include <QTest>
 
+#include <map>
 #include <memory>
 
 namespace {
+
+
+// A window that shows one stored row in its fields, with Save and Delete:
+// the layer kind whose double click opens it, where a click takes the row
+// (entered from 1014 to 1018), its rows (%1: the layer's ID), how a row is
+// entered (id, top, base, %1), a colleague's change of a row outside its key
+// (none: every column is its key), the fields typed before Save and what the
+// row then holds.
+struct RowToolCase {
+    int kind;
+    double at;
+    const char* rows;
+    const char* add;
+    const char* change;
+    std::vector<std::pair<int, const char*>> typed;
+    int save, del;
+    QStringList saved;
+};
+
+const RowToolCase kRowTools[] = {
+    {75, 1016, "SELECT DS_ID, TOP_DEPTH, BASE_DEPTH, DSCRIP FROM KV_RIDO_STARK WHERE UWI = 'W1'",
+     "INSERT INTO KV_RIDO_STARK (UWI, DS_ID, TOP_DEPTH, BASE_DEPTH, DSCRIP) VALUES ('W1', ?, ?, ?, 'd')",
+     "UPDATE KV_RIDO_STARK SET DSCRIP = 'theirs' WHERE UWI = 'W1' AND DS_ID = '1'",
+     {{CRidoStarkDlg::IdTop, "1013"}, {CRidoStarkDlg::IdBase, "1019"}},
+     CRidoStarkDlg::IdSave, CRidoStarkDlg::IdDelete, {"1", "1013", "1019", "d"}},
+    {74, 1016, "SELECT TEST_ID, TOP_DEPTH, BASE_DEPTH FROM KV_CORE_TEST WHERE UWI = 'W1' AND TEST_TYPE = '%1'",
+     "INSERT INTO KV_CORE_TEST (UWI, TEST_ID, TOP_DEPTH, BASE_DEPTH, TEST_TYPE, SINGLE_POINT) VALUES ('W1', ?, ?, ?, "
+     "'%1', 'n')",
+     nullptr, {{CCoreIntervalTestDlg::IdTop, "1013"}, {CCoreIntervalTestDlg::IdBase, "1019"}},
+     CCoreIntervalTestDlg::IdSave, CCoreIntervalTestDlg::IdDelete, {"1", "1013", "1019"}},
+    {76, 1014, "SELECT TEST_ID, TOP_DEPTH FROM KV_CORE_TEST WHERE UWI = 'W1' AND TEST_TYPE = '%1'",
+     "INSERT INTO KV_CORE_TEST (UWI, TEST_ID, TOP_DEPTH, BASE_DEPTH, TEST_TYPE, SINGLE_POINT) VALUES ('W1', ?, ?, "
+     "NULL, '%1', 'y')",
+     nullptr, {{CCorePointTestDlg::IdDepth, "1015"}}, CCorePointTestDlg::IdSave, CCorePointTestDlg::IdDelete,
+     {"1", "1015"}},
+};
 
 class ToolRows : public kvtest::ContextMenus {
 protected:
@@ -49,6 +88,13 @@ protected:
     }
     // The rows a query selects, numbers as numbers (SQLite and PostgreSQL
     // write them differently).
+    // The rows a query selects by their first column (the row's own ID).
+    std::map<QString, QStringList> RowsById(const QString& sql) {
+        std::map<QString, QStringList> out;
+        for (const QStringList& r : Rows(sql))
+            out[r.value(0)] = r;
+        return out;
+    }
     std::vector<QStringList> Rows(const QString& sql) {
         std::vector<QStringList> rows = db_->selectTexts(sql);
         for (QStringList& r : rows)
@@ -158,6 +204,63 @@ TEST_F(ToolRows, RidoStarkDragSaveAndDeleteActOnTheShownInterval) {
         << ui_->boxes[0].text.toStdString();
     EXPECT_EQ(Rows(kRows).back(), (QStringList{"A2", "1023", "1026", "second"}));
     EXPECT_EQ(Rows(kRows).size(), 4u);
+}
+
+// Every window of the table: a colleague's row above the one it shows (and a
+// change of that row), read by the log; Save changes that row (asking first
+// when a colleague changed it), and after another row above, Delete takes it;
+// no other row changes.
+TEST_F(ToolRows, EveryRowWindowActsOnTheRowItShows) {
+    std::vector<int> kinds;
+    for (const RowToolCase& c : kRowTools)
+        kinds.push_back(c.kind);
+    // Interval tests by depth, not locked to the Rido-Stark samples.
+    kv::profile().writeInt(QStringLiteral("General"), QStringLiteral("LockDS"), 0);
+    OpenLog(kinds);
+    std::unique_ptr<CDynaDatabase> colleague = db_.openSecondConnection();
+    for (size_t i = 0; i < std::size(kRowTools); ++i) {
+        const RowToolCase& c = kRowTools[i];
+        SCOPED_TRACE(QStringLiteral("layer kind %1").arg(c.kind).toStdString());
+        const QString layer = QStringLiteral("L%1").arg(i + 1);
+        const QString rows = QString::fromLatin1(c.rows).arg(layer), add = QString::fromLatin1(c.add).arg(layer);
+        db_->execute(add, {QStringLiteral("1"), 1014, 1018});
+        db_->execute(add, {QStringLiteral("2"), 1022, 1026});
+        CloseTools();
+        ASSERT_TRUE(main_->executeCommand(10203)); // View > Refresh Data
+        Settle();
+        kv::Dialog* tool = dynamic_cast<kv::Dialog*>(OpenTool(int(i), At(int(i), c.at)));
+        ASSERT_NE(tool, nullptr);
+        // A click on the row with the window open makes it the one shown.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(Pane(int(i)), Qt::LeftButton, Qt::NoModifier, At(int(i), c.at));
+        Settle();
+
+        colleague->execute(add, {QStringLiteral("3"), 1008, 1010});
+        if (c.change)
+            colleague->execute(QString::fromLatin1(c.change));
+        ReadAgain();
+        auto before = RowsById(rows);
+        for (const auto& [id, text] : c.typed)
+            kvtest::TypeInto(tool->item(id), QString::fromLatin1(text));
+        ui_->boxes.clear();
+        ui_->answers = {kv::IdYes};
+        tool->clickButton(c.save);
+        Settle();
+        EXPECT_EQ(ui_->boxes.size(), c.change ? 1u : 0u) << Boxes().join(" | ").toStdString();
+        auto expected = before;
+        expected["1"] = c.saved;
+        EXPECT_EQ(RowsById(rows), expected);
+
+        colleague->execute(add, {QStringLiteral("4"), 1002, 1004});
+        ReadAgain();
+        expected = RowsById(rows);
+        ui_->answers = {kv::IdYes};
+        tool->clickButton(c.del);
+        Settle();
+        expected.erase("1");
+        EXPECT_EQ(RowsById(rows), expected);
+        CloseTools();
+    }
 }
 
 } // namespace
