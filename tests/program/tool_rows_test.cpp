@@ -8,27 +8,32 @@
 #include "app/colleague_changes.h"
 #include "app/kelvane_app.h"
 #include "app/reloads_settled.h"
-
+#include "forms/generic3_button_dlg.h"
+#include "forms/record_protocol.h"
 #include "layers/core/core_interval_test_dlg.h"
 #include "layers/core/core_point_test_dlg.h"
 #include "layers/core/rido_stark_dlg.h"
+#include "layers/welldata/welldata_forms.h"
+#include "logview/layer_factory.h"
 #include "logview/layer_view.h"
 #include "logview/pane_view.h"
 
+#include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace {
 
-
 // A window that shows one stored row in its fields, with Save and Delete:
 // the layer kind whose double click opens it, where a click takes the row
-// (entered from 1014 to 1018), its rows (%1: the layer's ID), how a row is
-// entered (id, top, base, %1), a colleague's change of a row outside its key
-// (none: every column is its key), the fields typed before Save and what the
-// row then holds.
+// (entered from 1014 to 1018), its rows ({layer}: the layer's ID), how a row
+// is entered ({id}; top and base bound), a colleague's change of a row
+// outside its key (none: every column is its key), the fields typed before
+// Save and what the row then holds.
 struct RowToolCase {
     int kind;
     double at;
@@ -42,20 +47,26 @@ struct RowToolCase {
 
 const RowToolCase kRowTools[] = {
     {75, 1016, "SELECT DS_ID, TOP_DEPTH, BASE_DEPTH, DSCRIP FROM KV_RIDO_STARK WHERE UWI = 'W1'",
-     "INSERT INTO KV_RIDO_STARK (UWI, DS_ID, TOP_DEPTH, BASE_DEPTH, DSCRIP) VALUES ('W1', ?, ?, ?, 'd')",
+     "INSERT INTO KV_RIDO_STARK (UWI, DS_ID, TOP_DEPTH, BASE_DEPTH, DSCRIP) VALUES ('W1', '{id}', ?, ?, 'd')",
      "UPDATE KV_RIDO_STARK SET DSCRIP = 'theirs' WHERE UWI = 'W1' AND DS_ID = '1'",
      {{CRidoStarkDlg::IdTop, "1013"}, {CRidoStarkDlg::IdBase, "1019"}},
      CRidoStarkDlg::IdSave, CRidoStarkDlg::IdDelete, {"1", "1013", "1019", "d"}},
-    {74, 1016, "SELECT TEST_ID, TOP_DEPTH, BASE_DEPTH FROM KV_CORE_TEST WHERE UWI = 'W1' AND TEST_TYPE = '%1'",
-     "INSERT INTO KV_CORE_TEST (UWI, TEST_ID, TOP_DEPTH, BASE_DEPTH, TEST_TYPE, SINGLE_POINT) VALUES ('W1', ?, ?, ?, "
-     "'%1', 'n')",
+    {74, 1016, "SELECT TEST_ID, TOP_DEPTH, BASE_DEPTH FROM KV_CORE_TEST WHERE UWI = 'W1' AND TEST_TYPE = '{layer}'",
+     "INSERT INTO KV_CORE_TEST (UWI, TEST_ID, TOP_DEPTH, BASE_DEPTH, TEST_TYPE, SINGLE_POINT) VALUES ('W1', {id}, ?, ?, "
+     "'{layer}', 'n')",
      nullptr, {{CCoreIntervalTestDlg::IdTop, "1013"}, {CCoreIntervalTestDlg::IdBase, "1019"}},
      CCoreIntervalTestDlg::IdSave, CCoreIntervalTestDlg::IdDelete, {"1", "1013", "1019"}},
-    {76, 1014, "SELECT TEST_ID, TOP_DEPTH FROM KV_CORE_TEST WHERE UWI = 'W1' AND TEST_TYPE = '%1'",
-     "INSERT INTO KV_CORE_TEST (UWI, TEST_ID, TOP_DEPTH, BASE_DEPTH, TEST_TYPE, SINGLE_POINT) VALUES ('W1', ?, ?, "
-     "NULL, '%1', 'y')",
+    {76, 1014, "SELECT TEST_ID, TOP_DEPTH FROM KV_CORE_TEST WHERE UWI = 'W1' AND TEST_TYPE = '{layer}'",
+     "INSERT INTO KV_CORE_TEST (UWI, TEST_ID, TOP_DEPTH, BASE_DEPTH, TEST_TYPE, SINGLE_POINT) VALUES ('W1', {id}, ?, "
+     "?, '{layer}', 'y')",
      nullptr, {{CCorePointTestDlg::IdDepth, "1015"}}, CCorePointTestDlg::IdSave, CCorePointTestDlg::IdDelete,
      {"1", "1015"}},
+    {23, 1014, "SELECT ID, SAMPLE_TOP_MD, LOG_TOP_MD, EVALUATION, CONCLUSION FROM KV_FORMATION WHERE UWI = 'W1'",
+     "INSERT INTO KV_FORMATION (UWI, ID, SAMPLE_TOP_MD, LOG_TOP_MD, FORMATION, EVALUATION, CONCLUSION, DISPLAY_TYPE) "
+     "VALUES ('W1', {id}, ?, ?, 'F', 'e', 'c', 1)",
+     "UPDATE KV_FORMATION SET CONCLUSION = 'theirs' WHERE UWI = 'W1' AND ID = 1",
+     {{CFormationDlg::IdEvaluation, "mine"}}, CRecordProtocol::ID_FILE_SAVE, CRecordProtocol::ID_RECORD_DELETE,
+     {"1", "1014", "1018", "mine", "theirs"}},
 };
 
 class ToolRows : public kvtest::ContextMenus {
@@ -217,14 +228,27 @@ TEST_F(ToolRows, EveryRowWindowActsOnTheRowItShows) {
     // Interval tests by depth, not locked to the Rido-Stark samples.
     kv::profile().writeInt(QStringLiteral("General"), QStringLiteral("LockDS"), 0);
     OpenLog(kinds);
+    // A record form's "Shortcut Options" after Save: Cancel, the form stays on the record.
+    kv::setModalDriver([](QDialog& d) {
+        if (auto* shortcuts = dynamic_cast<CGeneric3ButtonDlg*>(&d))
+            shortcuts->endDialog(4);
+        else if (auto* w = dynamic_cast<kv::ModalWindow*>(&d))
+            w->endDialog(kv::IdCancel);
+        else
+            d.reject();
+    });
     std::unique_ptr<CDynaDatabase> colleague = db_.openSecondConnection();
     for (size_t i = 0; i < std::size(kRowTools); ++i) {
         const RowToolCase& c = kRowTools[i];
         SCOPED_TRACE(QStringLiteral("layer kind %1").arg(c.kind).toStdString());
         const QString layer = QStringLiteral("L%1").arg(i + 1);
-        const QString rows = QString::fromLatin1(c.rows).arg(layer), add = QString::fromLatin1(c.add).arg(layer);
-        db_->execute(add, {QStringLiteral("1"), 1014, 1018});
-        db_->execute(add, {QStringLiteral("2"), 1022, 1026});
+        const QString rows = QString::fromLatin1(c.rows).replace(QLatin1String("{layer}"), layer);
+        const auto add = [&](const char* id) {
+            return QString::fromLatin1(c.add).replace(QLatin1String("{layer}"), layer).replace(QLatin1String("{id}"),
+                                                                                              QLatin1String(id));
+        };
+        db_->execute(add("1"), {1014, 1018});
+        db_->execute(add("2"), {1022, 1026});
         CloseTools();
         ASSERT_TRUE(main_->executeCommand(10203)); // View > Refresh Data
         Settle();
@@ -235,7 +259,7 @@ TEST_F(ToolRows, EveryRowWindowActsOnTheRowItShows) {
         QTest::mouseClick(Pane(int(i)), Qt::LeftButton, Qt::NoModifier, At(int(i), c.at));
         Settle();
 
-        colleague->execute(add, {QStringLiteral("3"), 1008, 1010});
+        colleague->execute(add("3"), {1008, 1010});
         if (c.change)
             colleague->execute(QString::fromLatin1(c.change));
         ReadAgain();
@@ -251,7 +275,7 @@ TEST_F(ToolRows, EveryRowWindowActsOnTheRowItShows) {
         expected["1"] = c.saved;
         EXPECT_EQ(RowsById(rows), expected);
 
-        colleague->execute(add, {QStringLiteral("4"), 1002, 1004});
+        colleague->execute(add("4"), {1002, 1004});
         ReadAgain();
         expected = RowsById(rows);
         ui_->answers = {kv::IdYes};
@@ -260,6 +284,47 @@ TEST_F(ToolRows, EveryRowWindowActsOnTheRowItShows) {
         expected.erase("1");
         EXPECT_EQ(RowsById(rows), expected);
         CloseTools();
+    }
+}
+
+
+// The windows a double click opens on each layer kind the program builds:
+// those holding Save and Delete edit a row they show, and each is exercised
+// by a case of the table above, or named below until it has one.
+TEST_F(ToolRows, EveryRowWindowOfALayerHasACase) {
+    // Bed builders (they find their bed by its depths when they write) and
+    // record forms without a case here yet.
+    const std::set<QString> withoutCase{
+        "CBitRecordSheet",          "CRockTypeBuilderDlg",     "CGrainSizeBuilderDlg",   "CPorosityBuilderDlg",
+        "CFrameworkBuilderDlg",     "COilShowBuilderDlg",      "CRoundingBuilderDlg",    "CSortingBuilderDlg",
+        "CDirSurveyPointDlg",       "CDetRockTypeBuilderDlg",  "CPctLithBuilderDlg",     "CCarbonateTextureBuilderDlg",
+        "CCasingDlg",               "CVisualRangeDlg"};
+    std::set<int> cased;
+    for (const RowToolCase& c : kRowTools)
+        cased.insert(c.kind);
+    const std::vector<int> kinds = Kinds(1, kv::logview::kMaxLayerType);
+    OpenLog(kinds);
+    std::map<QString, std::set<int>> rowWindows; // class -> kinds opening it
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        ASSERT_NE(Pane(int(i)), nullptr) << kinds[i];
+        QWidget* w = OpenTool(int(i), At(int(i), 1005));
+        if (!w)
+            continue;
+        bool save = false, del = false;
+        for (QPushButton* b : w->findChildren<QPushButton*>()) {
+            const QString text = b->text().remove(QLatin1Char('&'));
+            save = save || text == u"Save";
+            del = del || text == u"Delete" || text == u"Del";
+        }
+        if (save && del)
+            rowWindows[kvtest::ClassName(*w)].insert(kinds[i]);
+        CloseTools();
+    }
+    ASSERT_FALSE(rowWindows.empty());
+    for (const auto& [window, opened] : rowWindows) {
+        const bool hasCase = std::any_of(opened.begin(), opened.end(), [&](int k) { return cased.count(k) > 0; });
+        EXPECT_TRUE(hasCase || withoutCase.count(window)) << window.toStdString() << " edits rows and has no case";
+        EXPECT_FALSE(hasCase && withoutCase.count(window)) << window.toStdString() << " has a case now";
     }
 }
 
