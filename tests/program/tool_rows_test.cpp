@@ -337,4 +337,5 @@ TEST_F(ToolRows, EveryRowWindowOfALayerHasACase) {
     }
 }
 
+
 } // namespace
