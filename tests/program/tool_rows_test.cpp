@@ -302,8 +302,10 @@ TEST_F(ToolRows, EveryRowWindowActsOnTheRowItShows) {
 // those holding Save and Delete edit a row they show, and each is exercised
 // by a case of the table above, or named below until it has one.
 TEST_F(ToolRows, EveryRowWindowOfALayerHasACase) {
-    // Bed builders (they find their bed by its depths when they write) and
-    // record forms without a case here yet.
+    // Without a case here yet: the bed builders (they keep a copy of their bed
+    // and find it by its depths when they write), the survey point form (a
+    // save computes the survey's other points again) and the bit sheet (a
+    // sheet of record pages).
     const std::set<QString> withoutCase{"CBitRecordSheet",        "CRockTypeBuilderDlg",   "CGrainSizeBuilderDlg",
                                         "CPorosityBuilderDlg",    "CFrameworkBuilderDlg",  "COilShowBuilderDlg",
                                         "CRoundingBuilderDlg",    "CSortingBuilderDlg",    "CDirSurveyPointDlg",
