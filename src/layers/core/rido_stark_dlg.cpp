@@ -1,8 +1,8 @@
 #include "layers/core/rido_stark_dlg.h"
 
 #include "app/kelvane_doc.h"
-#include "data/rido_stark_buffer.h"
 #include "common/number_text.h"
+#include "data/rido_stark_buffer.h"
 #include "layers/core/core_tool.h"
 #include "platform/db_error.h"
 #include "platform/interaction.h"
