@@ -14,6 +14,7 @@
 #include "layers/core/core_interval_test_dlg.h"
 #include "layers/core/core_point_test_dlg.h"
 #include "layers/core/rido_stark_dlg.h"
+#include "layers/welldata/dir_survey_dlg.h"
 #include "layers/welldata/welldata_forms.h"
 #include "logview/layer_factory.h"
 #include "logview/layer_view.h"
@@ -78,6 +79,12 @@ const RowToolCase kRowTools[] = {
      "? / 100, ?)",
      nullptr, {{CCasingDlg::IdLanded, "1019"}}, CRecordProtocol::ID_FILE_SAVE, CRecordProtocol::ID_RECORD_DELETE,
      {"1", "1019"}},
+    {24, 1014,
+     "SELECT DEVIATION_AZIMUTH, MEASURED_DEPTH, DEVIATION_ANGLE FROM KV_DIRECTIONAL_SURVEY_POINT WHERE UWI = 'W1'",
+     "INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH, TV_DEPTH, DEVIATION_ANGLE, "
+     "DEVIATION_AZIMUTH) VALUES ('W1', '1', ?, ?, 1, {id})",
+     nullptr, {{CDirSurveyPointDlg::IdAngle, "12"}}, CRecordProtocol::ID_FILE_SAVE, CRecordProtocol::ID_RECORD_DELETE,
+     {"1", "1014", "12"}},
 };
 
 class ToolRows : public kvtest::ContextMenus {
@@ -239,6 +246,7 @@ TEST_F(ToolRows, EveryRowWindowActsOnTheRowItShows) {
     // Interval tests by depth, not locked to the Rido-Stark samples.
     kv::profile().writeInt(QStringLiteral("General"), QStringLiteral("LockDS"), 0);
     OpenLog(kinds);
+    db_->execute("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID, TIE_IN_DEPTH, TIE_IN_TVD) VALUES ('W1', '1', 0, 0)");
     // A record form's "Shortcut Options" after Save: Cancel, the form stays on the record.
     kv::setModalDriver([](QDialog& d) {
         if (auto* shortcuts = dynamic_cast<CGeneric3ButtonDlg*>(&d))
@@ -303,13 +311,12 @@ TEST_F(ToolRows, EveryRowWindowActsOnTheRowItShows) {
 // by a case of the table above, or named below until it has one.
 TEST_F(ToolRows, EveryRowWindowOfALayerHasACase) {
     // Without a case here yet: the bed builders (they keep a copy of their bed
-    // and find it by its depths when they write), the survey point form (a
-    // save computes the survey's other points again) and the bit sheet (a
-    // sheet of record pages).
-    const std::set<QString> withoutCase{"CBitRecordSheet",        "CRockTypeBuilderDlg",   "CGrainSizeBuilderDlg",
-                                        "CPorosityBuilderDlg",    "CFrameworkBuilderDlg",  "COilShowBuilderDlg",
-                                        "CRoundingBuilderDlg",    "CSortingBuilderDlg",    "CDirSurveyPointDlg",
-                                        "CDetRockTypeBuilderDlg", "CPctLithBuilderDlg",    "CCarbonateTextureBuilderDlg"};
+    // and find it by its depths when they write) and the bit sheet (a sheet of
+    // record pages).
+    const std::set<QString> withoutCase{"CBitRecordSheet",        "CRockTypeBuilderDlg",  "CGrainSizeBuilderDlg",
+                                        "CPorosityBuilderDlg",    "CFrameworkBuilderDlg", "COilShowBuilderDlg",
+                                        "CRoundingBuilderDlg",    "CSortingBuilderDlg",   "CDetRockTypeBuilderDlg",
+                                        "CPctLithBuilderDlg",     "CCarbonateTextureBuilderDlg"};
     std::set<int> cased;
     for (const RowToolCase& c : kRowTools)
         cased.insert(c.kind);
