@@ -7,7 +7,9 @@
 
 #include "app/colleague_changes.h"
 #include "app/kelvane_app.h"
+#include "app/log_windows.h"
 #include "app/reloads_settled.h"
+#include "forms/bit_record_sheet.h"
 #include "forms/casing_dlgs.h"
 #include "forms/generic3_button_dlg.h"
 #include "forms/record_protocol.h"
@@ -24,6 +26,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -35,7 +38,8 @@ namespace {
 // (entered from 1014 to 1018), its rows ({layer}: the layer's ID), how a row
 // is entered ({id}; top and base bound), a colleague's change of a row
 // outside its key (none: every column is its key), the fields typed before
-// Save and what the row then holds.
+// Save (its "Save" button) and what the row then holds ("Delete" or "Del"
+// deletes it).
 struct RowToolCase {
     int kind;
     double at;
@@ -43,7 +47,6 @@ struct RowToolCase {
     const char* add;
     const char* change;
     std::vector<std::pair<int, const char*>> typed;
-    int save, del;
     QStringList saved;
 };
 
@@ -52,39 +55,41 @@ const RowToolCase kRowTools[] = {
      "INSERT INTO KV_RIDO_STARK (UWI, DS_ID, TOP_DEPTH, BASE_DEPTH, DSCRIP) VALUES ('W1', '{id}', ?, ?, 'd')",
      "UPDATE KV_RIDO_STARK SET DSCRIP = 'theirs' WHERE UWI = 'W1' AND DS_ID = '1'",
      {{CRidoStarkDlg::IdTop, "1013"}, {CRidoStarkDlg::IdBase, "1019"}},
-     CRidoStarkDlg::IdSave, CRidoStarkDlg::IdDelete, {"1", "1013", "1019", "d"}},
+     {"1", "1013", "1019", "d"}},
     {74, 1016, "SELECT TEST_ID, TOP_DEPTH, BASE_DEPTH FROM KV_CORE_TEST WHERE UWI = 'W1' AND TEST_TYPE = '{layer}'",
      "INSERT INTO KV_CORE_TEST (UWI, TEST_ID, TOP_DEPTH, BASE_DEPTH, TEST_TYPE, SINGLE_POINT) VALUES ('W1', {id}, ?, ?, "
      "'{layer}', 'n')",
      nullptr, {{CCoreIntervalTestDlg::IdTop, "1013"}, {CCoreIntervalTestDlg::IdBase, "1019"}},
-     CCoreIntervalTestDlg::IdSave, CCoreIntervalTestDlg::IdDelete, {"1", "1013", "1019"}},
+     {"1", "1013", "1019"}},
     {76, 1014, "SELECT TEST_ID, TOP_DEPTH FROM KV_CORE_TEST WHERE UWI = 'W1' AND TEST_TYPE = '{layer}'",
      "INSERT INTO KV_CORE_TEST (UWI, TEST_ID, TOP_DEPTH, BASE_DEPTH, TEST_TYPE, SINGLE_POINT) VALUES ('W1', {id}, ?, "
      "?, '{layer}', 'y')",
-     nullptr, {{CCorePointTestDlg::IdDepth, "1015"}}, CCorePointTestDlg::IdSave, CCorePointTestDlg::IdDelete,
+     nullptr, {{CCorePointTestDlg::IdDepth, "1015"}},
      {"1", "1015"}},
     {23, 1014, "SELECT ID, SAMPLE_TOP_MD, LOG_TOP_MD, EVALUATION, CONCLUSION FROM KV_FORMATION WHERE UWI = 'W1'",
      "INSERT INTO KV_FORMATION (UWI, ID, SAMPLE_TOP_MD, LOG_TOP_MD, FORMATION, EVALUATION, CONCLUSION, DISPLAY_TYPE) "
      "VALUES ('W1', {id}, ?, ?, 'F', 'e', 'c', 1)",
      "UPDATE KV_FORMATION SET CONCLUSION = 'theirs' WHERE UWI = 'W1' AND ID = 1",
-     {{CFormationDlg::IdEvaluation, "mine"}}, CRecordProtocol::ID_FILE_SAVE, CRecordProtocol::ID_RECORD_DELETE,
+     {{CFormationDlg::IdEvaluation, "mine"}},
      {"1", "1014", "1018", "mine", "theirs"}},
     {67, 1016, "SELECT POSX, TOP_DEPTH, BASE_DEPTH FROM KV_VISUAL_RANGE WHERE UWI = 'W1'",
      "INSERT INTO KV_VISUAL_RANGE (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, DIR_TYPE, POSX) VALUES ('W1', 'V1', ?, ?, 0, "
      "{id})",
-     nullptr, {{CVisualRangeDlg::IdTop, "1013"}, {CVisualRangeDlg::IdBase, "1019"}}, CRecordProtocol::ID_FILE_SAVE,
-     CRecordProtocol::ID_RECORD_DELETE, {"1", "1013", "1019"}},
+     nullptr, {{CVisualRangeDlg::IdTop, "1013"}, {CVisualRangeDlg::IdBase, "1019"}}, {"1", "1013", "1019"}},
     {65, 1016, "SELECT ID, LANDED_DEPTH FROM KV_WELL_CASING_STRING WHERE UWI = 'W1'",
      "INSERT INTO KV_WELL_CASING_STRING (UWI, ID, OBJ_TYPE, CASING_SIZE, LANDED_DEPTH) VALUES ('W1', {id}, 'Casing', "
      "? / 100, ?)",
-     nullptr, {{CCasingDlg::IdLanded, "1019"}}, CRecordProtocol::ID_FILE_SAVE, CRecordProtocol::ID_RECORD_DELETE,
+     nullptr, {{CCasingDlg::IdLanded, "1019"}},
      {"1", "1019"}},
     {24, 1014,
      "SELECT DEVIATION_AZIMUTH, MEASURED_DEPTH, DEVIATION_ANGLE FROM KV_DIRECTIONAL_SURVEY_POINT WHERE UWI = 'W1'",
      "INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH, TV_DEPTH, DEVIATION_ANGLE, "
      "DEVIATION_AZIMUTH) VALUES ('W1', '1', ?, ?, 1, {id})",
-     nullptr, {{CDirSurveyPointDlg::IdAngle, "12"}}, CRecordProtocol::ID_FILE_SAVE, CRecordProtocol::ID_RECORD_DELETE,
+     nullptr, {{CDirSurveyPointDlg::IdAngle, "12"}},
      {"1", "1014", "12"}},
+    {8, 1014, "SELECT BIT_NO, DEPTH_IN, DEPTH_OUT FROM KV_BIT_RECORD WHERE UWI = 'W1'",
+     "INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN, DEPTH_OUT) VALUES ('W1', '{id}', ?, ?)", nullptr,
+     {{CDBPropPageBitRecords::IdDepthOut, "1019"}}, {"1", "1014", "1019"}},
 };
 
 class ToolRows : public kvtest::ContextMenus {
@@ -134,6 +139,16 @@ protected:
                     v = QString::number(d);
             }
         return rows;
+    }
+    // The window's first shown button of one of the texts, clicked.
+    static void Press(QWidget* window, std::initializer_list<const char*> texts) {
+        for (const char* text : texts)
+            for (QPushButton* b : window->findChildren<QPushButton*>())
+                if (b->isVisible() && b->isEnabled() && b->text().remove(QLatin1Char('&')) == QLatin1String(text)) {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    return;
+                }
+        ADD_FAILURE() << "no button " << *texts.begin();
     }
     QStringList Boxes() {
         QStringList out;
@@ -271,7 +286,12 @@ TEST_F(ToolRows, EveryRowWindowActsOnTheRowItShows) {
         CloseTools();
         ASSERT_TRUE(main_->executeCommand(10203)); // View > Refresh Data
         Settle();
-        kv::Dialog* tool = dynamic_cast<kv::Dialog*>(OpenTool(int(i), At(int(i), c.at)));
+        QWidget* window = OpenTool(int(i), At(int(i), c.at));
+        ASSERT_NE(window, nullptr);
+        // A sheet's fields are those of its page in front.
+        auto* tool = dynamic_cast<kv::Dialog*>(window);
+        if (CRecordProtocol* page = kv::RecordFormIn(window); page && window != dynamic_cast<QWidget*>(page))
+            tool = dynamic_cast<kv::Dialog*>(page);
         ASSERT_NE(tool, nullptr);
         // A click on the row with the window open makes it the one shown.
         QTest::qWait(QApplication::doubleClickInterval() + 50);
@@ -287,7 +307,7 @@ TEST_F(ToolRows, EveryRowWindowActsOnTheRowItShows) {
             kvtest::TypeInto(tool->item(id), QString::fromLatin1(text));
         ui_->boxes.clear();
         ui_->answers = {kv::IdYes};
-        tool->clickButton(c.save);
+        Press(window, {"Save"});
         Settle();
         auto expected = before;
         expected["1"] = c.saved;
@@ -297,7 +317,7 @@ TEST_F(ToolRows, EveryRowWindowActsOnTheRowItShows) {
         ReadAgain();
         expected = RowsById(rows);
         ui_->answers = {kv::IdYes};
-        tool->clickButton(c.del);
+        Press(window, {"Delete", "Del"});
         Settle();
         expected.erase("1");
         EXPECT_EQ(RowsById(rows), expected);
@@ -311,12 +331,11 @@ TEST_F(ToolRows, EveryRowWindowActsOnTheRowItShows) {
 // by a case of the table above, or named below until it has one.
 TEST_F(ToolRows, EveryRowWindowOfALayerHasACase) {
     // Without a case here yet: the bed builders (they keep a copy of their bed
-    // and find it by its depths when they write) and the bit sheet (a sheet of
-    // record pages).
-    const std::set<QString> withoutCase{"CBitRecordSheet",        "CRockTypeBuilderDlg",  "CGrainSizeBuilderDlg",
-                                        "CPorosityBuilderDlg",    "CFrameworkBuilderDlg", "COilShowBuilderDlg",
-                                        "CRoundingBuilderDlg",    "CSortingBuilderDlg",   "CDetRockTypeBuilderDlg",
-                                        "CPctLithBuilderDlg",     "CCarbonateTextureBuilderDlg"};
+    // and find it by its depths when they write).
+    const std::set<QString> withoutCase{"CRockTypeBuilderDlg",    "CGrainSizeBuilderDlg", "CPorosityBuilderDlg",
+                                        "CFrameworkBuilderDlg",   "COilShowBuilderDlg",   "CRoundingBuilderDlg",
+                                        "CSortingBuilderDlg",     "CDetRockTypeBuilderDlg", "CPctLithBuilderDlg",
+                                        "CCarbonateTextureBuilderDlg"};
     std::set<int> cased;
     for (const RowToolCase& c : kRowTools)
         cased.insert(c.kind);
