@@ -161,6 +161,10 @@ void SetCurrentLayer(CKelvaneDoc* doc, CLayerView* layer) {
     if (doc)
         doc->m_pCurrentLayerView = layer;
 }
+void ForgetLayer(CKelvaneDoc* doc, const CLayerView* layer) {
+    if (doc && layer && doc->m_pCurrentLayerView == layer)
+        doc->m_pCurrentLayerView = nullptr;
+}
 void SetTitle(CKelvaneDoc* doc, const QString& title) {
     if (doc)
         doc->setTitle(title);

@@ -117,6 +117,9 @@ void CPaneView::DeleteLayerViews() {
     m_pHoverLayer = nullptr;
     if (m_hoverTimer)
         m_hoverTimer->stop();
+    // The document's current layer (set by a paint) must not outlive its view.
+    for (const auto& layer : m_layers)
+        docx::ForgetLayer(m_pDoc, layer.get());
     m_layers.clear();
 }
 

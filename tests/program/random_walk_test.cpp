@@ -1,12 +1,14 @@
 // A seeded random walk through the running program: the real main frame on a
-// log of beds, text boxes and a curve, worked as a user works it (menu
-// commands, layer menus, tool windows opened and closed, typing in a text
-// box, keys on the log, the log closed and opened again, a second window of
-// it, another log in front, the log printed to a file) while the companions
-// end and a colleague on a second login writes. After every step: a log
-// window is there unless the step closed it (the walk then opens the log
-// again), the stored beds do not overlap, no unexpected error was shown, and
-// once the log has read what others stored, it holds what the tables hold.
+// log of beds, text boxes, a curve and a track of every other layer kind,
+// worked as a user works it (menu commands, layer menus, tool windows opened
+// and closed, typing in a text box, keys on the log, drags on every kind of
+// layer with paints between the moves, the log closed and opened again, a
+// second window of it, another log in front, the log printed to a file) while
+// the companions end and a colleague on a second login writes. After every
+// step: a log window is there unless the step closed it (the walk then opens
+// the log again), the stored beds do not overlap, no unexpected error was
+// shown, and once the log has read what others stored, it holds what the
+// tables hold.
 //
 // KV_WALK_SEED and KV_WALK_STEPS choose another walk (a long one belongs in
 // the sanitizer build); a failure names the seed and step that show it.
@@ -22,12 +24,15 @@
 #include "forms/log_structure_copier.h"
 #include "print/log_print_dlg.h"
 #include "layers/rtf_annotation/rtf_annotation_view.h"
+#include "logview/layer_factory.h"
+#include "logview/layer_view.h"
 #include "support/test_role.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QMenuBar>
 
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -66,7 +71,12 @@ class RandomWalk : public ContextMenus {
 protected:
     // Tracks: a curve, the beds, the text boxes.
     void Open() {
-        OpenLog({1, 12, 3});
+        // Then one track of every other kind the program builds, for the drags.
+        std::vector<int> kinds{1, 12, 3};
+        for (int kind : Kinds(1, kv::logview::kMaxLayerType))
+            if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+                kinds.push_back(kind);
+        OpenLog(kinds);
         colleague_ = std::make_unique<kvtest::TestRole>(db_, QStringLiteral("anna"), kvtest::TestRole::Kind::Member);
         for (int i = 0; main_->menu(i); ++i)
             CollectCommands(main_->menu(i), commands_);
@@ -194,6 +204,8 @@ protected:
         case 5:
             return ColleagueWrites();
         case 6: {
+            if (Pick(2) == 0)
+                return DragStep();
             static const Qt::Key keys[] = {Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_PageUp};
             const Qt::Key key = keys[Pick(4)];
             QTest::keyClick(frame_, key);
@@ -211,6 +223,50 @@ protected:
             return QStringLiteral("tool of track %1: %2").arg(track + 1).arg(tool ? kvtest::ClassName(*tool) : "none");
         }
         }
+    }
+
+    // A drag on a layer, its tool window open or not: a click selects what
+    // lies there, then a press on it, moves each followed by a paint of the
+    // track (as the desktop paints while the mouse moves) and the release;
+    // Ctrl or Shift held now and then.
+    QString DragStep() {
+        const int track = Pick(trackCount_);
+        if (!Pane(track))
+            return QStringLiteral("drag: track %1 not shown").arg(track + 1);
+        const bool withTool = Pick(2) == 0;
+        if (withTool)
+            OpenTool(track, At(track, 1000 + Pick(40)));
+        CPaneView* pane = Pane(track);
+        if (!pane)
+            return QStringLiteral("drag: track %1 went").arg(track + 1);
+        static const Qt::KeyboardModifiers held[] = {Qt::NoModifier, Qt::NoModifier, Qt::ControlModifier,
+                                                     Qt::ShiftModifier};
+        const Qt::KeyboardModifiers keys = held[Pick(4)];
+        const double from = 1000 + Pick(40), to = from + Pick(9) - 4;
+        const QPoint start = At(track, from), end = At(track, to) + QPoint(Pick(21) - 10, 0);
+        QPointer<CPaneView> guard(pane);
+        QTest::mouseClick(pane, Qt::LeftButton, Qt::NoModifier, start);
+        if (!guard)
+            return QStringLiteral("drag: track %1 went at the click").arg(track + 1);
+        QTest::mousePress(pane, Qt::LeftButton, keys, start);
+        const int moves = 2 + Pick(4);
+        for (int k = 1; k <= moves && guard; ++k) {
+            QTest::mouseMove(pane, start + (end - start) * k / moves);
+            if (guard)
+                guard->repaint();
+        }
+        if (guard)
+            QTest::mouseRelease(pane, Qt::LeftButton, keys, end);
+        const CLayerView* layer = guard ? guard->m_pActiveLayer : nullptr;
+        return QStringLiteral("drag on track %1 (kind %2%3%4) from %5 to %6")
+            .arg(track + 1)
+            .arg(layer ? layer->ObjectType() : -1)
+            .arg(withTool ? QStringLiteral(", tool open") : QString())
+            .arg(keys == Qt::ControlModifier ? QStringLiteral(", Ctrl")
+                 : keys == Qt::ShiftModifier ? QStringLiteral(", Shift")
+                                             : QString())
+            .arg(from)
+            .arg(to);
     }
 
     // The windows of the logs: a second window of the log, another log, one

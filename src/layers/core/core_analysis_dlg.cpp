@@ -210,6 +210,7 @@ bool CCoreAnalysisDlg::AskToSaveEdits() {
 
 void CCoreAnalysisDlg::StepSection(bool forward) {
     AskToSaveEdits();
+    FollowShown();
     const CCoreAnalysisData* c = GetCurrentCore();
     const int next = m_nSectionIndex + (forward ? 1 : -1);
     if (c && next >= 0 && next < int(c->m_sections.size())) {
@@ -284,6 +285,38 @@ CoreAnalysisSection* CCoreAnalysisDlg::GetCurrentSection() const {
     if (!c || m_nSectionIndex < 0 || m_nSectionIndex >= int(c->m_sections.size()))
         return nullptr;
     return c->m_sections[size_t(m_nSectionIndex)];
+}
+
+const CCoreAnalysisData* CCoreAnalysisDlg::CoreShown() const {
+    if (m_shownCore)
+        if (const int i = IndexOfCore(*m_shownCore); i >= 0)
+            return m_pCoreBuffer->RowAt(i);
+    return GetCurrentCore();
+}
+
+const CoreAnalysisSection* CCoreAnalysisDlg::SectionShown() const {
+    const CCoreAnalysisData* c = CoreShown();
+    if (!c)
+        return nullptr;
+    if (const int j = FindShownSection(*c); j >= 0)
+        return c->m_sections[size_t(j)];
+    return c == GetCurrentCore() ? GetCurrentSection() : nullptr;
+}
+
+void CCoreAnalysisDlg::FollowShown() {
+    if (!m_shownCore)
+        return;
+    const int i = IndexOfCore(*m_shownCore);
+    if (i < 0)
+        return;
+    const bool moved = i != m_nCoreIndex;
+    m_nCoreIndex = i;
+    if (const int j = FindShownSection(*m_pCoreBuffer->RowAt(i)); j >= 0)
+        m_nSectionIndex = j;
+    if (moved) {
+        SyncCoreList();
+        LoadControls();
+    }
 }
 
 void CCoreAnalysisDlg::ShowCore() {

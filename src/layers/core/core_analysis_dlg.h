@@ -110,6 +110,11 @@ public:
     int SelectCoreAtDepth(double depth);
     CCoreAnalysisData* GetCurrentCore() const;
     CoreAnalysisSection* GetCurrentSection() const;
+    // The core and section the fields show, found by their key in the rows
+    // the buffer holds now (a re-read moves every index); by the indexes when
+    // nothing was shown or the shown section no longer stands as shown.
+    const CCoreAnalysisData* CoreShown() const;
+    const CoreAnalysisSection* SectionShown() const;
     // The list item of a core: its ID, " - " and the file name after the last backslash.
     static QString CoreItemText(const CCoreAnalysisData& core);
     // "Top: ... (p)"; p empty when the core has no length.
@@ -125,6 +130,8 @@ public:
     void ShowAfterWrite(const QString& id, const QString& graphic, double depth);
     // The shown section's index after a re-read; false (with a message) when it is gone.
     bool FindShownAfterReload(int* index);
+    // The indexes (and the list) follow the core and section shown after a re-read.
+    void FollowShown();
     void UpdateButtons();
     // Fields to controls without taking the change notifications for edits.
     void LoadControls();

@@ -170,8 +170,9 @@ void CCoreAnalysisView::DrawLayer(DC& dc, CPaneView*, int) {
     m_tracker.m_rect = Rect();
     CCoreAnalysisDlg* tool = CoreTool();
     if (tool && !dc.isPrinting()) {
-        const CCoreAnalysisData* c = tool->GetCurrentCore();
-        const CoreAnalysisSection* s = tool->GetCurrentSection();
+        // The section shown, found by its key in the rows just read.
+        const CCoreAnalysisData* c = tool->CoreShown();
+        const CoreAnalysisSection* s = tool->SectionShown();
         if (c && s) {
             const int o = core::Orientation(*s);
             const int across = (o == 0 || o == 180) ? core::SourceWidth(*s) : core::SourceHeight(*s);

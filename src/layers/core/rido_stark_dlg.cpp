@@ -1,12 +1,15 @@
 #include "layers/core/rido_stark_dlg.h"
 
 #include "app/kelvane_doc.h"
+#include "common/number_text.h"
 #include "data/rido_stark_buffer.h"
 #include "layers/core/core_tool.h"
+#include "platform/db_error.h"
 #include "platform/interaction.h"
 #include "platform/profile.h"
 
 #include <memory>
+#include <vector>
 
 using namespace kv;
 
@@ -95,33 +98,53 @@ void CRidoStarkDlg::onDestroy() {
 }
 
 CRidoStarkData* CRidoStarkDlg::FindIntervalAtDepth(double depth) {
-    m_nCurrent = -1;
-    if (!m_pBuffer)
+    if (!m_pBuffer) {
+        m_current.reset();
         return nullptr;
+    }
     const int i = m_pBuffer->FindByDepth(depth, QStringLiteral("<"), 1);
     CRidoStarkData* row = i >= 0 ? m_pBuffer->RowAt(i) : nullptr;
     if (!row || depth > row->m_strBaseDepth.GetValue(0.0)) {
-        m_pCurrent = nullptr;
+        m_current.reset();
         return nullptr;
     }
-    m_dTop = row->m_strTopDepth.GetValue(0.0);
-    m_dBase = row->m_strBaseDepth.GetValue(0.0);
-    m_strId = row->m_strDsId;
-    m_strDescription = row->m_strDscrip;
-    ShowFields();
-    m_pCurrent = row;
-    m_nCurrent = i;
+    MakeCurrent(*row);
     return row;
 }
 
+void CRidoStarkDlg::MakeCurrent(const CRidoStarkData& row) {
+    m_current.reset(CopyOf(row, row.m_cStatus));
+    m_dTop = row.m_strTopDepth.GetValue(0.0);
+    m_dBase = row.m_strBaseDepth.GetValue(0.0);
+    m_strId = row.m_strDsId;
+    m_strDescription = row.m_strDscrip;
+    ShowFields();
+}
+
+namespace {
+bool SameKey(const CRidoStarkData& a, const CRidoStarkData& b) {
+    return a.m_strUWI == b.m_strUWI && a.m_strDsId == b.m_strDsId &&
+           a.m_strTopDepth.GetValue(0.0) == b.m_strTopDepth.GetValue(0.0) &&
+           a.m_strBaseDepth.GetValue(0.0) == b.m_strBaseDepth.GetValue(0.0);
+}
+} // namespace
+
+int CRidoStarkDlg::CurrentIndex() const {
+    if (!m_current || !m_pBuffer)
+        return -1;
+    for (int i = 0; i < m_pBuffer->GetCount(); ++i)
+        if (const CRidoStarkData* r = m_pBuffer->RowAt(i); r && SameKey(*r, *m_current))
+            return i;
+    return -1;
+}
+
 void CRidoStarkDlg::SetDepthFromLayer(double depth, bool top) {
-    if (!m_pCurrent || !m_pBuffer)
+    if (!m_current || !m_pBuffer)
         return;
-    const CRidoStarkData& cur = *m_pCurrent;
+    // Every other interval loaded, found afresh: the current one by its key.
     for (int i = 0; i < m_pBuffer->GetCount(); ++i) {
         const CRidoStarkData* r = m_pBuffer->RowAt(i);
-        if (!r || (r->m_strBaseDepth.GetText() == cur.m_strBaseDepth.GetText() &&
-                   r->m_strTopDepth.GetText() == cur.m_strTopDepth.GetText() && r->m_strDsId == cur.m_strDsId))
+        if (!r || SameKey(*r, *m_current))
             continue;
         const double t = r->m_strTopDepth.GetValue(0.0), b = r->m_strBaseDepth.GetValue(0.0);
         if (top ? (t <= depth && depth < b) : (t < depth && depth <= b))
@@ -137,6 +160,56 @@ bool CRidoStarkDlg::DepthsRefused() {
     ui().messageBox(QStringLiteral("Incorrect depths"), QStringLiteral("Error adding Rido Stark"),
                     mb::Ok | mb::IconError);
     return true;
+}
+
+bool CRidoStarkDlg::StoredAsRead(const QString& what) {
+    std::vector<std::unique_ptr<CRidoStarkData>> stored;
+    try {
+        CRidoStarkDataSet rs(m_pBuffer->GetDatabase());
+        rs.m_filter = m_pBuffer->StoredRowKey(m_current.get());
+        rs.Open(CDynaRecordset::snapshot);
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            auto row = std::make_unique<CRidoStarkData>();
+            row->CopyFromRecordset(rs);
+            stored.push_back(std::move(row));
+        }
+        rs.Close();
+    } catch (const DbError& e) {
+        core::ShowCommitError(e.text());
+        return false;
+    }
+    const QString name = QStringLiteral("the Rido Stark interval %1 (%2 – %3)")
+                             .arg(m_current->m_strDsId, FormatFixed(m_current->m_strTopDepth.GetValue(0.0), 2),
+                                  FormatFixed(m_current->m_strBaseDepth.GetValue(0.0), 2));
+    const bool save = what == u"Save";
+    if (stored.empty()) {
+        // What the fields show stays; with no current interval a Save adds it.
+        m_current.reset();
+        ui().messageBox(QStringLiteral("Another user has deleted %1 or changed its ID or depths since you read it. "
+                                       "Nothing is %2.")
+                                .arg(name, save ? QStringLiteral("saved") : QStringLiteral("deleted")) +
+                            (save ? QStringLiteral(" Save again to add the interval as the fields show it.") : QString()),
+                        QStringLiteral("System Verification"), mb::Ok | mb::IconInformation);
+        core::RedrawDocument(m_pDoc);
+        return false;
+    }
+    const CRidoStarkData& now = *stored.front();
+    if (now.m_strDscrip == m_current->m_strDscrip)
+        return true;
+    const QString question =
+        QStringLiteral("Another user has changed %1 since you read it.\n\nStored now:\t%2\nYou read:\t%3\n\n"
+                       "Yes: %4 it over their change. No keeps theirs; nothing is %5.")
+            .arg(name, now.m_strDscrip, m_current->m_strDscrip, save ? QStringLiteral("save") : QStringLiteral("delete"),
+                 save ? QStringLiteral("saved") : QStringLiteral("deleted"));
+    if (ui().messageBox(question, QStringLiteral("System Verification"),
+                        mb::YesNo | mb::IconQuestion | mb::DefButton2) == IdYes) {
+        // Their row is the one replaced: undo brings it back.
+        m_current->m_strDscrip = now.m_strDscrip;
+        return true;
+    }
+    MakeCurrent(now);
+    core::RedrawDocument(m_pDoc);
+    return false;
 }
 
 bool CRidoStarkDlg::Add() {
@@ -155,16 +228,15 @@ bool CRidoStarkDlg::Add() {
 bool CRidoStarkDlg::Save() {
     if (!m_pBuffer)
         return false;
-    if (m_nCurrent < 0 || m_nCurrent >= m_pBuffer->GetCount()) {
+    if (!m_current) {
         if (!updateData(true))
             return false;
         return Add();
     }
-    m_pCurrent = m_pBuffer->RowAt(m_nCurrent);
-    if (!updateData(true) || DepthsRefused() || !m_pCurrent)
+    if (!updateData(true) || DepthsRefused() || !StoredAsRead(QStringLiteral("Save")))
         return false;
-    std::unique_ptr<CRidoStarkData> old(CopyOf(*m_pCurrent, CBufferDataObject::kUpdated));
-    CRidoStarkData* row = CopyOf(*m_pCurrent, CBufferDataObject::kUpdated);
+    std::unique_ptr<CRidoStarkData> old(CopyOf(*m_current, CBufferDataObject::kUpdated));
+    CRidoStarkData* row = CopyOf(*m_current, CBufferDataObject::kUpdated);
     row->m_strTopDepth.SetValue(m_dTop);
     row->m_strBaseDepth.SetValue(m_dBase);
     row->m_strDsId = m_strId;
@@ -174,41 +246,28 @@ bool CRidoStarkDlg::Save() {
 
 bool CRidoStarkDlg::Commit(CRidoStarkData* oldRow, CRidoStarkData* newRow, const QString& undo) {
     QString error;
-    const double top = newRow ? newRow->m_strTopDepth.GetValue(0.0) : 0.0;
+    // The row as written, before the buffer owns it.
+    std::unique_ptr<CRidoStarkData> saved(newRow ? CopyOf(*newRow, newRow->m_cStatus) : nullptr);
     const bool ok = m_pBuffer->CommitChange(oldRow, newRow, &error, undo);
-    m_nCurrent = -1;
-    m_pCurrent = nullptr;
+    m_current.reset();
     if (!ok) {
         delete newRow;
         core::ShowCommitError(error);
         return false;
     }
-    core::RedrawDocument(m_pDoc);
     // The saved row itself becomes current (a search by its top would find
     // the interval above it), so that a following Save overwrites it.
-    if (newRow)
-        for (int i = 0; i < m_pBuffer->GetCount(); ++i)
-            if (m_pBuffer->RowAt(i) == newRow) {
-                m_pCurrent = newRow;
-                m_nCurrent = i;
-                m_dTop = top;
-                m_dBase = newRow->m_strBaseDepth.GetValue(0.0);
-                m_strId = newRow->m_strDsId;
-                m_strDescription = newRow->m_strDscrip;
-                ShowFields();
-                break;
-            }
+    if (saved)
+        MakeCurrent(*saved);
+    core::RedrawDocument(m_pDoc);
     return true;
 }
 
 void CRidoStarkDlg::DeleteCurrent() {
-    if (!m_pBuffer || m_nCurrent < 0 || m_nCurrent >= m_pBuffer->GetCount())
+    if (!m_pBuffer || !m_current || !StoredAsRead(QStringLiteral("Delete")))
         return;
-    const CRidoStarkData* row = m_pBuffer->RowAt(m_nCurrent);
-    if (!row)
-        return;
-    const double top = row->m_strTopDepth.GetValue(0.0);
-    std::unique_ptr<CRidoStarkData> old(CopyOf(*row, CBufferDataObject::kDeleted));
+    const double top = m_current->m_strTopDepth.GetValue(0.0);
+    std::unique_ptr<CRidoStarkData> old(CopyOf(*m_current, CBufferDataObject::kDeleted));
     if (Commit(old.get(), nullptr, QStringLiteral("Update Rido Stark")))
         FindIntervalAtDepth(top);
 }

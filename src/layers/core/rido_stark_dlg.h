@@ -2,11 +2,12 @@
 // "Rido Stark Intervals": the modeless tool of the Rido-Stark layer. It holds
 // the current interval's fields and writes additions, changes and deletions
 // through the well's Rido-Stark buffer, each as one undoable change.
+#include "data/rido_stark_buffer.h"
 #include "platform/dialog.h"
 
+#include <memory>
+
 class CKelvaneDoc;
-class CRidoStarkData;
-class CRidoStarkDataBuffer;
 
 class CRidoStarkDlg : public kv::Dialog {
 public:
@@ -27,8 +28,9 @@ public:
     CRidoStarkDataBuffer* m_pBuffer = nullptr;
     QString m_strUwi; // the layer's well: new intervals belong to it
     double m_dClickDepth = 0.0;
-    CRidoStarkData* m_pCurrent = nullptr;
-    int m_nCurrent = -1;
+    // The current interval as it was read: the buffer's rows go at every
+    // paint, so the tool finds its row by key (well, ID, top, base) at each use.
+    std::unique_ptr<CRidoStarkData> m_current;
 
     QString m_strId;
     double m_dTop = 0.0, m_dBase = 0.0;
@@ -43,6 +45,10 @@ public:
     // Makes the interval holding the depth (its top above it, its base at or
     // below it) current and shows it; null when none (the fields stay).
     CRidoStarkData* FindIntervalAtDepth(double depth);
+    // The buffer's row of the current interval now (-1: none, or not loaded).
+    int CurrentIndex() const;
+    bool HasCurrent() const { return m_current != nullptr; }
+    void ForgetCurrent() { m_current.reset(); }
     // Takes a dragged top or base unless it falls inside another interval.
     void SetDepthFromLayer(double depth, bool top);
     bool Save();
@@ -54,4 +60,8 @@ public:
 private:
     bool Commit(CRidoStarkData* oldRow, CRidoStarkData* newRow, const QString& undo);
     bool DepthsRefused();
+    void MakeCurrent(const CRidoStarkData& row);
+    // Compares the stored interval with the one read; false when it is gone or
+    // the user keeps a colleague's change (then shown). `what`: the action asked about.
+    bool StoredAsRead(const QString& what);
 };

@@ -112,14 +112,16 @@ void CRidoStarkView::DrawLayer(DC& dc, CPaneView*, int) {
         if (const CRidoStarkData* row = m_pRidoStarkBuffer->RowAt(i))
             DrawInterval(dc, *row);
     CRidoStarkDlg* tool = Tool();
-    if (!dc.isPrinting() && tool && !m_intervalTracker.m_rect.isEmpty() && tool->m_nCurrent >= 0) {
-        const CRidoStarkData* row = tool->m_nCurrent < m_pRidoStarkBuffer->GetCount()
-                                        ? m_pRidoStarkBuffer->RowAt(tool->m_nCurrent)
-                                        : nullptr;
-        if (row) {
-            m_intervalTracker.m_rect = Rect(m_rcLayer.left, DepthToPixel(ToDisplayDepth(row->m_strTopDepth.GetValue(0.0), 0)),
-                                            m_rcLayer.right, DepthToPixel(ToDisplayDepth(row->m_strBaseDepth.GetValue(0.0), 0)));
-            const Rect r = m_intervalTracker.m_rect.normalized();
+    // The current interval is found by its key in the rows just read.
+    const int current = tool ? tool->CurrentIndex() : -1;
+    if (!dc.isPrinting() && tool && !m_intervalTracker.m_rect.isEmpty() && current >= 0) {
+        if (const CRidoStarkData* row = m_pRidoStarkBuffer->RowAt(current)) {
+            const Rect at(m_rcLayer.left, DepthToPixel(ToDisplayDepth(row->m_strTopDepth.GetValue(0.0), 0)),
+                          m_rcLayer.right, DepthToPixel(ToDisplayDepth(row->m_strBaseDepth.GetValue(0.0), 0)));
+            // A drag in progress keeps its own rectangle (the pane draws it over this).
+            if (!m_intervalTracker.IsTracking())
+                m_intervalTracker.m_rect = at;
+            const Rect r = at.normalized();
             dc.frameRect(r, solidBrush(kBlack));
             const int hs = m_intervalTracker.m_nHandleSize;
             const int mx = (r.left + r.right - hs) / 2, my = (r.top + r.bottom - hs) / 2;
@@ -172,8 +174,8 @@ void CRidoStarkView::OpenTool(int x, int y) {
     if (m_pDoc)
         m_pDoc->SetModelessDialog(tool, kToolKind, this);
     m_ptLast = QPoint(x, y);
-    if (tool->m_nCurrent >= 0)
-        SelectRowRect(tool->m_nCurrent);
+    if (tool->HasCurrent())
+        SelectRowRect(tool->CurrentIndex());
     docx::RedrawAllViews(m_pDoc);
 }
 
@@ -241,7 +243,7 @@ bool CRidoStarkView::OnLayerLButtonDown(int flags, int x, int y) {
                 m_intervalTracker.m_rect = Rect();
                 if (selectable)
                     if (CRidoStarkDlg* t = Tool())
-                        SelectRowRect(t->m_nCurrent);
+                        SelectRowRect(t->CurrentIndex());
                 Repaint();
                 return;
             }
@@ -268,7 +270,7 @@ bool CRidoStarkView::OnLayerLButtonDown(int flags, int x, int y) {
     }
     m_intervalTracker.m_rect = Rect();
     if (found) {
-        SelectRowRect(tool->m_nCurrent);
+        SelectRowRect(tool->CurrentIndex());
         Repaint();
         return true;
     }
@@ -293,8 +295,7 @@ void CRidoStarkView::NewIntervalFromTracker() {
     const double step = docx::AccuracyStep(m_pDoc);
     const double top = ConvertDepth(docx::PixelToDepth(m_pDoc, r.top, step), 0);
     const double base = ConvertDepth(docx::PixelToDepth(m_pDoc, r.bottom, step), 0);
-    tool->m_pCurrent = nullptr;
-    tool->m_nCurrent = -1;
+    tool->ForgetCurrent();
     tool->New();
     tool->m_dBase = base;
     tool->m_dTop = top;
@@ -306,7 +307,7 @@ void CRidoStarkView::NewIntervalFromTracker() {
 
 void CRidoStarkView::ApplyDraggedSelection() {
     CRidoStarkDlg* tool = Tool();
-    if (!tool || m_intervalTracker.m_rect.isEmpty() || tool->m_nCurrent < 0)
+    if (!tool || m_intervalTracker.m_rect.isEmpty() || !tool->HasCurrent())
         return;
     const double step = docx::AccuracyStep(m_pDoc);
     const double top = ConvertDepth(docx::PixelToDepth(m_pDoc, m_intervalTracker.m_rect.top, step), 0);
@@ -388,10 +389,8 @@ bool CRidoStarkView::OnCommand(int id, long long extra) {
 
 void CRidoStarkView::ForgetToolRow() {
     // The reload after a whole-set change replaces the rows the tool points at.
-    if (CRidoStarkDlg* tool = Tool()) {
-        tool->m_pCurrent = nullptr;
-        tool->m_nCurrent = -1;
-    }
+    if (CRidoStarkDlg* tool = Tool())
+        tool->ForgetCurrent();
     m_intervalTracker.m_rect = Rect();
 }
 

@@ -357,19 +357,13 @@ void CDetRockTypeBuilderDlg::SortCorners() {
 void CDetRockTypeBuilderDlg::ResetBed() {
     m_nStrokes = 0;
     m_bBedSelected = false;
-    m_nSelectedBed = -1;
+    m_selectedBed.reset();
     m_strPosition = QStringLiteral("None");
     m_nStackingSeq = 0;
     if (isStarted() && !isEnded()) {
         setItemText(IdPosition, m_strPosition);
         setCurSel(IdStackingSeq, 0);
     }
-}
-
-CDetLithologyData* CDetRockTypeBuilderDlg::GetCurrentBed() const {
-    if (!m_bBedSelected || m_nSelectedBed < 0 || !m_pBedBuffer || m_nSelectedBed >= m_pBedBuffer->GetCount())
-        return nullptr;
-    return m_pBedBuffer->RowAt(m_nSelectedBed);
 }
 
 namespace {
@@ -389,7 +383,27 @@ void setCorners(CDetLithologyData& r, const double md[4], const double tvd[4]) {
         t[i]->SetValue(tvd[i]);
     }
 }
+bool sameCorners(const CDetLithologyData& a, const CDetLithologyData& b) {
+    double am[4], at[4], bm[4], bt[4];
+    cornersOf(a, am, at);
+    cornersOf(b, bm, bt);
+    return std::equal(am, am + 4, bm, DoubleEqual) && std::equal(at, at + 4, bt, DoubleEqual);
+}
 } // namespace
+
+int CDetRockTypeBuilderDlg::SelectedIndex() const {
+    if (!m_bBedSelected || !m_selectedBed || !m_pBedBuffer)
+        return -1;
+    for (int i = 0; i < m_pBedBuffer->GetCount(); ++i)
+        if (const CDetLithologyData* row = m_pBedBuffer->RowAt(i); row && sameCorners(*row, *m_selectedBed))
+            return i;
+    return -1;
+}
+
+CDetLithologyData* CDetRockTypeBuilderDlg::GetCurrentBed() const {
+    const int i = SelectedIndex();
+    return i >= 0 ? m_pBedBuffer->RowAt(i) : nullptr;
+}
 
 int CDetRockTypeBuilderDlg::SelectBedAt(CDetLithologyBuffer* buffer, double depth, double value) {
     if (!buffer)
@@ -441,7 +455,7 @@ int CDetRockTypeBuilderDlg::SelectBedAt(CDetLithologyBuffer* buffer, double dept
         return -1;
     const CDetLithologyData* row = buffer->RowAt(hit);
     m_bBedSelected = true;
-    m_nSelectedBed = hit;
+    m_selectedBed.reset((new CDetLithologyData())->CopyFrom(*row));
     cornersOf(*row, m_dMd, m_dTvd);
     m_nStackingSeq = int(row->m_strSeqNo.GetValue(0));
     JoinRockDescription(m_strRockType, row->m_strMajorRockType, row->m_strRockModifier, row->m_strColor);
@@ -500,28 +514,28 @@ bool CDetRockTypeBuilderDlg::OnSave() {
         row->m_strSeqNo.SetValue(0);
         row->m_cStatus = 'a';
         m_strPosition = row->m_strMd1.GetText() + QLatin1Char(' ') + row->m_strTvd1.GetText();
+        std::unique_ptr<CDetLithologyData> saved((new CDetLithologyData())->CopyFrom(*row));
         if (!m_pBedBuffer->CommitChange(nullptr, row, &error, QStringLiteral("Save Detailed Lithology"))) {
             delete row;
             TaskModalMessageBox(nullptr, error, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
             repaintPane();
             return false;
         }
-        m_bBedSelected = true;
         // The new bed is the current one at once: Save and Del act on it.
-        m_nSelectedBed = -1;
-        for (int i = 0; i < m_pBedBuffer->GetCount(); ++i)
-            if (m_pBedBuffer->RowAt(i) == row)
-                m_nSelectedBed = i;
+        m_bBedSelected = true;
+        m_selectedBed = std::move(saved);
         writeFields();
         repaintChangedBand();
         return true;
     }
     SortCorners();
-    CDetLithologyData* current = GetCurrentBed();
-    if (!current)
+    if (!m_selectedBed)
         return false;
+    // The bed as the buffer holds it now, else as it was read: a bed another
+    // user moved or deleted is then not found where it is written, and said so.
+    const CDetLithologyData* current = GetCurrentBed();
     CDetLithologyData old;
-    old.CopyFrom(*current);
+    old.CopyFrom(current ? *current : *m_selectedBed);
     setCorners(old, m_dMd, m_dTvd);
     old.m_cStatus = 'u';
     auto* row = (new CDetLithologyData())->CopyFrom(old);
@@ -530,15 +544,14 @@ bool CDetRockTypeBuilderDlg::OnSave() {
     row->m_strColor = m_strColor;
     row->m_strSeqNo.SetValue(m_nStackingSeq);
     row->m_cStatus = 'u';
+    std::unique_ptr<CDetLithologyData> saved((new CDetLithologyData())->CopyFrom(*row));
     if (!m_pBedBuffer->CommitChange(&old, row, &error, QStringLiteral("Save Detailed Lithology"))) {
         delete row;
         TaskModalMessageBox(nullptr, error, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
         repaintPane();
         return false;
     }
-    for (int i = 0; i < m_pBedBuffer->GetCount(); ++i)
-        if (m_pBedBuffer->RowAt(i) == row)
-            m_nSelectedBed = i;
+    m_selectedBed = std::move(saved);
     repaintChangedBand();
     return true;
 }
@@ -550,11 +563,11 @@ bool CDetRockTypeBuilderDlg::OnDelete() {
         TaskModalMessageBox(nullptr, QStringLiteral("Do you really want to DELETE %1?").arg(m_strRockType),
                             QStringLiteral("Confirmation"), mb::YesNo | mb::IconQuestion | mb::DefButton2) != IdYes)
         return false;
-    CDetLithologyData* current = GetCurrentBed();
-    if (!current)
+    if (!m_selectedBed)
         return false;
+    const CDetLithologyData* current = GetCurrentBed();
     CDetLithologyData old;
-    old.CopyFrom(*current);
+    old.CopyFrom(current ? *current : *m_selectedBed);
     setCorners(old, m_dMd, m_dTvd);
     old.m_cStatus = 'd';
     QString error;
@@ -595,24 +608,13 @@ bool CDetRockTypeBuilderDlg::OnSelection() {
     m_nStackingSeq = int(r.m_SEQ_NO.GetValue(0));
     m_strPosition = CNumberText(m_dMd[0], 2).GetText() + QLatin1Char(' ') + CNumberText(m_dTvd[0], 2).GetText();
     writeFields();
-    const double md1 = m_dMd[0];
-    m_nSelectedBed = m_pBedBuffer->FindByDepth(md1, QStringLiteral("<="), 1);
-    // Beds starting at the same depth: the one with the picked corners.
-    auto sameStart = [&](int i) {
-        const CDetLithologyData* row = m_pBedBuffer->RowAt(i);
-        return row && DoubleEqual(row->m_strMd1.GetValue(0), md1);
-    };
-    int first = m_nSelectedBed;
-    while (first > 0 && sameStart(first - 1))
-        --first;
-    for (int i = std::max(first, 0); i >= 0 && i < m_pBedBuffer->GetCount() && sameStart(i); ++i) {
-        double m[4], t[4];
-        cornersOf(*m_pBedBuffer->RowAt(i), m, t);
-        if (std::equal(m, m + 4, m_dMd, DoubleEqual) && std::equal(t, t + 4, m_dTvd, DoubleEqual)) {
-            m_nSelectedBed = i;
-            break;
-        }
-    }
+    // The picked bed, known by its corners (beds may start at one depth).
+    m_selectedBed = std::make_unique<CDetLithologyData>();
+    setCorners(*m_selectedBed, m_dMd, m_dTvd);
+    m_selectedBed->m_strMajorRockType = r.m_MAJOR_ROCK_TYPE;
+    m_selectedBed->m_strRockModifier = r.m_ROCK_MODIFIER;
+    m_selectedBed->m_strColor = r.m_COLOR;
+    m_selectedBed->m_strSeqNo.SetValue(m_nStackingSeq);
     m_bBedSelected = true;
     return true;
 }

@@ -59,7 +59,9 @@ public:
     double m_dMd[4] = {0, 0, 0, 0}, m_dTvd[4] = {0, 0, 0, 0};
     int m_nStrokes = 0;
     bool m_bBedSelected = false;
-    int m_nSelectedBed = -1;
+    // The selected bed as read: the buffer's rows go at each read, so the
+    // builder finds it again by its corners (its key) at each use.
+    std::unique_ptr<CDetLithologyData> m_selectedBed;
     bool m_bScaleChanged = false;
     // The hidden "Set Window Position" box and "fake" button: kept, without behaviour.
     bool m_bSetWindowPosition = false;
@@ -85,6 +87,8 @@ public:
     void ResetBed();
     bool FinishBed();
     bool DeleteBedAt(double depth, double value);
+    // The selected bed's row in the buffer now (-1: none, or not loaded).
+    int SelectedIndex() const;
     CDetLithologyData* GetCurrentBed() const;
     // A Toolbox pick "category:short form": the rock list selects the first entry beginning with it.
     void SelectRockType(const QString& favourite);

@@ -720,6 +720,36 @@ TEST_F(CoreToolRows, FitAndDeleteActOnTheShownCoreAfterAColleaguesCoreAbove) {
     EXPECT_EQ(cores(), (QStringList{"C0"}));
 }
 
+// After a colleague's core above is read, the frame on the log and <<< / >>>
+// follow the core and section the tool shows, not their old places in the list.
+TEST_F(CoreToolRows, StepsAndTheFrameFollowTheShownSectionAfterAColleaguesCoreAbove) {
+    addGroup();
+    for (const auto& [id, top] : {std::pair{"C1", 1010.0}, {"C2", 1030.0}}) {
+        addCore(QString::fromLatin1(id), top, top + 10, photo);
+        addSection(QString::fromLatin1(id), top + 1, top + 4, 0, QStringLiteral("Core"), 0);
+        addSection(QString::fromLatin1(id), top + 4, top + 8, 0, QStringLiteral("Core"), 1);
+    }
+    addLayer(70);
+    makePane();
+    auto* v = layer<CCoreAnalysisView>();
+    ASSERT_NE(v, nullptr);
+    v->OpenCoreTool(10, row(1032));
+    CCoreAnalysisDlg* tool = v->CoreTool();
+    ASSERT_NE(tool, nullptr);
+    ASSERT_EQ(tool->m_dTop, 1031.0);
+    exec(QStringLiteral("INSERT INTO KV_CORE_ANALYSIS (UWI, GROUP_ID, ID, GRAPHIC_FILE, TOP_DEPTH, BASE_DEPTH, "
+                        "RECOVERED) VALUES ('W1', 'G1', 'C0', ?, 1000, 1005, 5)"),
+         {photo});
+    doc->RefreshData(-1);
+    render();
+    EXPECT_EQ(v->m_tracker.m_rect.top, row(1031)) << "the frame stays on the section shown";
+    tool->clickButton(CCoreAnalysisDlg::IdNext);
+    EXPECT_EQ(tool->m_dTop, 1034.0);
+    EXPECT_EQ(tool->m_strCoreItem.section(QLatin1Char(' '), 0, 0), QStringLiteral("C2"));
+    tool->clickButton(CCoreAnalysisDlg::IdPrevious);
+    EXPECT_EQ(tool->m_dTop, 1031.0);
+}
+
 TEST_F(CoreToolRows, FitSectionsShowsTheFittedDepths) {
     addGroup();
     addCore(QStringLiteral("C1"), 1010, 1030, photo);

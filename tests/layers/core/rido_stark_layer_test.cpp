@@ -226,7 +226,7 @@ TEST_F(RidoStark, ClicksSelectTheUpperOfTouchingIntervals) {
     ASSERT_NE(tool->FindIntervalAtDepth(1020), nullptr);
     EXPECT_EQ(tool->m_strId, QStringLiteral("1"));
     EXPECT_EQ(tool->FindIntervalAtDepth(1010), nullptr);
-    EXPECT_EQ(tool->m_nCurrent, -1);
+    EXPECT_FALSE(tool->HasCurrent());
     // Without the tool the layer leaves the click to the common handling.
     doc->CloseModelessDialog();
     EXPECT_FALSE(v->OnLayerLButtonDown(0, 10, row(1015)));
@@ -329,7 +329,7 @@ TEST_F(RidoStark, NewThenSaveIsRefusedAndAValidSaveOverwritesTheCurrent) {
     ASSERT_NE(v, nullptr);
     CRidoStarkDlg* tool = v->Tool();
     ASSERT_NE(tool, nullptr);
-    ASSERT_EQ(tool->m_nCurrent, 0);
+    ASSERT_EQ(tool->CurrentIndex(), 0);
     tool->clickButton(CRidoStarkDlg::IdNew);
     EXPECT_EQ(tool->itemText(CRidoStarkDlg::IdId), QStringLiteral("9999"));
     tool->clickButton(CRidoStarkDlg::IdSave);

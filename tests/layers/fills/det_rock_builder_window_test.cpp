@@ -210,10 +210,41 @@ TEST_F(DetBuilderWindow, LayerDoubleClickOpensOnTheBed) {
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(f.log.doc->m_pModelessDialog.data(), b);
     EXPECT_EQ(f.log.doc->m_pModelessOwnerView, v);
-    EXPECT_EQ(b->m_nSelectedBed, 0);
+    EXPECT_EQ(b->SelectedIndex(), 0);
     EXPECT_EQ(b->itemText(D::IdStackingSeq), QStringLiteral("2"));
     v->OnLayerDoubleClick(0, 50, f.y(1010));
     EXPECT_EQ(v->m_pBuilder, b);
+}
+
+// The selected bed is held by its corners: after another user's bed above it
+// is read, Save changes that bed and its undo gives back its own rock and
+// sequence; Del then deletes it and its undo brings it back as it was.
+TEST_F(DetBuilderWindow, TheSelectedBedIsFoundByItsCornersAfterAReRead) {
+    bed(1000, 1020, 0, 50, QStringLiteral("ss"), 2);
+    CDetLithologyView* v = layer();
+    ASSERT_NE(v, nullptr);
+    v->m_pBedBuffer->LoadWindow(0, 3000, true, true);
+    docx::SetPressDepth(f.log.doc.get(), 1010);
+    f.log.doc->m_pressValue.SetValue(25);
+    v->OnLayerDoubleClick(0, 50, f.y(1010));
+    D* b = v->m_pBuilder;
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->m_bBedSelected);
+    bed(990, 995, 0, 50, QStringLiteral("ls"), 7); // another login's bed, above
+    v->m_pBedBuffer->LoadWindow(0, 3000, true, true);
+    b->setCurSel(D::IdStackingSeq, 5);
+    b->clickButton(D::IdSave);
+    EXPECT_EQ(table(), QStringLiteral("1000-1020:ss/5 990-995:ls/7"));
+    f.log.doc->OnUndo();
+    EXPECT_EQ(table(), QStringLiteral("1000-1020:ss/2 990-995:ls/7"));
+    f.log.doc->OnRedo();
+    bed(980, 985, 0, 50, QStringLiteral("ls"), 8);
+    v->m_pBedBuffer->LoadWindow(0, 3000, true, true);
+    b->m_bConfirmDelete = false;
+    b->clickButton(D::IdDel);
+    EXPECT_EQ(table(), QStringLiteral("980-985:ls/8 990-995:ls/7"));
+    f.log.doc->OnUndo();
+    EXPECT_EQ(table(), QStringLiteral("1000-1020:ss/5 980-985:ls/8 990-995:ls/7"));
 }
 
 // "Selection...": the picked bed becomes current, also among beds that start at one depth.

@@ -1,0 +1,369 @@
+// Tools on a log act on the row they show, found by its key at each use:
+// a colleague on a second login enters rows above it and changes the row
+// itself, the log reads again and paints, then the tool's drag (press, moves
+// with a paint after each, release), Save and Delete change that row or ask,
+// and leave every other row as it was.
+#include "context_menu_fixture.h"
+
+#include "app/colleague_changes.h"
+#include "app/kelvane_app.h"
+#include "app/log_windows.h"
+#include "app/reloads_settled.h"
+#include "forms/bit_record_sheet.h"
+#include "forms/casing_dlgs.h"
+#include "forms/generic3_button_dlg.h"
+#include "forms/record_protocol.h"
+#include "layers/core/core_interval_test_dlg.h"
+#include "layers/core/core_point_test_dlg.h"
+#include "layers/core/rido_stark_dlg.h"
+#include "layers/welldata/dir_survey_dlg.h"
+#include "layers/welldata/welldata_forms.h"
+#include "logview/layer_factory.h"
+#include "logview/layer_view.h"
+#include "logview/pane_view.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <set>
+
+namespace {
+
+// A window that shows one stored row in its fields, with Save and Delete:
+// the layer kind whose double click opens it, where a click takes the row
+// (entered from 1014 to 1018), its rows ({layer}: the layer's ID), how a row
+// is entered ({id}; top and base bound), a colleague's change of a row
+// outside its key (none: every column is its key), the fields typed before
+// Save (its "Save" button) and what the row then holds ("Delete" or "Del"
+// deletes it).
+struct RowToolCase {
+    int kind;
+    double at;
+    const char* rows;
+    const char* add;
+    const char* change;
+    std::vector<std::pair<int, const char*>> typed;
+    QStringList saved;
+};
+
+const RowToolCase kRowTools[] = {
+    {75, 1016, "SELECT DS_ID, TOP_DEPTH, BASE_DEPTH, DSCRIP FROM KV_RIDO_STARK WHERE UWI = 'W1'",
+     "INSERT INTO KV_RIDO_STARK (UWI, DS_ID, TOP_DEPTH, BASE_DEPTH, DSCRIP) VALUES ('W1', '{id}', ?, ?, 'd')",
+     "UPDATE KV_RIDO_STARK SET DSCRIP = 'theirs' WHERE UWI = 'W1' AND DS_ID = '1'",
+     {{CRidoStarkDlg::IdTop, "1013"}, {CRidoStarkDlg::IdBase, "1019"}},
+     {"1", "1013", "1019", "d"}},
+    {74, 1016, "SELECT TEST_ID, TOP_DEPTH, BASE_DEPTH FROM KV_CORE_TEST WHERE UWI = 'W1' AND TEST_TYPE = '{layer}'",
+     "INSERT INTO KV_CORE_TEST (UWI, TEST_ID, TOP_DEPTH, BASE_DEPTH, TEST_TYPE, SINGLE_POINT) VALUES ('W1', {id}, ?, ?, "
+     "'{layer}', 'n')",
+     nullptr, {{CCoreIntervalTestDlg::IdTop, "1013"}, {CCoreIntervalTestDlg::IdBase, "1019"}},
+     {"1", "1013", "1019"}},
+    {76, 1014, "SELECT TEST_ID, TOP_DEPTH FROM KV_CORE_TEST WHERE UWI = 'W1' AND TEST_TYPE = '{layer}'",
+     "INSERT INTO KV_CORE_TEST (UWI, TEST_ID, TOP_DEPTH, BASE_DEPTH, TEST_TYPE, SINGLE_POINT) VALUES ('W1', {id}, ?, "
+     "?, '{layer}', 'y')",
+     nullptr, {{CCorePointTestDlg::IdDepth, "1015"}},
+     {"1", "1015"}},
+    {23, 1014, "SELECT ID, SAMPLE_TOP_MD, LOG_TOP_MD, EVALUATION, CONCLUSION FROM KV_FORMATION WHERE UWI = 'W1'",
+     "INSERT INTO KV_FORMATION (UWI, ID, SAMPLE_TOP_MD, LOG_TOP_MD, FORMATION, EVALUATION, CONCLUSION, DISPLAY_TYPE) "
+     "VALUES ('W1', {id}, ?, ?, 'F', 'e', 'c', 1)",
+     "UPDATE KV_FORMATION SET CONCLUSION = 'theirs' WHERE UWI = 'W1' AND ID = 1",
+     {{CFormationDlg::IdEvaluation, "mine"}},
+     {"1", "1014", "1018", "mine", "theirs"}},
+    {67, 1016, "SELECT POSX, TOP_DEPTH, BASE_DEPTH FROM KV_VISUAL_RANGE WHERE UWI = 'W1'",
+     "INSERT INTO KV_VISUAL_RANGE (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, DIR_TYPE, POSX) VALUES ('W1', 'V1', ?, ?, 0, "
+     "{id})",
+     nullptr, {{CVisualRangeDlg::IdTop, "1013"}, {CVisualRangeDlg::IdBase, "1019"}}, {"1", "1013", "1019"}},
+    {65, 1016, "SELECT ID, LANDED_DEPTH FROM KV_WELL_CASING_STRING WHERE UWI = 'W1'",
+     "INSERT INTO KV_WELL_CASING_STRING (UWI, ID, OBJ_TYPE, CASING_SIZE, LANDED_DEPTH) VALUES ('W1', {id}, 'Casing', "
+     "? / 100, ?)",
+     nullptr, {{CCasingDlg::IdLanded, "1019"}},
+     {"1", "1019"}},
+    {24, 1014,
+     "SELECT DEVIATION_AZIMUTH, MEASURED_DEPTH, DEVIATION_ANGLE FROM KV_DIRECTIONAL_SURVEY_POINT WHERE UWI = 'W1'",
+     "INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH, TV_DEPTH, DEVIATION_ANGLE, "
+     "DEVIATION_AZIMUTH) VALUES ('W1', '1', ?, ?, 1, {id})",
+     nullptr, {{CDirSurveyPointDlg::IdAngle, "12"}},
+     {"1", "1014", "12"}},
+    {8, 1014, "SELECT BIT_NO, DEPTH_IN, DEPTH_OUT FROM KV_BIT_RECORD WHERE UWI = 'W1'",
+     "INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN, DEPTH_OUT) VALUES ('W1', '{id}', ?, ?)", nullptr,
+     {{CDBPropPageBitRecords::IdDepthOut, "1019"}}, {"1", "1014", "1019"}},
+};
+
+class ToolRows : public kvtest::ContextMenus {
+protected:
+    QPoint At(int track, double depth) const { return QPoint(Pane(track)->width() / 2, doc_->DepthToPixel(depth)); }
+    // What colleagues stored read as the program reads it while the user
+    // works (a key on the log once the interval is over), then a paint of
+    // every track.
+    void ReadAgain() {
+        app_->ColleagueChanges()->SetInterval(0);
+        QTest::keyClick(Pane(0), Qt::Key_Shift);
+        ASSERT_TRUE(kvtest::ReloadsSettled());
+        Settle();
+        for (int i = 0; i < trackCount_; ++i)
+            if (CPaneView* p = Pane(i))
+                p->repaint();
+    }
+    // A drag as a user makes it: the press, moves each followed by a paint
+    // of the pane (as the desktop paints while the mouse moves), the release.
+    void Drag(int track, QPoint from, QPoint to, int steps = 6) {
+        CPaneView* pane = Pane(track);
+        ASSERT_NE(pane, nullptr);
+        QTest::mousePress(pane, Qt::LeftButton, Qt::NoModifier, from);
+        for (int k = 1; k <= steps; ++k) {
+            QTest::mouseMove(pane, from + (to - from) * k / steps);
+            pane->repaint();
+        }
+        QTest::mouseRelease(pane, Qt::LeftButton, Qt::NoModifier, to);
+        Settle();
+    }
+    // The rows a query selects, numbers as numbers (SQLite and PostgreSQL
+    // write them differently).
+    // The rows a query selects by their first column (the row's own ID).
+    std::map<QString, QStringList> RowsById(const QString& sql) {
+        std::map<QString, QStringList> out;
+        for (const QStringList& r : Rows(sql))
+            out[r.value(0)] = r;
+        return out;
+    }
+    std::vector<QStringList> Rows(const QString& sql) {
+        std::vector<QStringList> rows = db_->selectTexts(sql);
+        for (QStringList& r : rows)
+            for (QString& v : r) {
+                bool number = false;
+                const double d = v.toDouble(&number);
+                if (number)
+                    v = QString::number(d);
+            }
+        return rows;
+    }
+    // The window's first shown button of one of the texts, clicked.
+    static void Press(QWidget* window, std::initializer_list<const char*> texts) {
+        for (const char* text : texts)
+            for (QPushButton* b : window->findChildren<QPushButton*>())
+                if (b->isVisible() && b->isEnabled() && b->text().remove(QLatin1Char('&')) == QLatin1String(text)) {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    return;
+                }
+        ADD_FAILURE() << "no button " << *texts.begin();
+    }
+    QStringList Boxes() {
+        QStringList out;
+        for (const auto& b : ui_->boxes)
+            out << b.text;
+        return out;
+    }
+};
+
+// The Rido-Stark tool: an edge dragged with paints between the moves, a
+// second drag into the neighbour refused, Save and Delete after a
+// colleague's rows above and a colleague's change of the interval itself.
+TEST_F(ToolRows, RidoStarkDragSaveAndDeleteActOnTheShownInterval) {
+    OpenLog({75});
+    const char* kRows = "SELECT DS_ID, TOP_DEPTH, BASE_DEPTH, DSCRIP FROM KV_RIDO_STARK WHERE UWI = 'W1' ORDER BY TOP_DEPTH";
+    db_->execute("INSERT INTO KV_RIDO_STARK (UWI, DS_ID, TOP_DEPTH, BASE_DEPTH, DSCRIP) VALUES "
+                 "('W1', 'A1', 1014, 1018, 'first')");
+    db_->execute("INSERT INTO KV_RIDO_STARK (UWI, DS_ID, TOP_DEPTH, BASE_DEPTH, DSCRIP) VALUES "
+                 "('W1', 'A2', 1022, 1026, 'second')");
+    ReadAgain();
+    auto* tool = dynamic_cast<CRidoStarkDlg*>(OpenTool(0, At(0, 1016)));
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->itemText(CRidoStarkDlg::IdId), "A1");
+
+    // A1's base dragged down 2 m, the track painted (and its rows read
+    // again) at every move.
+    Drag(0, At(0, 1018) - QPoint(0, 3), At(0, 1020.4) - QPoint(0, 3));
+    EXPECT_EQ(Rows(kRows), (std::vector<QStringList>{{"A1", "1014", "1020", "first"}, {"A2", "1022", "1026", "second"}}));
+
+    // A colleague's row above, read: A1's top dragged up (to 1013, the drag moves by whole steps), then its base into A2 (refused).
+    std::unique_ptr<CDynaDatabase> colleague = db_.openSecondConnection();
+    colleague->execute("INSERT INTO KV_RIDO_STARK (UWI, DS_ID, TOP_DEPTH, BASE_DEPTH, DSCRIP) VALUES "
+                       "('W1', 'B1', 1008, 1010, 'above')");
+    ReadAgain();
+    Drag(0, At(0, 1014) + QPoint(0, 3), At(0, 1012) + QPoint(0, 3));
+    Drag(0, At(0, 1020) - QPoint(0, 3), At(0, 1024.4) - QPoint(0, 3));
+    EXPECT_EQ(Rows(kRows), (std::vector<QStringList>{{"B1", "1008", "1010", "above"},
+                                                      {"A1", "1013", "1020", "first"},
+                                                      {"A2", "1022", "1026", "second"}}));
+
+    // A colleague enters a row above and changes A1's description.
+    colleague->execute("INSERT INTO KV_RIDO_STARK (UWI, DS_ID, TOP_DEPTH, BASE_DEPTH, DSCRIP) VALUES "
+                       "('W1', 'B0', 990, 992, 'higher')");
+    colleague->execute("UPDATE KV_RIDO_STARK SET DSCRIP = 'theirs' WHERE UWI = 'W1' AND DS_ID = 'A1'");
+    ReadAgain();
+    ASSERT_EQ(doc_->m_pModelessDialog.data(), tool);
+    kvtest::TypeInto(tool->item(CRidoStarkDlg::IdDescription), "mine");
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdNo};
+    tool->clickButton(CRidoStarkDlg::IdSave);
+    Settle();
+    ASSERT_EQ(ui_->boxes.size(), 1u) << Boxes().join(" | ").toStdString();
+    EXPECT_TRUE(ui_->boxes[0].text.startsWith("Another user has changed the Rido Stark interval A1 (1013.00 – 1020.00)"))
+        << ui_->boxes[0].text.toStdString();
+    const std::vector<QStringList> kept{{"B0", "990", "992", "higher"},
+                                        {"B1", "1008", "1010", "above"},
+                                        {"A1", "1013", "1020", "theirs"},
+                                        {"A2", "1022", "1026", "second"}};
+    EXPECT_EQ(Rows(kRows), kept);
+    EXPECT_EQ(tool->itemText(CRidoStarkDlg::IdDescription), "theirs") << "No shows theirs";
+    // Yes writes over their change, on A1 alone.
+    kvtest::TypeInto(tool->item(CRidoStarkDlg::IdDescription), "mine");
+    colleague->execute("UPDATE KV_RIDO_STARK SET DSCRIP = 'theirs again' WHERE UWI = 'W1' AND DS_ID = 'A1'");
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdYes};
+    tool->clickButton(CRidoStarkDlg::IdSave);
+    Settle();
+    EXPECT_EQ(ui_->boxes.size(), 1u);
+    auto mine = kept;
+    mine[2][3] = "mine";
+    EXPECT_EQ(Rows(kRows), mine);
+
+    // Another row above, then Delete: A1 goes, no other.
+    colleague->execute("INSERT INTO KV_RIDO_STARK (UWI, DS_ID, TOP_DEPTH, BASE_DEPTH, DSCRIP) VALUES "
+                       "('W1', 'B00', 980, 982, 'highest')");
+    ReadAgain();
+    ui_->boxes.clear();
+    tool->clickButton(CRidoStarkDlg::IdDelete);
+    Settle();
+    EXPECT_TRUE(ui_->boxes.empty()) << Boxes().join(" | ").toStdString();
+    EXPECT_EQ(Rows(kRows), (std::vector<QStringList>{{"B00", "980", "982", "highest"},
+                                                      {"B0", "990", "992", "higher"},
+                                                      {"B1", "1008", "1010", "above"},
+                                                      {"A2", "1022", "1026", "second"}}));
+
+    // A2 made current, then moved by the colleague: Save stores nothing and says so.
+    tool = dynamic_cast<CRidoStarkDlg*>(OpenTool(0, At(0, 1024)));
+    ASSERT_NE(tool, nullptr);
+    ASSERT_EQ(tool->itemText(CRidoStarkDlg::IdId), "A2");
+    colleague->execute("UPDATE KV_RIDO_STARK SET TOP_DEPTH = 1023 WHERE UWI = 'W1' AND DS_ID = 'A2'");
+    kvtest::TypeInto(tool->item(CRidoStarkDlg::IdDescription), "mine");
+    ui_->boxes.clear();
+    tool->clickButton(CRidoStarkDlg::IdSave);
+    Settle();
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_TRUE(ui_->boxes[0].text.startsWith("Another user has deleted the Rido Stark interval A2 (1022.00 – 1026.00)"))
+        << ui_->boxes[0].text.toStdString();
+    EXPECT_EQ(Rows(kRows).back(), (QStringList{"A2", "1023", "1026", "second"}));
+    EXPECT_EQ(Rows(kRows).size(), 4u);
+}
+
+// Every window of the table: a colleague's row above the one it shows (and a
+// change of that row), read by the log; Save changes that row (its questions
+// answered Yes), and after another row above, Delete takes it; no other row
+// changes.
+TEST_F(ToolRows, EveryRowWindowActsOnTheRowItShows) {
+    std::vector<int> kinds;
+    for (const RowToolCase& c : kRowTools)
+        kinds.push_back(c.kind);
+    // Interval tests by depth, not locked to the Rido-Stark samples.
+    kv::profile().writeInt(QStringLiteral("General"), QStringLiteral("LockDS"), 0);
+    OpenLog(kinds);
+    db_->execute("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID, TIE_IN_DEPTH, TIE_IN_TVD) VALUES ('W1', '1', 0, 0)");
+    // A record form's "Shortcut Options" after Save: Cancel, the form stays on the record.
+    kv::setModalDriver([](QDialog& d) {
+        if (auto* shortcuts = dynamic_cast<CGeneric3ButtonDlg*>(&d))
+            shortcuts->endDialog(4);
+        else if (auto* w = dynamic_cast<kv::ModalWindow*>(&d))
+            w->endDialog(kv::IdCancel);
+        else
+            d.reject();
+    });
+    std::unique_ptr<CDynaDatabase> colleague = db_.openSecondConnection();
+    for (size_t i = 0; i < std::size(kRowTools); ++i) {
+        const RowToolCase& c = kRowTools[i];
+        SCOPED_TRACE(QStringLiteral("layer kind %1").arg(c.kind).toStdString());
+        const QString layer = QStringLiteral("L%1").arg(i + 1);
+        const QString rows = QString::fromLatin1(c.rows).replace(QLatin1String("{layer}"), layer);
+        const auto add = [&](const char* id) {
+            return QString::fromLatin1(c.add).replace(QLatin1String("{layer}"), layer).replace(QLatin1String("{id}"),
+                                                                                              QLatin1String(id));
+        };
+        db_->execute(add("1"), {1014, 1018});
+        db_->execute(add("2"), {1022, 1026});
+        CloseTools();
+        ASSERT_TRUE(main_->executeCommand(10203)); // View > Refresh Data
+        Settle();
+        QWidget* window = OpenTool(int(i), At(int(i), c.at));
+        ASSERT_NE(window, nullptr);
+        // A sheet's fields are those of its page in front.
+        auto* tool = dynamic_cast<kv::Dialog*>(window);
+        if (CRecordProtocol* page = kv::RecordFormIn(window); page && window != dynamic_cast<QWidget*>(page))
+            tool = dynamic_cast<kv::Dialog*>(page);
+        ASSERT_NE(tool, nullptr);
+        // A click on the row with the window open makes it the one shown.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(Pane(int(i)), Qt::LeftButton, Qt::NoModifier, At(int(i), c.at));
+        Settle();
+
+        colleague->execute(add("3"), {1008, 1010});
+        if (c.change)
+            colleague->execute(QString::fromLatin1(c.change));
+        ReadAgain();
+        auto before = RowsById(rows);
+        for (const auto& [id, text] : c.typed)
+            kvtest::TypeInto(tool->item(id), QString::fromLatin1(text));
+        ui_->boxes.clear();
+        ui_->answers = {kv::IdYes};
+        Press(window, {"Save"});
+        Settle();
+        auto expected = before;
+        expected["1"] = c.saved;
+        EXPECT_EQ(RowsById(rows), expected);
+
+        colleague->execute(add("4"), {1002, 1004});
+        ReadAgain();
+        expected = RowsById(rows);
+        ui_->answers = {kv::IdYes};
+        Press(window, {"Delete", "Del"});
+        Settle();
+        expected.erase("1");
+        EXPECT_EQ(RowsById(rows), expected);
+        CloseTools();
+    }
+}
+
+
+// The windows a double click opens on each layer kind the program builds:
+// those holding Save and Delete edit a row they show, and each is exercised
+// by a case of the table above, or named below until it has one.
+TEST_F(ToolRows, EveryRowWindowOfALayerHasACase) {
+    // Without a case here yet: the bed builders (they keep a copy of their bed
+    // and find it by its depths when they write).
+    const std::set<QString> withoutCase{"CRockTypeBuilderDlg",    "CGrainSizeBuilderDlg", "CPorosityBuilderDlg",
+                                        "CFrameworkBuilderDlg",   "COilShowBuilderDlg",   "CRoundingBuilderDlg",
+                                        "CSortingBuilderDlg",     "CDetRockTypeBuilderDlg", "CPctLithBuilderDlg",
+                                        "CCarbonateTextureBuilderDlg"};
+    std::set<int> cased;
+    for (const RowToolCase& c : kRowTools)
+        cased.insert(c.kind);
+    const std::vector<int> kinds = Kinds(1, kv::logview::kMaxLayerType);
+    OpenLog(kinds);
+    std::map<QString, std::set<int>> rowWindows; // class -> kinds opening it
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        ASSERT_NE(Pane(int(i)), nullptr) << kinds[i];
+        QWidget* w = OpenTool(int(i), At(int(i), 1005));
+        if (!w)
+            continue;
+        bool save = false, del = false;
+        for (QPushButton* b : w->findChildren<QPushButton*>()) {
+            const QString text = b->text().remove(QLatin1Char('&'));
+            save = save || text == u"Save";
+            del = del || text == u"Delete" || text == u"Del";
+        }
+        if (save && del)
+            rowWindows[kvtest::ClassName(*w)].insert(kinds[i]);
+        CloseTools();
+    }
+    ASSERT_FALSE(rowWindows.empty());
+    for (const auto& [window, opened] : rowWindows) {
+        const bool hasCase = std::any_of(opened.begin(), opened.end(), [&](int k) { return cased.count(k) > 0; });
+        EXPECT_TRUE(hasCase || withoutCase.count(window)) << window.toStdString() << " edits rows and has no case";
+        EXPECT_FALSE(hasCase && withoutCase.count(window)) << window.toStdString() << " has a case now";
+    }
+}
+
+
+} // namespace
