@@ -224,11 +224,14 @@ void CKelvaneApp::OnImportLogWell() {
         WriteProfileString(kDataTransfer, QStringLiteral("Database Server"), m_strDatabaseServer);
         WriteProfileString(kDataTransfer, QStringLiteral("UserID"), m_strUserID);
     }
-    // When the program ends, the open log shows what it stored.
+    // When the program ends, the open logs show what it stored: the file
+    // may have held any of their wells.
     Launch(kv::Sibling::DataTransfer, complete ? QStringList{QString()} : QStringList{}, complete ? m_strPassword : QString(),
            [app = this](int) {
-               if (theApp() == app && app->m_pActiveDoc)
-                   app->ReloadActiveLogOf(app->m_pActiveDoc->GetUwi(), -1);
+               if (theApp() != app)
+                   return;
+               for (CKelvaneDoc* doc : app->LogDocuments())
+                   app->ReloadActiveLogOf(doc->GetUwi(), -1);
            });
 }
 

@@ -192,10 +192,11 @@ void CKelvaneDoc::EditWell() {
     // Closed through the link (a UWI change): this document is gone.
     if (!dlg.m_pLog || dlg.m_bUWIMoved)
         return;
-    if (dlg.m_set.m_UWI == uwi && m_pWellSet) {
-        m_pWellSet->m_KB_ELEV = dlg.m_set.m_KB_ELEV;
+    // The header and its KB as stored: the form may have ended on another
+    // well, or on an empty record.
+    ReadWellHeader();
+    if (dlg.m_set.m_UWI == uwi)
         RedrawAllViews();
-    }
 }
 
 void CKelvaneDoc::RenameLog() {

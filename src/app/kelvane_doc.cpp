@@ -291,6 +291,28 @@ void CKelvaneDoc::ReadLog() {
     SumTrackWidths();
 }
 
+void CKelvaneDoc::ReadWellHeader() {
+    const QString uwi = m_pProjectSet->m_PRIMARY_UWI;
+    if (uwi.isEmpty() || !m_pDatabase)
+        return;
+    try {
+        m_pWellSet->setConnection(m_pDatabase);
+        m_pWellSet->m_filter = QStringLiteral("UWI = ") + kv::sqlQuote(uwi);
+        m_pWellSet->Open();
+        // Gone, or no longer the user's to read: nothing of it stays shown.
+        if (m_pWellSet->IsEOF())
+            m_pWellSet->setFieldNull(nullptr);
+        m_pWellSet->Close();
+    } catch (const kv::DbError&) {
+        if (m_pWellSet->IsOpen())
+            m_pWellSet->Close();
+        return;
+    }
+    if (m_host.ActiveDocument() == this)
+        if (ISelectionBar* bar = SelectionBar())
+            bar->SetStatusPaneText(3, QStringLiteral("KB: ") + m_pWellSet->m_KB_ELEV.GetText());
+}
+
 void CKelvaneDoc::SumTrackWidths() {
     CLogTrackSet tracks(m_pDatabase);
     tracks.m_filter = QStringLiteral("PRJ_ID = ") + kv::sqlQuote(m_pProjectSet->m_ID) +
@@ -902,6 +924,8 @@ bool CKelvaneDoc::SetDepthMode(int mode) {
 
 void CKelvaneDoc::RefreshData(int mask) {
     ++m_nDataSerial;
+    if (mask & ReloadMask::kKbElevation)
+        ReadWellHeader();
     const double margin = m_host.Lookahead(m_units == u"M");
     for (size_t i = 0; i < m_wellCaches.size(); ++i)
         if (m_wellCaches[i])

@@ -256,6 +256,10 @@ public:
     // Reads the log once the project and configuration rows are filled.
     // Throws kv::DbError.
     void ReadLog();
+    // The well's header as stored now (cleared when the well can no longer be
+    // read); the active log's status bar shows its KB. A database error keeps
+    // what was read before.
+    void ReadWellHeader();
     void SumTrackWidths();
     QString GetLogId() const;
     QString GetUwi() const override;
@@ -341,6 +345,7 @@ public:
     bool SetDepthMode(int mode);
 
     // ---- Refresh, redraw, layout, undo ----------------------------------
+    // Reloads the well caches by mask; with the KB bit the well header too.
     void RefreshData(int mask) override;
     // Counts the reads of the well's data (RefreshData): values derived from
     // the tables (the log's depth limits) are computed again when it moved.

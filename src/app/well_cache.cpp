@@ -863,6 +863,9 @@ void CWellCache::LoadKbElevation(const QString& uwi) {
         if (!well.IsEOF()) {
             m_kbElevation = well.m_KB_ELEV;
             m_kbUwi = uwi;
+        } else {
+            // Gone, or no longer readable: depths convert without a KB.
+            m_kbElevation.SetText(QString());
         }
         well.Close();
     } catch (const kv::DbError& e) {

@@ -147,7 +147,7 @@ bool CDTLASODBCSource::ReadHeaderForTransfer() {
 
 bool CDTLASODBCSource::ReadWellHeader() {
     using T = CDTTransferData;
-    QString storage, field, district, province;
+    QString storage, field, district, province, company, location;
     try {
         CWellSet well(connection);
         well.m_filter = CExtRecordset::SqlTextTerm("UWI", data->wellUwi);
@@ -157,6 +157,11 @@ bool CDTLASODBCSource::ReadWellHeader() {
             field = well.m_ASSIGNED_FIELD;
             district = well.m_DISTRICT;
             province = well.m_PROVINCE_STATE;
+            // The company of the well: its operator (where the LAS reader
+            // puts COMP), else the licensee.
+            company = well.m_OPERATOR.trimmed().isEmpty() ? well.m_LICENSEE : well.m_OPERATOR;
+            // Its district, else its surface location (where the LAS reader puts LOC).
+            location = district.trimmed().isEmpty() ? well.m_SURFACE_LOCATION : district;
         }
         well.Close();
     } catch (const kv::DbError& e) {
@@ -176,12 +181,11 @@ bool CDTLASODBCSource::ReadWellHeader() {
     w[T::STEP].value = noStep ? noStepValue : s.newStep;
     w[T::NUL] = MakeItem("NULL", QString(), Lf(s.outputNull), "Null Value.");
     w[T::NUL].value = s.outputNull;
-    w[T::COMP] = MakeItem("COMP", w[T::COMP].unit, QString(), "Company.");
+    w[T::COMP] = MakeItem("COMP", w[T::COMP].unit, company.simplified(), "Company.");
     w[T::WELL] = MakeItem("WELL", w[T::WELL].unit, data->wellName, "Well.");
     w[T::FLD] = MakeItem("FLD", QString(), field, "Field.");
-    // LOC is the standard's location item (what every LAS reader, this one
-    // too, takes back into DISTRICT).
-    w[T::LOC] = MakeItem("LOC", QString(), district, "Location.");
+    // LOC is the standard's location item; each value stays on its line of the file.
+    w[T::LOC] = MakeItem("LOC", QString(), location.simplified(), "Location.");
     w[T::PROV] = MakeItem("PROV", QString(), province, "Province.");
     w[T::SRVC] = MakeItem("SRVC", w[T::SRVC].unit, QString(), "Service Company.");
     w[T::DATE] = MakeItem("DATE", w[T::DATE].unit, QString(), "Log Date.");

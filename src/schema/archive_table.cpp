@@ -928,7 +928,10 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
         if (update && (!renumbered || !keyColumns.empty())) {
             flush(); // rows inserted before must be found
             // The archived row's values, and the terms that find a stored row equal to it.
-            QString assign, equal;
+            // An UPDATE changes a stored column only where the file holds a
+            // value for it: an empty field says nothing, and the target keeps
+            // what it holds there (`assign`, and `same` for whether it changes).
+            QString assign, equal, same;
             QVariantList params, equalParams;
             QString signature;
             for (size_t c = 0; c < l.columns.size(); ++c) {
@@ -939,8 +942,11 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
                 if (!err.isEmpty())
                     rowError(err);
                 const QString name = kv::sqlName(l.columns[c].name, db.engine());
-                assign += (assign.isEmpty() ? QString() : QStringLiteral(", ")) + name + QStringLiteral(" = ?");
-                params << v;
+                if (!v.isNull()) {
+                    assign += (assign.isEmpty() ? QString() : QStringLiteral(", ")) + name + QStringLiteral(" = ?");
+                    params << v;
+                    same += (same.isEmpty() ? QString() : QStringLiteral(" AND ")) + name + QStringLiteral(" = ?");
+                }
                 equal += (equal.isEmpty() ? QString() : QStringLiteral(" AND ")) + name +
                          (v.isNull() ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
                 if (!v.isNull())
@@ -997,10 +1003,10 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
                     keysWritten.insert(keyText);
                 if (!where.isEmpty()) {
                     // The stored rows of the key, and whether the one is the file's row already.
-                    const auto count = db.selectTexts(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN ") + equal +
+                    const auto count = db.selectTexts(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN ") + same +
                                                           QStringLiteral(" THEN 1 ELSE 0 END) FROM ") + table +
                                                           QStringLiteral(" WHERE ") + where,
-                                                      equalParams + whereParams);
+                                                      params + whereParams);
                     if (!count.empty() && count.front().value(0).toDouble() == 1) {
                         if (count.front().value(1).toDouble() != 1) {
                             db.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + assign +

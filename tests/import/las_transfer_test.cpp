@@ -686,6 +686,57 @@ TEST_F(LasTransferDb, DatabaseCurveToFileAndSummaryRows) {
     EXPECT_EQ(got, "GR 100=1;GR 100.5=-1;GR 101=5;");
 }
 
+// The well section of a LAS 2.0 file written from the database names the
+// well's company and location as stored: COMP its operator (else its
+// licensee), LOC its district (else its surface location), read back by the
+// program's own LAS reader.
+TEST_F(LasTransferDb, TheWellsCompanyAndLocationAreWrittenInTheWellSection) {
+    {
+        CDigitalCurveSet s(&tdb.db());
+        s.Open();
+        s.AddNew();
+        s.m_UWI = "100123401234W500";
+        s.m_ID = "GR";
+        s.m_UNITS = "API";
+        s.m_DEPTH_UNITS = "M";
+        s.m_NULL_VALUE.SetText("-999.25");
+        CXYBinary b;
+        b.Append(10, 1);
+        b.Append(11, 2);
+        s.m_DIGITS = b.GetBytes();
+        ASSERT_TRUE(s.Update());
+    }
+    struct Case {
+        QVariant operatorName, licensee, district, surface;
+        const char* comp;
+        const char* loc;
+    };
+    const Case cases[] = {
+        {"Northwind Energy", "Licence Holder Ltd", QVariant(), "12-34-5-6W5", "Northwind Energy", "12-34-5-6W5"},
+        {QVariant(), "Licence Holder Ltd", "District 7", "12-34-5-6W5", "Licence Holder Ltd", "District 7"},
+        {"Two\nLines", QVariant(), QVariant(), QVariant(), "Two Lines", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comp);
+        tdb.db().execute("UPDATE KV_WELL SET OPERATOR = ?, LICENSEE = ?, DISTRICT = ?, SURFACE_LOCATION = ? WHERE UWI = ?",
+                         {c.operatorName, c.licensee, c.district, c.surface, QStringLiteral("100123401234W500")});
+        CDataTransfer t;
+        t.uwi = "100123401234W500";
+        t.data->wellUwi = t.uwi;
+        ASSERT_TRUE(t.OpenDatabaseSource(CDataTransfer::kDatabase, &tdb.db()));
+        const QString out = files.path("header.las");
+        ASSERT_TRUE(t.OpenLasTarget(CDataTransfer::kLasFile, out));
+        t.data->settings.outputNull = -999.25;
+        t.data->settings.selectedCurves = {1};
+        ASSERT_TRUE(t.TransferCurveToLas(0, 0)) << t.errorText.toStdString();
+        Read back = ReadLas(files, TempFiles::read(out));
+        ASSERT_TRUE(back.ok) << back.error.toStdString();
+        EXPECT_EQ(back.d().Item(CDTTransferData::COMP).data, c.comp);
+        EXPECT_EQ(back.d().Item(CDTTransferData::LOC).data, c.loc);
+        EXPECT_EQ(back.d().Item(CDTTransferData::FLD).data, "WILDCAT");
+    }
+}
+
 TEST(LasTransferDbUnits, StorageUnitsGiveTheDepthUnit) {
     for (const char* m : {"", "Metric", "METRIC", "m", "Meters"})
         EXPECT_EQ(CDTLASODBCSource::DepthUnitOf(m), "M") << m;

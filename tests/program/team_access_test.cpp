@@ -8,6 +8,7 @@
 #include "app/command_table.h"
 #include "app/app_dialogs.h"
 #include "app/colleague_changes.h"
+#include "app/well_cache.h"
 #include "common/sibling_launcher.h"
 #include "export/export_dialogs.h"
 #include "export/well_las_dlg.h"
@@ -752,17 +753,24 @@ TEST_F(TeamAccess, NoColleaguesReadDuringAPrintJob) {
 TEST_F(TeamAccess, AGrantOrRevokeWhileTheLogIsOpenShowsAtRefreshData) {
     ASSERT_NE(OpenLogAs("anna", false), nullptr);
     StoreBed(1000, 1010);
+    db_->execute("UPDATE KV_WELL SET KB_ELEV = 812.5 WHERE UWI = 'W1'");
     EXPECT_TRUE(Note(Log()).startsWith("This log is empty")) << Note(Log()).toStdString();
     Grant(role_->grantee(), "W1");
     const kvtest::CommandEffect granted = Issue(main_, 10203);
     EXPECT_TRUE(granted.boxes.isEmpty()) << granted.describe().toStdString();
     EXPECT_EQ(Note(Log()), QString());
     EXPECT_TRUE(Drawn(1000, 1010)) << Ink(1000, 1010) << " vs " << Ink(1040, 1050);
+    CKelvaneDoc* doc = Log()->GetDocument();
+    EXPECT_EQ(main_->StatusPaneText(3), "KB: 812.5");
+    EXPECT_EQ(doc->GetWellCache("W1")->KbElevation(), 812.5);
 
+    // Nothing of the well stays shown, its KB neither.
     db_->execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = 'W1'");
     Issue(main_, 10203);
     EXPECT_TRUE(Note(Log()).startsWith("This log is empty")) << Note(Log()).toStdString();
     EXPECT_FALSE(Drawn(1000, 1010));
+    EXPECT_EQ(main_->StatusPaneText(3), "KB: ");
+    EXPECT_TRUE(Log()->GetDocument()->GetWellCache("W1")->m_kbElevation.IsNull());
 }
 
 // Every way of writing a well's rows, tried by ben while the owner has taken

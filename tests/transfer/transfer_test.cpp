@@ -760,6 +760,53 @@ TEST_F(WellTransfer, AnUpdateImportAsksBeforeItChangesTheTargetsRows) {
     EXPECT_EQ(kvtest::SnapshotTables(db, everything), corrected);
 }
 
+// The team day's header: the field typed Pool and KB into its well, which the
+// office's well leaves empty. An UPDATE file of that well keeps both (an empty
+// field in the file says nothing) and asks nothing; a file that holds another
+// Pool asks first, and Yes changes the Pool and keeps the KB.
+TEST_F(WellTransfer, AnUpdateKeepsTheTargetsValuesTheFileLeavesEmpty) {
+    auto well = [&](const char* pool) {
+        return UpdateFile([pool](CDynaDatabase& src) {
+            kvtest::Row row{{"UWI", "W1"}, {"WELL_NAME", "Team Well 5"}, {"OPERATOR", "Northwind"}};
+            if (pool)
+                row.push_back({"FIELD_POOL_WILDCAT", pool});
+            kvtest::Put(src, "KV_WELL", row);
+        });
+    };
+    const QByteArray emptyPool = well(nullptr), otherPool = well("office pool");
+    TestDatabase dst;
+    kvtest::CreateProgramTables(dst);
+    CDynaDatabase& db = dst.db();
+    kvtest::Put(db, "KV_WELL", {{"UWI", "W1"}, {"WELL_NAME", "Team Well 5"}, {"OPERATOR", "Northwind"},
+                                {"FIELD_POOL_WILDCAT", "target pool"}, {"KB_ELEV", 812.5}});
+    const QString header = "SELECT FIELD_POOL_WILDCAT, KB_ELEV FROM KV_WELL WHERE UWI = 'W1'";
+    auto stored = [&] {
+        const auto rows = db.selectTexts(header);
+        return rows.empty() ? QStringLiteral("<no row>")
+                            : rows.front().value(0) + " / " + QString::number(rows.front().value(1).toDouble());
+    };
+
+    ImportReport r = ImportBytes(db, emptyPool, {.homeDir = Home()}, nullptr);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text.toStdString();
+    EXPECT_EQ(stored(), "target pool / 812.5");
+    EXPECT_TRUE(ReportLines(r).contains("KV_WELL: 0 added, 1 updated")) << ReportLines(r).join('\n').toStdString();
+
+    ui->answers = {kv::IdNo};
+    r = ImportBytes(db, otherPool, {.homeDir = Home()}, nullptr);
+    EXPECT_FALSE(r.ok);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_TRUE(ui->boxes[0].text.contains("The well W1 (Team Well 5): its well header.")) << ui->boxes[0].text.toStdString();
+    EXPECT_EQ(stored(), "target pool / 812.5");
+
+    ui->boxes.clear();
+    ui->answers = {kv::IdYes};
+    r = ImportBytes(db, otherPool, {.homeDir = Home()}, nullptr);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(stored(), "office pool / 812.5");
+}
+
 // The same UPDATE file read twice into a database: the second read finds the
 // description box and the top the first one stored and changes no row; a box
 // whose text was corrected at the source is corrected in place.
