@@ -1,5 +1,5 @@
 // The dip meter layer: the binned dip scale and its inverse, tails, colours,
-// quality fills and sizes, 3D rings, the narrow grid, the display row the first
+// quality fills and sizes, 3D rings, the narrow grid, the legend's texts, the display row the first
 // command creates, groups chosen and stored intact, horizontal logs.
 #include "layers/drilling/dip_meter_view.h"
 #include "layers/drilling/drilling_fixture.h"
@@ -260,3 +260,29 @@ TEST_F(DipMeter, AChosenGroupIsStoredIntactAndAnEmptyOneRefused) {
 }
 
 } // namespace
+
+// The legend over the track's 200 pixels: two quarter-inch rows above the
+// header's closing line at 96. Its numbers and captions keep inside the track
+// and clear of each other.
+TEST_F(DipMeter, TheLegendsTextsStayInsideTheTrackAndApart) {
+    exec(QStringLiteral("UPDATE KV_LOG_TRACK SET WIDTH = 2"));
+    open(200);
+    const QImage img = render();
+    const int W = 200, top = 48, bottom = 95;
+    // Nothing at either border, yet the "0" stands whole beside it.
+    EXPECT_EQ(inkInRect(img, 0, top, 2, bottom), 0);
+    EXPECT_EQ(inkInRect(img, W - 2, top, W, bottom), 0);
+    EXPECT_GT(inkInRect(img, 2, bottom - 12, 10, bottom), 0);
+    // "> 180°" and "10" (between the red sample and the layer's name): blank
+    // rows part the caption from the numbers below it.
+    int widestGap = 0, lastInked = -1;
+    for (int y = top; y < bottom; ++y)
+        if (inkInRect(img, W / 10 + 10, y, W / 2 - 15, y + 1) > 0) {
+            if (lastInked >= 0)
+                widestGap = std::max(widestGap, y - lastInked - 1);
+            lastInked = y;
+        }
+    EXPECT_GE(widestGap, 4) << "caption and numbers touch";
+    // "< 180°" is written inside the track, left of the blue sample.
+    EXPECT_GT(inkInRect(img, W / 2 + 15, top, W - W / 10 - 8, bottom - 14), 0);
+}
