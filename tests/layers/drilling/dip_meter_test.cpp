@@ -2,6 +2,8 @@
 // quality fills and sizes, 3D rings, the narrow grid, the legend's texts, the display row the first
 // command creates, groups chosen and stored intact, horizontal logs.
 #include "layers/drilling/dip_meter_view.h"
+#include "layers/drilling/casing_view.h"
+#include "data/casing_buffer.h"
 #include "layers/drilling/drilling_fixture.h"
 
 #include "data/display_buffers.h"
@@ -285,4 +287,42 @@ TEST_F(DipMeter, TheLegendsTextsStayInsideTheTrackAndApart) {
     EXPECT_GE(widestGap, 4) << "caption and numbers touch";
     // "< 180°" is written inside the track, left of the blue sample.
     EXPECT_GT(inkInRect(img, W / 2 + 15, top, W - W / 10 - 8, bottom - 14), 0);
+}
+
+// The dip meter's grid over a track that also writes labels (a casing shoe
+// here): where the label's text stands, the grid draws nothing, so the label
+// reads the same with the grid as without it.
+TEST_F(DipMeter, ItsGridLeavesTheTracksLabelsLegible) {
+    exec(QStringLiteral("INSERT INTO KV_WELL_CASING_STRING (UWI, ID, OBJ_TYPE, LANDED_DEPTH, CASING_SIZE) "
+                        "VALUES ('W1', 1, 'Surface', 1030, 244.5)"));
+    addLayer(65, QStringLiteral("SEQ_NO = 2"), QStringLiteral("Casing"));
+    auto draw = [&](bool grid) {
+        exec(QStringLiteral("DELETE FROM KV_LOG_LAYER WHERE ID = 'L1'"));
+        addLayer(63, QStringLiteral("DIP_ID = 'g1', X_GRID_DISPLAY = ") + (grid ? QStringLiteral("'y'") : QStringLiteral("'n'")));
+        makePane(200, 1200);
+        return render();
+    };
+    const QImage bare = draw(false), gridded = draw(true);
+    // The grid is there: its lines cross the data away from the label.
+    EXPECT_GT(darkInRow(gridded, row(1080)), darkInRow(bare, row(1080)) + 5);
+    CCasingView* casing = nullptr;
+    for (auto& l : pane->m_layers)
+        casing = casing ? casing : dynamic_cast<CCasingView*>(l.get());
+    ASSERT_NE(casing, nullptr);
+    const QRect label = static_cast<CCasingData*>(casing->Buffer()->GetAt(0))->m_rcLabel;
+    // Each row of the label's text, from its first ink to its last.
+    int ink = 0, differ = 0;
+    for (int y = label.top(); y <= label.bottom(); ++y) {
+        int first = -1, last = -1;
+        for (int x = label.left(); x <= label.right(); ++x)
+            if (dark(bare, x, y)) {
+                first = first < 0 ? x : first;
+                last = x;
+                ++ink;
+            }
+        for (int x = first; first >= 0 && x <= last; ++x)
+            differ += gridded.pixel(x, y) != bare.pixel(x, y) ? 1 : 0;
+    }
+    EXPECT_GT(ink, 30) << "the casing label";
+    EXPECT_EQ(differ, 0);
 }
