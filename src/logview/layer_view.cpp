@@ -529,10 +529,12 @@ void CLayerView::DrawHeadingLine(DC& dc, int /*flag*/, int* line, const Rect& ce
     }
     // A line longer than its room (the cell's width, or the free part of the
     // strip for a name written across it) is shortened there rather than
-    // written over another heading.
+    // written over another heading; a name keeps clear of both ends of its
+    // part by as much at any resolution.
     {
         const bool alongX = m_nTextOrientation == 0 || (vertical && m_nTextOrientation != 2700);
-        const int room = (alongX == vertical ? (vertical ? cell.width() : cell.height()) : across ? free : H) - 4;
+        const int ends = across ? 2 * std::max(2, InchesToPixels(&dc, axis, 1.0 / 48)) : 4;
+        const int room = (alongX == vertical ? (vertical ? cell.width() : cell.height()) : across ? free : H) - ends;
         s = FitHeadingText(dc, s, room);
     }
     const int freeMid = m_nHeadingTitleRoom + free / 2;

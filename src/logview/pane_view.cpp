@@ -513,8 +513,9 @@ int CPaneView::DrawTrackTitle(DC& dc, bool footer) {
         }
     }
     dc.selectFont(oldFont);
-    // What the title takes of the strip's far end, a small gap included.
-    return shown ? 4 + shown * (tm.height + tm.externalLeading) : 0;
+    // What the title takes of the strip's far end, with a gap of its own
+    // before the headings (a few pixels on the screen, as much on paper).
+    return shown ? 2 + shown * (tm.height + tm.externalLeading) + CLayerView::LabelMargin(dc) : 0;
 }
 
 void CPaneView::ShareHeadingSlots(DC& dc, bool footer, int titleRoom) {

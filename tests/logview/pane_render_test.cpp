@@ -341,6 +341,42 @@ TEST_F(PaneRender, ThreeLayersOfATrackWriteTheirNamesApart) {
         EXPECT_GT(darkInBox(img, 100 * k + 20, 4, 100 * k + 80, 92), 10) << k;
 }
 
+// A name written across the strip, long enough to be shortened to its room,
+// keeps clear of the track's title by a sixteenth of an inch (a few pixels
+// on the screen), at a printer's resolution too.
+TEST_F(PaneRender, ANameWrittenAcrossKeepsClearOfTheTitle) {
+    const QString name = QStringLiteral("Core Interval Tests of the Upper Reservoir Sands");
+    log.addTrack(QStringLiteral("H"), name, QStringLiteral("N"), QStringLiteral("N"));
+    log.tdb->execute(QStringLiteral("UPDATE KV_LOG_TRACK SET HEADER_LINE_1 = 'Core', HEADER_LINE_2 = 'Logging'"));
+    log.addLayer(QStringLiteral("H"), {name, 12, 1});
+    for (const int dpi : {96, 300}) {
+        SCOPED_TRACE(dpi);
+        auto draw = [&](bool named) {
+            log.tdb->execute(QStringLiteral("UPDATE KV_LOG_LAYER SET X_SCALE_DISPLAY = ?"),
+                             {named ? QStringLiteral("Y") : QStringLiteral("N")});
+            auto pane = log.makePane(QStringLiteral("H"), 100 * dpi / 96, 400 * dpi / 96);
+            QImage img = kv::makeImage(pane->width(), pane->height(), dpi);
+            pane->RenderTo(img);
+            return img;
+        };
+        const QImage title = draw(false), both = draw(true);
+        if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+            both.save(QStringLiteral("/tmp/title_and_name_%1.png").arg(dpi));
+        // Within the one-inch strip: the title's last row, the name's first.
+        int titleLast = -1, nameFirst = -1;
+        for (int y = 0; y < dpi - 2; ++y)
+            for (int x = 0; x < both.width(); ++x) {
+                if (qGray(title.pixel(x, y)) < 200)
+                    titleLast = y;
+                if (nameFirst < 0 && both.pixel(x, y) != title.pixel(x, y))
+                    nameFirst = y;
+            }
+        ASSERT_GE(titleLast, 0) << "the title";
+        ASSERT_GT(nameFirst, 0) << "the name";
+        EXPECT_GE(nameFirst - titleLast - 1, dpi / 16);
+    }
+}
+
 TEST_F(PaneRender, ScaleGoesWhereTheActiveLayerSays) {
     log.addTrack(QStringLiteral("S"), QStringLiteral("L1"));
     for (int i = 1; i <= 4; ++i)
