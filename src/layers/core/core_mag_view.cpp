@@ -144,6 +144,16 @@ void CCorePhotoMagView::DrawLayer(DC& dc, CPaneView*, int) {
     const CCoreAnalysisGroupData* g = Group();
     if (!g)
         return;
+    // The magnified core and its ruler hang from the chosen depth's place on
+    // the log. Once the log is scrolled away from that depth they would stand
+    // beside other depths, their labels naming depths the log does not show:
+    // nothing is drawn until the depth is in the window again.
+    if (IsVertical()) {
+        const int at = dc.lpToDp(QPoint(m_rcLayer.left, PixelOf(m_magDepth))).y();
+        const Rect data = GetDataRect();
+        if (at < data.top || at > data.bottom)
+            return;
+    }
     ClipToLayer(dc);
     const bool metric = IsMetric();
     for (const CCoreAnalysisData* c : g->m_analyses) {
