@@ -243,6 +243,65 @@ TEST_F(CoreShell, TheMagnifiersRulerFollowsTheScroll) {
     EXPECT_EQ(mag->m_nCoresDrawn, 0);
 }
 
+// The magnifier's ruler at the scales that step it finely (1:3) and at those
+// that label it near its ticks (1:5): every label stands whole, clear of the
+// next and of its tick, so no tick runs through a digit.
+TEST_F(CoreShell, TheMagnifiersRulerLabelsStandClearOfEachOtherAndOfTheTicks) {
+    CSplitFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    Settle();
+    CCorePhotoMagView* mag = LayerOf<CCorePhotoMagView>(frame, 1);
+    ASSERT_NE(mag, nullptr);
+    CPaneView* pane = Pane(frame, 1);
+    kv::logview::docx::UpdateCursorDepth(doc(), mag->DepthToPixel(1015));
+    mag->ShowContextMenu(0, 10, mag->DepthToPixel(1015));
+    if (QWidget* menu = QApplication::activePopupWidget())
+        menu->close();
+    auto black = [](const QImage& img, int x, int y) {
+        const QRgb c = img.pixel(x, y);
+        return qRed(c) < 128 && qGreen(c) < 128 && qBlue(c) < 128;
+    };
+    for (const int command : {237, 234}) { // 1:3, 1:5
+        SCOPED_TRACE(command);
+        mag->OnCommand(command);
+        Settle();
+        const QImage img = pane->grab().toImage();
+        ASSERT_FALSE(mag->m_rulerLabels.isEmpty());
+        const int top = mag->DepthToPixel(1000) + 2, bottom = img.height() - 4;
+        // Ticks: rows inked all along from the track's left edge.
+        std::vector<bool> tick(size_t(img.height()), false);
+        for (int y = top; y < bottom; ++y) {
+            bool all = true;
+            for (int x = 2; x < 20 && all; ++x)
+                all = black(img, x, y);
+            tick[size_t(y)] = all;
+        }
+        // The labels' rows (from the ticks' end on); runs of them, one a label.
+        int runs = 0;
+        bool in = false;
+        for (int y = top; y < bottom; ++y) {
+            bool ink = false;
+            for (int x = 27; x < img.width() - 3 && !ink; ++x)
+                ink = black(img, x, y);
+            runs += ink && !in ? 1 : 0;
+            in = ink;
+        }
+        // Every label drawn stands alone (the centre's own label with them).
+        EXPECT_GE(runs, int(mag->m_rulerLabels.size())) << "labels run into each other";
+        // Next to a tick's rows, nothing of a label under the tick's length.
+        int touching = 0;
+        for (int y = top + 1; y < bottom - 1; ++y) {
+            if (tick[size_t(y)])
+                continue;
+            if (!tick[size_t(y - 1)] && !tick[size_t(y + 1)])
+                continue;
+            for (int x = 8; x < 25; ++x)
+                touching += black(img, x, y) ? 1 : 0;
+        }
+        EXPECT_EQ(touching, 0) << "a tick runs through a label";
+    }
+}
+
 // Scaled View off shows the track at the pictures' full size, the width stored
 // for it untouched; on again, the track gets back the width it had (the
 // user's), not the half inch the pictures need at the log's scale.
