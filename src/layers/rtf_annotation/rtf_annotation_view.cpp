@@ -280,10 +280,10 @@ bool CExtRichEditView::DrawBox(DC& dc, CRTFAnnoData& row, bool printing) {
         if (r.isEmpty())
             return false;
         m_rcBox = r;
-        // On paper the box keeps the white ground the screen shows it on:
-        // the track's grid does not run through its text.
-        if (printing && Yes(row.m_strTextDisplay))
-            dc.fillSolidRect(r, kWhite);
+        // The box keeps its own ground, white on paper and the log's on the
+        // screen: the track's grid does not run through its text.
+        if (Yes(row.m_strTextDisplay))
+            dc.fillSolidRect(r, printing || !m_pPane ? kWhite : m_pPane->BackgroundColor());
         if (Yes(row.m_strTextDisplay) && dc.painter()) {
             const Rect dr = dc.lpToDp(r).normalized();
             annotations::RenderRtf(*dc.painter(), text, dr.toQRect(), dpiX, dpiY);

@@ -222,6 +222,34 @@ TEST_F(RtfLayer, ATransferredDescriptionIsMeasuredWhole) {
         << "box " << w << " x " << h;
 }
 
+// The track's grid under a box: on the screen as on paper the box keeps
+// its own ground, so no grid line runs through its text.
+TEST_F(RtfLayer, TheGridDoesNotRunThroughABoxsText) {
+    addRow(1, 1010, kRtf);
+    exec(QStringLiteral("UPDATE KV_LOG_LAYER SET X_GRID_TYPE = 'Linear', X_INC_CYCLE = 16"));
+    makePane(200, 800);
+    auto draw = [&](bool grid, bool paper) {
+        view()->m_pLayer->m_X_GRID_DISPLAY = grid ? QStringLiteral("Y") : QStringLiteral("N");
+        pane->m_bPrintPass = paper;
+        QImage img = render();
+        pane->m_bPrintPass = false;
+        return img;
+    };
+    for (const bool paper : {false, true}) {
+        SCOPED_TRACE(paper ? "paper" : "screen");
+        const QImage bare = draw(false, paper), gridded = draw(true, paper);
+        // The grid is drawn beside the box.
+        EXPECT_GT(darkInRow(gridded, row(1050)), darkInRow(bare, row(1050)));
+        // Inside the box's inset (1 by 0.5 inch, 0.25 inch from the left), the same.
+        const int left = 24 + 7, top = row(1010) + 7;
+        int differ = 0;
+        for (int y = top; y < top + 48 - 14; ++y)
+            for (int x = left; x < left + 96 - 14; ++x)
+                differ += bare.pixel(x, y) != gridded.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 // A login whose database rights only read sees a plain box as a writer's
 // conversion would draw it, on the screen and on paper; nothing is stored
 // and nothing is queued for it.
