@@ -315,7 +315,9 @@ void CDipMeterView::DrawDipHeading(DC& dc, int* line, bool print) {
     // cross a border is moved in by what crosses.
     const int th = dc.getTextExtent(QStringLiteral("0")).height();
     const int gap = 2 * s;
-    auto within = [&](int from, int width) { return std::clamp(from, left + gap, std::max(left + gap, right - gap - width)); };
+    auto within = [&](int from, int width) {
+        return std::clamp(from, left + gap, std::max(left + gap, right - gap - width));
+    };
     const int yMiddle = (yTop + yBottom) / 2;
     DrawTadpoleSample(dc, Rect(left, yTop, left + W / 5, yBottom), 100, Color1());
     DrawTadpoleSample(dc, Rect(right - W / 5, yTop, right, yBottom), 100, m_nColorMode == 1 ? Color2() : Color1());

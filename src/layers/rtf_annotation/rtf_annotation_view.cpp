@@ -321,7 +321,8 @@ bool CExtRichEditView::DrawBox(DC& dc, CRTFAnnoData& row, bool printing) {
         const int inset = 6;
         const double drawn = annotations::RtfHeightInches(text, std::max(1, g - 2 * inset) / 96.0);
         const int needed = int(std::ceil(drawn * 96)) + 2 * inset + 1;
-        m_pendingSizes.push_back({row.m_nId, QSizeF(ScreenInchesX(g), std::max(ScreenInchesY(h), ScreenInchesX(needed)))});
+        const double height = std::max(ScreenInchesY(h), ScreenInchesX(needed));
+        m_pendingSizes.push_back({row.m_nId, QSizeF(ScreenInchesX(g), height)});
     }
     return false;
 }
