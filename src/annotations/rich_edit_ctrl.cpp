@@ -161,6 +161,13 @@ void DrawDocument(QPainter& painter, QTextDocument* doc, const QSize& size, doub
 }
 } // namespace
 
+double RtfHeightInches(const QString& text, double widthInches) {
+    QTextDocument doc;
+    rtf::ReadRtf(text, &doc);
+    LayoutForWidth(doc, widthInches);
+    return doc.size().height() / 96.0;
+}
+
 void RenderRtf(QPainter& painter, const QString& text, const QRect& deviceRect, double dpiX, double dpiY) {
     if (deviceRect.isEmpty() || dpiX <= 0 || dpiY <= 0)
         return;

@@ -49,6 +49,9 @@ constexpr int kStreamRtf = 2;
 // and paper wrap alike.
 // Parsed documents are kept per text and width.
 void RenderRtf(QPainter& painter, const QString& text, const QRect& deviceRect, double dpiX, double dpiY);
+// The height, in inches, of a rich text laid out as RenderRtf lays it out
+// in a box `widthInches` wide.
+double RtfHeightInches(const QString& text, double widthInches);
 int RenderCacheSize();
 void ClearRenderCache();
 // Lays out a document for a width in inches (96 per inch).

@@ -101,10 +101,13 @@ int ShiftFormationDips(const QString& uwi, double T, double B, double N, const W
         const double angle = degrees.left(end).toDouble(&okDegrees);
         if (!okDepth || !okDegrees)
             continue;
+        // The pair holds a TVD: it is in the range when its MD is, and moves by
+        // the shift itself, as every TVD stored beside an MD does (going through
+        // the survey again would move it by less on a deviated well).
         const double md = depths.Md(depth);
         if (md < T - 0.005 || md > B + 0.005)
             continue;
-        ini.writeString(kSection, key, FormationDipText(depths.Tvd(md + (N - T)), angle));
+        ini.writeString(kSection, key, FormationDipText(depth + (N - T), angle));
         ++moved;
     }
     return moved;

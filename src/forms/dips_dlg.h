@@ -28,7 +28,7 @@ QStringList ReadFormationDips(const QString& uwi);
 QString AddFormationDip(const QString& uwi, double depth, double degrees);
 // Moves the well's pairs whose measured depth lies in [T, B] by N - T, under
 // their own keys: a pair's depth is the TVD it applies from, so it is found
-// by its MD and takes the TVD of the MD it moves to. Returns how many moved.
+// by its MD and moves by N - T, as TVDs stored with an MD do. Returns how many moved.
 int ShiftFormationDips(const QString& uwi, double T, double B, double N,
                        const WellDepthConversion& depths = {});
 

@@ -512,30 +512,43 @@ void CLayerView::DrawHeadingLine(DC& dc, int /*flag*/, int* line, const Rect& ce
     // of the strip between the rows the track's heading lines take (a dip
     // legend, a curve's line and scale) and the track's title.
     const int used = InchesToPixels(&dc, axis, m_nHeadingBandRows * 0.25);
-    const int free = std::clamp(H - m_nHeadingTitleRoom - used, 0, H);
+    int free = std::clamp(H - m_nHeadingTitleRoom - used, 0, H);
+    int freeStart = m_nHeadingTitleRoom;
     int slotMid = mid;
     if (across) {
         const int slot = m_nHeadingSlot + m_nHeadingSlotsUsed++;
         if (m_bCountHeadingSlots) {
+            // Its ink across: the letters' height without the room for accents.
+            const DC::TextMetrics tm = dc.getTextMetrics();
             m_nHeadingNameLength = std::max(m_nHeadingNameLength, dc.getTextExtent(s).width() + 4);
+            m_nHeadingNameThickness = std::max(m_nHeadingNameThickness, tm.ascent + tm.descent - tm.internalLeading);
             dc.selectFont(oldFont);
             dc.setBkMode(oldMode);
             return;
         }
         const int slotCount = std::max(1, m_nHeadingSlots);
+        const int bands = std::clamp(m_nHeadingNameBands, 1, slotCount);
+        const int perBand = (slotCount + bands - 1) / bands;
         const int lo = vertical ? cell.left : cell.top, size = vertical ? cell.width() : cell.height();
-        if (slotCount > 1 && slot < slotCount)
-            slotMid = lo + int((2LL * slot + 1) * size / (2LL * slotCount));
+        if (perBand > 1 && slot < slotCount)
+            slotMid = lo + int((2LL * (slot % perBand) + 1) * size / (2LL * perBand));
+        // The band of this slot: the first nearest the title.
+        if (bands > 1 && slot < slotCount) {
+            free /= bands;
+            freeStart += (slot / perBand) * free;
+        }
     }
     // A line longer than its room (the cell's width, or the free part of the
     // strip for a name written across it) is shortened there rather than
-    // written over another heading.
+    // written over another heading; a name keeps clear of both ends of its
+    // part by as much at any resolution.
     {
         const bool alongX = m_nTextOrientation == 0 || (vertical && m_nTextOrientation != 2700);
-        const int room = (alongX == vertical ? (vertical ? cell.width() : cell.height()) : across ? free : H) - 4;
+        const int ends = across ? 2 * std::max(2, InchesToPixels(&dc, axis, 1.0 / 48)) : 4;
+        const int room = (alongX == vertical ? (vertical ? cell.width() : cell.height()) : across ? free : H) - ends;
         s = FitHeadingText(dc, s, room);
     }
-    const int freeMid = m_nHeadingTitleRoom + free / 2;
+    const int freeMid = freeStart + free / 2;
     if (vertical) {
         if (m_nTextOrientation == 2700)
             DrawTextBox(dc, s, slotMid, print ? cell.bottom - freeMid : freeMid, 0x25, kTransparent, color);

@@ -83,6 +83,10 @@ public:
     // slot, the track's count, the slots used in this paint, and while the
     // pane counts them (nothing is drawn) the slots this layer asks for.
     int m_nHeadingSlot = 0, m_nHeadingSlots = 1, m_nHeadingSlotsUsed = 0;
+    // Names too many for the track's width side by side stand in bands along
+    // the strip, each band a share of the slots (1: one band); while
+    // counting, the height of the thickest name this layer writes across.
+    int m_nHeadingNameBands = 1, m_nHeadingNameThickness = 0;
     // Quarter-inch rows of the strip, from its data edge, that the track's
     // heading lines take (names written across stand beyond them).
     int m_nHeadingBandRows = 0;

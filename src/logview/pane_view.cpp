@@ -516,8 +516,9 @@ int CPaneView::DrawTrackTitle(DC& dc, bool footer) {
         }
     }
     dc.selectFont(oldFont);
-    // What the title takes of the strip's far end, a small gap included.
-    return shown ? 4 + shown * (tm.height + tm.externalLeading) : 0;
+    // What the title takes of the strip's far end, with a gap of its own
+    // before the headings (a few pixels on the screen, as much on paper).
+    return shown ? 2 + shown * (tm.height + tm.externalLeading) + CLayerView::LabelMargin(dc) : 0;
 }
 
 void CPaneView::ShareHeadingSlots(DC& dc, bool footer, int titleRoom) {
@@ -532,6 +533,8 @@ void CPaneView::ShareHeadingSlots(DC& dc, bool footer, int titleRoom) {
         v->m_nHeadingSlotsUsed = 0;
         v->m_nHeadingBandRows = 0;
         v->m_nHeadingNameLength = 0;
+        v->m_nHeadingNameThickness = 0;
+        v->m_nHeadingNameBands = 1;
         v->m_nHeadingTitleRoom = titleRoom;
         v->m_bCountHeadingSlots = true;
         v->m_bPrintPass = footer && m_bPrintPass;
@@ -546,12 +549,21 @@ void CPaneView::ShareHeadingSlots(DC& dc, bool footer, int titleRoom) {
         v->m_bPrintPass = false;
         v->m_bCountHeadingSlots = false;
     }
-    int slotCount = 0, nameLength = 0;
+    int slotCount = 0, nameLength = 0, thickness = 0;
     for (auto& v : m_layers) {
         v->m_nHeadingSlot = slotCount;
         slotCount += v->m_nHeadingSlotsUsed;
         v->m_nHeadingSlotsUsed = 0;
         nameLength = std::max(nameLength, v->m_nHeadingNameLength);
+        thickness = std::max(thickness, v->m_nHeadingNameThickness);
+    }
+    // Side by side, each name needs its own height and a pixel across the
+    // track: names beyond that stand in further bands along the strip.
+    int bands = 1;
+    if (!m_layers.empty() && slotCount > 1 && thickness > 0) {
+        const Rect& lr = m_layers.front()->m_rcLayer;
+        const int across = std::max(1, isDepthAxisX() ? lr.height() : lr.width());
+        bands = std::clamp(int((qint64(slotCount) * (thickness + 1) + across - 1) / across), 1, slotCount);
     }
     // The names written across keep the room of the longest of them, but
     // for half of the strip below the title at most; the heading lines take
@@ -559,10 +571,11 @@ void CPaneView::ShareHeadingSlots(DC& dc, bool footer, int titleRoom) {
     const char axis = isDepthAxisX() ? 'x' : 'y';
     const int H = m_layers.empty() ? 0 : m_layers.front()->HeadingStripLength(dc);
     const int below = std::max(0, H - titleRoom);
-    const int names = slotCount > 0 ? std::min(nameLength, below / 2) : 0;
+    const int names = slotCount > 0 ? std::min(nameLength * bands, below / 2) : 0;
     const int rows = CLayerView::HeadingRowsWithin(dc, axis, below - names);
     for (auto& v : m_layers) {
         v->m_nHeadingSlots = std::max(1, slotCount);
+        v->m_nHeadingNameBands = bands;
         v->m_nHeadingBandRows = std::min(band, rows);
         v->m_nHeadingRowsRoom = rows;
         v->m_nHeadingTitleRoom = titleRoom;

@@ -311,6 +311,8 @@ Dialog::Dialog(DialogTemplate tmpl, QWidget* parent) : ModalWindow(parent), tmpl
         // Wide enough for its caption: a narrow table does not cut the title.
         setFixedSize(std::max(dluToPixelsX(tmpl_.width, units), titleBarWidth(tmpl_.caption)),
                      dluToPixelsY(tmpl_.height, units));
+        // A caption set later (a record's name in it) widens the dialog too.
+        installEventFilter(this);
     }
 }
 
@@ -847,6 +849,11 @@ void Dialog::keyPressEvent(QKeyEvent* event) {
 
 bool Dialog::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (watched == this && type == QEvent::WindowTitleChange && tmpl_.width > 0 && tmpl_.height > 0) {
+        const int needed = titleBarWidth(windowTitle());
+        if (width() < needed)
+            setFixedWidth(needed);
+    }
     if (type == QEvent::FocusIn || type == QEvent::FocusOut || type == QEvent::Show) {
         for (const Control& c : controls_) {
             if (c.id == -1)

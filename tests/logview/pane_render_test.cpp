@@ -341,6 +341,91 @@ TEST_F(PaneRender, ThreeLayersOfATrackWriteTheirNamesApart) {
         EXPECT_GT(darkInBox(img, 100 * k + 20, 4, 100 * k + 80, 92), 10) << k;
 }
 
+// A name written across the strip, long enough to be shortened to its room,
+// keeps clear of the track's title by a sixteenth of an inch (a few pixels
+// on the screen), at a printer's resolution too.
+TEST_F(PaneRender, ANameWrittenAcrossKeepsClearOfTheTitle) {
+    const QString name = QStringLiteral("Core Interval Tests of the Upper Reservoir Sands");
+    log.addTrack(QStringLiteral("H"), name, QStringLiteral("N"), QStringLiteral("N"));
+    log.tdb->execute(QStringLiteral("UPDATE KV_LOG_TRACK SET HEADER_LINE_1 = 'Core', HEADER_LINE_2 = 'Logging'"));
+    log.addLayer(QStringLiteral("H"), {name, 12, 1});
+    for (const int dpi : {96, 300}) {
+        SCOPED_TRACE(dpi);
+        auto draw = [&](bool named) {
+            log.tdb->execute(QStringLiteral("UPDATE KV_LOG_LAYER SET X_SCALE_DISPLAY = ?"),
+                             {named ? QStringLiteral("Y") : QStringLiteral("N")});
+            auto pane = log.makePane(QStringLiteral("H"), 100 * dpi / 96, 400 * dpi / 96);
+            QImage img = kv::makeImage(pane->width(), pane->height(), dpi);
+            pane->RenderTo(img);
+            return img;
+        };
+        const QImage title = draw(false), both = draw(true);
+        if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+            both.save(QStringLiteral("/tmp/title_and_name_%1.png").arg(dpi));
+        // Within the one-inch strip: the title's last row, the name's first.
+        int titleLast = -1, nameFirst = -1;
+        for (int y = 0; y < dpi - 2; ++y)
+            for (int x = 0; x < both.width(); ++x) {
+                if (qGray(title.pixel(x, y)) < 200)
+                    titleLast = y;
+                if (nameFirst < 0 && both.pixel(x, y) != title.pixel(x, y))
+                    nameFirst = y;
+            }
+        ASSERT_GE(titleLast, 0) << "the title";
+        ASSERT_GT(nameFirst, 0) << "the name";
+        EXPECT_GE(nameFirst - titleLast - 1, dpi / 16);
+    }
+}
+
+// Nineteen layers in a track of an inch and a half (the template's Symbols
+// track): too many names to stand side by side, they stand in bands along
+// the strip; no two share a pixel, and each is written.
+TEST_F(PaneRender, ManyNamesWrittenAcrossStandInBandsApart) {
+    const char* const names[] = {"Rock Accessories", "Rock Accessories (FS)", "Sedimentary Structures",
+                                 "Sedimentary Structures (FS)", "Trace Fossils", "Trace Fossils (FS)", "Bioturbation",
+                                 "Bioturbation (FS)", "Diagenesis", "Diagenesis (BR)", "Fractures", "Fractures (BR)",
+                                 "Generic Symbols", "Generic Symbols (BR)", "Oil Show", "Oil Stain", "Oil Stain (BR)",
+                                 "Geological Permeability", "Geological Permeability (FS)"};
+    log.addTrack(QStringLiteral("S"), QString::fromLatin1(names[0]), QStringLiteral("N"), QStringLiteral("N"));
+    log.tdb->execute(QStringLiteral("UPDATE KV_LOG_TRACK SET HEADER_LINE_1 = 'Symbols'"));
+    int seq = 0;
+    for (const char* name : names)
+        log.addLayer(QStringLiteral("S"), {QString::fromLatin1(name), 12, ++seq});
+    log.doc->m_pConfigSet->m_HEADER_LENGTH.SetText(QStringLiteral("2"));
+    auto pane = log.makePane(QStringLiteral("S"), 144, 600);
+    {
+        const QImage whole = log.render(*pane);
+        if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+            whole.copy(0, 0, 144, 200).scaled(432, 600).save(QStringLiteral("/tmp/symbols_heading.png"));
+    }
+    // Each heading drawn alone (the others on a scratch picture), with the
+    // slots and bands the pane shares out.
+    std::vector<QImage> alone;
+    for (size_t only = 0; only < pane->m_layers.size(); ++only) {
+        QImage img = kv::makeImage(144, 192, 96), scratch = kv::makeImage(1, 1, 96);
+        {
+            kv::DC dc(&img), other(&scratch);
+            log.doc->ComputeHeaderHeight(&dc);
+            pane->ShareHeadingSlots(dc, false, pane->DrawTrackTitle(other, false));
+            int line = 0;
+            for (size_t i = 0; i < pane->m_layers.size(); ++i)
+                pane->m_layers[i]->DrawHeading(i == only ? dc : other, 0, &line);
+        }
+        alone.push_back(img);
+    }
+    int shared = 0;
+    for (int y = 0; y < 190; ++y)
+        for (int x = 0; x < 144; ++x) {
+            int inked = 0;
+            for (const QImage& img : alone)
+                inked += qGray(img.pixel(x, y)) < 200 ? 1 : 0;
+            shared += inked > 1 ? 1 : 0;
+        }
+    EXPECT_EQ(shared, 0) << "pixels inked by two names";
+    for (size_t i = 0; i < alone.size(); ++i)
+        EXPECT_GT(darkInBox(alone[i], 0, 0, 144, 190), 20) << names[i];
+}
+
 TEST_F(PaneRender, ScaleGoesWhereTheActiveLayerSays) {
     log.addTrack(QStringLiteral("S"), QStringLiteral("L1"));
     for (int i = 1; i <= 4; ++i)

@@ -206,6 +206,20 @@ TEST(Dialog, BuildsControlsFromTheTable) {
     EXPECT_EQ(dlg.findChildren<QGroupBox*>().size(), 1);
 }
 
+// A caption the dialog is given after it is built (a record's name in it,
+// "Dip Meter Data for Group ID FMI Run 1") widens it so that the title bar
+// shows it whole; a shorter one leaves it as it is.
+TEST(Dialog, ALongerCaptionSetLaterWidensTheDialog) {
+    SampleDlg dlg;
+    const int built = dlg.width();
+    dlg.setWindowTitle(QStringLiteral("S"));
+    EXPECT_EQ(dlg.width(), built);
+    const QString caption = QStringLiteral("Sample Data for Group ID FMI Run 1 of the Upper Reservoir Sands");
+    ASSERT_GT(kv::titleBarWidth(caption), built);
+    dlg.setWindowTitle(caption);
+    EXPECT_GE(dlg.width(), kv::titleBarWidth(caption));
+}
+
 // A drop list of many entries drops a list below the box as tall as the
 // table gives (80 units here), scrolled to the chosen entry: not a popup
 // that covers the screen and stands each time where the choice happens to be.

@@ -145,6 +145,16 @@ void CCorePhotoMagView::DrawLayer(DC& dc, CPaneView*, int) {
     const CCoreAnalysisGroupData* g = Group();
     if (!g)
         return;
+    // The magnified core and its ruler hang from the chosen depth's place on
+    // the log. Once the log is scrolled away from that depth they would stand
+    // beside other depths, their labels naming depths the log does not show:
+    // nothing is drawn until the depth is in the window again.
+    if (IsVertical()) {
+        const int at = dc.lpToDp(QPoint(m_rcLayer.left, PixelOf(m_magDepth))).y();
+        const Rect data = GetDataRect();
+        if (at < data.top || at > data.bottom)
+            return;
+    }
     ClipToLayer(dc);
     const bool metric = IsMetric();
     for (const CCoreAnalysisData* c : g->m_analyses) {
@@ -165,24 +175,31 @@ void CCorePhotoMagView::DrawLayer(DC& dc, CPaneView*, int) {
         const ColorRef fontColor = CreateRtfFont(dc, QStringLiteral("RTF MDT Font"), 0, 0, font, 0);
         const Font oldFont = dc.selectFont(font);
         const ColorRef oldColor = dc.setTextColor(fontColor);
-        Rect label(m_rcLayer.left, y0 - 10, m_rcLayer.right, y0);
-        dc.drawText(FormatMagDepth(MagDepthText(m_magDepth)), label, dt::SingleLine | dt::Center | dt::VCenter);
+        // The chosen depth's label stands on its red line, clear of it.
+        const int th = dc.getTextMetrics().height;
+        Rect label(m_rcLayer.left, y0 - 2 - th, m_rcLayer.right, y0 - 2);
+        dc.drawText(FormatMagDepth(MagDepthText(m_magDepth)), label, dt::SingleLine | dt::Center | dt::Bottom);
         double H = 0.0;
         int xL = 0;
         RulerStep(m_dMagnify, metric, &H, &xL);
         const double e = H * m_dPixelsPerDepthUnit > 0 ? H * m_dPixelsPerDepthUnit : 1.0;
         const int decimals = metric ? 2 : 10;
         auto held = [decimals](double v) { return QString::number(v, 'f', decimals).toDouble(); };
+        // Every step has its tick; a label stands on its tick, clear of it,
+        // and only every so many steps that it keeps clear of the next.
+        const int every = std::max(1, int(std::ceil((th + 2) / e)));
         for (int dir : {1, -1}) {
             double d = held(m_magDepth + dir * H);
             double y = y0 + (d - m_magDepth) * m_dPixelsPerDepthUnit;
-            for (int guard = 0; guard < 10000 && (dir > 0 ? y < m_rcLayer.bottom : y > m_rcLayer.top); ++guard) {
+            for (int step = 1; step < 10000 && (dir > 0 ? y < m_rcLayer.bottom : y > m_rcLayer.top); ++step) {
                 dc.moveTo(m_rcLayer.left, int(y));
                 dc.lineTo(m_rcLayer.left + 25, int(y));
-                const QString text = FormatMagDepth(QString::number(d, 'f', decimals));
-                Rect r(m_rcLayer.left + xL, int(y) - 10, m_rcLayer.right, int(y));
-                dc.drawText(text, r, dt::SingleLine | dt::VCenter | dt::Left);
-                m_rulerLabels << text;
+                if (step % every == 0) {
+                    const QString text = FormatMagDepth(QString::number(d, 'f', decimals));
+                    Rect r(m_rcLayer.left + xL, int(y) - 2 - th, m_rcLayer.right, int(y) - 2);
+                    dc.drawText(text, r, dt::SingleLine | dt::Bottom | dt::Left);
+                    m_rulerLabels << text;
+                }
                 y += dir * e;
                 d = held(d + dir * H);
             }

@@ -59,7 +59,7 @@ void CCoreBoxView::DrawCoreBox(DC& dc, const CCoreBoxData& row) {
     const int oldMode = dc.setBkMode(kTransparent);
     const QString lines[] = {QStringLiteral("Core#: ") + row.m_strCoreNumber.GetText(),
                              QStringLiteral("Box#: ") + row.m_strBoxNumber.GetText(),
-                             QStringLiteral("Cols: ") + row.m_strRowNumber.GetText()};
+                             QStringLiteral("Rows/Box: ") + row.m_strRowNumber.GetText()};
     // A box too short for its three lines at this scale shows the lines that
     // fit: the others would run into the boxes below and overprint theirs.
     const int end = vertical ? std::max(box.top, box.bottom) : std::max(box.left, box.right);

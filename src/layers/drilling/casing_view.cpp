@@ -187,13 +187,15 @@ void CCasingView::DrawCasingText(DC& dc, CCasingData& row) {
         box.bottom = y + 20 * k;
         y += TakeLabelRoom(dc, box);
     }
+    // Written on the log's background, as the track's other labels are, so
+    // that a grid drawn across the track does not run through the text.
     Rect all;
     for (int i = 0; i < 3; ++i) {
         Rect r;
         if (vertical)
-            DrawScaledText(dc, lines[i], pos, y + 10 * k * i, format, kTransparent, color, 0, &r);
+            DrawScaledText(dc, lines[i], pos, y + 10 * k * i, format, kOpaque, color, 0, &r);
         else
-            DrawScaledText(dc, lines[i], y, pos + 8 * k * i, format, kTransparent, color, 0, &r);
+            DrawScaledText(dc, lines[i], y, pos + 8 * k * i, format, kOpaque, color, 0, &r);
         all = i == 0 ? r : all.united(r);
     }
     row.m_rcLabel = all.toQRect();

@@ -17,6 +17,7 @@
 #include "platform/sql_text.h"
 #include "schema/log_sets.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace kv;
@@ -311,24 +312,37 @@ void CDipMeterView::DrawDipHeading(DC& dc, int* line, bool print) {
     const Font oldFont = dc.selectFont(small);
     // Texts placed by their bottom end there, inside the legend's rows (the
     // text hangs from the point it is given), the numbers clear of the line
-    // that closes the strip.
+    // that closes the strip. Every text keeps inside the track: one that would
+    // cross a border is moved in by what crosses.
     const int th = dc.getTextExtent(QStringLiteral("0")).height();
+    const int gap = 2 * s;
+    auto within = [&](int from, int width) {
+        return std::clamp(from, left + gap, std::max(left + gap, right - gap - width));
+    };
+    const int yMiddle = (yTop + yBottom) / 2;
     DrawTadpoleSample(dc, Rect(left, yTop, left + W / 5, yBottom), 100, Color1());
-    if (m_nColorMode == 1)
-        DrawScaledText(dc, QStringLiteral("> 180°"), left + W / 5, yBottom - 9 * s - th,
-                       dt::Right | dt::Bottom | dt::SingleLine, kTransparent, textColor);
     DrawTadpoleSample(dc, Rect(right - W / 5, yTop, right, yBottom), 100, m_nColorMode == 1 ? Color2() : Color1());
-    if (m_nColorMode == 1)
-        DrawScaledText(dc, QStringLiteral("< 180°"), right, yBottom - 9 * s - th, dt::Right | dt::Bottom | dt::SingleLine,
-                       kTransparent, textColor);
+    if (m_nColorMode == 1) {
+        // Each beside its sample, level with it, above the numbers' row.
+        const QString above = QStringLiteral("> 180°"), below = QStringLiteral("< 180°");
+        const int r = 8 * s;
+        const int wa = dc.getTextExtent(above).width(), wb = dc.getTextExtent(below).width();
+        DrawScaledText(dc, above, within(left + W / 10 + r + gap, wa) + wa / 2, yMiddle - th / 2,
+                       dt::Center | dt::Bottom | dt::SingleLine, kTransparent, textColor);
+        DrawScaledText(dc, below, within(right - W / 10 - r - gap - wb, wb) + wb / 2, yMiddle - th / 2,
+                       dt::Center | dt::Bottom | dt::SingleLine, kTransparent, textColor);
+    }
     dc.selectFont(big);
     DrawScaledText(dc, m_pLayer->m_ID, left + W / 2, yTop + 10 * s, dt::Center | dt::Bottom | dt::SingleLine,
                    kTransparent, textColor);
     dc.selectFont(small);
     const ColorRef lineColor = docx::ColorOf(int(m_pLayer->m_LINE_COLOR.GetValue(0)));
-    for (int d : {0, 10, 20, 40, 60, 80})
-        DrawScaledText(dc, QString::number(d), left + DipToOffset(d), yBottom - th - 2 * s,
+    for (int d : {0, 10, 20, 40, 60, 80}) {
+        const QString number = QString::number(d);
+        const int w = dc.getTextExtent(number).width();
+        DrawScaledText(dc, number, within(left + DipToOffset(d) - w / 2, w) + w / 2, yBottom - th - gap,
                        dt::Center | dt::Bottom | dt::SingleLine, kTransparent, lineColor);
+    }
     dc.selectFont(oldFont);
 }
 

@@ -280,10 +280,10 @@ bool CExtRichEditView::DrawBox(DC& dc, CRTFAnnoData& row, bool printing) {
         if (r.isEmpty())
             return false;
         m_rcBox = r;
-        // On paper the box keeps the white ground the screen shows it on:
-        // the track's grid does not run through its text.
-        if (printing && Yes(row.m_strTextDisplay))
-            dc.fillSolidRect(r, kWhite);
+        // The box keeps its own ground, white on paper and the log's on the
+        // screen: the track's grid does not run through its text.
+        if (Yes(row.m_strTextDisplay))
+            dc.fillSolidRect(r, printing || !m_pPane ? kWhite : m_pPane->BackgroundColor());
         if (Yes(row.m_strTextDisplay) && dc.painter()) {
             const Rect dr = dc.lpToDp(r).normalized();
             annotations::RenderRtf(*dc.painter(), text, dr.toQRect(), dpiX, dpiY);
@@ -316,7 +316,13 @@ bool CExtRichEditView::DrawBox(DC& dc, CRTFAnnoData& row, bool printing) {
         const QRect bound = fm.boundingRect(QRect(0, 0, std::max(1, g), 100000), Qt::TextWordWrap, plain);
         const int lines = std::max(1, int(plain.count(QLatin1Char('\n'))) + 1 + bound.height() / std::max(1, fm.lineSpacing()) - 1);
         const int h = std::max(bound.height(), lines * 2 * 10 + 12);
-        m_pendingSizes.push_back({row.m_nId, QSizeF(ScreenInchesX(g), ScreenInchesY(h))});
+        // At least the height the text takes as it is drawn, inside the box's
+        // inset, in its own fonts: a larger description font is not cut.
+        const int inset = 6;
+        const double drawn = annotations::RtfHeightInches(text, std::max(1, g - 2 * inset) / 96.0);
+        const int needed = int(std::ceil(drawn * 96)) + 2 * inset + 1;
+        const double height = std::max(ScreenInchesY(h), ScreenInchesX(needed));
+        m_pendingSizes.push_back({row.m_nId, QSizeF(ScreenInchesX(g), height)});
     }
     return false;
 }

@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QWheelEvent>
 
 namespace {
 
@@ -184,6 +185,121 @@ TEST_F(CoreShell, RefreshDataKeepsTheMagnifiersScaleDepthAndWidth) {
     EXPECT_EQ(Column(frame, 1), Pixels(1.56));
     Pane(frame, 1)->repaint();
     EXPECT_EQ(again->m_nCoresDrawn, 1);
+}
+
+// The magnifier at 1:1 around 1015, then the log scrolled with the wheel: its
+// ruler and picture move with the chosen depth, and once that depth has left
+// the window no magnified label stands beside depths it does not name.
+TEST_F(CoreShell, TheMagnifiersRulerFollowsTheScroll) {
+    CSplitFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    Settle();
+    CCorePhotoMagView* mag = LayerOf<CCorePhotoMagView>(frame, 1);
+    ASSERT_NE(mag, nullptr);
+    CPaneView* pane = Pane(frame, 1);
+    kv::logview::docx::UpdateCursorDepth(doc(), mag->DepthToPixel(1015));
+    mag->ShowContextMenu(0, 10, mag->DepthToPixel(1015));
+    if (QWidget* menu = QApplication::activePopupWidget())
+        menu->close();
+    mag->OnCommand(232); // Magnify 1:1
+    Settle();
+    auto wheel = [&](int notches) {
+        const QPointF at(pane->width() / 2.0, pane->height() / 2.0);
+        QWheelEvent e(at, pane->mapToGlobal(at), QPoint(0, -120 * notches), QPoint(0, -120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(pane, &e);
+        Settle();
+    };
+    // The red line's rows in the pane as painted.
+    auto redRows = [&] {
+        const QImage img = pane->grab().toImage();
+        std::vector<int> rows;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixel(x, y) == qRgb(255, 0, 0)) {
+                    rows.push_back(y);
+                    break;
+                }
+        return rows;
+    };
+    const std::vector<int> before = redRows();
+    ASSERT_FALSE(before.empty()) << "the chosen depth's line";
+    EXPECT_TRUE(mag->m_rulerLabels.contains(QStringLiteral("1015.01")));
+    const int y1015 = mag->DepthToPixel(1015);
+    EXPECT_NEAR(before.front(), y1015, 2);
+    // A notch down: the line and the ruler move up with 1015.
+    wheel(1);
+    ASSERT_LT(mag->DepthToPixel(1015), y1015);
+    const std::vector<int> moved = redRows();
+    ASSERT_FALSE(moved.empty());
+    EXPECT_NEAR(moved.front(), mag->DepthToPixel(1015), 2);
+    EXPECT_TRUE(mag->m_rulerLabels.contains(QStringLiteral("1015.01")));
+    // Far down, 1015 above the window: no line, no label, no picture.
+    for (int i = 0; i < 20 && doc()->m_topDepth < 1016; ++i)
+        wheel(1);
+    ASSERT_GT(doc()->m_topDepth, 1015.0);
+    EXPECT_TRUE(redRows().empty());
+    EXPECT_TRUE(mag->m_rulerLabels.isEmpty()) << mag->m_rulerLabels.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(mag->m_nCoresDrawn, 0);
+}
+
+// The magnifier's ruler at the scales that step it finely (1:3) and at those
+// that label it near its ticks (1:5): every label stands whole, clear of the
+// next and of its tick, so no tick runs through a digit.
+TEST_F(CoreShell, TheMagnifiersRulerLabelsStandClearOfEachOtherAndOfTheTicks) {
+    CSplitFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    Settle();
+    CCorePhotoMagView* mag = LayerOf<CCorePhotoMagView>(frame, 1);
+    ASSERT_NE(mag, nullptr);
+    CPaneView* pane = Pane(frame, 1);
+    kv::logview::docx::UpdateCursorDepth(doc(), mag->DepthToPixel(1015));
+    mag->ShowContextMenu(0, 10, mag->DepthToPixel(1015));
+    if (QWidget* menu = QApplication::activePopupWidget())
+        menu->close();
+    auto black = [](const QImage& img, int x, int y) {
+        const QRgb c = img.pixel(x, y);
+        return qRed(c) < 128 && qGreen(c) < 128 && qBlue(c) < 128;
+    };
+    for (const int command : {237, 234}) { // 1:3, 1:5
+        SCOPED_TRACE(command);
+        mag->OnCommand(command);
+        Settle();
+        const QImage img = pane->grab().toImage();
+        ASSERT_FALSE(mag->m_rulerLabels.isEmpty());
+        const int top = mag->DepthToPixel(1000) + 2, bottom = img.height() - 4;
+        // Ticks: rows inked all along from the track's left edge.
+        std::vector<bool> tick(size_t(img.height()), false);
+        for (int y = top; y < bottom; ++y) {
+            bool all = true;
+            for (int x = 2; x < 20 && all; ++x)
+                all = black(img, x, y);
+            tick[size_t(y)] = all;
+        }
+        // The labels' rows (from the ticks' end on); runs of them, one a label.
+        int runs = 0;
+        bool in = false;
+        for (int y = top; y < bottom; ++y) {
+            bool ink = false;
+            for (int x = 27; x < img.width() - 3 && !ink; ++x)
+                ink = black(img, x, y);
+            runs += ink && !in ? 1 : 0;
+            in = ink;
+        }
+        // Every label drawn stands alone (the centre's own label with them).
+        EXPECT_GE(runs, int(mag->m_rulerLabels.size())) << "labels run into each other";
+        // Next to a tick's rows, nothing of a label under the tick's length.
+        int touching = 0;
+        for (int y = top + 1; y < bottom - 1; ++y) {
+            if (tick[size_t(y)])
+                continue;
+            if (!tick[size_t(y - 1)] && !tick[size_t(y + 1)])
+                continue;
+            for (int x = 8; x < 25; ++x)
+                touching += black(img, x, y) ? 1 : 0;
+        }
+        EXPECT_EQ(touching, 0) << "a tick runs through a label";
+    }
 }
 
 // Scaled View off shows the track at the pictures' full size, the width stored

@@ -1,5 +1,6 @@
 // Rock types, sidewall cores and core boxes painted offscreen.
 #include "core_fixture.h"
+#include "logview/layer_fonts.h"
 
 #include "data/core_rows.h"
 #include "data/welldata_rows.h"
@@ -257,6 +258,40 @@ TEST_F(CoreBoxLayer, RowDepthsOverCoreDepthsAndThreeLabelLines) {
     v->PrepareLayerDC(dc);
     v->DrawLayer(dc, pane.get(), 1);
     EXPECT_EQ(v->m_drawnBoxes.size(), 3u);
+}
+
+// The third line names what the Core Box form's "Rows/Box:" holds: the box's
+// third line reads, pixel for pixel, as "Rows/Box: 3" written in the layer's
+// font on the box's colour.
+TEST_F(CoreBoxLayer, TheThirdLineNamesTheRowsPerBox) {
+    exec(QStringLiteral("INSERT INTO KV_CORE_BOX_DATA (UWI, BOX_NUMBER, CORE_NUMBER, CORE_TOP_DEPTH, CORE_BASE_DEPTH, "
+                        "ROW_NUMBER) VALUES ('W1', 1, 5, 1010, 1020, 3)"));
+    addLayer(56);
+    makePane(120, 1200);
+    auto* v = layer<CCoreBoxView>();
+    ASSERT_NE(v, nullptr);
+    const QImage img = render();
+    ASSERT_EQ(v->m_labelBottoms.size(), 3u);
+    const kv::Rect cell(1, v->m_labelBottoms[2] - 15, 119, v->m_labelBottoms[2]);
+    auto written = [&](const QString& text) {
+        QImage ref = kv::makeImage(120, 1200, 96);
+        kv::DC dc(&ref);
+        dc.fillSolidRect(cell, kv::ColorRef(11130098));
+        const kv::RichCharFormat cf = v->GetLayerFont(QStringLiteral("RTF Core Box Font"));
+        const kv::Font font = kv::logview::FontFromFormat(&dc, cf, -1, 0, 0);
+        dc.selectFont(font);
+        dc.setTextColor(cf.textColor);
+        dc.setBkMode(kv::kTransparent);
+        kv::Rect line(0, cell.top, 120, cell.bottom);
+        dc.drawText(text, line, kv::dt::Left | kv::dt::Bottom | kv::dt::SingleLine);
+        int differ = 0;
+        for (int y = cell.top; y < cell.bottom; ++y)
+            for (int x = cell.left; x < cell.right; ++x)
+                differ += ref.pixel(x, y) != img.pixel(x, y) ? 1 : 0;
+        return differ;
+    };
+    EXPECT_EQ(written(QStringLiteral("Rows/Box: 3")), 0);
+    EXPECT_GT(written(QStringLiteral("Cols: 3")), 0);
 }
 
 } // namespace

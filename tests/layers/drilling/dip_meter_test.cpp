@@ -1,7 +1,9 @@
 // The dip meter layer: the binned dip scale and its inverse, tails, colours,
-// quality fills and sizes, 3D rings, the narrow grid, the display row the first
+// quality fills and sizes, 3D rings, the narrow grid, the legend's texts, the display row the first
 // command creates, groups chosen and stored intact, horizontal logs.
 #include "layers/drilling/dip_meter_view.h"
+#include "layers/drilling/casing_view.h"
+#include "data/casing_buffer.h"
 #include "layers/drilling/drilling_fixture.h"
 
 #include "data/display_buffers.h"
@@ -260,3 +262,67 @@ TEST_F(DipMeter, AChosenGroupIsStoredIntactAndAnEmptyOneRefused) {
 }
 
 } // namespace
+
+// The legend over the track's 200 pixels: two quarter-inch rows above the
+// header's closing line at 96. Its numbers and captions keep inside the track
+// and clear of each other.
+TEST_F(DipMeter, TheLegendsTextsStayInsideTheTrackAndApart) {
+    exec(QStringLiteral("UPDATE KV_LOG_TRACK SET WIDTH = 2"));
+    open(200);
+    const QImage img = render();
+    const int W = 200, top = 48, bottom = 95;
+    // Nothing at either border, yet the "0" stands whole beside it.
+    EXPECT_EQ(inkInRect(img, 0, top, 2, bottom), 0);
+    EXPECT_EQ(inkInRect(img, W - 2, top, W, bottom), 0);
+    EXPECT_GT(inkInRect(img, 2, bottom - 12, 10, bottom), 0);
+    // "> 180°" and "10" (between the red sample and the layer's name): blank
+    // rows part the caption from the numbers below it.
+    int widestGap = 0, lastInked = -1;
+    for (int y = top; y < bottom; ++y)
+        if (inkInRect(img, W / 10 + 10, y, W / 2 - 15, y + 1) > 0) {
+            if (lastInked >= 0)
+                widestGap = std::max(widestGap, y - lastInked - 1);
+            lastInked = y;
+        }
+    EXPECT_GE(widestGap, 4) << "caption and numbers touch";
+    // "< 180°" is written inside the track, left of the blue sample.
+    EXPECT_GT(inkInRect(img, W / 2 + 15, top, W - W / 10 - 8, bottom - 14), 0);
+}
+
+// The dip meter's grid over a track that also writes labels (a casing shoe
+// here): where the label's text stands, the grid draws nothing, so the label
+// reads the same with the grid as without it.
+TEST_F(DipMeter, ItsGridLeavesTheTracksLabelsLegible) {
+    exec(QStringLiteral("INSERT INTO KV_WELL_CASING_STRING (UWI, ID, OBJ_TYPE, LANDED_DEPTH, CASING_SIZE) "
+                        "VALUES ('W1', 1, 'Surface', 1030, 244.5)"));
+    addLayer(65, QStringLiteral("SEQ_NO = 2"), QStringLiteral("Casing"));
+    auto draw = [&](bool grid) {
+        exec(QStringLiteral("DELETE FROM KV_LOG_LAYER WHERE ID = 'L1'"));
+        addLayer(63, QStringLiteral("DIP_ID = 'g1', X_GRID_DISPLAY = ") + (grid ? QStringLiteral("'y'") : QStringLiteral("'n'")));
+        makePane(200, 1200);
+        return render();
+    };
+    const QImage bare = draw(false), gridded = draw(true);
+    // The grid is there: its lines cross the data away from the label.
+    EXPECT_GT(darkInRow(gridded, row(1080)), darkInRow(bare, row(1080)) + 5);
+    CCasingView* casing = nullptr;
+    for (auto& l : pane->m_layers)
+        casing = casing ? casing : dynamic_cast<CCasingView*>(l.get());
+    ASSERT_NE(casing, nullptr);
+    const QRect label = static_cast<CCasingData*>(casing->Buffer()->GetAt(0))->m_rcLabel;
+    // Each row of the label's text, from its first ink to its last.
+    int ink = 0, differ = 0;
+    for (int y = label.top(); y <= label.bottom(); ++y) {
+        int first = -1, last = -1;
+        for (int x = label.left(); x <= label.right(); ++x)
+            if (dark(bare, x, y)) {
+                first = first < 0 ? x : first;
+                last = x;
+                ++ink;
+            }
+        for (int x = first; first >= 0 && x <= last; ++x)
+            differ += gridded.pixel(x, y) != bare.pixel(x, y) ? 1 : 0;
+    }
+    EXPECT_GT(ink, 30) << "the casing label";
+    EXPECT_EQ(differ, 0);
+}

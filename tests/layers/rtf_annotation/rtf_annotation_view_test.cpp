@@ -1,6 +1,7 @@
 // The rich-text annotation layer: drawing, conversion of plain rows, editing
 // in place and the commands, on the test database.
 #include "annotations/description_click.h"
+#include "annotations/description_rtf.h"
 #include "annotations/rich_edit_ctrl.h"
 #include "app/main_frame.h"
 #include "app/undo_redo.h"
@@ -10,6 +11,7 @@
 #include "layers/rtf_annotation/rtf_annotation_dialogs.h"
 #include "layers/rtf_annotation/rtf_annotation_view.h"
 #include "layers/rtf_annotation/rtf_list_dlg.h"
+#include "logview/doc_access.h"
 #include "platform/rtf_document.h"
 #include "rtf_fixture.h"
 #include "support/test_role.h"
@@ -175,6 +177,77 @@ TEST_F(RtfLayer, PlainRowsConvertOnceAfterThePaint) {
     // The conversion is the program's, not a step of the user's: there is
     // nothing to undo (an undone conversion would only be converted again).
     EXPECT_FALSE(doc->m_pUndoRedo->CanUndo());
+}
+
+// A description the program transferred without a size (a sidewall core's,
+// in the log's description font): the box measured after the paint holds
+// every line of it; nothing is cut at the box's bottom.
+TEST_F(RtfLayer, ATransferredDescriptionIsMeasuredWhole) {
+    const QString text = QStringLiteral("3182.50m Sandstone: (100%) Sandstone, light grey, fine grained, well sorted, "
+                                        "calcareous cement, good visible porosity");
+    exec(QStringLiteral("INSERT INTO KV_RCH_FONTS (UWI, TYPE, HEIGHT, EFFECTS, FAMILY, TXT_CLR) "
+                        "VALUES ('W1', 'RTF Font', 280, 0, 'Arial', 0)"));
+    const QString rtf = kv::annotations::DescriptionRtf(text, kv::logview::docx::DescriptionFont(doc.get()),
+                                                        kv::annotations::HeadingScope::EveryLine);
+    addRow(1, 1010, rtf, QStringLiteral("TEXT_X = 0.01, TEXT_RIGHT = -1, TEXT_BOTTOM = 1, BOX_DISPLAY = 'N'"));
+    makePane(200, 800);
+    render();
+    ASSERT_TRUE(view()->HasPendingWrites());
+    view()->RunPendingWrites();
+    const QImage img = render();
+    const double w = field(1, "TEXT_RIGHT").toDouble(), h = field(1, "TEXT_BOTTOM").toDouble();
+    ASSERT_GT(w, 0);
+    // The text drawn alone at the box's width, with room to spare below.
+    const int inset = 6, width = int(std::lround(w * 96)) - 2 * inset;
+    QImage alone = kv::makeImage(width, 1000, 96);
+    {
+        QPainter p(&alone);
+        kv::annotations::RenderRtf(p, rtf, QRect(0, 0, width, 1000), 96, 96);
+    }
+    // Rows with dark ink, down to the last line's descenders.
+    auto inkedRows = [](const QImage& from, int left, int top, int width, int height) {
+        int rows = 0;
+        for (int y = top; y < top + height; ++y) {
+            bool ink = false;
+            for (int x = left; x < left + width && !ink; ++x)
+                ink = dark(from, x, y);
+            rows += ink ? 1 : 0;
+        }
+        return rows;
+    };
+    const int whole = inkedRows(alone, 0, 0, width, alone.height());
+    ASSERT_GT(whole, 40) << "four lines or more";
+    // Inside the box's inset (its frame aside), 0.01 inch from the track's left.
+    EXPECT_EQ(inkedRows(img, 1 + inset, row(1010) + inset, width, int(std::lround(h * 96)) - 2 * inset), whole)
+        << "box " << w << " x " << h;
+}
+
+// The track's grid under a box: on the screen as on paper the box keeps
+// its own ground, so no grid line runs through its text.
+TEST_F(RtfLayer, TheGridDoesNotRunThroughABoxsText) {
+    addRow(1, 1010, kRtf);
+    exec(QStringLiteral("UPDATE KV_LOG_LAYER SET X_GRID_TYPE = 'Linear', X_INC_CYCLE = 16"));
+    makePane(200, 800);
+    auto draw = [&](bool grid, bool paper) {
+        view()->m_pLayer->m_X_GRID_DISPLAY = grid ? QStringLiteral("Y") : QStringLiteral("N");
+        pane->m_bPrintPass = paper;
+        QImage img = render();
+        pane->m_bPrintPass = false;
+        return img;
+    };
+    for (const bool paper : {false, true}) {
+        SCOPED_TRACE(paper ? "paper" : "screen");
+        const QImage bare = draw(false, paper), gridded = draw(true, paper);
+        // The grid is drawn beside the box.
+        EXPECT_GT(darkInRow(gridded, row(1050)), darkInRow(bare, row(1050)));
+        // Inside the box's inset (1 by 0.5 inch, 0.25 inch from the left), the same.
+        const int left = 24 + 7, top = row(1010) + 7;
+        int differ = 0;
+        for (int y = top; y < top + 48 - 14; ++y)
+            for (int x = left; x < left + 96 - 14; ++x)
+                differ += bare.pixel(x, y) != gridded.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(differ, 0);
+    }
 }
 
 // A login whose database rights only read sees a plain box as a writer's
