@@ -68,8 +68,11 @@ void CCoreBoxView::DrawCoreBox(DC& dc, const CCoreBoxData& row) {
         if (bottom > end)
             break;
         m_labelBottoms.push_back(bottom);
-        Rect cell = vertical ? Rect(box.left, bottom - 15 * s, box.right, bottom)
-                             : Rect(bottom - 15 * s, box.top, bottom, box.bottom);
+        // Inside the frame, so that the letters stay clear of its lines.
+        const Rect in = box.normalized();
+        const int f = 4 * s;
+        Rect cell = vertical ? Rect(in.left + f, bottom - 15 * s, in.right - f, bottom)
+                             : Rect(bottom - 15 * s, in.top + f, bottom, in.bottom - f);
         dc.drawText(lines[n - 1], cell, dt::Left | dt::Bottom | dt::SingleLine);
     }
     dc.setBkMode(oldMode);

@@ -262,7 +262,7 @@ TEST_F(CoreBoxLayer, RowDepthsOverCoreDepthsAndThreeLabelLines) {
 
 // The third line names what the Core Box form's "Rows/Box:" holds: the box's
 // third line reads, pixel for pixel, as "Rows/Box: 3" written in the layer's
-// font on the box's colour.
+// font inside the box's frame.
 TEST_F(CoreBoxLayer, TheThirdLineNamesTheRowsPerBox) {
     exec(QStringLiteral("INSERT INTO KV_CORE_BOX_DATA (UWI, BOX_NUMBER, CORE_NUMBER, CORE_TOP_DEPTH, CORE_BASE_DEPTH, "
                         "ROW_NUMBER) VALUES ('W1', 1, 5, 1010, 1020, 3)"));
@@ -272,17 +272,20 @@ TEST_F(CoreBoxLayer, TheThirdLineNamesTheRowsPerBox) {
     ASSERT_NE(v, nullptr);
     const QImage img = render();
     ASSERT_EQ(v->m_labelBottoms.size(), 3u);
-    const kv::Rect cell(1, v->m_labelBottoms[2] - 15, 119, v->m_labelBottoms[2]);
+    ASSERT_EQ(v->m_drawnBoxes.size(), 1u);
+    const kv::Rect box = v->m_drawnBoxes[0].normalized();
+    // The line's cell, inside the frame's four pixels.
+    const kv::Rect cell(box.left + 4, v->m_labelBottoms[2] - 15, box.right - 4, v->m_labelBottoms[2]);
     auto written = [&](const QString& text) {
-        QImage ref = kv::makeImage(120, 1200, 96);
+        QImage ref = img.copy();
         kv::DC dc(&ref);
-        dc.fillSolidRect(cell, kv::ColorRef(11130098));
+        dc.fillSolidRect(cell, kv::kWhite);
         const kv::RichCharFormat cf = v->GetLayerFont(QStringLiteral("RTF Core Box Font"));
         const kv::Font font = kv::logview::FontFromFormat(&dc, cf, -1, 0, 0);
         dc.selectFont(font);
         dc.setTextColor(cf.textColor);
         dc.setBkMode(kv::kTransparent);
-        kv::Rect line(0, cell.top, 120, cell.bottom);
+        kv::Rect line = cell;
         dc.drawText(text, line, kv::dt::Left | kv::dt::Bottom | kv::dt::SingleLine);
         int differ = 0;
         for (int y = cell.top; y < cell.bottom; ++y)
