@@ -104,6 +104,20 @@ void CRecordDialog::onCancel() {
         Dialog::onCancel();
 }
 
+void CRecordDialog::onOK() {
+    if (ShowsNewAsBegun()) {
+        Dialog::onCancel();
+        return;
+    }
+    Dialog::onOK();
+}
+
+void CRecordDialog::onStarted() {
+    // What the form's own start put in the fields is no typing either.
+    if (m_nEditState == StateAdding)
+        RememberShown();
+}
+
 void CRecordDialog::onDestroy() {
     Dialog::onDestroy();
     if (!m_bExitChecked && !isEnded()) {

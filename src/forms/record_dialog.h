@@ -23,6 +23,10 @@ public:
 
     bool onInitDialog() override;
     void onCancel() override;
+    // An Exit bound to OK on a new record nobody typed into closes as Exit
+    // does, without judging its empty mandatory fields.
+    void onOK() override;
+    void onStarted() override;
     void onDestroy() override;
     bool onCommand(int id, kv::Notify code) override;
     QColor controlColor(int id) const override;
