@@ -105,11 +105,9 @@ void CRecordDialog::onCancel() {
 }
 
 void CRecordDialog::onOK() {
-    if (ShowsNewAsBegun()) {
-        Dialog::onCancel();
-        return;
-    }
-    Dialog::onOK();
+    // An Exit bound to OK (or Enter on a hidden OK) leaves as Exit does: the
+    // typing is offered first, never dropped without a word.
+    onCancel();
 }
 
 void CRecordDialog::onStarted() {

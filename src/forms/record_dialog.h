@@ -23,8 +23,8 @@ public:
 
     bool onInitDialog() override;
     void onCancel() override;
-    // An Exit bound to OK on a new record nobody typed into closes as Exit
-    // does, without judging its empty mandatory fields.
+    // An Exit bound to OK closes as Exit does: typing is offered (Yes, No or
+    // Cancel), a new record nobody typed into is left without a word.
     void onOK() override;
     void onStarted() override;
     void onDestroy() override;

@@ -11,6 +11,7 @@
 #include "app/log_windows.h"
 #include "common/dialog_registry.h"
 #include "forms/record_protocol.h"
+#include "layers/core_records/core_record_dialogs.h"
 #include "logview/pane_view.h"
 #include "platform/modal_runs.h"
 #include "../app/reloads_settled.h"
@@ -202,6 +203,39 @@ TEST_F(RecordForms, TypingIsOfferedOnceYesSavesAndClosesCloseLogMayBeCancelled) 
     EXPECT_EQ(ui_->boxes.size(), 1u) << Questions().join(" | ").toStdString();
     EXPECT_TRUE(!form || !form->isVisible());
     EXPECT_EQ(db_->selectTexts("SELECT FORMATION FROM KV_FORMATION WHERE ID = 1").at(0).at(0), "Alpha Sandstone");
+}
+
+// The Core Plugs form's Exit (its OK button) with a plug typed in part:
+// the typing is offered, Yes to correct keeps the form, No leaves it and
+// stores nothing.
+TEST_F(RecordForms, AnExitBoundToOkOffersTheTyping) {
+    OpenLog({3});
+    int runs = 0;
+    kv::setModalDriver([&](QDialog& d) {
+        auto* plugs = dynamic_cast<CCorePlugDlg*>(&d);
+        if (!plugs) {
+            static_cast<kv::ModalWindow&>(d).endDialog(kv::IdCancel);
+            return;
+        }
+        ++runs;
+        auto* top = qobject_cast<QLineEdit*>(plugs->item(CCorePlugDlg::IdTop));
+        ASSERT_TRUE(top);
+        kvtest::TypeInto(top, "1001.5");
+        ui_->boxes.clear();
+        ui_->answers = {kv::IdYes}; // correct it
+        Leave(plugs);
+        ASSERT_EQ(ui_->boxes.size(), 1u) << "the Exit dropped the typing without a word";
+        EXPECT_TRUE(ui_->boxes.front().text.startsWith("Data error found!")) << ui_->boxes.front().text.toStdString();
+        ASSERT_FALSE(plugs->isEnded()) << "Yes to correct it closed the form";
+        EXPECT_EQ(top->text(), "1001.5");
+        ui_->answers = {kv::IdNo};
+        Leave(plugs);
+        EXPECT_TRUE(plugs->isEnded());
+    });
+    main_->executeCommand(10346); // Reports > Core Plugs...
+    Settle();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_CORE_PLUG_DATA").at(0).at(0), "0");
 }
 
 // A rebuild that waited while a tool held typing (View > Refresh Data) does
