@@ -327,7 +327,10 @@ void CKelvaneDoc::MapDocumentCommands() {
         OpenDialog(kv::dialogs::kCorePhotoImport, {}, nullptr, group);
         RefreshData(0x10004000);
     });
-    on(57602, [this] { closeDocument(); });
+    on(57602, [this] {
+        if (MayCloseLog())
+            closeDocument();
+    });
     on(2, [this] { ShowCoreDescription(QStringLiteral("core")); });
     on(6029, [this] { ShowCoreDescription(QStringLiteral("sample")); });
     on(6035, [this, empty] { EditAnnotation(GetUwi(), empty); });

@@ -88,7 +88,7 @@ void ReloadLogDocument(CKelvaneDoc* doc, int mask, bool layout) {
     doc->RefreshData(mask);
     doc->updateAllViews(nullptr, mask);
     if (layout)
-        doc->RecalcLogLayout();
+        doc->RebuildLayoutKeepingTools();
 }
 
 // The program's one deferral of reloads and rebuilds (see deferred_reloads.h).

@@ -439,6 +439,7 @@ void CKelvaneDoc::WatchToolWindow(QWidget* dialog) {
             m_modelessKind = 0;
             m_pModelessOwnerView = nullptr;
         }
+        ToolsClosed();
     });
 }
 
@@ -461,6 +462,14 @@ void CKelvaneDoc::ReleaseModelessDialog(QWidget* dialog) {
     dialog->deleteLater();
     if (held)
         updateAllViews(nullptr);
+    ToolsClosed();
+}
+
+bool CKelvaneDoc::MayCloseLog() {
+    for (QWidget* tool : {m_pModelessDialog.data(), m_pBitRecordsSheet.data()})
+        if (tool)
+            kv::AttachToLog(tool, this);
+    return kv::MayCloseWindowsOfLog(this);
 }
 
 void CKelvaneDoc::onClosing() {
@@ -503,6 +512,7 @@ void CKelvaneDoc::CloseModelessDialog() {
     m_modelessKind = 0;
     m_pModelessOwnerView = nullptr;
     m_modelessUndoHook = nullptr;
+    ToolsClosed();
 }
 
 void CKelvaneDoc::ReleaseEditObjects() {
@@ -963,9 +973,25 @@ void CKelvaneDoc::RedrawAllViews() {
 }
 
 bool CKelvaneDoc::RecalcLogLayout() {
+    m_bRebuildAfterTools = false;
     if (m_pModelessDialog || m_pBitRecordsSheet)
         CloseModelessDialog();
     return m_host.RebuildActiveLogLayout(*this);
+}
+
+void CKelvaneDoc::RebuildLayoutKeepingTools() {
+    if (m_pModelessDialog || m_pBitRecordsSheet) {
+        m_bRebuildAfterTools = true;
+        return;
+    }
+    RecalcLogLayout();
+}
+
+void CKelvaneDoc::ToolsClosed() {
+    if (!m_bRebuildAfterTools || m_pModelessDialog || m_pBitRecordsSheet)
+        return;
+    m_bRebuildAfterTools = false;
+    kv::RebuildLayoutLater(GetUwi());
 }
 
 void CKelvaneDoc::OnUndo() {

@@ -169,6 +169,7 @@ public:
     int m_headerHeight = 0;
     QObject* m_pToolWindow = nullptr;    // owned
     QPointer<QWidget> m_pModelessDialog; // owned
+    bool m_bRebuildAfterTools = false;   // a rebuild waits for the tool to close
     std::unique_ptr<QObject> m_pToolWatch; // watches it (app/kelvane_doc.cpp)
     int m_modelessKind = 0;              // 13 description transfer, 38 formation, 40 bit records
     CLayerView* m_pModelessOwnerView = nullptr;
@@ -285,6 +286,9 @@ public:
     // offered for saving (Yes, No or Cancel); false when the user keeps the
     // tool, and the command then stops.
     bool MayCloseModelessDialog();
+    // The user closes the log: every window on it offers its typing with
+    // Cancel; false when the user keeps the log (and the windows).
+    bool MayCloseLog();
     // The log closes: a tool holding typing offers to save it first, as its
     // own Exit does (the close goes on whatever the answer).
     void onClosing() override;
@@ -301,6 +305,8 @@ public:
     // window or was emptied by the window's own code), the layers leave their
     // edit mode, the views repaint and the window is deleted.
     void ReleaseModelessDialog(QWidget* dialog);
+    // The last tool of the log closed: a rebuild that waited for it is asked for.
+    void ToolsClosed();
     // Makes a tool window a child window of the main window beside the track it
     // edits, and gives its slot back (ReleaseModelessDialog) when it is hidden.
     void WatchToolWindow(QWidget* dialog);
@@ -357,6 +363,10 @@ public:
     // Options > Shift Data...: the global data shift of the log's well.
     void OnShiftData();
     bool RecalcLogLayout();
+    // A rebuild the program runs on its own (a reload that waited, a
+    // colleague's layout): a tool the user holds open stays, and the panes
+    // are built again once it closes.
+    void RebuildLayoutKeepingTools();
     void OnUndo();
     void OnRedo();
     // After an undo or redo: the open tool follows it (its hook) or closes

@@ -321,6 +321,12 @@ void CSplitFrame::closeEvent(QCloseEvent* event) {
         for (kv::View* v : m_pDoc->views())
             if (v->frame() && v->frame() != this)
                 ++frames;
+        // The user's close box on the log's last window may be taken back
+        // while a window on the log holds typing.
+        if (frames == 0 && !m_pDoc->isClosing() && !m_pDoc->MayCloseLog()) {
+            event->ignore();
+            return;
+        }
         if (frames == 0)
             m_pDoc->onClosing();
     }

@@ -91,6 +91,13 @@ QString ValueOf(QObject* control) {
 
 void Changed(QObject* control) {
     const QString now = ValueOf(control);
+    // A form filling itself from its data (a record browsed to, a new one
+    // begun) loads, whatever click set it off.
+    if (FormLoad::running()) {
+        control->setProperty(kLoaded, now);
+        control->setProperty(kTyped, false);
+        return;
+    }
     // The user's when the input goes to the field's window (a key, a list
     // chosen, a chooser's answer); a change that input made and then saved is
     // taken as loaded after the save.
@@ -268,6 +275,7 @@ void AttachToLog(QWidget* window, const Document* log, bool outlivesLog) {
     InstallInputWatch();
     static const bool guarded = [] {
         setExitGuard([](QWidget& w) { return !EntryOf(&w) || MayExitWithTyping(&w); });
+        FormLoad::setLoadedHook([](QWidget& form) { TypingTaken(&form); });
         return true;
     }();
     (void)guarded;
@@ -318,6 +326,21 @@ void CloseWindowsOfLog(const Document* log) {
             window->deleteLater();
     }
     std::erase_if(Registry(), [log](const LogWindow& w) { return !w.window || (w.log == log && !w.outlives); });
+}
+
+bool MayCloseWindowsOfLog(const Document* log) {
+    Prune();
+    std::vector<QPointer<QWidget>> closing;
+    for (const LogWindow& w : Registry())
+        if (w.log == log && !w.outlives)
+            closing.push_back(w.window);
+    for (const QPointer<QWidget>& window : closing)
+        if (window && !OfferToSaveWork(window, true))
+            return false;
+    for (const QPointer<QWidget>& window : closing)
+        if (window)
+            ForgetWork(window);
+    return true;
 }
 
 bool HoldsTyping(const QWidget* window) {
@@ -371,7 +394,12 @@ bool OfferToSaveTypingIn(QWidget* window, bool mayKeep) {
         return false;
     if (answer == IdYes) {
         QPointer<QWidget> guard(window);
+        // A save that wrote took the typing: the window then shows what is stored.
+        CDynaDatabase* db = DatabaseOf(EntryOf(window));
+        const unsigned long long before = db ? db->writeSerial() : 0;
         save->click();
+        if (guard && db && DatabaseOf(EntryOf(guard)) == db && db->writeSerial() != before)
+            TypingTaken(guard);
         // A save the window refused keeps it open when the user may keep it.
         if (guard && mayKeep && HoldsTyping(guard))
             return false;

@@ -32,6 +32,10 @@ std::vector<QWidget*> WindowsOnLog(const Document* log);
 // The log closes: each of its windows holding typing offers to save it (Yes
 // or No), then closes, asking nothing more. Windows that outlive it stay.
 void CloseWindowsOfLog(const Document* log);
+// The user closes `log`: each of its windows holding typing offers to save
+// it with Cancel too; false as soon as the user keeps one (the log stays).
+// Once all are answered, closing the log asks nothing more.
+bool MayCloseWindowsOfLog(const Document* log);
 // Whether a shown window holds typing not saved (see above). Runs no
 // exchange, moves no focus.
 bool HoldsTyping(const QWidget* window);

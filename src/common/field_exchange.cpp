@@ -499,11 +499,17 @@ void DDX_FieldCBText(CDataExchange* pDX, int id, QString& value, CDynaRecordset*
         const int index = dlg.findStringExact(id, -1, value);
         if (index >= 0)
             dlg.setCurSel(id, index);
-        else
+        // The entry matches without regard to case: the field shows the
+        // stored spelling, so that a save keeps it ("US/M" stays "US/M").
+        if (index < 0 || dlg.itemText(id) != value)
             dlg.setItemText(id, value);
         return;
     }
-    const QString text = dlg.itemText(id);
+    QString text = dlg.itemText(id);
+    // A drop list cannot show the stored spelling: its entry that differs
+    // only in case stands for the stored value.
+    if (text != value && text.compare(value, Qt::CaseInsensitive) == 0)
+        text = value;
     if (text.isEmpty()) {
         value.clear();
         setColumnNull(recordset, &value);

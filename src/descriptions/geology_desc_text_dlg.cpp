@@ -29,6 +29,8 @@
 #include "platform/sql_text.h"
 
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QComboBox>
 #include <QIcon>
@@ -141,6 +143,19 @@ bool CGeologyDescTextDlg::ValidateRecord() {
     FillLongForms(LongFill::Changed);
     if (!updateData(true))
         return false;
+    // The form's own rule, kept by every save: a top never lies below its base.
+    const CNumberText& top = m_pSet->m_TOP_DEPTH;
+    const CNumberText& base = m_pSet->m_BASE_DEPTH;
+    if (!top.IsNull() && !base.IsNull() && top.GetValue(0.0) > base.GetValue(0.0)) {
+        TaskModalMessageBox(this,
+                            DataErrorText(QStringLiteral("Top: the top %1 lies below the base %2.")
+                                              .arg(top.GetText(), base.GetText()),
+                                          QStringLiteral("Make correction to the offending field(s) first before "
+                                                         "attempting to save again.")),
+                            QStringLiteral("Data Error"), mb::Ok | mb::IconError);
+        FocusAndSelect(IdTop);
+        return false;
+    }
     // The row as it is written: after an insert the set shows the previous row again.
     m_savedRow = ds::DescriptionOf(*m_pSet);
     return true;
@@ -382,8 +397,17 @@ bool CGeologyDescTextDlg::TransferToTextAnnotation(const ds::Description& d, con
 }
 
 void CGeologyDescTextDlg::OnSave() {
-    if (!updateData(true))
+    // A refused field is named in a box, as every save of a record form does.
+    QString reason;
+    if (!ExchangeKeepingReason(*this, &reason)) {
+        TaskModalMessageBox(this,
+                            DataErrorText(reason, QStringLiteral("Make correction to the offending field(s) first "
+                                                                 "before attempting to save again.")),
+                            QStringLiteral("Data Error"), mb::Ok | mb::IconError);
+        if (qobject_cast<QLineEdit*>(item(failedControl())))
+            FocusAndSelect(failedControl());
         return;
+    }
     if (m_bAutoTransfer && m_strGroup.isEmpty()) {
         TaskModalMessageBox(this, QStringLiteral("Please choose an Annotation Group to transfer to"), QString(), mb::Ok);
         return;
@@ -426,6 +450,7 @@ void CGeologyDescTextDlg::StartAtAutoNext() {
     m_pSet->SetFieldNull(&target, false);
     setItemText(m_bAscending ? IdTop : IdBase, target.GetText());
     FocusAndSelect(m_bAscending ? IdBase : IdTop);
+    RememberShown(); // proposed by the program: not typing
 }
 
 void CGeologyDescTextDlg::FocusAndSelect(int id) {
@@ -596,6 +621,23 @@ void CGeologyDescTextDlg::FillAnnotationGroups() {
 }
 
 bool CGeologyDescTextDlg::onCommand(int id, Notify code) {
+    // New proposes the depths as Start New Record does: the top where the
+    // shown record ends, the base selected for typing.
+    if (id == ID_RECORD_ADD && code == Notify::Clicked) {
+        const bool handled = CRecordDialog::onCommand(id, code);
+        if (m_bCore && m_nEditState == StateAdding && !isEnded())
+            StartAtAutoNext();
+        return handled;
+    }
+    // A depth the program put there is selected when the user clicks into it,
+    // so that what is typed replaces it.
+    if ((id == IdTop || id == IdBase) && code == Notify::SetFocus && m_nEditState == StateAdding && !m_bQueryMode) {
+        if (QPointer<QLineEdit> line = qobject_cast<QLineEdit*>(item(id)); line && !line->isModified())
+            QTimer::singleShot(0, line, [line] {
+                if (line && line->hasFocus() && !line->isModified())
+                    line->selectAll();
+            });
+    }
     if (id == IdText && code == Notify::EditChange) {
         if (isStarted() && !m_bQueryMode)
             FillLongForms(LongFill::Changed);

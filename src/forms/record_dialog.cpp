@@ -104,6 +104,18 @@ void CRecordDialog::onCancel() {
         Dialog::onCancel();
 }
 
+void CRecordDialog::onOK() {
+    // An Exit bound to OK (or Enter on a hidden OK) leaves as Exit does: the
+    // typing is offered first, never dropped without a word.
+    onCancel();
+}
+
+void CRecordDialog::onStarted() {
+    // What the form's own start put in the fields is no typing either.
+    if (m_nEditState == StateAdding)
+        RememberShown();
+}
+
 void CRecordDialog::onDestroy() {
     Dialog::onDestroy();
     if (!m_bExitChecked && !isEnded()) {

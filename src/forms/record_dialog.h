@@ -23,6 +23,10 @@ public:
 
     bool onInitDialog() override;
     void onCancel() override;
+    // An Exit bound to OK closes as Exit does: typing is offered (Yes, No or
+    // Cancel), a new record nobody typed into is left without a word.
+    void onOK() override;
+    void onStarted() override;
     void onDestroy() override;
     bool onCommand(int id, kv::Notify code) override;
     QColor controlColor(int id) const override;

@@ -132,7 +132,7 @@ bool CRecordProtocol::IsAnyFieldDirty() {
 }
 
 bool CRecordProtocol::HasTyping() {
-    if (m_nMode == 3)
+    if (m_nMode == 3 || ShowsNewAsBegun())
         return false;
     // A field left empty that must be filled (a new record not begun) is not typing.
     const bool taken = ExchangeKeepingReason(Form(), nullptr);
@@ -159,7 +159,8 @@ bool CRecordProtocol::IsBlankOfAnyRow() {
 }
 
 bool CRecordProtocol::AskBeforeExit(bool mayKeep) {
-    if (m_nMode == 3)
+    // A new record nobody typed into is left without a word.
+    if (m_nMode == 3 || ShowsNewAsBegun())
         return true;
     QString reason;
     int answer = kv::IdNo;
@@ -188,6 +189,7 @@ bool CRecordProtocol::AskBeforeExit(bool mayKeep) {
         return true;
     }
     // Dropped: the stored row again, so that the close asks nothing more.
+    kv::FormLoad load(&Form());
     DropPending();
     Form().updateData(false);
     return true;
@@ -285,6 +287,7 @@ bool CRecordProtocol::OpenRecordset() {
     CExtRecordset* rs = OnGetRecordset();
     if (!rs)
         return false;
+    kv::FormLoad load(&Form());
     if (rs->IsOpen())
         rs->Close();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -311,6 +314,7 @@ bool CRecordProtocol::OpenRecordset() {
 }
 
 void CRecordProtocol::ApplyMode(bool bNotify) {
+    kv::FormLoad load(&Form());
     CExtRecordset* rs = OnGetRecordset();
     const bool empty = !rs || !rs->IsOpen() || rs->IsBOF() || rs->IsEOF();
     switch (m_nMode) {
@@ -349,31 +353,41 @@ void CRecordProtocol::ApplyMode(bool bNotify) {
     default:
         break;
     }
+    if (m_nEditState == StateAdding)
+        RememberShown();
 }
 
 void CRecordProtocol::OnRecordAdd() {
+    kv::FormLoad load(&Form());
     UpdateButtons();
     if (m_nMode != 4 && m_nMode != 5 && m_nMode != 6 && m_nMode != 7)
         return;
-    if (m_nEditState == StateAdding || m_nEditState == StateEditing) {
+    CExtRecordset* rs = OnGetRecordset();
+    if (m_nEditState == StateAdding && ShowsNewAsBegun()) {
+        // A new record nobody typed into is begun again, without a word.
+        if (rs && rs->IsOpen())
+            rs->CancelUpdate();
+        m_nEditState = StateIdle;
+    } else if (m_nEditState == StateAdding || m_nEditState == StateEditing) {
         if (!SaveRecordImpl(true)) {
             UpdateButtons();
             return;
         }
         OnSavedBeforeAdd();
     }
-    CExtRecordset* rs = OnGetRecordset();
     if (rs && rs->IsOpen() && rs->CanUpdate()) {
         rs->AddNew();
         RememberRow();
         m_nEditState = StateAdding;
         OnAddNew();
         Form().updateData(false);
+        RememberShown();
     }
     UpdateButtons();
 }
 
 void CRecordProtocol::BeginEdit() {
+    kv::FormLoad load(&Form());
     UpdateButtons();
     if (m_nMode != 6 && m_nMode != 7 && m_nMode != 10)
         return;
@@ -453,6 +467,7 @@ bool CRecordProtocol::SaveRecordImpl(bool takeControls) {
                 QStringLiteral("Database Tips"), kv::mb::Ok | kv::mb::IconInformation);
         return false;
     }
+    kv::FormLoad load(&Form());
     hasSnapshot_ = false;
     if (m_nMode != 5 && adding && m_nOpenType == 1) {
         // The new record stays on the form among the rows browsed before, with
@@ -535,7 +550,30 @@ void CRecordProtocol::DropPending() {
     m_nEditState = StateIdle;
 }
 
+namespace {
+// What the user can change in a form's fields, in the order of its table.
+QStringList ShownValues(kv::Dialog& form) {
+    QStringList values;
+    for (const kv::ControlEntry& c : form.dialogTemplate().controls) {
+        if (c.id < 0)
+            continue;
+        if (c.kind == kv::Ctl::Edit || c.kind == kv::Ctl::ComboBox)
+            values << form.itemText(c.id);
+        else if (c.kind == kv::Ctl::CheckBox || c.kind == kv::Ctl::RadioButton)
+            values << QString::number(form.checkState(c.id));
+    }
+    return values;
+}
+} // namespace
+
+void CRecordProtocol::RememberShown() { shown_ = ShownValues(Form()); }
+
+bool CRecordProtocol::ShowsNewAsBegun() {
+    return m_nEditState == StateAdding && !shown_.isEmpty() && ShownValues(Form()) == shown_;
+}
+
 void CRecordProtocol::AfterMoveToRow() {
+    kv::FormLoad load(&Form());
     CExtRecordset* rs = OnGetRecordset();
     Form().updateData(false);
     OnRecordMoved();
@@ -544,17 +582,29 @@ void CRecordProtocol::AfterMoveToRow() {
 }
 
 bool CRecordProtocol::OnMove(int nID) {
+    kv::FormLoad load(&Form());
     UpdateButtons();
     if (m_nMode == 5 || m_bQueryMode)
         return true;
     CExtRecordset* rs = OnGetRecordset();
     if (!rs || !rs->IsOpen())
         return true;
+    // Prev from a new record goes back to the record shown before it.
+    const bool fromNew = m_nEditState == StateAdding;
     if (nID != 0 && (m_nEditState == StateAdding || m_nEditState == StateEditing)) {
         int answer = kv::IdYes;
-        if (!m_bNoSavePrompt && Form().updateData(true) && IsAnyFieldDirty())
-            answer = ask(QStringLiteral("Would you like to save the current record?"),
-                         kv::mb::YesNoCancel | kv::mb::IconQuestion | kv::mb::DefButton3);
+        if (ShowsNewAsBegun()) {
+            answer = kv::IdNo; // a new record nobody typed into is left without a word
+        } else if (!m_bNoSavePrompt) {
+            // A refused field is said once, by the save below; a record with
+            // nothing typed in it (its mandatory fields empty) is left.
+            const bool taken = ExchangeKeepingReason(Form(), nullptr);
+            if (!taken && IsBlankOfAnyRow())
+                answer = kv::IdNo;
+            else if (taken && IsAnyFieldDirty())
+                answer = ask(QStringLiteral("Would you like to save the current record?"),
+                             kv::mb::YesNoCancel | kv::mb::IconQuestion | kv::mb::DefButton3);
+        }
         if (answer == kv::IdCancel)
             return true;
         if (answer == kv::IdYes) {
@@ -610,6 +660,8 @@ bool CRecordProtocol::OnMove(int nID) {
         }
         break;
     case ID_RECORD_PREV:
+        if (fromNew && !empty && !rs->IsBOF() && !rs->IsEOF())
+            break;
         if (!rs->IsBOF()) {
             rs->CancelUpdate();
             rs->MovePrev();
@@ -677,6 +729,7 @@ void CRecordProtocol::OnRecordDelete() {
 }
 
 void CRecordProtocol::OnRecordRefresh() {
+    kv::FormLoad load(&Form());
     UpdateButtons();
     CExtRecordset* rs = OnGetRecordset();
     if (m_bQueryMode) {
@@ -701,6 +754,7 @@ void CRecordProtocol::OnRecordRefresh() {
 }
 
 bool CRecordProtocol::ToggleQueryMode(bool bTakeTypedValues) {
+    kv::FormLoad load(&Form());
     CExtRecordset* rs = OnGetRecordset();
     if (!rs)
         return true;
@@ -761,8 +815,10 @@ void CRecordProtocol::UpdateButtons() {
     if (f.hasItem(ID_RECORD_QUERY))
         f.setItemText(ID_RECORD_QUERY, m_bQueryMode ? QStringLiteral("S?") : QStringLiteral("?"));
     const bool navBase = m_nMode != 10 && !navEmpty;
-    f.enableItem(ID_RECORD_FIRST, navBase && scroll && !IsOnFirstRecord());
-    f.enableItem(ID_RECORD_PREV, navBase && scroll && !IsOnFirstRecord());
+    // From a new record the stored ones are reached back, the first among them.
+    const bool back = m_nEditState == StateAdding || !IsOnFirstRecord();
+    f.enableItem(ID_RECORD_FIRST, navBase && scroll && back);
+    f.enableItem(ID_RECORD_PREV, navBase && scroll && back);
     f.enableItem(ID_RECORD_LAST, navBase && scroll && !IsOnLastRecord());
     f.enableItem(ID_RECORD_NEXT, navBase && !IsOnLastRecord());
     UpdateExtraButtons();

@@ -175,6 +175,10 @@ protected:
     void DropPending(); // pending Edit to AddNew, re-read the row, state idle
     void ShowDatabaseError(const QString& text);
     void AfterMoveToRow();
+    // What the fields show as a new record is begun, and whether they still
+    // show it (the user typed nothing into it).
+    void RememberShown();
+    bool ShowsNewAsBegun();
 
     // Position in the navigation set: the framework's record status.
     void PositionOpened();
@@ -185,6 +189,7 @@ protected:
 
     QStringList snapshot_;
     bool hasSnapshot_ = false;
+    QStringList shown_;
     bool queryRefused_ = false;
     long long curIndex_ = -1;
     long long count_ = -1; // final count once the end was seen, else -1

@@ -30,6 +30,7 @@
 #include <QSignalBlocker>
 #include <QStyleFactory>
 #include <QTabBar>
+#include <utility>
 #include <QTextCursor>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -239,6 +240,40 @@ ExitGuard& exitGuard() {
 ExitGuard setExitGuard(ExitGuard guard) {
     std::swap(exitGuard(), guard);
     return guard;
+}
+
+namespace {
+int g_formLoads = 0;
+bool g_formLoaded = false;
+FormLoad::LoadedHook& loadedHook() {
+    static FormLoad::LoadedHook hook;
+    return hook;
+}
+} // namespace
+
+FormLoad::FormLoad(QWidget* form) : form_(form) {
+    if (g_formLoads++ == 0)
+        g_formLoaded = false;
+}
+
+FormLoad::~FormLoad() {
+    if (--g_formLoads > 0)
+        return;
+    const bool loaded = std::exchange(g_formLoaded, false);
+    if (loaded && form_ && loadedHook())
+        loadedHook()(*form_);
+}
+
+bool FormLoad::running() { return g_formLoads > 0; }
+
+void FormLoad::noteLoad() {
+    if (g_formLoads > 0)
+        g_formLoaded = true;
+}
+
+FormLoad::LoadedHook FormLoad::setLoadedHook(LoadedHook hook) {
+    std::swap(loadedHook(), hook);
+    return hook;
 }
 
 ModalDriver setModalDriver(ModalDriver driver) {
@@ -627,6 +662,7 @@ void Dialog::startDialog() {
         }
     }
     refreshColors();
+    onStarted();
 }
 
 // ---------------------------------------------------------------------------
@@ -686,6 +722,8 @@ void Dialog::routeCommand(int id) {
 
 bool Dialog::updateData(bool save) {
     buildControls();
+    if (!save)
+        FormLoad::noteLoad();
     DataExchange dx(*this, save);
     failedId_ = -1;
     try {

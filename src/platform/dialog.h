@@ -35,6 +35,7 @@
 #include <QColor>
 #include <QDialog>
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -133,6 +134,28 @@ constexpr int IdApplyNow = 0x3021;
 using ExitGuard = std::function<bool(QWidget& window)>;
 ExitGuard setExitGuard(ExitGuard guard);
 
+// A form fills its own fields from its data (a record shown, a new record
+// begun, the typing dropped): what changes in them meanwhile is loaded, never
+// typed, whichever input set the load off. When the outermost scope ends
+// after a Dialog::updateData(false) ran within it, the hook is told the form
+// (its fields now show what was loaded). A refused move loads nothing and
+// leaves the typing as it was.
+class FormLoad {
+public:
+    explicit FormLoad(QWidget* form);
+    ~FormLoad();
+    FormLoad(const FormLoad&) = delete;
+    FormLoad& operator=(const FormLoad&) = delete;
+    static bool running();
+    // Called from updateData(false).
+    static void noteLoad();
+    using LoadedHook = std::function<void(QWidget& form)>;
+    static LoadedHook setLoadedHook(LoadedHook hook);
+
+private:
+    QPointer<QWidget> form_;
+};
+
 using ModalDriver = std::function<void(QDialog&)>;
 // Installs a driver for every following doModal and returns the previous one;
 // an empty driver restores the normal modal loop.
@@ -218,6 +241,8 @@ public:
     virtual bool onInitDialog();
     // Default: updateData(true), and endDialog(IdOk) when it succeeds.
     virtual void onOK();
+    // After onInitDialog and the first focus: the dialog stands as started.
+    virtual void onStarted() {}
     // Default: endDialog(IdCancel).
     virtual void onCancel();
     // Every notification of a control with an ID comes here. The base handles

@@ -65,6 +65,8 @@ public:
     virtual void onClosing() {}
     // Closes every frame of the document and deletes it; `this` is gone afterwards.
     void closeDocument();
+    // Whether closeDocument runs now (its frames close by the program).
+    bool isClosing() const { return closing_; }
 
     // Registration of views; views call these themselves.
     void addView(View* view);

@@ -172,6 +172,7 @@ int earlyKeyInterval = 300;
 // A key typed for a window while a question stood over it.
 struct HeldKey {
     QPointer<QWidget> window;
+    QPointer<QWidget> field; // where the caret stood as the key was typed
     int key = 0;
     Qt::KeyboardModifiers modifiers;
     QString text;
@@ -204,7 +205,9 @@ bool typesInto(QWidget* to, const HeldKey& k) {
 }
 
 // Once no question is open, the held keys go, in the order typed, to the
-// text box that has the caret in the window they were typed for.
+// text box that had the caret in the window they were typed for, when it
+// still has it: a key typed on a button (Save, say) is not typed into the
+// field that takes the caret afterwards (the next record's).
 void handBackHeldKeys() {
     if (heldKeys().empty())
         return;
@@ -216,7 +219,7 @@ void handBackHeldKeys() {
     for (const HeldKey& k : keys) {
         QWidget* window = k.window;
         QWidget* to = window && window->isVisible() ? window->focusWidget() : nullptr;
-        if (!to || !typesInto(to, k))
+        if (!to || to != k.field || !typesInto(to, k))
             continue;
         QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.text);
         QCoreApplication::sendEvent(to, &press);
@@ -267,7 +270,8 @@ protected:
             if (early || typingOn) {
                 if (event->type() == QEvent::KeyPress) {
                     const auto* key = static_cast<QKeyEvent*>(event);
-                    heldKeys().push_back({typedFor_, key->key(), key->modifiers(), key->text()});
+                    heldKeys().push_back({typedFor_, typedFor_ ? typedFor_->focusWidget() : nullptr, key->key(),
+                                          key->modifiers(), key->text()});
                     typed_.start();
                 }
                 event->accept(); // an accepted override also keeps the key from the box's shortcuts

@@ -395,9 +395,10 @@ TEST_F(DescriptionForm, PlottedRockChoicesShowTheirSymbols) {
 namespace {
 
 // Typing on right after Save: the keys that reach the shortcut choice as it
-// opens (a space would press its button) are not its answers; after "Start
-// New Record" they land in the filled field the caret comes to, selected so
-// that they replace it, and Tab goes on to the heading.
+// opens (a space would press its button) are not its answers, nor are they
+// typed into the next record's field that only takes the caret afterwards.
+// After "Start New Record" the caret stands in the filled base, selected so
+// that what is typed then replaces it, and Tab goes on to the heading.
 TEST_F(DescriptionForm, TypingOnAfterASaveGoesIntoTheNextRecord) {
     bool answeredByKeys = false;
     Modal modal([&](QDialog& d) {
@@ -421,7 +422,7 @@ TEST_F(DescriptionForm, TypingOnAfterASaveGoesIntoTheNextRecord) {
     EXPECT_EQ(dlg->focusWidget(), base);
     EXPECT_EQ(base->selectedText(), QStringLiteral("4940")); // filled from the record before
     QTest::qWait(20);
-    EXPECT_EQ(base->text(), QStringLiteral("49 60")); // the keys typed, none lost
+    EXPECT_EQ(base->text(), QStringLiteral("4940")) << "keys typed elsewhere landed in the next record";
     QTest::keyClick(base, Qt::Key_Tab);
     EXPECT_EQ(dlg->focusWidget(), dlg->item(D::IdHeading));
 }
@@ -501,6 +502,54 @@ TEST_F(DescriptionForm, DeletingOneOfEqualDescriptionsTakesOnlyItsOwnBox) {
     EXPECT_EQ(column(QStringLiteral("SELECT TOP_DEPTH FROM KV_GEOLOGY_DESC_TEXT ORDER BY TOP_DEPTH")),
               (QStringList{"1805", "1810"}));
     EXPECT_EQ(boxes(), (QStringList{"1800", "1805", "1810"}));
+}
+
+// The Core Description form's depths as a user meets them: New proposes the
+// top where the shown record ends with the base selected, a click into the
+// proposed top selects it (typing replaces it); a save refuses a base that is
+// not a number and a top below its base, each in a box that names the field,
+// and stores nothing.
+TEST_F(DescriptionForm, NewProposesSelectedDepthsAndASaveRefusesWhatTheFormForbids) {
+    Modal modal(StartNew);
+    auto dlg = open(QStringLiteral("core"));
+    dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+    type(*dlg, "3120", "3150", "Upper sandstone", "", "ss");
+    dlg->clickButton(P::ID_FILE_SAVE);
+    ASSERT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_GEOLOGY_DESC_TEXT")), QStringList{"1"});
+    dlg->clickButton(P::ID_RECORD_FIRST);
+    ASSERT_EQ(dlg->itemText(D::IdTop), QStringLiteral("3120"));
+
+    // New with the mouse: the top where the shown record ends, the base selected.
+    QTest::mouseClick(qobject_cast<QWidget*>(dlg->item(P::ID_RECORD_ADD)), Qt::LeftButton);
+    auto* top = qobject_cast<QLineEdit*>(dlg->item(D::IdTop));
+    auto* base = qobject_cast<QLineEdit*>(dlg->item(D::IdBase));
+    ASSERT_TRUE(top && base);
+    EXPECT_EQ(top->text(), QStringLiteral("3150"));
+    EXPECT_EQ(dlg->focusWidget(), base);
+    EXPECT_EQ(base->selectedText(), base->text());
+    // A click into the proposed top selects it: what is typed replaces it.
+    QTest::mouseClick(top, Qt::LeftButton);
+    QTest::qWait(10);
+    QTest::keyClicks(top, "3230");
+    EXPECT_EQ(top->text(), QStringLiteral("3230"));
+
+    // A base that is not a number: a box names the field.
+    rui->boxes.clear();
+    dlg->setItemText(D::IdHeading, QStringLiteral("Lower"));
+    dlg->setItemText(D::IdBase, QStringLiteral("zzz"));
+    dlg->clickButton(P::ID_FILE_SAVE);
+    ASSERT_FALSE(rui->boxes.empty()) << "the refusal was not said";
+    EXPECT_TRUE(rui->boxes.back().text.contains(QStringLiteral("Base: Enter a number.")))
+        << rui->boxes.back().text.toStdString();
+    // A top below its base.
+    rui->boxes.clear();
+    dlg->setItemText(D::IdBase, QStringLiteral("3200"));
+    dlg->clickButton(P::ID_FILE_SAVE);
+    ASSERT_FALSE(rui->boxes.empty()) << "a top below its base was stored without a word";
+    EXPECT_TRUE(rui->boxes.back().text.contains(QStringLiteral("lies below the base")))
+        << rui->boxes.back().text.toStdString();
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_GEOLOGY_DESC_TEXT")), QStringList{"1"});
 }
 
 } // namespace

@@ -128,9 +128,10 @@ TEST_F(RecordDialog, OpenModesGiveDialogModesAndButtons) {
         EXPECT_EQ(dlg.enabled(P::ID_RECORD_REFRESH), c.undoOn);
         EXPECT_EQ(dlg.enabled(P::ID_RECORD_QUERY), c.queryOn);
         EXPECT_EQ(dlg.enabled(P::ID_RECORD_NEXT), c.nextOn);
-        // On the first row First and Prev are off.
-        EXPECT_FALSE(dlg.enabled(P::ID_RECORD_FIRST));
-        EXPECT_FALSE(dlg.enabled(P::ID_RECORD_PREV));
+        // On the first row First and Prev are off; from a new record they
+        // reach the stored rows.
+        EXPECT_EQ(dlg.enabled(P::ID_RECORD_FIRST), c.editState == P::StateAdding);
+        EXPECT_EQ(dlg.enabled(P::ID_RECORD_PREV), c.editState == P::StateAdding);
     }
 }
 

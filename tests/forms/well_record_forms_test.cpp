@@ -209,13 +209,12 @@ TEST_F(WellRecordForms, ModelessMorningReportGoesWithItsWindow) {
     ASSERT_TRUE(dlg->CreateModeless(nullptr));
     EXPECT_FALSE(dlg->m_bModal);
     EXPECT_TRUE(dlg->isVisible());
-    // An empty form: the data error box says the mandatory date, and No leaves without saving.
+    // A new record nobody typed into (its mandatory fields empty): Escape
+    // leaves it without a word and stores nothing.
     rui->answers = {kv::IdNo};
     rui->boxes.clear();
     dlg->reject(); // Escape
-    ASSERT_FALSE(rui->boxes.empty());
-    EXPECT_TRUE(rui->boxes.back().text.startsWith("Data error found!")) << rui->boxes.back().text.toStdString();
-    EXPECT_TRUE(rui->boxes.back().text.contains("Mandatory")) << rui->boxes.back().text.toStdString();
+    EXPECT_TRUE(rui->boxes.empty()) << rui->boxes.front().text.toStdString();
     QEventLoop loop;
     QTimer::singleShot(0, &loop, &QEventLoop::quit);
     loop.exec();

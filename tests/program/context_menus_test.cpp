@@ -134,6 +134,30 @@ protected:
     }
 };
 
+// One click on a text box lets it take the keys: End and the letters typed
+// at once go into the box, not to the log, and a click outside stores them.
+// A box clicked and left untouched leaves no undo step.
+TEST_F(TextBoxMenu, OneClickOnABoxTakesTheKeysAndAnUntouchedBoxLeavesNoUndoStep) {
+    OpenLog({3});
+    const QPoint outside(30, doc_->DepthToPixel(1015));
+    ASSERT_NE(Editor(), nullptr) << "a click on the box opens it";
+    QTest::mouseClick(Pane(0), Qt::LeftButton, Qt::NoModifier, outside);
+    Settle();
+    EXPECT_FALSE(main_->queryCommand(10359).enabled()) << "an untouched box left an undo step";
+
+    CAnnoRichEditCtrl* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    QWidget* keys = main_->focusWidget(); // where the keyboard's keys go
+    ASSERT_EQ(keys, editor) << "the keys go to " << (keys ? kvtest::ClassName(*keys).toStdString() : "nothing");
+    QTest::keyClick(keys, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(keys, " shale");
+    EXPECT_TRUE(editor->toPlainText().endsWith(" shale")) << editor->toPlainText().toStdString();
+    QTest::mouseClick(Pane(0), Qt::LeftButton, Qt::NoModifier, outside);
+    Settle();
+    EXPECT_TRUE(main_->queryCommand(10359).enabled());
+    EXPECT_TRUE(db_->selectTexts("SELECT TEXT_DESC FROM KV_RTF_ANNOTATION").at(0).at(0).contains("shale"));
+}
+
 // The text box's own menu: every item, Delete (answered Yes) last, which
 // deletes the box and ends the editing from inside the control's event.
 TEST_F(TextBoxMenu, EveryItemRunsAndTheControlOutlivesItsOwnMenuEvent) {

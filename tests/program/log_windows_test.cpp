@@ -327,7 +327,13 @@ protected:
         ASSERT_FALSE(typed.empty()) << "no window holds typing";
         ui_->boxes.clear();
         ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo, kv::IdNo, kv::IdNo, kv::IdNo};
+        // The answer that lets the typing go ("Close it anyway?" is answered Yes).
+        ui_->whileShown = [this](const kvtest::ShownBox& b) {
+            if (b.text.endsWith("Close it anyway?"))
+                ui_->answers.push_front(kv::IdYes);
+        };
         CloseLog();
+        ui_->whileShown = nullptr;
         for (const auto& [w, outlives] : typed) {
             if (outlives) {
                 EXPECT_TRUE(w && w->isVisible() && kv::HoldsTyping(w))

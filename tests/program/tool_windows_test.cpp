@@ -177,8 +177,8 @@ TEST_F(ToolWindows, EscapeClosesEveryToolAndADoubleClickOpensItAgain) {
             ASSERT_TRUE(tool->windowHandle());
             EXPECT_EQ(tool->windowHandle()->transientParent(), main_->windowHandle());
             // The bit sheet opens on a new bit at the clicked depth, with no number
-            // yet: Escape asks, as a record form does; No leaves without saving
-            // (Yes would stay to correct it).
+            // yet: nothing typed, Escape leaves it without a word, as a record
+            // form does.
             const bool newBit = doc_->m_pBitRecordsSheet != nullptr;
             ui_->boxes.clear();
             ui_->answers.clear();
@@ -186,10 +186,7 @@ TEST_F(ToolWindows, EscapeClosesEveryToolAndADoubleClickOpensItAgain) {
                 ui_->answers = {kv::IdNo};
             QTest::keyClick(tool, Qt::Key_Escape);
             Settle();
-            if (newBit) {
-                ASSERT_EQ(ui_->boxes.size(), 1u);
-                EXPECT_TRUE(ui_->boxes[0].text.startsWith(QStringLiteral("Data error found!")));
-            }
+            EXPECT_TRUE(ui_->boxes.empty()) << ui_->boxes.front().text.toStdString();
             EXPECT_TRUE(tool.isNull()) << "still there after Escape";
             EXPECT_EQ(doc_->m_pModelessDialog, nullptr);
             EXPECT_EQ(doc_->m_pBitRecordsSheet, nullptr);

@@ -219,24 +219,11 @@ void CVShaleView::RefreshLayer() {
     m_dNullValue = -999.25;
     if (!Database() || !m_pWellCache)
         return;
-    if (!m_pLayer->m_KV_DIGITAL_CURVE_ID.isEmpty()) {
-        ReadSettings();
-    } else {
-        if (!SelectGammaRaySource())
-            return;
-        if (!UpdateLayerColumns(
-                {QStringLiteral("KV_DIGITAL_CURVE_ID"), QStringLiteral("X_GRID_LEFT_SCALE"),
-                 QStringLiteral("X_GRID_RIGHT_SCALE"), QStringLiteral("X_GRID_SCALE_UNITS")},
-                {m_pLayer->m_KV_DIGITAL_CURVE_ID, 0.0, 150.0, QStringLiteral("Index")})) {
-            m_pLayer->m_KV_DIGITAL_CURVE_ID.clear();
-            return;
-        }
-        m_pLayer->m_X_GRID_LEFT_SCALE.SetValue(0);
-        m_pLayer->m_X_GRID_RIGHT_SCALE.SetValue(150);
-        m_pLayer->m_X_GRID_SCALE_UNITS = QStringLiteral("Index");
-        ReadSettings();
-        EditOptions();
-    }
+    // A layer without its gamma-ray curve draws nothing until the user
+    // chooses one ("Select Gamma Ray Source"): a refresh opens no window.
+    if (m_pLayer->m_KV_DIGITAL_CURVE_ID.isEmpty())
+        return;
+    ReadSettings();
     if (CurveExists(OutputId())) {
         BindOutput();
     } else if (CurveExists(m_pLayer->m_KV_DIGITAL_CURVE_ID)) {
@@ -278,6 +265,24 @@ bool CVShaleView::SelectGammaRaySource() {
     if (c.isEmpty())
         return false;
     m_pLayer->m_KV_DIGITAL_CURVE_ID = c;
+    return true;
+}
+
+bool CVShaleView::SetUpGammaRaySource() {
+    if (!UpdateLayerColumns(
+            {QStringLiteral("KV_DIGITAL_CURVE_ID"), QStringLiteral("X_GRID_LEFT_SCALE"),
+             QStringLiteral("X_GRID_RIGHT_SCALE"), QStringLiteral("X_GRID_SCALE_UNITS")},
+            {m_pLayer->m_KV_DIGITAL_CURVE_ID, 0.0, 150.0, QStringLiteral("Index")})) {
+        m_pLayer->m_KV_DIGITAL_CURVE_ID.clear();
+        return false;
+    }
+    m_pLayer->m_X_GRID_LEFT_SCALE.SetValue(0);
+    m_pLayer->m_X_GRID_RIGHT_SCALE.SetValue(150);
+    m_pLayer->m_X_GRID_SCALE_UNITS = QStringLiteral("Index");
+    ReadSettings();
+    if (!EditOptions())
+        ComputeVShaleCurve();
+    FinishRefresh();
     return true;
 }
 
@@ -339,8 +344,10 @@ bool CVShaleView::OnCommand(int id, long long extra) {
     if (id == kEndMenu)
         return true;
     if (id == kSelectSource) {
+        // The first source sets the layer up with its options.
+        const bool first = m_pLayer->m_KV_DIGITAL_CURVE_ID.isEmpty();
         if (SelectGammaRaySource())
-            ApplyGammaRaySource();
+            first ? SetUpGammaRaySource() : ApplyGammaRaySource();
         docx::RedrawAllViews(m_pDoc);
         return true;
     }
@@ -399,10 +406,10 @@ bool RefreshOutput(CVShaleLayerBase& v) {
 
 void CVShalePorosityView::RefreshLayer() {
     CCurveView::RefreshLayer();
-    if (!Database() || !RefreshOutput(*this))
-        return;
-    if (m_pLayer->m_KV_DIGITAL_CURVE_ID.isEmpty() || m_pLayer->m_PPDM_DIGITAL_CURVE_ID.isEmpty())
-        EditOptions();
+    // Inputs not chosen yet are chosen through "Vshale Options": a refresh
+    // opens no window.
+    if (Database())
+        RefreshOutput(*this);
 }
 
 bool CVShalePorosityView::ComputeVShalePorosity() {
@@ -477,10 +484,10 @@ bool CVshaleMinimumView::ShowLayerHelp() {
 
 void CVshaleMinimumView::RefreshLayer() {
     CCurveView::RefreshLayer();
-    if (!Database() || !RefreshOutput(*this))
-        return;
-    if (m_pLayer->m_KV_DIGITAL_CURVE_ID.isEmpty() || m_pLayer->m_PPDM_DIGITAL_CURVE_ID.isEmpty())
-        EditOptions();
+    // Inputs not chosen yet are chosen through "Vshale Options": a refresh
+    // opens no window.
+    if (Database())
+        RefreshOutput(*this);
 }
 
 bool CVshaleMinimumView::ComputeVShaleMinimum() {

@@ -52,6 +52,8 @@ public:
 
     bool SelectGammaRaySource();
     bool ApplyGammaRaySource();
+    // The first gamma-ray source chosen: the layer's defaults stored, its options asked.
+    bool SetUpGammaRaySource();
     bool SetMethod(const QString& method);
     bool EditOptions() override;
     bool ComputeVShaleCurve();

@@ -535,6 +535,10 @@ void CExtRichEditView::ConvertPlainRows() {
 
 // ---- editing --------------------------------------------------------------
 
+namespace {
+constexpr const char* kEditedProperty = "kvBoxEdited";
+} // namespace
+
 CRTFAnnoData* CExtRichEditView::EditedRow() const {
     if (!m_pEditor || !m_bBound)
         return nullptr;
@@ -584,6 +588,10 @@ void CExtRichEditView::OpenEditor(CRTFAnnoData& row, const QRect& rect, bool loa
         m_pEditor->SetRTF(row.m_strTextDesc);
     m_pEditor->ApplyProfileFont(QStringLiteral("RTF Font"), true);
     m_strEditorOpenedRtf = m_pEditor->GetRTF();
+    // What the box shows now is loaded; only a change of it from now on is an edit.
+    m_pEditor->setProperty(kEditedProperty, false);
+    QObject::connect(m_pEditor->document(), &QTextDocument::contentsChange, m_pEditor.get(),
+                     [editor = m_pEditor.get()] { editor->setProperty(kEditedProperty, true); });
     editingDocs().insert(m_pDoc);
     ShowAnnotationBars();
     m_rcRubber = Rect();
@@ -637,6 +645,9 @@ bool CExtRichEditView::OnLayerLButtonUp(int, int x, int y) {
                 return false;
             m_rcBox = r;
             OpenEditor(*row, r.toQRect(), true);
+            // One click opens the box for typing: the keys go to it, not to the log.
+            if (m_pEditor)
+                m_pEditor->setFocus(Qt::MouseFocusReason);
             return false;
         }
     }
@@ -788,7 +799,7 @@ void CExtRichEditView::EndEditing(bool save) {
     // box was moved or sized, and the text only when it was typed in, so a
     // colleague's words read meanwhile stay, and a scrolled log moves nothing.
     const QString mine = m_pEditor->GetRTF();
-    if (save && mine != m_strEditorOpenedRtf) {
+    if (save && m_pEditor->property(kEditedProperty).toBool() && mine != m_strEditorOpenedRtf) {
         if (CRTFAnnoData* edited = EditedRow()) {
             CRTFAnnoData before;
             before.CopyFrom(*edited);

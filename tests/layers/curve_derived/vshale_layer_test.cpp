@@ -254,3 +254,31 @@ TEST(VShaleLayer, SecondMinimumDialogEndsAndHelps) {
     kv::setHelpRouter(std::move(previous));
     EXPECT_EQ(topic, QStringLiteral("Chapter Eight-Lithology Layers.htm#am"));
 }
+
+// The three V-shale layers without their input curves chosen open no window
+// when they are built or refreshed (every reload and rebuild does that); the
+// user chooses the inputs from the layer's menu, which asks.
+TEST(VShaleLayer, ARefreshOpensNoWindow) {
+    DerivedFixture f;
+    f.addCurve(QStringLiteral("GR"), DerivedFixture::samples({{1000, 0}, {1010, 150}}));
+    f.addLayer(QStringLiteral("T"), {QStringLiteral("VSH"), 77, 1});
+    f.addLayer(QStringLiteral("T"), {QStringLiteral("VPOR"), 78, 2});
+    f.addLayer(QStringLiteral("T"), {QStringLiteral("VMIN"), 79, 3});
+    QStringList opened;
+    ModalGuard driver([&opened](QDialog& d) {
+        opened << d.windowTitle();
+        if (auto* w = dynamic_cast<kv::ModalWindow*>(&d))
+            w->endDialog(kv::IdCancel);
+        else
+            d.reject();
+    });
+    auto pane = f.makePane(QStringLiteral("T"));
+    ASSERT_EQ(pane->m_layers.size(), 3u);
+    for (auto& layer : pane->m_layers)
+        layer->RefreshLayer();
+    EXPECT_EQ(opened, QStringList()) << "a refresh opened a window";
+    auto* gamma = dynamic_cast<CVShaleView*>(pane->m_layers.at(0).get());
+    ASSERT_NE(gamma, nullptr);
+    EXPECT_TRUE(gamma->OnCommand(410)); // "Select Gamma Ray Source"
+    EXPECT_EQ(opened.size(), 1) << "the user's choice asks";
+}

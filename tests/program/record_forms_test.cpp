@@ -1,0 +1,283 @@
+// A record form on a log is browsed and left as a user does it, with the
+// mouse on its buttons and keys into the field with the caret: what the
+// program loads into the fields is never taken for typing, what the user
+// types is offered once, and closing the log can be taken back.
+#include "program_fixture.h"
+#include "context_menu_fixture.h"
+
+#include "app/command_table.h"
+#include "app/app_dialogs.h"
+#include "app/kelvane_app.h"
+#include "app/log_windows.h"
+#include "common/dialog_registry.h"
+#include "forms/record_protocol.h"
+#include "layers/core_records/core_record_dialogs.h"
+#include "logview/pane_view.h"
+#include "platform/modal_runs.h"
+#include "../app/reloads_settled.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class RecordForms : public kvtest::ContextMenus {
+protected:
+    static QPushButton* Button(QWidget* window, const QString& text) {
+        for (QPushButton* b : window->findChildren<QPushButton*>())
+            if (b->isVisible() && b->text().remove(QLatin1Char('&')) == text)
+                return b;
+        return nullptr;
+    }
+    // The record buttons clicked with the mouse where they are enabled: a new
+    // record begun and left at once, then every way through the stored rows.
+    static int Browse(QWidget* form) {
+        int clicks = 0;
+        for (const char* name : {"New", "First", "Next", "Last", "Prev", "New", "Prev", "First"})
+            if (QPushButton* b = Button(form, name); b && b->isEnabled()) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                QCoreApplication::processEvents();
+                ++clicks;
+            }
+        return clicks;
+    }
+    // The form's own way out, as the user takes it.
+    static void Leave(QWidget* form) {
+        for (const char* name : {"Exit", "Close", "Cancel"})
+            if (QPushButton* b = Button(form, name); b && b->isEnabled()) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+        form->close();
+    }
+    // The boxes that asked something.
+    QStringList Questions() {
+        QStringList out;
+        for (const kvtest::ShownBox& b : ui_->boxes)
+            out << b.text;
+        return out;
+    }
+    QString Stored() {
+        QString all;
+        for (const char* sql : {"SELECT UWI, ID, FORMATION, SAMPLE_TOP_MD FROM KV_FORMATION ORDER BY ID",
+                                "SELECT UWI, ID, UNITS, DEPTH_UNITS FROM KV_DIGITAL_CURVE ORDER BY ID"})
+            for (const QStringList& row : db_->selectTexts(sql))
+                all += row.join(QLatin1Char('|')) + QLatin1Char('\n');
+        return all;
+    }
+    void SeedRows() {
+        db_->execute("INSERT INTO KV_FORMATION (UWI, ID, FORMATION, SHORT_FORMATION, SAMPLE_TOP_MD) VALUES "
+                     "('W1', 1, 'Alpha Fm', 'ALP', 1002), ('W1', 2, 'Beta Fm', 'BET', 1010)");
+        // Units whose spelling differs in case from the lists' entries.
+        db_->execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, DEPTH_UNITS, NULL_VALUE) VALUES "
+                     "('W1', 'DT', 'US/M', 'M', -999.25), ('W1', 'GR', 'GAPI', 'M', -999.25)");
+    }
+};
+
+// Every record form the Reports and Data menus open on a log, modeless or
+// modal, browsed with the mouse and then left by its Exit: nothing is asked
+// (a new record left untouched included) and nothing is written.
+TEST_F(RecordForms, BrowsedWithTheMouseTheyAskNothingAndStoreNothing) {
+    OpenLog({3});
+    SeedRows();
+    const QString before = Stored();
+    QStringList browsed;
+    const auto browseAndLeave = [&](QWidget* form, const QString& what) {
+        SCOPED_TRACE(what.toStdString());
+        ui_->boxes.clear();
+        ui_->answers = {kv::IdCancel, kv::IdCancel, kv::IdCancel};
+        if (Browse(form) == 0)
+            return;
+        EXPECT_EQ(Questions(), QStringList()) << "browsing asked";
+        if (QWidget* modeless = form; kv::LogOfWindow(modeless))
+            EXPECT_FALSE(kv::HoldsTyping(modeless)) << "browsing is taken for typing";
+        ui_->boxes.clear();
+        QPointer<QWidget> guard(form);
+        Leave(form);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Questions(), QStringList()) << "the Exit asked about typing never done";
+        EXPECT_TRUE(!guard || !guard->isVisible()) << "the Exit kept the form";
+        browsed << what;
+    };
+    std::string running;
+    kv::setModalDriver([&](QDialog& d) {
+        if (kv::RecordFormIn(&d) && d.isVisible())
+            browseAndLeave(&d, QString::fromStdString(running) + " (modal " + kvtest::ClassName(d) + ")");
+        if (auto* w = dynamic_cast<kv::ModalWindow*>(&d); w && !w->isEnded())
+            w->endDialog(kv::IdCancel);
+        else if (d.isVisible())
+            d.reject();
+    });
+    for (const kv::commands::CommandRow& row : kv::commands::CommandTable()) {
+        const QString menu = row.menu ? QString::fromUtf8(row.menu) : QString();
+        if (!row.id || !(row.menus & kv::commands::kMenu4) || !(menu.startsWith("&Reports") || menu.startsWith("&Data")))
+            continue;
+        if (!doc_ || !main_->queryCommand(row.id).enabled())
+            continue;
+        running = std::to_string(row.id) + " " + kv::commands::CommandName(row.id).toStdString();
+        const std::set<QWidget*> open = TopLevels();
+        main_->executeCommand(row.id);
+        QCoreApplication::processEvents();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !open.count(w) && kv::RecordFormIn(w))
+                browseAndLeave(w, QString::fromStdString(running));
+        CloseTools();
+    }
+    // The curve descriptions from the dialog registry.
+    running = "the Curves dialog";
+    kv::DialogArgs args;
+    args.db = doc_->GetDatabase();
+    args.uwi = "W1";
+    kv::OpenRegisteredDialog(kv::dialogs::kCurves, args);
+    EXPECT_TRUE(browsed.join('\n').contains("Curves dialog")) << browsed.join('\n').toStdString();
+    EXPECT_TRUE(browsed.join('\n').contains("6036")) << "the Formation form was not browsed";
+    EXPECT_EQ(Stored(), before);
+}
+
+// Typing in the Formation form is offered at its Exit once; Yes stores it and
+// closes the form. File > Close with typing in it offers Cancel, which keeps
+// the log and the form with the typing; No then closes both.
+TEST_F(RecordForms, TypingIsOfferedOnceYesSavesAndClosesCloseLogMayBeCancelled) {
+    OpenLog({3});
+    SeedRows();
+    const auto openForm = [this]() -> QPointer<QWidget> {
+        const std::set<QWidget*> open = TopLevels();
+        main_->executeCommand(6036); // Reports > Formation...
+        Settle();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !open.count(w) && kv::RecordFormIn(w))
+                return w;
+        return nullptr;
+    };
+    const auto firstField = [](QWidget* form) -> QLineEdit* {
+        for (QLineEdit* e : form->findChildren<QLineEdit*>())
+            if (e->isVisible() && e->isEnabled() && !e->isReadOnly() && e->text() == "Alpha Fm")
+                return e;
+        return nullptr;
+    };
+    QPointer<QWidget> form = openForm();
+    ASSERT_TRUE(form);
+    QTest::mouseClick(Button(form, "First"), Qt::LeftButton);
+    QPointer<QLineEdit> name = firstField(form);
+    ASSERT_TRUE(name) << "the form does not show the first formation";
+    kvtest::TypeInto(name, "Alpha Sandstone");
+    ASSERT_TRUE(kv::HoldsTyping(form));
+
+    // Yes saves and closes, asked once.
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdYes, kv::IdYes, kv::IdYes};
+    Leave(form);
+    Settle();
+    int questions = 0; // about the typing (the save's own confirmation of a change aside)
+    for (const kvtest::ShownBox& b : ui_->boxes)
+        questions += b.text.startsWith("Changes made") || b.text.startsWith("Save what was typed");
+    EXPECT_EQ(questions, 1) << Questions().join(" | ").toStdString();
+    EXPECT_TRUE(!form || !form->isVisible()) << "Yes saved but kept the form";
+    EXPECT_EQ(db_->selectTexts("SELECT FORMATION FROM KV_FORMATION WHERE ID = 1").at(0).at(0), "Alpha Sandstone");
+
+    // File > Close with typing: Cancel keeps both.
+    form = openForm();
+    ASSERT_TRUE(form);
+    QTest::mouseClick(Button(form, "First"), Qt::LeftButton);
+    name = nullptr;
+    for (QLineEdit* e : form->findChildren<QLineEdit*>())
+        if (e->isVisible() && e->text() == "Alpha Sandstone")
+            name = e;
+    ASSERT_TRUE(name);
+    kvtest::TypeInto(name, "Alpha Shale");
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdCancel};
+    main_->executeCommand(57602);
+    Settle();
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(ui_->boxes.front().style & kv::mb::ButtonMask, unsigned(kv::mb::YesNoCancel));
+    ASSERT_TRUE(doc_ && main_->activeChild() == frame_) << "Cancel closed the log";
+    ASSERT_TRUE(form && form->isVisible() && name) << "Cancel closed the form";
+    EXPECT_EQ(name->text(), "Alpha Shale");
+    // No closes the log and the form, storing nothing.
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdNo, kv::IdNo};
+    main_->executeCommand(57602);
+    Settle();
+    EXPECT_EQ(ui_->boxes.size(), 1u) << Questions().join(" | ").toStdString();
+    EXPECT_TRUE(!form || !form->isVisible());
+    EXPECT_EQ(db_->selectTexts("SELECT FORMATION FROM KV_FORMATION WHERE ID = 1").at(0).at(0), "Alpha Sandstone");
+}
+
+// The Core Plugs form's Exit (its OK button) with a plug typed in part:
+// the typing is offered, Yes to correct keeps the form, No leaves it and
+// stores nothing.
+TEST_F(RecordForms, AnExitBoundToOkOffersTheTyping) {
+    OpenLog({3});
+    int runs = 0;
+    kv::setModalDriver([&](QDialog& d) {
+        auto* plugs = dynamic_cast<CCorePlugDlg*>(&d);
+        if (!plugs) {
+            static_cast<kv::ModalWindow&>(d).endDialog(kv::IdCancel);
+            return;
+        }
+        ++runs;
+        auto* top = qobject_cast<QLineEdit*>(plugs->item(CCorePlugDlg::IdTop));
+        ASSERT_TRUE(top);
+        kvtest::TypeInto(top, "1001.5");
+        ui_->boxes.clear();
+        ui_->answers = {kv::IdYes}; // correct it
+        Leave(plugs);
+        ASSERT_EQ(ui_->boxes.size(), 1u) << "the Exit dropped the typing without a word";
+        EXPECT_TRUE(ui_->boxes.front().text.startsWith("Data error found!")) << ui_->boxes.front().text.toStdString();
+        ASSERT_FALSE(plugs->isEnded()) << "Yes to correct it closed the form";
+        EXPECT_EQ(top->text(), "1001.5");
+        ui_->answers = {kv::IdNo};
+        Leave(plugs);
+        EXPECT_TRUE(plugs->isEnded());
+    });
+    main_->executeCommand(10346); // Reports > Core Plugs...
+    Settle();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_CORE_PLUG_DATA").at(0).at(0), "0");
+}
+
+// A rebuild that waited while a tool held typing (View > Refresh Data) does
+// not close the tool once the typing is gone: the panes are built again when
+// the user closes it.
+TEST_F(RecordForms, ARebuildThatWaitedKeepsTheToolTheUserHolds) {
+    OpenLog({74}); // Core Interval Tests
+    const QPoint at(Pane(0)->width() / 2, doc_->DepthToPixel(1005));
+    QPointer<QWidget> tool = OpenTool(0, at);
+    ASSERT_TRUE(tool);
+    QPointer<QLineEdit> field;
+    for (QLineEdit* e : tool->findChildren<QLineEdit*>())
+        if (!field && e->isVisible() && e->isEnabled() && !e->isReadOnly())
+            field = e;
+    ASSERT_TRUE(field);
+    const QString shown = field->text();
+    kvtest::TypeInto(field, "1005.5");
+    ASSERT_TRUE(kv::HoldsTyping(tool));
+    QPointer<CPaneView> pane = Pane(0);
+    main_->executeCommand(10203); // View > Refresh Data
+    Settle();
+    ASSERT_TRUE(tool && tool->isVisible());
+    // The user takes the typing back: nothing holds the rebuild now.
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    if (shown.isEmpty())
+        QTest::keyClick(field, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(field, shown);
+    ASSERT_FALSE(kv::HoldsTyping(tool));
+    ASSERT_TRUE(kvtest::ReloadsSettled());
+    Settle();
+    EXPECT_TRUE(tool && tool->isVisible()) << "the rebuild closed the tool the user holds open";
+    EXPECT_TRUE(pane) << "the panes were built again under the tool";
+    // Closed by the user: the panes are built again.
+    ui_->answers = {kv::IdNo};
+    if (tool)
+        Leave(tool);
+    Settle();
+    ASSERT_TRUE(kvtest::ReloadsSettled());
+    Settle();
+    EXPECT_FALSE(pane) << "the rebuild that waited never ran";
+}
+
+} // namespace
