@@ -78,6 +78,15 @@ public:
                     break;
     }
 
+    // Takes out of both lists every action `drop(action)` names (rows this
+    // program moved without an action of its own: their replay would write
+    // them back where they no longer are). Not while a replay runs.
+    template <class F>
+    void DropActions(F&& drop) {
+        for (List* list : {&m_undoList, &m_redoList})
+            std::erase_if(*list, [&](const Entry& e) { return !e.action || drop(*e.action); });
+    }
+
     int UndoCount() const { return static_cast<int>(m_undoList.size()); }
     int RedoCount() const { return static_cast<int>(m_redoList.size()); }
     int Limit() const { return m_limit; }

@@ -424,6 +424,8 @@ bool CRecordProtocol::SaveRecordImpl(bool takeControls) {
         if (answer != kv::IdYes)
             return false;
     }
+    if (!adding && !OnBeforeUpdate())
+        return false;
     std::function<bool()> isSaved;
     // The rows the form was browsing: the new record is shown among them.
     const QString browsing = rs->m_filter;
@@ -533,6 +535,28 @@ void CRecordProtocol::DropPending() {
     }
     hasSnapshot_ = false;
     m_nEditState = StateIdle;
+}
+
+void CRecordProtocol::ReadRecordAgain() {
+    CExtRecordset* rs = OnGetRecordset();
+    if (!rs || !rs->IsOpen())
+        return;
+    rs->CancelUpdate();
+    hasSnapshot_ = false;
+    m_nEditState = StateIdle;
+    try {
+        // Read from the table, not from what the cursor holds.
+        rs->Requery();
+        for (long long i = 0; i < curIndex_ && !rs->IsEOF(); ++i)
+            rs->MoveNext();
+    } catch (const kv::DbError& e) {
+        ShowDatabaseError(e.text());
+    }
+    if (rs->IsOpen() && !rs->IsBOF() && !rs->IsEOF()) {
+        Form().updateData(false);
+        OnRecordLoaded();
+    }
+    UpdateButtons();
 }
 
 void CRecordProtocol::AfterMoveToRow() {

@@ -93,6 +93,10 @@ public:
 
     // The depth the next sub-interval show starts at (the document's selection top).
     double SelectionTop() const;
+    // After Edit > Undo or Redo: the copy of the picked bed is taken again
+    // from the log as the undo left it (the fields keep what is typed), so
+    // that a save compares with that, not with the bed before the undo.
+    void FollowUndo();
 
 private:
     // Writes an edited copy of the selected bed; the bed is selected again
