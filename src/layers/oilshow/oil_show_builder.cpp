@@ -349,6 +349,7 @@ void COilShowBuilderDlg::FollowUndo() {
         SelectIntervalAt(m_pBuffer, m_pBed->m_dTopDepth);
         return;
     }
+    ClearBed(); // a copy adds its components to those held
     m_pBed->CopyFrom(m_pBuffer->GetAt(row));
     m_pBed->SetStatus(' ');
 }
