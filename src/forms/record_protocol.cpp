@@ -555,6 +555,8 @@ void CRecordProtocol::ReadRecordAgain() {
     if (rs->IsOpen() && !rs->IsBOF() && !rs->IsEOF()) {
         Form().updateData(false);
         OnRecordLoaded();
+        // Editable again, as when the form showed the record first.
+        BeginEdit();
     }
     UpdateButtons();
 }

@@ -495,6 +495,8 @@ bool CWellDlg::ValidateRecord() {
 }
 
 bool CWellDlg::OnRecordSaved() {
+    // What this form wrote is what it read now.
+    OnRecordLoaded();
     if (!m_set.m_bMoved)
         return true;
     m_set.m_bMoved = false;

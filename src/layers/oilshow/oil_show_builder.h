@@ -7,6 +7,7 @@
 #include "layers/oilshow/oil_show_rules.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -31,7 +32,8 @@ public:
     CLithIntervalBuffer* m_pBuffer = nullptr;
     // The private copy of the bed being edited; top 0 and base -1 when none.
     std::unique_ptr<CLithIntervalData> m_pBed;
-    CPaneView* m_pPane = nullptr;
+    // The pane may go before the builder (the main window deletes both).
+    QPointer<CPaneView> m_pPane;
     int m_nTemplateId = 0;
 
     virtual void ApplyAtSelection() {}
