@@ -14,6 +14,8 @@
 #include "common/dialog_registry.h"
 #include "data/lith_interval_buffer.h"
 #include "forms/mud_work_dlgs.h"
+#include "forms/project_dlg.h"
+#include "common/date_format.h"
 #include "import/core_imports.h"
 #include "layers/lithology/lith_maintenance.h"
 #include "layers/welldata/range_data_list.h"
@@ -778,6 +780,50 @@ TEST_F(TeamAccess, ALogAColleagueRenamedOpensUnderItsNewNameAndOneDeletedCloses)
     ui_->boxes.clear();
     ASSERT_TRUE(readAgain());
     EXPECT_TRUE(Boxes().join(" | ").contains("deleted the log LOG1 R")) << Describe();
+    EXPECT_EQ(Log(), nullptr) << "the window outlived its log";
+}
+
+// The open log renamed, then deleted, by this program itself (the Log form
+// of Edit > Log..., reached from the window of another log): the window
+// follows as it follows a colleague's change, without naming another user.
+TEST_F(TeamAccess, ALogRenamedOrDeletedInThisProgramIsNotBlamedOnAnotherUser) {
+    ASSERT_NE(OpenLogAs("anna", true), nullptr);
+    app_->ColleagueChanges()->SetInterval(0);
+    QCoreApplication::processEvents();
+    const auto readAgain = [] {
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
+        return kvtest::ReloadsSettled();
+    };
+    {
+        CProjectDlg form(main_);
+        form.m_set.setConnection(app_->GetDatabase());
+        form.m_set.m_ID = "LOG1";
+        form.show();
+        form.setItemText(CProjectDlg::IdId, "LOG1 R");
+        TIMESTAMP_STRUCT start{};
+        start.year = 2026;
+        start.month = 12;
+        start.day = 1;
+        form.setItemText(CProjectDlg::IdStartDate, FormatWindowDate(start, true));
+        ui_->answers = {kv::IdYes};
+        form.clickButton(CRecordProtocol::ID_FILE_SAVE);
+    }
+    ASSERT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_PROJECT WHERE ID = 'LOG1 R'").at(0).at(0), "1") << Describe();
+    QCoreApplication::processEvents();
+    ui_->boxes.clear();
+    ASSERT_TRUE(readAgain());
+    EXPECT_TRUE(Boxes().join(" | ").contains("The log LOG1 was renamed to LOG1 R in another window.")) << Describe();
+    EXPECT_FALSE(Boxes().join(" | ").contains("Another user")) << Describe();
+    ASSERT_NE(Log(), nullptr) << Describe();
+    EXPECT_EQ(Log()->GetDocument()->GetLogId(), "LOG1 R");
+
+    app_->GetDatabase()->execute("DELETE FROM KV_PROJECT WHERE ID = 'LOG1 R'");
+    QCoreApplication::processEvents();
+    ui_->boxes.clear();
+    ASSERT_TRUE(readAgain());
+    EXPECT_TRUE(Boxes().join(" | ").contains("The log LOG1 R was deleted in another window.")) << Describe();
+    EXPECT_FALSE(Boxes().join(" | ").contains("Another user")) << Describe();
     EXPECT_EQ(Log(), nullptr) << "the window outlived its log";
 }
 
