@@ -20,6 +20,7 @@
 #include "layers/texture/texture_common.h"
 
 #include <QComboBox>
+#include <QPointer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -195,19 +196,25 @@ protected:
         EXPECT_TRUE(dlg->OnUpdateButton()) << Describe();
         QCoreApplication::processEvents();
     }
-    void Interbed(double top, const QString& percent) {
+    // The Interbedding dialog from the rock type builder, its fields typed.
+    CInterbeddingDlg* TypeInterbed(double top, const QString& percent) {
         CRockTypeBuilderDlg* b = RockBuilderAt(top + 5);
-        ASSERT_NE(b, nullptr) << Describe();
+        if (!b)
+            return nullptr;
         b->clickButton(CRockTypeBuilderDlg::IdInterbeds);
         QCoreApplication::processEvents();
         auto* dlg = dynamic_cast<CInterbeddingDlg*>(Doc()->m_pModelessDialog.data());
-        ASSERT_NE(dlg, nullptr) << Describe();
-        ASSERT_TRUE(Select(*dlg, CInterbeddingDlg::IdMain, "ss ["));
-        ASSERT_TRUE(Select(*dlg, CInterbeddingDlg::IdSecondary, "sh")) << dlg->count(CInterbeddingDlg::IdSecondary) << " " << (dlg->count(CInterbeddingDlg::IdSecondary) ? dlg->stringAt(CInterbeddingDlg::IdSecondary, 0).toStdString() : "");
-        ASSERT_GT(dlg->count(CInterbeddingDlg::IdBedding), 0);
+        if (!dlg || !Select(*dlg, CInterbeddingDlg::IdMain, "ss [") || !Select(*dlg, CInterbeddingDlg::IdSecondary, "sh") ||
+            dlg->count(CInterbeddingDlg::IdBedding) == 0)
+            return nullptr;
         dlg->setCurSel(CInterbeddingDlg::IdBedding, 0);
         dlg->setItemText(CInterbeddingDlg::IdTopPercent, percent);
         dlg->setItemText(CInterbeddingDlg::IdBasePercent, percent);
+        return dlg;
+    }
+    void Interbed(double top, const QString& percent) {
+        CInterbeddingDlg* dlg = TypeInterbed(top, percent);
+        ASSERT_NE(dlg, nullptr) << Describe();
         EXPECT_TRUE(dlg->OnSave()) << Describe();
         QCoreApplication::processEvents();
     }
@@ -350,6 +357,34 @@ TEST_F(OwnWrites, UndoAfterShiftDataNeitherBlamesAnotherUserNorDoublesTheBed) {
     }
     EXPECT_EQ(undone, 3) << steps.join(", ").toStdString();
     EXPECT_EQ(Blamed(), QStringList()) << Describe();
+    EXPECT_EQ(Intervals(), 1);
+}
+
+// The Interbedding dialog, typed in and kept open over Edit > Undo of a
+// change of its bed: the dialog stays with what is typed, and its Save
+// compares with the bed as the undo left it, naming no other user.
+TEST_F(OwnWrites, TheInterbeddingDialogKeptOverAnUndoSavesWithoutBlamingAnotherUser) {
+    ASSERT_NE(OpenOwnLog(), nullptr) << Describe();
+    Rock(1650, "ss", true);
+    Rock(1650, "ls");
+    auto rock = [this] {
+        return db_->selectTexts("SELECT MAJOR_ROCK_TYPE FROM KV_LITH_MAJOR_ROCK_TYPE WHERE UWI = 'W-O'").at(0).at(0);
+    };
+    ASSERT_EQ(rock(), "ls");
+    QPointer<CInterbeddingDlg> dlg = TypeInterbed(1650, "30");
+    ASSERT_NE(dlg, nullptr) << Describe();
+    Blamed();
+    ui_->answers = {kv::IdNo, kv::IdNo};
+    ASSERT_TRUE(Undo());
+    EXPECT_EQ(rock(), "ss");
+    ASSERT_TRUE(dlg && Doc()->m_pModelessDialog.data() == dlg.data()) << Describe();
+    EXPECT_EQ(dlg->itemText(CInterbeddingDlg::IdTopPercent), "30") << "the typing stays";
+    EXPECT_EQ(Blamed(), QStringList()) << Describe();
+    ui_->answers.clear();
+    EXPECT_TRUE(dlg->OnSave()) << Describe();
+    EXPECT_EQ(Blamed(), QStringList()) << Describe();
+    EXPECT_EQ(Count("KV_LITH_INTERBEDS", 1650), 1);
+    EXPECT_EQ(rock(), "ss") << "the save keeps what the undo gave back";
     EXPECT_EQ(Intervals(), 1);
 }
 
