@@ -35,6 +35,18 @@ namespace tx = kv::texture;
 
 class OwnWrites : public GeologistDay {
 protected:
+    // A click in a bed waits out the double click interval: short here, so
+    // that the many clicks stay quick.
+    void SetUp() override {
+        GeologistDay::SetUp();
+        interval_ = QApplication::doubleClickInterval();
+        QApplication::setDoubleClickInterval(80);
+    }
+    void TearDown() override {
+        QApplication::setDoubleClickInterval(interval_);
+        GeologistDay::TearDown();
+    }
+    int interval_ = 400;
     // A metric log of the template on a new well, its symbols track shown,
     // opened at 1640 m.
     CSplitFrame* OpenOwnLog() {
@@ -178,7 +190,8 @@ protected:
         EXPECT_TRUE(b->SaveEntireInterval()) << Describe();
         QCoreApplication::processEvents();
     }
-    void ContactAngle(double top, const QString& angle) {
+    // `range`: the angle given to every bed whose base lies in a depth range.
+    void ContactAngle(double top, const QString& angle, bool range = false) {
         kv::DialogArgs args;
         args.parent = main_;
         args.db = Doc()->GetDatabase();
@@ -192,8 +205,15 @@ protected:
                 row = int(i);
         ASSERT_GE(row, 0);
         dlg->setSel(CBeddingContactDlg::IdList, row, true);
-        dlg->setItemText(CBeddingContactDlg::IdAngle, angle);
-        EXPECT_TRUE(dlg->OnUpdateButton()) << Describe();
+        if (range) {
+            dlg->setItemText(CBeddingContactDlg::IdFrom, QString::number(top));
+            dlg->setItemText(CBeddingContactDlg::IdTo, QString::number(top + 20));
+            dlg->setItemText(CBeddingContactDlg::IdRangeAngle, angle);
+            EXPECT_TRUE(dlg->OnApplyRange()) << Describe();
+        } else {
+            dlg->setItemText(CBeddingContactDlg::IdAngle, angle);
+            EXPECT_TRUE(dlg->OnUpdateButton()) << Describe();
+        }
         QCoreApplication::processEvents();
     }
     // The Interbedding dialog from the rock type builder, its fields typed.
@@ -284,6 +304,7 @@ TEST_F(OwnWrites, EveryPairOfEditsOnOneBedAndUndoNeverBlameAnotherUser) {
         {"grain size", [&] { Texture(top, tx::kToolGrainSize, n % 2 ? "c snd" : "m snd", "vc snd"); }},
         {"rounding", [&] { Texture(top, tx::kToolRounding, n % 2 ? "ang" : "sbang", "rdd"); }},
         {"contact angle", [&] { ContactAngle(top, QString::number(10 + n)); }},
+        {"contact angles of a range", [&] { ContactAngle(top, QString::number(10 + n), true); }},
         {"interbeds", [&] { Interbed(top, QString::number(10 + n)); }},
     };
     const std::vector<std::pair<const char*, Tool>> checkers = {
@@ -302,13 +323,19 @@ TEST_F(OwnWrites, EveryPairOfEditsOnOneBedAndUndoNeverBlameAnotherUser) {
             EXPECT_EQ(Intervals(), 1);
         }
     // A checker after a checker, and a writer after a writer.
-    for (const auto& [name, tool] : {writers[0], writers[2], writers[3], writers[1], checkers[1], checkers[2],
-                                     checkers[0], checkers[2]}) {
+    for (const auto& [name, tool] : {writers[0], writers[2], writers[4], writers[3], writers[1], checkers[1],
+                                     checkers[2], checkers[0], checkers[2]}) {
         SCOPED_TRACE(name);
         ++n;
         tool();
         EXPECT_EQ(Blamed(), QStringList()) << Describe();
     }
+
+    // Each tool wrote what it shows.
+    for (const char* table : {"KV_LITH_CATEGORY_SUBINTERVAL_2", "KV_LITH_OIL_SHOW", "KV_LITH_GRAIN_SIZE",
+                              "KV_LITH_INTERBEDS"})
+        EXPECT_GT(Count(table, top), 0) << table;
+    EXPECT_FALSE(db_->selectTexts("SELECT DIP_ANGLE FROM KV_LITH_MAJOR_ROCK_TYPE WHERE UWI = 'W-O'").at(0).at(0).isEmpty());
 
     // Everything undone, step by step.
     int undone = 0;
