@@ -92,6 +92,15 @@ public:
         return true;
     }
     bool Declined() const override { return m_declined; }
+    QStringList ReplayRows(bool undo) const override {
+        const QString buffer = QString::number(quintptr(m_buffer)) + u':';
+        const QString compared = m_buffer->StoredRowKey(undo ? afterKey() : beforeKey());
+        const QString written = m_buffer->StoredRowKey(undo ? beforeKey() : afterKey());
+        if (compared.isEmpty())
+            return {};
+        return {buffer + compared, buffer + written};
+    }
+    void SetRowReplayedInGroup(bool replayed) override { m_replayedInGroup = replayed; }
     CBuffer* Buffer() const { return m_buffer; }
     // The row was written since without an action of its own: what is stored
     // there now is what this document left. `done`: the action is in the undo
@@ -126,7 +135,7 @@ private:
         m_declined = false;
         // This program's own writes since are what it left.
         kv::FollowOwnWritesNow();
-        if (left.isNull())
+        if (left.isNull() || m_replayedInGroup)
             return true; // not known: nothing to compare with
         const QString now = m_buffer->StoredRowPrint(key);
         if (now.isNull() || now == left)
@@ -160,6 +169,7 @@ private:
     QString m_leftAfter;  // stored after the change (or its redo)
     QString m_leftBefore; // stored after its undo
     bool m_declined = false;
+    bool m_replayedInGroup = false; // an earlier action of the group replayed the row
 };
 
 // A handler reached from a widget's signal: nothing may escape into Qt.

@@ -3,6 +3,7 @@
 // is recorded as an action; the actions of one user operation share a group
 // number and are undone and redone together.
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <memory>
@@ -20,6 +21,15 @@ public:
     // After a false: the user answered No to replaying it over another user's
     // change. Nothing is said more.
     virtual bool Declined() const { return false; }
+    // The rows the replay compares (first) and writes, as keys; empty when
+    // not known. An action of a group whose row an earlier action of the same
+    // group has just replayed finds it as that replay left it, not as it
+    // left it itself: it is told so and does not compare.
+    virtual QStringList ReplayRows(bool undo) const {
+        (void)undo;
+        return {};
+    }
+    virtual void SetRowReplayedInGroup(bool replayed) { (void)replayed; }
 };
 
 // What the lists need of the document that owns them.

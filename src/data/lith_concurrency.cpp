@@ -373,6 +373,15 @@ void CLithIntervalBuffer::notePrintsAfterWrite(double lo, double hi, const CLith
         if (readStoredBed(after->m_dTopDepth, after->m_dBaseDepth, &stored)) {
             m_readPrints[key] = FullBedPrint(stored);
             m_lastWritten = std::make_pair(key, QLatin1Char('=') + m_readPrints[key]);
+            // The cache holds the bed as a read gives it (not the writer's
+            // copy, whose texts may be spelt otherwise): a tool's copy taken
+            // from it then compares equal with what is stored.
+            for (int i = 0; i < GetCount(); ++i)
+                if (CLithIntervalData* held = GetAt(i); held && bedKey(held->m_dTopDepth, held->m_dBaseDepth) == key) {
+                    held->m_Components.clear(); // a copy adds its components to those held
+                    held->CopyFrom(&stored);
+                    held->SetStatus(' ');
+                }
         }
     } catch (const kv::DbError&) {
     }

@@ -263,20 +263,6 @@ bool CLithIntervalBuffer::ApplyChange(CLithIntervalData* before, CLithIntervalDa
 }
 
 void CLithIntervalBuffer::NoteBedWrittenHere(const CLithIntervalData& bed) {
-    // The cache holds the bed as stored, as a read gives it: a tool's copy
-    // taken from it then compares equal with what is stored.
-    const auto key = bedKey(bed.m_dTopDepth, bed.m_dBaseDepth);
-    CLithIntervalData stored;
-    try {
-        if (readStoredBed(bed.m_dTopDepth, bed.m_dBaseDepth, &stored))
-            for (int i = 0; i < GetCount(); ++i)
-                if (CLithIntervalData* held = GetAt(i); held && bedKey(held->m_dTopDepth, held->m_dBaseDepth) == key) {
-                    held->m_Components.clear(); // a copy adds its components to those held
-                    held->CopyFrom(&stored);
-                    held->SetStatus(' ');
-                }
-    } catch (const kv::DbError&) {
-    }
     notePrintsAfterWrite(bed.m_dTopDepth, bed.m_dBaseDepth, &bed);
     tellBedsWritten();
 }

@@ -10,6 +10,8 @@
 #include "common/dialog_registry.h"
 #include "data/lith_interval_buffer.h"
 #include "forms/global_data_shift_dlg.h"
+#include "layers/fills/generic_category_view.h"
+#include "layers/fills/generic_data_dlg.h"
 #include "layers/lithology/interbedding_dlg.h"
 #include "layers/lithology/lith_dialogs.h"
 #include "layers/lithology/rock_type_builder.h"
@@ -58,6 +60,16 @@ protected:
             return nullptr;
         db_->execute("UPDATE KV_LOG_TRACK SET DISPLAY = 'Y', ACTIVE_LAYER_ID = 'Oil Show' WHERE PRJ_ID = 'Own 1' "
                      "AND ID = 'Symbols'");
+        // Bed fills of a group of two fill types, in the fills track.
+        db_->execute("UPDATE KV_LOG_TRACK SET DISPLAY = 'Y', ACTIVE_LAYER_ID = 'Generic Fills (BR)' WHERE PRJ_ID = "
+                     "'Own 1' AND ID = 'Lithology and Fills'");
+        db_->execute("UPDATE KV_LOG_LAYER SET LITHO_FACIES_ID = 'Reefs', LITH_LOG_ID = 'GEOLOGIST' WHERE PRJ_ID = "
+                     "'Own 1' AND ID = 'Generic Fills (BR)'");
+        for (const char* fill : {"coral", "algal"})
+            db_->execute("INSERT INTO KV_FACIES_FILL_TYPES (GROUP_ID, FILL_ID, LONG_NAME, BG_COLOR_RED, BG_COLOR_GREEN, "
+                         "BG_COLOR_BLUE, FG_COLOR_RED, FG_COLOR_GREEN, FG_COLOR_BLUE) VALUES ('Reefs', ?, ?, 200, 0, 0, "
+                         "0, 0, 0)",
+                         {QString(fill), QString(fill)});
         app_->m_fnOpenLogDialog = [](QWidget*, CDynaDatabase*, const QString&, OpenLogChoice& choice) {
             choice.chosenEntry = QStringLiteral("V  Own 1");
             return true;
@@ -99,6 +111,10 @@ protected:
             .at(0)
             .at(0)
             .toInt();
+    }
+    double Base(double top) {
+        const auto rows = db_->selectTexts("SELECT BASE_DEPTH FROM KV_LITH_INTERVAL WHERE UWI = 'W-O' AND TOP_DEPTH = ?", {top});
+        return rows.empty() ? 0 : rows.at(0).at(0).toDouble();
     }
     int Intervals() {
         return db_->selectTexts("SELECT COUNT(*) FROM KV_LITH_INTERVAL WHERE UWI = 'W-O'").at(0).at(0).toInt();
@@ -152,6 +168,41 @@ protected:
         CPaneView* lith = PaneOf(Log(), "Lithology");
         QTest::mouseClick(lith, Qt::LeftButton, {}, At(lith, Doc(), at, 0.3));
         QTest::qWait(QApplication::doubleClickInterval() + 50);
+    }
+    // A Ctrl-drag of the bed's base in the lithology column, the rock type
+    // builder open; Yes to the resize.
+    void Drag(double top, double base, double to) {
+        ASSERT_NE(RockBuilderAt(top + 5), nullptr) << Describe();
+        CPaneView* lith = PaneOf(Log(), "Lithology");
+        const int x = lith->width() / 2;
+        constexpr int kLeft = 0x1, kCtrl = 0x8;
+        const int from = Doc()->DepthToPixel(base - 0.2), at = Doc()->DepthToPixel(to);
+        lith->OnMouseMove(kCtrl, x, from);
+        lith->OnLButtonDown(kCtrl | kLeft, x, from);
+        lith->OnMouseMove(kCtrl | kLeft, x, at);
+        lith->OnLButtonUp(kCtrl, x, at);
+        QCoreApplication::processEvents();
+    }
+    // A bed fill dragged in the fills column, its fill type chosen in the
+    // entry the layer's double click opens.
+    void Fill(double top, double from, double to, const QString& fill) {
+        Doc()->CloseModelessDialog();
+        CPaneView* pane = PaneOf(Log(), "Lithology and Fills");
+        ASSERT_NE(pane, nullptr) << Describe();
+        CGenericCategoryViewBR* view = nullptr;
+        for (const auto& layer : pane->m_layers)
+            if (auto* v = dynamic_cast<CGenericCategoryViewBR*>(layer.get()))
+                view = v;
+        ASSERT_NE(view, nullptr) << Describe();
+        const int x = pane->width() / 2;
+        view->OnLayerDoubleClick(0, x, Doc()->DepthToPixel(top + 5));
+        ASSERT_NE(view->m_pFillDlg, nullptr) << Describe();
+        view->m_pFillDlg->m_strFillId = fill;
+        pane->OnLButtonDown(1, x, Doc()->DepthToPixel(from));
+        pane->OnMouseMove(1, x, Doc()->DepthToPixel(from + 0.5)); // the first move places the start
+        pane->OnMouseMove(1, x, Doc()->DepthToPixel(to));
+        pane->OnLButtonUp(0, x, Doc()->DepthToPixel(to));
+        QCoreApplication::processEvents();
     }
     void OilShow(double top, int percent) {
         COilShowView* view = nullptr;
@@ -311,6 +362,12 @@ TEST_F(OwnWrites, EveryPairOfEditsOnOneBedAndUndoNeverBlameAnotherUser) {
         {"rock type", [&] { Rock(top, n % 2 ? "ls" : "ss"); }},
         {"accessory", [&] { Accessory(top, top + 1 + n % 8); }},
         {"oil show", [&] { OilShow(top, 10 + n); }},
+        {"fill", [&] { Fill(top, top + 2 + n % 3, top + 5 + n % 3, n % 2 ? "coral" : "algal"); }},
+        {"drag", [&] {
+             const double base = Base(top);
+             Drag(top, base, base > 1659 ? 1658 : 1660);
+             EXPECT_NE(Base(top), base) << Describe();
+         }},
     };
     for (const auto& [wrote, write] : writers)
         for (const auto& [checked, check] : checkers) {
@@ -324,7 +381,7 @@ TEST_F(OwnWrites, EveryPairOfEditsOnOneBedAndUndoNeverBlameAnotherUser) {
         }
     // A checker after a checker, and a writer after a writer.
     for (const auto& [name, tool] : {writers[0], writers[2], writers[4], writers[3], writers[1], checkers[1],
-                                     checkers[2], checkers[0], checkers[2]}) {
+                                     checkers[2], checkers[3], checkers[0], checkers[3], checkers[2]}) {
         SCOPED_TRACE(name);
         ++n;
         tool();
@@ -335,6 +392,7 @@ TEST_F(OwnWrites, EveryPairOfEditsOnOneBedAndUndoNeverBlameAnotherUser) {
     for (const char* table : {"KV_LITH_CATEGORY_SUBINTERVAL_2", "KV_LITH_OIL_SHOW", "KV_LITH_GRAIN_SIZE",
                               "KV_LITH_INTERBEDS"})
         EXPECT_GT(Count(table, top), 0) << table;
+    EXPECT_GT(db_->selectTexts("SELECT COUNT(*) FROM KV_GENERIC_CATEGORY WHERE UWI = 'W-O'").at(0).at(0).toInt(), 0);
     EXPECT_FALSE(db_->selectTexts("SELECT DIP_ANGLE FROM KV_LITH_MAJOR_ROCK_TYPE WHERE UWI = 'W-O'").at(0).at(0).isEmpty());
 
     // Everything undone, step by step.
