@@ -32,6 +32,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -1058,6 +1059,9 @@ void OwnStatementComing(kv::DbConnection& db, const QString& sql, const QVariant
     OwnWrites& own = Own();
     if (own.replaying)
         return; // an undo step keeps what it leaves itself
+    // The open logs live in the program's thread; a worker's connection is no log's.
+    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
     const QStringList wells = WellsOfStatement(sql, params);
     if (wells.size() != 1)
         return;
