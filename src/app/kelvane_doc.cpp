@@ -29,6 +29,7 @@
 #include "schema/well_sets.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QRegularExpression>
@@ -1055,6 +1056,66 @@ void PostFollow() {
     });
 }
 
+// What a statement's text says of the rows it changes, read once per text:
+// bulk writes send one text many times with other parameters.
+struct StatementShape {
+    // The values a column is given or compared with: written in the text,
+    // or the parameters (0-based) that carry them.
+    struct Column {
+        QStringList literals;
+        std::vector<int> params;
+        QStringList of(const QVariantList& values) const {
+            QStringList out = literals;
+            for (int p : params)
+                if (p < values.size() && !values.at(p).isNull())
+                    out << values.at(p).toString();
+            out.removeDuplicates();
+            out.removeAll(QString());
+            return out;
+        }
+    };
+    bool moves = false; // an UPDATE moving rows (a shift)
+    bool beds = false;  // a table of the beds
+    Column uwi, log, top, base;
+};
+
+const StatementShape& ShapeOf(const QString& sql) {
+    static QHash<QString, StatementShape> shapes;
+    if (const auto it = shapes.constFind(sql); it != shapes.cend())
+        return *it;
+    if (shapes.size() > 512)
+        shapes.clear();
+    StatementShape shape;
+    qsizetype start = 0;
+    while (start < sql.size() && sql.at(start).isSpace())
+        ++start;
+    const bool update = QStringView(sql).mid(start, 6).compare(QLatin1String("UPDATE"), Qt::CaseInsensitive) == 0;
+    shape.moves = update && MovesRows(sql);
+    const QString table = TableOfStatement(sql);
+    shape.beds = table.startsWith(QLatin1String("KV_LITH_"), Qt::CaseInsensitive);
+    if (shape.moves || shape.beds) {
+        // Each parameter as a mark that names it.
+        static const QString kMark = QStringLiteral("\x01?");
+        QVariantList marks;
+        for (qsizetype i = 0, n = sql.count(u'?'); i < n; ++i)
+            marks << kMark + QString::number(i);
+        const bool interbeds = table.compare(QLatin1String("KV_LITH_INTERBEDS"), Qt::CaseInsensitive) == 0;
+        const std::pair<StatementShape::Column*, QString> columns[] = {
+            {&shape.uwi, QStringLiteral("UWI")},
+            {&shape.log, interbeds ? QStringLiteral("ID") : QStringLiteral("LITH_LOG_ID")},
+            {&shape.top, QStringLiteral("TOP_DEPTH")},
+            {&shape.base, QStringLiteral("BASE_DEPTH")}};
+        for (const auto& [column, name] : columns)
+            for (const QString& value : ValuesOfStatement(sql, marks, name)) {
+                if (value.startsWith(kMark))
+                    column->params.push_back(value.mid(kMark.size()).toInt());
+                else
+                    column->literals << value;
+            }
+    }
+    return *shapes.insert(sql, shape);
+}
+
 void OwnStatementComing(kv::DbConnection& db, const QString& sql, const QVariantList& params) {
     OwnWrites& own = Own();
     if (own.replaying)
@@ -1062,29 +1123,34 @@ void OwnStatementComing(kv::DbConnection& db, const QString& sql, const QVariant
     // The open logs live in the program's thread; a worker's connection is no log's.
     if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
         return;
-    const QStringList wells = WellsOfStatement(sql, params);
+    // Every write passes here (a long import too): the cheap tests first.
+    const std::vector<CKelvaneDoc*> docs = KelvaneDocHost().LogDocuments();
+    if (std::none_of(docs.begin(), docs.end(), [&](CKelvaneDoc* d) { return d && d->GetDatabase() == &db; }))
+        return;
+    const StatementShape& shape = ShapeOf(sql);
+    if (!shape.moves && !shape.beds)
+        return;
+    const QStringList wells = shape.uwi.of(params);
     if (wells.size() != 1)
         return;
     const QString uwi = wells.front();
-    if (MovesRows(sql)) {
+    if (shape.moves) {
         if (!own.movedWells.contains(uwi, Qt::CaseInsensitive))
             own.movedWells << uwi;
         PostFollow();
         return;
     }
-    const QString table = TableOfStatement(sql);
-    if (!table.startsWith(QLatin1String("KV_LITH_"), Qt::CaseInsensitive))
+    // Only a log holding the well's beds follows them.
+    if (std::none_of(docs.begin(), docs.end(),
+                     [&](CKelvaneDoc* d) { return d && d->GetDatabase() == &db && d->FindWellCache(uwi); }))
         return;
-    const bool interbeds = table.compare(QLatin1String("KV_LITH_INTERBEDS"), Qt::CaseInsensitive) == 0;
-    const QStringList logs =
-        ValuesOfStatement(sql, params, interbeds ? QStringLiteral("ID") : QStringLiteral("LITH_LOG_ID"));
+    const QStringList logs = shape.log.of(params);
     if (logs.size() != 1)
         return;
     // The beds the statement names by their depths; one that names none may
     // reach any bed of the log.
     double lo = -1e9, hi = 1e9;
-    const QStringList depths = ValuesOfStatement(sql, params, QStringLiteral("TOP_DEPTH")) +
-                               ValuesOfStatement(sql, params, QStringLiteral("BASE_DEPTH"));
+    const QStringList depths = shape.top.of(params) + shape.base.of(params);
     if (!depths.isEmpty()) {
         lo = 1e9;
         hi = -1e9;
@@ -1097,7 +1163,7 @@ void OwnStatementComing(kv::DbConnection& db, const QString& sql, const QVariant
             hi = std::max(hi, v);
         }
     }
-    for (CKelvaneDoc* doc : KelvaneDocHost().LogDocuments()) {
+    for (CKelvaneDoc* doc : docs) {
         if (!doc || doc->GetDatabase() != &db || !doc->m_pUndoRedo)
             continue;
         CWellCache* cache = doc->FindWellCache(uwi);
