@@ -76,7 +76,6 @@ public:
     bool ApplyChange(CLithIntervalData* before, CLithIntervalData* after, QString* error);
     bool WriteChange(CLithIntervalData* before, CLithIntervalData* after, QString* error,
                      bool resizeExisting);
-    // Records the undo action of a change the caller wrote itself; takes the copies.
     // What this program's own writes past the buffer (a dialog's statement,
     // a tool's) leave of the beds as read: beds are keyed by their depths.
     using BedKey = std::pair<long long, long long>;
@@ -97,6 +96,7 @@ public:
     // read as it is stored now (so that no later save takes this user's write
     // for another user's), and the other open logs of the well read it again.
     void NoteBedWrittenHere(const CLithIntervalData& bed);
+    // Records the undo action of a change the caller wrote itself; takes the copies.
     bool CommitChangeOrDiscard(CLithIntervalData* before, CLithIntervalData* after,
                                const QString& label, int unused, bool newGroup);
     bool CommitRowChange(CBufferDataObject* oldRow, CBufferDataObject* newRow, QString* error,
