@@ -499,7 +499,10 @@ void DDX_FieldCBText(CDataExchange* pDX, int id, QString& value, CDynaRecordset*
         const int index = dlg.findStringExact(id, -1, value);
         if (index >= 0)
             dlg.setCurSel(id, index);
-        else
+        // An entry that differs in letter case only ("us/m" for "US/M"): a box
+        // one types into shows the value as stored, so that reading it back
+        // changes nothing nobody touched.
+        if (index < 0 || dlg.stringAt(id, index) != value)
             dlg.setItemText(id, value);
         return;
     }
