@@ -96,16 +96,24 @@ std::unique_ptr<CDeferredReloads> g_reloads;
 
 // A log a colleague renamed is opened again under its new name, as the
 // renaming program does with its own; one deleted closes. The recent logs
-// follow the name.
-void FollowLogOfOthers(CKelvaneApp& app, CKelvaneDoc& doc, const QString& renamedTo) {
+// follow the name. `here`: this program renamed or deleted it (from the
+// window of another log), no other user.
+void FollowLogOfOthers(CKelvaneApp& app, CKelvaneDoc& doc, const QString& renamedTo, bool here) {
     const QString old = doc.GetLogId();
     const QString uwi = doc.GetPrimaryUwi();
-    kv::ui().messageBox(
-        renamedTo.isEmpty()
-            ? QStringLiteral("Another user has deleted the log %1. Its window closes.").arg(old)
-            : QStringLiteral("Another user has renamed the log %1 to %2. It opens again under its new name.")
-                  .arg(old, renamedTo),
-        QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconInformation);
+    QString text;
+    if (here)
+        text = renamedTo.isEmpty()
+                   ? QStringLiteral("The log %1 was deleted in another window. Its window closes.").arg(old)
+                   : QStringLiteral("The log %1 was renamed to %2 in another window. It opens again under its new "
+                                    "name.")
+                         .arg(old, renamedTo);
+    else
+        text = renamedTo.isEmpty()
+                   ? QStringLiteral("Another user has deleted the log %1. Its window closes.").arg(old)
+                   : QStringLiteral("Another user has renamed the log %1 to %2. It opens again under its new name.")
+                         .arg(old, renamedTo);
+    kv::ui().messageBox(text, QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconInformation);
     doc.closeDocument();
     if (renamedTo.isEmpty())
         return;
@@ -125,7 +133,7 @@ void ReadColleaguesChangesNow(CKelvaneApp& app) {
     // while a window holds typing: a later read follows it.
     if (QString renamedTo; frame && frame->GetDocument() == doc && frame->LogRenamedByOthers(renamedTo)) {
         if (!kv::AnyWindowHoldsWork(true))
-            FollowLogOfOthers(app, *doc, renamedTo);
+            FollowLogOfOthers(app, *doc, renamedTo, frame->LogRenamedHere());
         return;
     }
     // A grant or revoke needs the panes built again. An open builder closes

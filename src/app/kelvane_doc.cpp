@@ -9,6 +9,9 @@
 #include "common/device_units.h"
 #include "common/window_helpers.h"
 #include "common/dyna_database.h"
+#include "common/well_write_guard.h"
+#include "data/lith_interval_buffer.h"
+#include "platform/connection_watch.h"
 #include "data/buffer.h"
 #include "forms/record_protocol.h"
 #include "import/las_unwrap.h"
@@ -26,7 +29,11 @@
 #include "schema/well_sets.h"
 
 #include <QEvent>
+#include <QHash>
+#include <QCoreApplication>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -34,6 +41,9 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <map>
+#include <optional>
+#include <set>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -84,6 +94,15 @@ public:
         return true;
     }
     bool Declined() const override { return m_declined; }
+    QStringList ReplayRows(bool undo) const override {
+        const QString buffer = QString::number(quintptr(m_buffer)) + u':';
+        const QString compared = m_buffer->StoredRowKey(undo ? afterKey() : beforeKey());
+        const QString written = m_buffer->StoredRowKey(undo ? beforeKey() : afterKey());
+        if (compared.isEmpty())
+            return {};
+        return {buffer + compared, buffer + written};
+    }
+    void SetRowReplayedInGroup(bool replayed) override { m_replayedInGroup = replayed; }
     CBuffer* Buffer() const { return m_buffer; }
     // The row was written since without an action of its own: what is stored
     // there now is what this document left. `done`: the action is in the undo
@@ -103,6 +122,11 @@ public:
         return true;
     }
 
+    // The row the action compares in its list (`done`: the undo list) and
+    // what it left stored there (null: not known).
+    const CBufferDataObject* RowIn(bool done) const { return done ? afterKey() : beforeKey(); }
+    QString& LeftIn(bool done) { return done ? m_leftAfter : m_leftBefore; }
+
 private:
     // Where the change left its row, and where its undo left the row before it.
     const CBufferDataObject* afterKey() const { return m_new ? m_new.get() : m_old.get(); }
@@ -111,7 +135,9 @@ private:
     bool ConfirmStoredAsLeft(const CBufferDataObject* key, const QString& left, const CBufferDataObject* gives,
                              bool undo) {
         m_declined = false;
-        if (left.isNull())
+        // This program's own writes since are what it left.
+        kv::FollowOwnWritesNow();
+        if (left.isNull() || m_replayedInGroup)
             return true; // not known: nothing to compare with
         const QString now = m_buffer->StoredRowPrint(key);
         if (now.isNull() || now == left)
@@ -145,6 +171,7 @@ private:
     QString m_leftAfter;  // stored after the change (or its redo)
     QString m_leftBefore; // stored after its undo
     bool m_declined = false;
+    bool m_replayedInGroup = false; // an earlier action of the group replayed the row
 };
 
 // A handler reached from a widget's signal: nothing may escape into Qt.
@@ -994,13 +1021,305 @@ void CKelvaneDoc::ToolsClosed() {
     kv::RebuildLayoutLater(GetUwi());
 }
 
+// ---- This program's own writes past the buffers ------------------------------
+//
+// A dialog's statement, a tool's or a shift writes beds without the log's
+// buffer: the beds it changes that stood as read (in a buffer, or as an undo
+// step left them) count as read as stored after it, so that only another
+// connection's change is ever called another user's. Rows the program moves
+// (a shift of depths) take the undo steps of their well with them: replayed,
+// they would write the rows back at their old depths.
+namespace {
+
+using BedKey = CLithIntervalBuffer::BedKey;
+
+struct OwnBedWrite {
+    CKelvaneDoc* doc = nullptr;
+    QString uwi;
+    QString log;
+    double lo = 0;
+    double hi = 0;
+    std::vector<BedKey> prints;                 // beds as read that stood as stored
+    std::vector<std::pair<BedKey, bool>> steps; // undo steps (key, in the undo list) that did
+};
+
+struct OwnWrites {
+    std::vector<OwnBedWrite> beds;
+    QStringList movedWells;
+    bool posted = false;
+    int replaying = 0;
+};
+
+OwnWrites& Own() {
+    static OwnWrites own;
+    return own;
+}
+
+bool Meets(const BedKey& key, double lo, double hi) {
+    return double(key.first) / 100.0 <= hi + 0.005 && double(key.second) / 100.0 >= lo - 0.005;
+}
+
+std::optional<BedKey> BedKeyOfRow(const CBufferDataObject* row) {
+    const auto* bed = dynamic_cast<const CLithIntervalData*>(row);
+    if (!bed)
+        return std::nullopt;
+    return CLithIntervalBuffer::BedKeyOf(bed->m_dTopDepth, bed->m_dBaseDepth);
+}
+
+// The nearest step of `buffer` for each bed in each list: `f(action, key, done)`.
+template <class F>
+void ForNearestBedSteps(CKelvaneDoc& doc, CLithIntervalBuffer* buffer, F&& f) {
+    std::set<std::pair<BedKey, bool>> seen;
+    doc.m_pUndoRedo->ForNearestActions([&](CUndoAction& a, bool done) {
+        auto* b = dynamic_cast<BufferUndoAction*>(&a);
+        if (!b || b->Buffer() != buffer)
+            return false;
+        const std::optional<BedKey> key = BedKeyOfRow(b->RowIn(done));
+        if (key && seen.insert({*key, done}).second)
+            f(*b, *key, done);
+        return false;
+    });
+}
+
+// An UPDATE that gives a column a value computed from the column itself
+// (TOP_DEPTH = TOP_DEPTH + 100): rows move, as a shift moves them.
+bool MovesRows(const QString& sql) {
+    static const QRegularExpression update(QStringLiteral(R"(^\s*UPDATE\s+\S+\s+SET\s+(.*?)(?:\bWHERE\b|$))"),
+                                           QRegularExpression::CaseInsensitiveOption |
+                                               QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression fromItself(QStringLiteral(R"((?<![\w.])(\w+)\s*=\s*[^,=]*?(?<![\w.])\1(?!\w))"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = update.match(sql);
+    return m.hasMatch() && fromItself.match(m.captured(1)).hasMatch();
+}
+
+void FollowOwnWrites(bool mayDrop);
+
+void PostFollow() {
+    OwnWrites& own = Own();
+    if (own.posted || !QCoreApplication::instance())
+        return;
+    own.posted = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        Own().posted = false;
+        FollowOwnWrites(true);
+    });
+}
+
+// What a statement's text says of the rows it changes, read once per text:
+// bulk writes send one text many times with other parameters.
+struct StatementShape {
+    // The values a column is given or compared with: written in the text,
+    // or the parameters (0-based) that carry them.
+    struct Column {
+        QStringList literals;
+        std::vector<int> params;
+        QStringList of(const QVariantList& values) const {
+            QStringList out = literals;
+            for (int p : params)
+                if (p < values.size() && !values.at(p).isNull())
+                    out << values.at(p).toString();
+            out.removeDuplicates();
+            out.removeAll(QString());
+            return out;
+        }
+    };
+    bool moves = false; // an UPDATE moving rows (a shift)
+    bool beds = false;  // a table of the beds
+    Column uwi, log, top, base;
+};
+
+const StatementShape& ShapeOf(const QString& sql) {
+    static QHash<QString, StatementShape> shapes;
+    if (const auto it = shapes.constFind(sql); it != shapes.cend())
+        return *it;
+    if (shapes.size() > 512)
+        shapes.clear();
+    StatementShape shape;
+    qsizetype start = 0;
+    while (start < sql.size() && sql.at(start).isSpace())
+        ++start;
+    const bool update = QStringView(sql).mid(start, 6).compare(QLatin1String("UPDATE"), Qt::CaseInsensitive) == 0;
+    shape.moves = update && MovesRows(sql);
+    const QString table = TableOfStatement(sql);
+    shape.beds = table.startsWith(QLatin1String("KV_LITH_"), Qt::CaseInsensitive);
+    if (shape.moves || shape.beds) {
+        // Each parameter as a mark that names it.
+        static const QString kMark = QStringLiteral("\x01?");
+        QVariantList marks;
+        for (qsizetype i = 0, n = sql.count(u'?'); i < n; ++i)
+            marks << kMark + QString::number(i);
+        const bool interbeds = table.compare(QLatin1String("KV_LITH_INTERBEDS"), Qt::CaseInsensitive) == 0;
+        const std::pair<StatementShape::Column*, QString> columns[] = {
+            {&shape.uwi, QStringLiteral("UWI")},
+            {&shape.log, interbeds ? QStringLiteral("ID") : QStringLiteral("LITH_LOG_ID")},
+            {&shape.top, QStringLiteral("TOP_DEPTH")},
+            {&shape.base, QStringLiteral("BASE_DEPTH")}};
+        for (const auto& [column, name] : columns)
+            for (const QString& value : ValuesOfStatement(sql, marks, name)) {
+                if (value.startsWith(kMark))
+                    column->params.push_back(value.mid(kMark.size()).toInt());
+                else
+                    column->literals << value;
+            }
+    }
+    return *shapes.insert(sql, shape);
+}
+
+void OwnStatementComing(kv::DbConnection& db, const QString& sql, const QVariantList& params) {
+    OwnWrites& own = Own();
+    if (own.replaying)
+        return; // an undo step keeps what it leaves itself
+    // The open logs live in the program's thread; a worker's connection is no log's.
+    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
+    // Every write passes here (a long import too): the cheap tests first.
+    const std::vector<CKelvaneDoc*> docs = KelvaneDocHost().LogDocuments();
+    if (std::none_of(docs.begin(), docs.end(), [&](CKelvaneDoc* d) { return d && d->GetDatabase() == &db; }))
+        return;
+    const StatementShape& shape = ShapeOf(sql);
+    if (!shape.moves && !shape.beds)
+        return;
+    const QStringList wells = shape.uwi.of(params);
+    if (wells.size() != 1)
+        return;
+    const QString uwi = wells.front();
+    if (shape.moves) {
+        if (!own.movedWells.contains(uwi, Qt::CaseInsensitive))
+            own.movedWells << uwi;
+        PostFollow();
+        return;
+    }
+    // Only a log holding the well's beds follows them.
+    if (std::none_of(docs.begin(), docs.end(),
+                     [&](CKelvaneDoc* d) { return d && d->GetDatabase() == &db && d->FindWellCache(uwi); }))
+        return;
+    const QStringList logs = shape.log.of(params);
+    if (logs.size() != 1)
+        return;
+    // The beds the statement names by their depths; one that names none may
+    // reach any bed of the log.
+    double lo = -1e9, hi = 1e9;
+    const QStringList depths = shape.top.of(params) + shape.base.of(params);
+    if (!depths.isEmpty()) {
+        lo = 1e9;
+        hi = -1e9;
+        for (const QString& d : depths) {
+            bool ok = false;
+            const double v = d.toDouble(&ok);
+            if (!ok)
+                return;
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    }
+    for (CKelvaneDoc* doc : docs) {
+        if (!doc || doc->GetDatabase() != &db || !doc->m_pUndoRedo)
+            continue;
+        CWellCache* cache = doc->FindWellCache(uwi);
+        CLithIntervalBuffer* buffer = cache ? cache->FindLithIntervalBuffer(logs.front()) : nullptr;
+        if (!buffer || buffer->WritingNow())
+            continue;
+        const bool followed = std::any_of(own.beds.begin(), own.beds.end(), [&](const OwnBedWrite& w) {
+            return w.doc == doc && w.uwi.compare(uwi, Qt::CaseInsensitive) == 0 &&
+                   w.log.compare(logs.front(), Qt::CaseInsensitive) == 0 && w.lo <= lo && w.hi >= hi;
+        });
+        if (followed)
+            continue;
+        std::vector<std::pair<BufferUndoAction*, std::pair<BedKey, bool>>> steps;
+        ForNearestBedSteps(*doc, buffer, [&](BufferUndoAction& b, const BedKey& key, bool done) {
+            if (Meets(key, lo, hi) && !b.LeftIn(done).isNull())
+                steps.push_back({&b, {key, done}});
+        });
+        if (steps.empty() && !buffer->HoldsReadPrintsIn(lo, hi))
+            continue;
+        OwnBedWrite w{.doc = doc, .uwi = uwi, .log = logs.front(), .lo = lo, .hi = hi};
+        try {
+            const std::map<BedKey, QString> stored = buffer->StoredBedPrints(lo, hi);
+            w.prints = buffer->ReadPrintsMatching(lo, hi, stored);
+            for (const auto& [b, step] : steps) {
+                const auto now = stored.find(step.first);
+                if (b->LeftIn(step.second) == (now == stored.end() ? QStringLiteral("=") : now->second))
+                    w.steps.push_back(step);
+            }
+        } catch (const kv::DbError&) {
+            continue; // the statement meets the same error
+        }
+        own.beds.push_back(std::move(w));
+        PostFollow();
+    }
+}
+
+void FollowOwnWrites(bool mayDrop) {
+    OwnWrites& own = Own();
+    const std::vector<OwnBedWrite> beds = std::exchange(own.beds, {});
+    const std::vector<CKelvaneDoc*> docs = KelvaneDocHost().LogDocuments();
+    auto open = [&](CKelvaneDoc* doc) { return doc && std::find(docs.begin(), docs.end(), doc) != docs.end(); };
+    for (const OwnBedWrite& w : beds) {
+        if (!open(w.doc) || !w.doc->m_pUndoRedo)
+            continue;
+        CWellCache* cache = w.doc->FindWellCache(w.uwi);
+        CLithIntervalBuffer* buffer = cache ? cache->FindLithIntervalBuffer(w.log) : nullptr;
+        if (!buffer)
+            continue;
+        std::map<BedKey, QString> stored;
+        try {
+            stored = buffer->StoredBedPrints(w.lo, w.hi);
+        } catch (const kv::DbError&) {
+            continue;
+        }
+        buffer->TakeReadPrints(w.prints, stored);
+        ForNearestBedSteps(*w.doc, buffer, [&](BufferUndoAction& b, const BedKey& key, bool done) {
+            if (std::find(w.steps.begin(), w.steps.end(), std::make_pair(key, done)) == w.steps.end())
+                return;
+            const auto now = stored.find(key);
+            b.LeftIn(done) = now == stored.end() ? QStringLiteral("=") : now->second;
+        });
+    }
+    if (!mayDrop || own.replaying || own.movedWells.isEmpty())
+        return;
+    const QStringList moved = std::exchange(own.movedWells, {});
+    for (CKelvaneDoc* doc : docs)
+        if (doc && doc->m_pUndoRedo)
+            doc->m_pUndoRedo->DropActions([&](CUndoAction& a) {
+                auto* b = dynamic_cast<BufferUndoAction*>(&a);
+                return b && b->Buffer() && moved.contains(b->Buffer()->WellOfRows(), Qt::CaseInsensitive);
+            });
+}
+
+const bool g_ownWritesFollowed = [] {
+    kv::AddOwnStatementWatch(OwnStatementComing);
+    kv::SetOwnWritesFollower([] { FollowOwnWrites(false); });
+    return true;
+}();
+
+struct ReplayScope {
+    ReplayScope() { ++Own().replaying; }
+    ~ReplayScope() { --Own().replaying; }
+};
+
+} // namespace
+
+void FollowOwnWritesOfProgram() {
+    (void)g_ownWritesFollowed;
+    FollowOwnWrites(true);
+}
+
 void CKelvaneDoc::OnUndo() {
-    m_pUndoRedo->Undo();
+    FollowOwnWritesOfProgram();
+    {
+        ReplayScope replay;
+        m_pUndoRedo->Undo();
+    }
     AfterUndoRedo();
 }
 
 void CKelvaneDoc::OnRedo() {
-    m_pUndoRedo->Redo();
+    FollowOwnWritesOfProgram();
+    {
+        ReplayScope replay;
+        m_pUndoRedo->Redo();
+    }
     AfterUndoRedo();
 }
 

@@ -401,6 +401,8 @@ void CSplitFrame::OwnWriteComing(kv::DbConnection& db) {
         return;
     m_ownWritesPending = true;
     m_stampStoodBeforeOwnWrites = LayoutStamp() == m_builtLayoutStamp;
+    QString renamedTo;
+    m_logStoodBeforeOwnWrites = !LogRenamedByOthers(renamedTo);
     // After the user's action, with every write it makes (and a rollback's
     // undoing): a colleague's change seen before it still counts.
     QTimer::singleShot(0, this, [this] { FollowOwnWrites(); });
@@ -410,11 +412,18 @@ void CSplitFrame::FollowOwnWrites() {
     if (!m_ownWritesPending)
         return;
     m_ownWritesPending = false;
+    if (QString renamedTo; m_logStoodBeforeOwnWrites && LogRenamedByOthers(renamedTo))
+        m_logRenamedHere = true;
     if (!m_stampStoodBeforeOwnWrites)
         return;
     const QString stamp = LayoutStamp();
     if (!stamp.isEmpty())
         m_builtLayoutStamp = stamp;
+}
+
+bool CSplitFrame::LogRenamedHere() {
+    FollowOwnWrites();
+    return m_logRenamedHere;
 }
 
 bool CSplitFrame::LayoutChangedByOthers() {

@@ -135,6 +135,9 @@ public:
     // built: true then, with `renamedTo` its name now (empty: deleted). A
     // read that fails says no.
     bool LogRenamedByOthers(QString& renamedTo) const;
+    // Whether this program renamed or deleted the log itself (Edit > Log...
+    // in another window): the rename or delete then is no colleague's.
+    bool LogRenamedHere();
     CExtSplitterWnd* GetSplitter() const { return m_pSplitter; }
     CKelvaneDoc* GetDocument() const { return m_pDoc; }
 
@@ -268,6 +271,8 @@ private:
     int m_ownWriteWatch = 0;
     bool m_ownWritesPending = false;
     bool m_stampStoodBeforeOwnWrites = false;
+    bool m_logStoodBeforeOwnWrites = false; // stored under its name before them
+    bool m_logRenamedHere = false;          // and not after them
 
     CExtSplitterWnd* m_pSplitter = nullptr;
     CKelvaneDoc* m_pDoc = nullptr;

@@ -13,3 +13,8 @@ class CKelvaneDoc;
 // accepts takes what is stored now where `row` is found as left by this user.
 void NoteRowsRewritten(const std::function<bool(const CBuffer&)>& which, const CBufferDataObject& row,
                        CKelvaneDoc* also = nullptr);
+
+// What follows this program's own statements (the beds they change counted
+// as read as stored, the undo steps of rows a shift moved taken out) is done
+// now rather than once the event loop turns: before an Undo, say.
+void FollowOwnWritesOfProgram();

@@ -3,6 +3,7 @@
 #include "platform/interaction.h"
 
 #include <exception>
+#include <set>
 #include <vector>
 
 namespace {
@@ -44,10 +45,14 @@ bool CUndoRedo::Replay(List& from, List& to, bool undo) {
     QString error;
     size_t failed = count; // the action that failed, when one did
     m_owner.BeginReplay();
+    std::set<QString> replayed; // rows this group's replay has written
     for (size_t i = 0; i < count && failed == count; ++i) {
         Entry& e = from[i];
         bool refresh = true;
         bool ok = false;
+        const QStringList rows = e.action ? e.action->ReplayRows(undo) : QStringList();
+        if (e.action)
+            e.action->SetRowReplayedInGroup(!rows.isEmpty() && replayed.count(rows.front()) > 0);
         if (e.action) {
             // An escaping exception must not leave the transaction open.
             try {
@@ -60,6 +65,8 @@ bool CUndoRedo::Replay(List& from, List& to, bool undo) {
         restore[i] = refresh;
         if (!ok)
             failed = i;
+        else
+            replayed.insert(rows.begin(), rows.end());
     }
     QString endError;
     if (!m_owner.EndReplay(failed == count, endError) && failed == count) {

@@ -3,6 +3,7 @@
 // is recorded as an action; the actions of one user operation share a group
 // number and are undone and redone together.
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <memory>
@@ -20,6 +21,15 @@ public:
     // After a false: the user answered No to replaying it over another user's
     // change. Nothing is said more.
     virtual bool Declined() const { return false; }
+    // The rows the replay compares (first) and writes, as keys; empty when
+    // not known. An action of a group whose row an earlier action of the same
+    // group has just replayed finds it as that replay left it, not as it
+    // left it itself: it is told so and does not compare.
+    virtual QStringList ReplayRows(bool undo) const {
+        (void)undo;
+        return {};
+    }
+    virtual void SetRowReplayedInGroup(bool replayed) { (void)replayed; }
 };
 
 // What the lists need of the document that owns them.
@@ -76,6 +86,15 @@ public:
             for (Entry& e : *list)
                 if (e.action && f(*e.action, list == &m_undoList))
                     break;
+    }
+
+    // Takes out of both lists every action `drop(action)` names (rows this
+    // program moved without an action of its own: their replay would write
+    // them back where they no longer are). Not while a replay runs.
+    template <class F>
+    void DropActions(F&& drop) {
+        for (List* list : {&m_undoList, &m_redoList})
+            std::erase_if(*list, [&](const Entry& e) { return !e.action || drop(*e.action); });
     }
 
     int UndoCount() const { return static_cast<int>(m_undoList.size()); }

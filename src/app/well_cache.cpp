@@ -310,6 +310,13 @@ void CWellCache::LoadLithWindow(CLithIntervalBuffer* buffer, bool force) {
     buffer->Load(top, base);
 }
 
+CLithIntervalBuffer* CWellCache::FindLithIntervalBuffer(const QString& lithLogId) const {
+    for (const auto& e : m_lithIntervals)
+        if (e->key.compare(lithLogId, Qt::CaseInsensitive) == 0)
+            return e->buffer;
+    return nullptr;
+}
+
 CLithIntervalBuffer* CWellCache::GetLithIntervalBuffer(QString& lithLogId) {
     if (m_strUwi.isEmpty() || m_strUwi == kSystem)
         return nullptr;

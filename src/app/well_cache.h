@@ -245,6 +245,8 @@ public:
     // ---- Keyed lists (looked up; made, bound, loaded and appended when missing)
     // An empty ID means the "GEOLOGIST" log; the found ID is written back.
     CLithIntervalBuffer* GetLithIntervalBuffer(QString& lithLogId);
+    // The lithology log's buffer when this cache holds one; never makes one.
+    CLithIntervalBuffer* FindLithIntervalBuffer(const QString& lithLogId) const;
     // An empty group means "DETLITH"; the found group is written back.
     CDetLithologyBuffer* GetDetailedLithologyBuffer(QString& group);
     CDetLithScaleBuffer* GetDetLithScaleBuffer(const QString& group);

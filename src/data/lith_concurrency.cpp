@@ -3,6 +3,7 @@
 #include "common/message_box.h"
 #include "common/number_text.h"
 #include "data/lith_interval_buffer.h"
+#include "platform/connection_watch.h"
 #include "platform/db_error.h"
 #include "platform/interaction.h"
 
@@ -255,6 +256,8 @@ bool CLithIntervalBuffer::confirmUnchangedSinceRead(const CLithIntervalData* bef
                                                     std::unique_ptr<CLithIntervalData>* storedNow) {
     if (!before || !db())
         return true;
+    // What this program wrote itself meanwhile is what it read.
+    kv::FollowOwnWritesNow();
     const auto key = bedKey(before->m_dTopDepth, before->m_dBaseDepth);
     // Everything of the bed counts, not the rock alone: the write rewrites its
     // fills and interbed from the copy it was given.
@@ -370,7 +373,68 @@ void CLithIntervalBuffer::notePrintsAfterWrite(double lo, double hi, const CLith
         if (readStoredBed(after->m_dTopDepth, after->m_dBaseDepth, &stored)) {
             m_readPrints[key] = FullBedPrint(stored);
             m_lastWritten = std::make_pair(key, QLatin1Char('=') + m_readPrints[key]);
+            // The cache holds the bed as a read gives it (not the writer's
+            // copy, whose texts may be spelt otherwise): a tool's copy taken
+            // from it then compares equal with what is stored.
+            for (int i = 0; i < GetCount(); ++i)
+                if (CLithIntervalData* held = GetAt(i); held && bedKey(held->m_dTopDepth, held->m_dBaseDepth) == key) {
+                    held->m_Components.clear(); // a copy adds its components to those held
+                    held->CopyFrom(&stored);
+                    held->SetStatus(' ');
+                }
         }
     } catch (const kv::DbError&) {
+    }
+}
+
+namespace {
+bool meets(const CLithIntervalBuffer::BedKey& key, double lo, double hi) {
+    return double(key.first) / 100.0 <= hi + 0.005 && double(key.second) / 100.0 >= lo - 0.005;
+}
+} // namespace
+
+std::map<CLithIntervalBuffer::BedKey, QString> CLithIntervalBuffer::StoredBedPrints(double lo, double hi) {
+    std::map<BedKey, QString> out;
+    if (!db())
+        return out;
+    CLithIntervalBuffer stored(db());
+    stored.m_strUWI = m_strUWI;
+    stored.m_strLithLogId = m_strLithLogId;
+    stored.m_bQuietLoad = true;
+    stored.m_bThrowLoadErrors = true;
+    stored.Load(lo, hi);
+    for (int i = 0; i < stored.GetCount(); ++i)
+        if (const CLithIntervalData* r = stored.GetAt(i))
+            out[bedKey(r->m_dTopDepth, r->m_dBaseDepth)] = QLatin1Char('=') + FullBedPrint(*r);
+    return out;
+}
+
+bool CLithIntervalBuffer::HoldsReadPrintsIn(double lo, double hi) const {
+    for (const auto& [key, print] : m_readPrints)
+        if (meets(key, lo, hi))
+            return true;
+    return false;
+}
+
+std::vector<CLithIntervalBuffer::BedKey>
+CLithIntervalBuffer::ReadPrintsMatching(double lo, double hi, const std::map<BedKey, QString>& stored) const {
+    std::vector<BedKey> out;
+    for (const auto& [key, print] : m_readPrints) {
+        if (!meets(key, lo, hi))
+            continue;
+        const auto now = stored.find(key);
+        if (now != stored.end() && now->second.mid(1) == print)
+            out.push_back(key);
+    }
+    return out;
+}
+
+void CLithIntervalBuffer::TakeReadPrints(const std::vector<BedKey>& keys, const std::map<BedKey, QString>& stored) {
+    for (const BedKey& key : keys) {
+        const auto now = stored.find(key);
+        if (now == stored.end())
+            m_readPrints.erase(key);
+        else
+            m_readPrints[key] = now->second.mid(1);
     }
 }

@@ -76,6 +76,26 @@ public:
     bool ApplyChange(CLithIntervalData* before, CLithIntervalData* after, QString* error);
     bool WriteChange(CLithIntervalData* before, CLithIntervalData* after, QString* error,
                      bool resizeExisting);
+    // What this program's own writes past the buffer (a dialog's statement,
+    // a tool's) leave of the beds as read: beds are keyed by their depths.
+    using BedKey = std::pair<long long, long long>;
+    static BedKey BedKeyOf(double top, double base) { return bedKey(top, base); }
+    // The beds stored now that meet lo .. hi, each as StoredRowPrint gives
+    // it, by key. Throws kv::DbError.
+    std::map<BedKey, QString> StoredBedPrints(double lo, double hi);
+    // Whether a bed that meets lo .. hi is known as read.
+    bool HoldsReadPrintsIn(double lo, double hi) const;
+    // The beds meeting lo .. hi whose print as read is what `stored` holds.
+    std::vector<BedKey> ReadPrintsMatching(double lo, double hi, const std::map<BedKey, QString>& stored) const;
+    // A write of the buffer's own (or its undo or redo) runs now: it keeps
+    // its beds as read itself.
+    bool WritingNow() const { return m_transactionDepth > 0 || m_bReplaying; }
+    // These beds count as read as `stored` holds them (one gone, as unknown).
+    void TakeReadPrints(const std::vector<BedKey>& keys, const std::map<BedKey, QString>& stored);
+    // A tool wrote rows of this bed itself, past the buffer: the bed counts as
+    // read as it is stored now (so that no later save takes this user's write
+    // for another user's), and the other open logs of the well read it again.
+    void NoteBedWrittenHere(const CLithIntervalData& bed);
     // Records the undo action of a change the caller wrote itself; takes the copies.
     bool CommitChangeOrDiscard(CLithIntervalData* before, CLithIntervalData* after,
                                const QString& label, int unused, bool newGroup);

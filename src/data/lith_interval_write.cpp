@@ -262,6 +262,11 @@ bool CLithIntervalBuffer::ApplyChange(CLithIntervalData* before, CLithIntervalDa
     return ok;
 }
 
+void CLithIntervalBuffer::NoteBedWrittenHere(const CLithIntervalData& bed) {
+    notePrintsAfterWrite(bed.m_dTopDepth, bed.m_dBaseDepth, &bed);
+    tellBedsWritten();
+}
+
 void CLithIntervalBuffer::tellBedsWritten() {
     if (IKelvaneDoc* doc = GetUndoDocument())
         doc->LithologyWritten(m_strUWI, m_strLithLogId);

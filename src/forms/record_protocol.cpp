@@ -438,6 +438,8 @@ bool CRecordProtocol::SaveRecordImpl(bool takeControls) {
         if (answer != kv::IdYes)
             return false;
     }
+    if (!adding && !OnBeforeUpdate())
+        return false;
     std::function<bool()> isSaved;
     // The rows the form was browsing: the new record is shown among them.
     const QString browsing = rs->m_filter;
@@ -570,6 +572,31 @@ void CRecordProtocol::RememberShown() { shown_ = ShownValues(Form()); }
 
 bool CRecordProtocol::ShowsNewAsBegun() {
     return m_nEditState == StateAdding && !shown_.isEmpty() && ShownValues(Form()) == shown_;
+}
+
+void CRecordProtocol::ReadRecordAgain() {
+    kv::FormLoad load(&Form()); // read again: loaded, not typed
+    CExtRecordset* rs = OnGetRecordset();
+    if (!rs || !rs->IsOpen())
+        return;
+    rs->CancelUpdate();
+    hasSnapshot_ = false;
+    m_nEditState = StateIdle;
+    try {
+        // Read from the table, not from what the cursor holds.
+        rs->Requery();
+        for (long long i = 0; i < curIndex_ && !rs->IsEOF(); ++i)
+            rs->MoveNext();
+    } catch (const kv::DbError& e) {
+        ShowDatabaseError(e.text());
+    }
+    if (rs->IsOpen() && !rs->IsBOF() && !rs->IsEOF()) {
+        Form().updateData(false);
+        OnRecordLoaded();
+        // Editable again, as when the form showed the record first.
+        BeginEdit();
+    }
+    UpdateButtons();
 }
 
 void CRecordProtocol::AfterMoveToRow() {

@@ -94,6 +94,10 @@ public:
     virtual bool OnRecordLoaded() { return true; }
     virtual bool OnQueryDone() { return true; }
     virtual bool OnRecordSaved() { return true; }
+    // Just before an existing record is written over: false stops the save
+    // (the form has said why), as when another user changed the row since it
+    // was read.
+    virtual bool OnBeforeUpdate() { return true; }
     virtual bool OnModeAppliedNew() { return true; }
     virtual bool OnModeAppliedExisting() { return true; }
     virtual void UpdateExtraButtons() {}
@@ -173,6 +177,8 @@ protected:
 
     void RememberRow();
     void DropPending(); // pending Edit to AddNew, re-read the row, state idle
+    // Drops what is typed and shows the current record as stored now.
+    void ReadRecordAgain();
     void ShowDatabaseError(const QString& text);
     void AfterMoveToRow();
     // What the fields show as a new record is begun, and whether they still

@@ -58,4 +58,42 @@ void NoteOwnWrite(DbConnection& db) {
     }
 }
 
+namespace {
+std::map<int, OwnStatementWatch>& OwnStatementWatches() {
+    static std::map<int, OwnStatementWatch> watches;
+    return watches;
+}
+OwnWritesFollower& Follower() {
+    static OwnWritesFollower follower;
+    return follower;
+}
+} // namespace
+
+int AddOwnStatementWatch(OwnStatementWatch watch) {
+    OwnStatementWatches().emplace(++g_nextWatch, std::move(watch));
+    return g_nextWatch;
+}
+
+void RemoveOwnStatementWatch(int id) {
+    OwnStatementWatches().erase(id);
+}
+
+void NoteOwnStatement(DbConnection& db, const QString& sql, const QVariantList& params) {
+    const std::map<int, OwnStatementWatch>& watches = OwnStatementWatches();
+    for (auto it = watches.begin(); it != watches.end();) {
+        const int id = it->first;
+        it->second(db, sql, params);
+        it = watches.upper_bound(id);
+    }
+}
+
+OwnWritesFollower SetOwnWritesFollower(OwnWritesFollower follower) {
+    return std::exchange(Follower(), std::move(follower));
+}
+
+void FollowOwnWritesNow() {
+    if (const OwnWritesFollower& f = Follower())
+        f();
+}
+
 } // namespace kv

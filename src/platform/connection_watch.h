@@ -2,6 +2,9 @@
 // A connection the server or the network has dropped is noticed where the
 // driver says so; the application is told once, after the failing call has
 // unwound, and may offer to connect again.
+#include <QString>
+#include <QVariantList>
+
 #include <functional>
 
 namespace kv {
@@ -24,5 +27,19 @@ int AddOwnWriteWatch(OwnWriteWatch watch);
 void RemoveOwnWriteWatch(int id);
 // Called by the database layer before it writes.
 void NoteOwnWrite(DbConnection& db);
+
+// Told before each INSERT, UPDATE or DELETE statement this process sends,
+// with its text and parameters: what holds rows as read (a log's beds, its
+// undo steps) learns which of them this program itself is changing.
+using OwnStatementWatch = std::function<void(DbConnection& db, const QString& sql, const QVariantList& params)>;
+int AddOwnStatementWatch(OwnStatementWatch watch);
+void RemoveOwnStatementWatch(int id);
+void NoteOwnStatement(DbConnection& db, const QString& sql, const QVariantList& params);
+
+// Where what follows this program's own writes may catch up at once (before
+// a comparison with rows as read), else it does once the user's action is over.
+using OwnWritesFollower = std::function<void()>;
+OwnWritesFollower SetOwnWritesFollower(OwnWritesFollower follower);
+void FollowOwnWritesNow();
 
 } // namespace kv

@@ -396,6 +396,7 @@ long long DbConnection::execute(const QString& sql, const QVariantList& params) 
             ++writeSerial_;
             beforeWrite(sql, params);
             NoteOwnWrite(*this);
+            NoteOwnStatement(*this, sql, params);
         }
     }
     Statement st(dbc_);

@@ -12,6 +12,7 @@
 #include "support/recording_ui.h"
 #include "support/test_role.h"
 #include "support/test_database.h"
+#include "support/test_role.h"
 
 #include <QApplication>
 #include <QDir>
@@ -241,6 +242,64 @@ TEST_F(WellDialog, MeasuredDepthFillsTheTvdThroughTheLog) {
     log.stations.clear();
     dlg.setItemText(W::IdTallyMd, "1800");
     EXPECT_EQ(dlg.itemText(W::IdTallyTvd), "1350.00");
+}
+
+// Two logins with the same well in the form: anna saves Pool "A-pool", then
+// ben, who read the well before, saves "B-pool". He is asked before his save
+// writes over hers; No keeps hers and shows it, and his next save (after that
+// read) asks nothing. Yes writes over a colleague's change.
+TEST_F(WellDialog, ASaveOverAColleaguesSaveSinceTheReadAsksFirst) {
+    CAccessCtlListSet access(&tdb.db());
+    tdb.createTable(access);
+    tdb->execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES ('PUBLIC', 'PUBLIC')");
+    kvtest::TestRole anna(tdb, "anna", kvtest::TestRole::Kind::Member);
+    kvtest::TestRole ben(tdb, "ben", kvtest::TestRole::Kind::Member);
+    const int pool = 1067;
+    W hers, his;
+    for (auto [dlg, db] : {std::pair{&hers, &anna.db()}, std::pair{&his, &ben.db()}}) {
+        dlg->m_set.setConnection(db);
+        dlg->m_set.m_UWI = "W1";
+        dlg->show();
+        ASSERT_EQ(dlg->m_nEditState, P::StateEditing);
+    }
+    auto blamed = [this] {
+        QStringList out;
+        for (const kvtest::ShownBox& b : ui->boxes)
+            if (b.text.contains("Another user"))
+                out << b.text;
+        ui->boxes.clear();
+        return out;
+    };
+    hers.setItemText(pool, "A-pool");
+    hers.clickButton(P::ID_FILE_SAVE);
+    ASSERT_EQ(column("FIELD_POOL_WILDCAT", "W1"), "A-pool");
+    EXPECT_EQ(blamed(), QStringList());
+
+    his.setItemText(pool, "B-pool");
+    ui->answers = {kv::IdYes, kv::IdNo}; // an existing record: Yes; over hers: No
+    his.clickButton(P::ID_FILE_SAVE);
+    const QStringList asked = blamed();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.front().startsWith("Another user has changed the well W1 since you read it.")) << asked.front().toStdString();
+    EXPECT_TRUE(asked.front().contains("FIELD_POOL_WILDCAT:\tA-pool")) << asked.front().toStdString();
+    EXPECT_EQ(column("FIELD_POOL_WILDCAT", "W1"), "A-pool");
+    EXPECT_EQ(his.itemText(pool), "A-pool") << "No reads the well again";
+
+    his.setItemText(pool, "B-pool");
+    his.clickButton(P::ID_FILE_SAVE);
+    EXPECT_EQ(blamed(), QStringList());
+    EXPECT_EQ(column("FIELD_POOL_WILDCAT", "W1"), "B-pool");
+
+    hers.setItemText(pool, "C-pool");
+    ui->answers = {kv::IdYes, kv::IdYes};
+    hers.clickButton(P::ID_FILE_SAVE);
+    EXPECT_EQ(blamed().size(), 1);
+    EXPECT_EQ(column("FIELD_POOL_WILDCAT", "W1"), "C-pool");
+    // Her own save is no colleague's.
+    hers.setItemText(pool, "D-pool");
+    hers.clickButton(P::ID_FILE_SAVE);
+    EXPECT_EQ(blamed(), QStringList());
+    EXPECT_EQ(column("FIELD_POOL_WILDCAT", "W1"), "D-pool");
 }
 
 TEST(WellCoordinates, ParseAndFormat) {

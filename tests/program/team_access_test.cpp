@@ -27,6 +27,8 @@
 #include "schema/test_sets.h"
 #include "schema/well_sets.h"
 #include "layers/lithology/rock_type_builder.h"
+#include "layers/oilshow/oil_show_builder.h"
+#include "layers/oilshow/oil_show_view.h"
 #include "layers/oilshow/rock_acc_builder.h"
 #include "platform/connection_watch.h"
 #include "platform/printer_settings.h"
@@ -634,6 +636,62 @@ TEST_F(TeamAccess, ASecondBuilderOnABedAColleagueChangedAsksBeforeItWrites) {
     EXPECT_EQ(stored(), "dol");
 }
 
+// ben picks a bed with the Oil Show builder; anna places an accessory in it;
+// ben's log reads her change, his builder's copy of the bed does not. His
+// oil show Save asks before it writes over her change; No keeps her
+// accessory and stores nothing of his, and his next Save (the builder took
+// the bed again) keeps her accessory beside his show.
+TEST_F(TeamAccess, TheOilShowBuilderAsksBeforeItWritesOverAColleaguesChangeOfTheBed) {
+    ASSERT_NE(OpenLogAs("ben", true), nullptr);
+    app_->ColleagueChanges()->SetInterval(0);
+    StoreBed(1000, 1010);
+    db_->execute("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO, DISPLAY) "
+                 "VALUES ('LOG1', 'C1', 'T2', 'Shows', 17, 1, 'Y')");
+    db_->execute("UPDATE KV_LOG_TRACK SET ACTIVE_LAYER_ID = 'Shows' WHERE ID = 'T2'");
+    Issue(main_, 10203); // View > Refresh Data
+    ASSERT_NE(Log(), nullptr);
+    COilShowView* view = nullptr;
+    for (const auto& layer : PaneOf(Log(), "T2")->m_layers)
+        if (auto* v = dynamic_cast<COilShowView*>(layer.get()))
+            view = v;
+    ASSERT_NE(view, nullptr) << Describe();
+    COilShowBuilderDlg* builder = view->OpenBuilder();
+    ASSERT_NE(builder, nullptr);
+    ASSERT_GE(builder->SelectIntervalAt(builder->m_pBuffer, 1005), 0);
+    const QString stain = builder->m_cbEntireStain->itemText(1).section(u' ', 0, 0);
+    const int percent = builder->m_cbEntirePct->itemText(1).toInt();
+
+    TestRole anna(db_, "anna", TestRole::Kind::Member);
+    Grant(anna.grantee(), "W1");
+    anna.db().execute("INSERT INTO KV_LITH_CATEGORY_SUBINTERVAL_2 (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                      "MAJOR_ROCK_TYPE, BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, CATEGORY, OBJ_TYPE, SEQ_NO) "
+                      "VALUES ('W1', 'GEOLOGIST', 1000, 1010, 'ss', 'whole bed', 1002, 1003, 'fos', 'crin', 1)");
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    ASSERT_TRUE(kvtest::ReloadsSettled());
+    ASSERT_EQ(Log()->GetDocument()->m_pModelessDialog.data(), builder);
+    auto count = [this](const char* table) {
+        return db_->selectTexts(QString("SELECT COUNT(*) FROM %1 WHERE UWI = 'W1'").arg(table)).at(0).at(0).toInt();
+    };
+
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdNo};
+    builder->SetEntireShow(stain, percent, QString());
+    EXPECT_FALSE(builder->SaveEntireShow());
+    ASSERT_FALSE(Boxes().isEmpty());
+    EXPECT_TRUE(Boxes().front().startsWith("Another user has changed the bed 1000.00 – 1010.00 since you read it."))
+        << Boxes().join(" | ").toStdString();
+    EXPECT_EQ(count("KV_LITH_CATEGORY_SUBINTERVAL_2"), 1) << "her accessory is kept";
+    EXPECT_EQ(count("KV_LITH_OIL_SHOW"), 0);
+
+    ui_->boxes.clear();
+    builder->SetEntireShow(stain, percent, QString());
+    EXPECT_TRUE(builder->SaveEntireShow()) << Boxes().join(" | ").toStdString();
+    EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join(" | ").toStdString();
+    EXPECT_EQ(count("KV_LITH_CATEGORY_SUBINTERVAL_2"), 1);
+    EXPECT_EQ(count("KV_LITH_OIL_SHOW"), 1);
+}
+
 // What a colleague stores reaches the open log without Refresh Data: when the
 // program is the active one again, and while the user works in it (a timer
 // her own input starts); a program nobody touches runs no timer. Painting
@@ -722,6 +780,50 @@ TEST_F(TeamAccess, ALogAColleagueRenamedOpensUnderItsNewNameAndOneDeletedCloses)
     ui_->boxes.clear();
     ASSERT_TRUE(readAgain());
     EXPECT_TRUE(Boxes().join(" | ").contains("deleted the log LOG1 R")) << Describe();
+    EXPECT_EQ(Log(), nullptr) << "the window outlived its log";
+}
+
+// The open log renamed, then deleted, by this program itself (the Log form
+// of Edit > Log..., reached from the window of another log): the window
+// follows as it follows a colleague's change, without naming another user.
+TEST_F(TeamAccess, ALogRenamedOrDeletedInThisProgramIsNotBlamedOnAnotherUser) {
+    ASSERT_NE(OpenLogAs("anna", true), nullptr);
+    app_->ColleagueChanges()->SetInterval(0);
+    QCoreApplication::processEvents();
+    const auto readAgain = [] {
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
+        return kvtest::ReloadsSettled();
+    };
+    {
+        CProjectDlg form(main_);
+        form.m_set.setConnection(app_->GetDatabase());
+        form.m_set.m_ID = "LOG1";
+        form.show();
+        form.setItemText(CProjectDlg::IdId, "LOG1 R");
+        TIMESTAMP_STRUCT start{};
+        start.year = 2026;
+        start.month = 12;
+        start.day = 1;
+        form.setItemText(CProjectDlg::IdStartDate, FormatWindowDate(start, true));
+        ui_->answers = {kv::IdYes};
+        form.clickButton(CRecordProtocol::ID_FILE_SAVE);
+    }
+    ASSERT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_PROJECT WHERE ID = 'LOG1 R'").at(0).at(0), "1") << Describe();
+    QCoreApplication::processEvents();
+    ui_->boxes.clear();
+    ASSERT_TRUE(readAgain());
+    EXPECT_TRUE(Boxes().join(" | ").contains("The log LOG1 was renamed to LOG1 R in another window.")) << Describe();
+    EXPECT_FALSE(Boxes().join(" | ").contains("Another user")) << Describe();
+    ASSERT_NE(Log(), nullptr) << Describe();
+    EXPECT_EQ(Log()->GetDocument()->GetLogId(), "LOG1 R");
+
+    app_->GetDatabase()->execute("DELETE FROM KV_PROJECT WHERE ID = 'LOG1 R'");
+    QCoreApplication::processEvents();
+    ui_->boxes.clear();
+    ASSERT_TRUE(readAgain());
+    EXPECT_TRUE(Boxes().join(" | ").contains("The log LOG1 R was deleted in another window.")) << Describe();
+    EXPECT_FALSE(Boxes().join(" | ").contains("Another user")) << Describe();
     EXPECT_EQ(Log(), nullptr) << "the window outlived its log";
 }
 

@@ -171,6 +171,18 @@ bool CInterbeddingDlg::LoadInterval() {
     const int index = FindHeld(buffer, facies);
     if (!buffer || !LoadInterbedForm(*buffer, index, m_bFaciesLog ? nullptr : m_pInterbedBuffer, &m_form))
         return false;
+    TakeAsRead();
+    if (!m_form.grainScale.isEmpty())
+        FillGrainLists(m_form.grainScale, false);
+    updateData(false);
+    return true;
+}
+
+void CInterbeddingDlg::FollowUndo() {
+    TakeAsRead();
+}
+
+void CInterbeddingDlg::TakeAsRead() {
     auto asRead = [](CLithIntervalBuffer* b, double top, double base) -> std::shared_ptr<CLithIntervalData> {
         for (int i = 0; b && base >= top && i < b->GetCount(); ++i)
             if (const CLithIntervalData* r = b->GetAt(i); std::llround(r->m_dTopDepth * 100) == std::llround(top * 100) &&
@@ -183,10 +195,6 @@ bool CInterbeddingDlg::LoadInterval() {
     };
     m_lithAsRead = asRead(m_pLithBuffer, m_dHeldTop, m_dHeldBase);
     m_faciesAsRead = asRead(m_pFaciesLogBuffer, m_dFaciesTop, m_dFaciesBase);
-    if (!m_form.grainScale.isEmpty())
-        FillGrainLists(m_form.grainScale, false);
-    updateData(false);
-    return true;
 }
 
 void CInterbeddingDlg::doDataExchange(kv::DataExchange& dx) {

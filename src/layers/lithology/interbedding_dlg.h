@@ -56,6 +56,9 @@ public:
 
     // False (the dialog ends) when the interval is not there.
     bool LoadInterval();
+    // After Edit > Undo or Redo, the dialog kept open: what the typing is
+    // saved over is the bed as the undo left it, no other user's change.
+    void FollowUndo();
     bool OnSave();
     // True when a row was deleted (the dialog then closes).
     bool OnDel();
@@ -80,6 +83,7 @@ private:
     // The two beds as the fields were read from them: a save asks before it
     // writes over what another user changed since.
     std::shared_ptr<CLithIntervalData> m_lithAsRead, m_faciesAsRead;
+    void TakeAsRead();
     void Close();
     void FillGrainLists(const QString& scale, bool crystalline);
 };

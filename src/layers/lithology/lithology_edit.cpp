@@ -610,6 +610,11 @@ void CLithologyView::OpenInterbeddingDialog() {
     dlg->create();
     dlg->show();
     m_pDoc->SetModelessDialog(dlg, kInterbeddingKind, this);
+    // Undo and Redo keep the dialog and what is typed in it; it follows the bed.
+    m_pDoc->m_modelessUndoHook = [dlg = QPointer<CInterbeddingDlg>(dlg)] {
+        if (dlg)
+            dlg->FollowUndo();
+    };
 }
 
 // ---- context menu and commands -----------------------------------------------------------------

@@ -27,6 +27,7 @@
 #include "symbols/symbol.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QMoveEvent>
 #include <QScreen>
 
@@ -1172,6 +1173,11 @@ void CRockTypeBuilderDlg::OnInterbeds() {
     dlg->create();
     dlg->show();
     doc->SetModelessDialog(dlg, kInterbeddingKind, view);
+    // Undo and Redo keep the dialog and what is typed in it; it follows the bed.
+    doc->m_modelessUndoHook = [dlg = QPointer<CInterbeddingDlg>(dlg)] {
+        if (dlg)
+            dlg->FollowUndo();
+    };
 }
 
 void CRockTypeBuilderDlg::OnIntervals() {

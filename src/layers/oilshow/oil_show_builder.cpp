@@ -341,6 +341,19 @@ void COilShowBuilderDlg::ShowSubShowAtCursor() {
     }
 }
 
+void COilShowBuilderDlg::FollowUndo() {
+    if (!HasBed() || !m_pBuffer)
+        return;
+    const int row = selectedRow();
+    if (row < 0) {
+        SelectIntervalAt(m_pBuffer, m_pBed->m_dTopDepth);
+        return;
+    }
+    ClearBed(); // a copy adds its components to those held
+    m_pBed->CopyFrom(m_pBuffer->GetAt(row));
+    m_pBed->SetStatus(' ');
+}
+
 double COilShowBuilderDlg::SelectionTop() const {
     return m_pDoc ? m_pDoc->m_pressDepth.GetValue(0.0) : 0.0;
 }
@@ -353,7 +366,10 @@ bool COilShowBuilderDlg::commitBed(std::unique_ptr<CLithIntervalData> edited, co
     CLithIntervalData* held = m_pBuffer->GetAt(row);
     edited->m_cStatus = 'u';
     QString error;
-    const bool ok = m_pBuffer->CommitChange(held, edited.get(), &error, label, false);
+    // Checked against the bed as this builder took it at the pick: the edit
+    // is made on that copy, and the log may have read a colleague's change
+    // to the bed since.
+    const bool ok = m_pBuffer->CommitChange(held, edited.get(), &error, label, false, m_pBed.get());
     if (ok) {
         edited.release(); // the buffer holds the written bed now
         RedrawChangedRange();

@@ -7,6 +7,7 @@
 #include "layers/oilshow/oil_show_rules.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -31,7 +32,8 @@ public:
     CLithIntervalBuffer* m_pBuffer = nullptr;
     // The private copy of the bed being edited; top 0 and base -1 when none.
     std::unique_ptr<CLithIntervalData> m_pBed;
-    CPaneView* m_pPane = nullptr;
+    // The pane may go before the builder (the main window deletes both).
+    QPointer<CPaneView> m_pPane;
     int m_nTemplateId = 0;
 
     virtual void ApplyAtSelection() {}
@@ -93,6 +95,10 @@ public:
 
     // The depth the next sub-interval show starts at (the document's selection top).
     double SelectionTop() const;
+    // After Edit > Undo or Redo: the copy of the picked bed is taken again
+    // from the log as the undo left it (the fields keep what is typed), so
+    // that a save compares with that, not with the bed before the undo.
+    void FollowUndo();
 
 private:
     // Writes an edited copy of the selected bed; the bed is selected again

@@ -12,6 +12,8 @@
 #include "symbols/menu_picture.h"
 #include "symbols/symbol.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 using namespace kv;
@@ -79,6 +81,15 @@ COilShowBuilderDlg* COilShowView::OpenBuilder() {
     dlg->m_pBuffer = m_pBuffer;
     dlg->m_pPane = m_pPane;
     m_pDoc->SetModelessDialog(dlg, 7, this);
+    // Undo and Redo close the builder as before, or ask about what is typed
+    // in it: its copy of the bed follows the undo first.
+    m_pDoc->m_modelessUndoHook = [doc = m_pDoc, dlg = QPointer<COilShowBuilderDlg>(dlg)] {
+        if (!dlg)
+            return;
+        dlg->FollowUndo();
+        if (doc->m_pModelessDialog.data() == static_cast<QWidget*>(dlg.data()) && doc->MayCloseModelessDialog())
+            doc->CloseModelessDialog();
+    };
     dlg->InitDialog();
     dlg->show();
     return dlg;

@@ -470,6 +470,8 @@ bool CSubIntervalEditor::Commit(const CLithIntervalData& before, const QString& 
     cached->m_dTopDepth = m_bed->m_dTopDepth;
     cached->m_dBaseDepth = m_bed->m_dBaseDepth;
     m_pBuffer->InsertCachedInterval(cached.release());
+    // Before the undo step, which takes the bed as stored from it.
+    m_pBuffer->NoteBedWrittenHere(*m_bed);
     auto undoBefore = copyOf(before);
     auto undoAfter = copyOf(*m_bed);
     undoAfter->m_cStatus = 'u';

@@ -221,3 +221,33 @@ TEST(CurveDialog, ARenameCarriesTheRowsKeyedByTheCurvesName) {
         EXPECT_EQ(ids(table, column, "W2"), (std::vector<QStringList>{{old}}));
     }
 }
+
+// A curve whose units a LAS file spelt in capitals ("US/M", listed as
+// "us/m"): browsing the curves asks nothing and writes nothing; a unit
+// chosen from the list is still saved.
+TEST(CurveDialog, UnitsSpeltOtherwiseThanTheListAreKeptAsStored) {
+    CurveFixture f;
+    for (const char* id : {"DT", "GR"})
+        f.tdb->execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, DEPTH_UNITS) VALUES ('W1', ?, 'US/M', 'm')", {id});
+    CKVCurveDlg dlg;
+    dlg.m_set.setConnection(&f.tdb.db());
+    dlg.m_strUWI = QStringLiteral("W1");
+    dlg.show();
+    ASSERT_EQ(dlg.itemText(CKVCurveDlg::IdName), "DT");
+    EXPECT_EQ(dlg.itemText(CKVCurveDlg::IdUnits), "US/M");
+    f.ui->boxes.clear();
+    dlg.clickButton(CRecordProtocol::ID_RECORD_NEXT);
+    EXPECT_EQ(dlg.itemText(CKVCurveDlg::IdName), "GR");
+    EXPECT_TRUE(f.ui->boxes.empty()) << f.ui->boxes.front().text.toStdString();
+    EXPECT_EQ(f.tdb->selectTexts("SELECT UNITS FROM KV_DIGITAL_CURVE WHERE ID = 'DT'"), (std::vector<QStringList>{{"US/M"}}));
+    // Chosen from the list, the entry's spelling is saved.
+    auto* units = qobject_cast<QComboBox*>(dlg.item(CKVCurveDlg::IdUnits));
+    ASSERT_NE(units, nullptr);
+    const int usm = units->findText("us/m", Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    ASSERT_GE(usm, 0);
+    units->setCurrentIndex(usm);
+    emit units->activated(usm);
+    f.ui->answers = {kv::IdYes};
+    dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
+    EXPECT_EQ(f.tdb->selectTexts("SELECT UNITS FROM KV_DIGITAL_CURVE WHERE ID = 'GR'"), (std::vector<QStringList>{{"us/m"}}));
+}
