@@ -1,5 +1,7 @@
 #include "common/field_exchange.h"
 
+#include <QComboBox>
+
 #include <QLabel>
 #include <QLineEdit>
 
@@ -507,8 +509,11 @@ void DDX_FieldCBText(CDataExchange* pDX, int id, QString& value, CDynaRecordset*
     }
     QString text = dlg.itemText(id);
     // A drop list cannot show the stored spelling: its entry that differs
-    // only in case stands for the stored value.
-    if (text != value && text.compare(value, Qt::CaseInsensitive) == 0)
+    // only in case stands for the stored value. A box one types into shows
+    // the stored spelling, so there an entry chosen in another case is the
+    // user's choice.
+    const auto* box = qobject_cast<const QComboBox*>(dlg.item(id));
+    if ((!box || !box->isEditable()) && text != value && text.compare(value, Qt::CaseInsensitive) == 0)
         text = value;
     if (text.isEmpty()) {
         value.clear();

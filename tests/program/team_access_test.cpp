@@ -16,6 +16,7 @@
 #include "data/lith_interval_buffer.h"
 #include "forms/mud_work_dlgs.h"
 #include "forms/project_dlg.h"
+#include "common/date_format.h"
 #include "import/core_imports.h"
 #include "layers/lithology/lith_maintenance.h"
 #include "layers/welldata/range_data_list.h"
