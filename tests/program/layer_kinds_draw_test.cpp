@@ -3,6 +3,7 @@
 // there and went away. None may read a row that is not there (the sanitizer
 // build shows what a plain build lets pass). And every kind draws the rows of
 // a deviated well at the depth the log shows, in MD, TVD and SSL alike.
+#include "common/xy_binary.h"
 #include "layers/core/core_interval_test_view.h"
 #include "layers/core_records/core_record_views.h"
 #include "logview/doc_access.h"
@@ -15,6 +16,8 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <cmath>
 
 namespace {
 
@@ -247,13 +250,35 @@ protected:
         exec(QStringLiteral("INSERT INTO KV_DIP_METER (UWI, GROUP_ID, DEPTH, DIP, AZIM) VALUES "
                             "('W1', 'G1', ?, 30, 90)"),
              {kTop + 5});
+        // Curves sampled over the band, a fill under one and a multi-array group of both.
+        CXYBinary samples;
+        for (double d = kTop; d <= kBase; d += 0.5)
+            samples.Append(d, 60 + 40 * std::sin(d));
+        for (const char* curve : {"GR", "RHOB"}) {
+            exec(QStringLiteral("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, DEPTH_UNITS, NULL_VALUE, "
+                                "DIGITS) VALUES ('W1', ?, 'gapi', 'm', -999.25, ?)"),
+                 {QString::fromLatin1(curve), samples.GetBytes()});
+            exec(QStringLiteral("INSERT INTO KV_DIGITAL_CURVE_SCALE (UWI, CURVE_ID, TOP_DEPTH, "
+                                "BOTTOM_DEPTH, LEFT_SCALE, RIGHT_SCALE) VALUES ('W1', ?, 0, 0, 0, 150)"),
+                 {QString::fromLatin1(curve)});
+        }
+        exec(QStringLiteral("INSERT INTO KV_CURVE_ANALYSIS (UWI, ID, CURVE_1_ID, ANALYSIS_METHOD, "
+                            "ANALYSIS_MODE, AREA_FILL_FG_COLOR, AREA_FILL_BG_COLOR, FILL_TO_VALUE) "
+                            "VALUES ('W1', 1, 'GR', 'SOLID', 'BOTH', 1, 7, 0)"));
+        exec(QStringLiteral("INSERT INTO KV_MULTICURVE_ARRAY_GROUP (UWI, GROUP_ID, LEFT_SCALE, "
+                            "RIGHT_SCALE, UNITS, FROM_RGB, MID_RGB, TO_RGB) "
+                            "VALUES ('W1', '1', 0, 150, 'gapi', 16777215, 33023, 0)"));
+        exec(QStringLiteral("INSERT INTO KV_MULTICURVE_ARRAY (UWI, GROUP_ID, CURVE_ID, SEQ) VALUES "
+                            "('W1', '1', 'GR', 1), ('W1', '1', 'RHOB', 2)"));
     }
     // The layer shows the groups the rows were put in, and nothing asks for one.
     void ShowSeededGroups() {
         exec(QStringLiteral(
             "UPDATE KV_LOG_LAYER SET CORE_ANALYSIS_GROUP_ID = 'G1', VISUAL_GROUP_ID = 'G1', "
             "ANNOTATION_GROUP_ID = 'G1', GRAPHICS_ID = 'G1', CORE_PLUG_DATA_ID = 'G1', "
-            "DIP_ID = 'G1', PERCENT_ID = 'G1', LITH_LOG_ID = 'GEOLOGIST' WHERE PRJ_ID = 'LOG A'"));
+            "DIP_ID = 'G1', PERCENT_ID = 'G1', LITH_LOG_ID = 'GEOLOGIST', "
+            "KV_DIGITAL_CURVE_ID = COALESCE(KV_DIGITAL_CURVE_ID, 'GR'), DATASET = COALESCE(DATASET, '1') "
+            "WHERE PRJ_ID = 'LOG A'"));
     }
     // The window of a depth mode: the one holding the rows, or one as long
     // 1000 further down, where the well has none (its grid falls alike).
