@@ -13,6 +13,7 @@
 #include "program/program_parts.h"
 #include "schema/schema_registry.h"
 #include "support/layer_log.h"
+#include "support/lith_seed.h"
 
 #include <QDir>
 #include <QFile>
@@ -223,15 +224,13 @@ protected:
                  "INSERT INTO KV_SIDEWALL_CORE (UWI, RUN_NO, CORE_NO, MEASURED_DEPTH, RECOVERED) "
                  "VALUES ('W1', 1, 1, ?, 100)"),
              {kTop + 5});
-        exec(
-            QStringLiteral("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) "
-                           "VALUES ('W1', 'GEOLOGIST', ?, ?)"),
-            band);
-        exec(QStringLiteral(
-                 "INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
-                 "MAJOR_ROCK_TYPE, BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT, SEQ_NO) "
-                 "VALUES ('W1', 'GEOLOGIST', ?, ?, 'ss', 'whole bed', 100, 1)"),
-             band);
+        // A bed with a row in every table of a bed, an interbed, a fill and a symbol.
+        kvtest::LithSeed bed;
+        bed.seedDb = &tdb.db();
+        bed.seedUwi = QStringLiteral("W1");
+        bed.seedLog = QStringLiteral("GEOLOGIST");
+        bed.fullBed(kTop, kBase);
+        bed.symbol(kTop + 4, kTop + 6, 50);
         exec(
             QStringLiteral("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, BIT_SIZE, DEPTH_IN, DEPTH_OUT) "
                            "VALUES ('W1', '1', 8.5, ?, ?)"),
