@@ -6,6 +6,7 @@
 #include "common/xy_binary.h"
 #include "layers/core/core_interval_test_view.h"
 #include "layers/core_records/core_record_views.h"
+#include "layers/welldata/well_core_view.h"
 #include "logview/doc_access.h"
 #include "logview/layer_factory.h"
 #include "logview/layer_view.h"
@@ -121,8 +122,9 @@ TEST_F(LayerKindsDraw, EveryKindDrawsWithNoRowsAndWithItsDisplayRowGone) {
     }
 }
 
-// A plug's value, its sample code and an interval test's number at one depth
-// of the Core track: each is written clear of the others.
+// A plug's value, its sample code, an interval test's number and a core's
+// label with its recovery at one depth of the Core track: each is written
+// clear of the others, the core's label within its core.
 TEST_F(LayerKindsDraw, ValueCodeAndTestNumberAtOneDepthOfTheCoreTrackDoNotOverlap) {
     addLayer(60, QStringLiteral(
                      "CORE_PLUG_DATA_ID = 'Porosity Measured', KV_DIGITAL_CURVE_ID = 'PLUGS', "
@@ -140,20 +142,29 @@ TEST_F(LayerKindsDraw, ValueCodeAndTestNumberAtOneDepthOfTheCoreTrackDoNotOverla
     exec(QStringLiteral(
         "INSERT INTO KV_CORE_TEST (UWI, TEST_ID, TEST_TYPE, SINGLE_POINT, TOP_DEPTH, BASE_DEPTH) "
         "VALUES ('W1', 1, 'TESTS', 'n', 1009.5, 1011.5)"));
+    addLayer(21, QStringLiteral("SEQ_NO = 4"), QStringLiteral("CORES"));
+    exec(QStringLiteral("INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT) "
+                        "VALUES ('W1', '1', 1005.5, 1015.5, 9.005)"));
     kv::profile().writeString(QStringLiteral("General"), QStringLiteral("Display Digits W1L1"),
                               QStringLiteral("y"));
     CPaneView& p = makePane(120, 600);
-    ASSERT_EQ(p.m_layers.size(), 3u);
+    ASSERT_EQ(p.m_layers.size(), 4u);
     auto* plugs = dynamic_cast<CCorePlugDataView*>(p.m_layers[0].get());
     auto* codes = dynamic_cast<CCoreSampleCodeView*>(p.m_layers[1].get());
     auto* tests = dynamic_cast<CCoreIntervalTestView*>(p.m_layers[2].get());
-    ASSERT_TRUE(plugs && codes && tests);
-    render();
+    auto* cores = dynamic_cast<CWellCoreView*>(p.m_layers[3].get());
+    ASSERT_TRUE(plugs && codes && tests && cores);
+    const QImage img = render();
     ASSERT_EQ(plugs->m_labelBoxes.size(), 1u);
     ASSERT_EQ(codes->m_labelPatches.size(), 1u);
     ASSERT_EQ(tests->m_labelBoxes.size(), 1u);
+    ASSERT_EQ(cores->m_labelBoxes.size(), 1u);
+    const kv::Rect core = cores->m_labelBoxes[0];
+    EXPECT_GE(core.top, row(1005.5));
+    EXPECT_LE(core.bottom, row(1015.5));
+    EXPECT_GT(inkInRect(img, core.left, core.top, core.right, core.bottom), 0);
     const std::vector<kv::Rect> labels{plugs->m_labelBoxes[0], codes->m_labelPatches[0],
-                                       tests->m_labelBoxes[0]};
+                                       tests->m_labelBoxes[0], core};
     for (size_t a = 0; a < labels.size(); ++a)
         for (size_t b = a + 1; b < labels.size(); ++b)
             EXPECT_FALSE(labels[a].intersects(labels[b])) << a << " over " << b;
