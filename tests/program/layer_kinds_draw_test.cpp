@@ -243,8 +243,8 @@ protected:
         bed.fullBed(kTop, kBase);
         bed.symbol(kTop + 4, kTop + 6, 50);
         exec(
-            QStringLiteral("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, BIT_SIZE, DEPTH_IN, DEPTH_OUT) "
-                           "VALUES ('W1', '1', 8.5, ?, ?)"),
+            QStringLiteral("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, BIT_SIZE, DEPTH_IN, DEPTH_OUT, "
+                           "IN_ALIGNMENT, OUT_ALIGNMENT) VALUES ('W1', '1', 8.5, ?, ?, 'r', 'r')"),
             band);
         exec(QStringLiteral(
                  "INSERT INTO KV_WELL_FORMATION_TEST (UWI, RUN_NO, TEST_NO, TOP_DEPTH, BASE_DEPTH) "
@@ -254,12 +254,44 @@ protected:
                             "VALUES ('W1', ?, ?, 'Slide')"),
              band);
         exec(QStringLiteral(
-                 "INSERT INTO KV_FORMATION (UWI, ID, FORMATION, LOG_TOP_MD, DISPLAY_DEPTH) "
-                 "VALUES ('W1', '1', 'Alpha', ?, ?)"),
-             {kTop + 5, kTop + 5});
+                 "INSERT INTO KV_FORMATION (UWI, ID, FORMATION, SAMPLE_TOP_MD, LOG_TOP_MD, "
+                 "DISPLAY_DEPTH) VALUES ('W1', '1', 'Alpha', ?, ?, ?)"),
+             {kTop + 5, kTop + 5, kTop + 5});
         exec(QStringLiteral("INSERT INTO KV_DIP_METER (UWI, GROUP_ID, DEPTH, DIP, AZIM) VALUES "
                             "('W1', 'G1', ?, 30, 90)"),
              {kTop + 5});
+        const QVariantList mid{kTop + 5};
+        exec(QStringLiteral("INSERT INTO KV_DRILLING_SCHEDULE (UWI, TOP_DEPTH, DRILLING_DATE) "
+                            "VALUES ('W1', ?, '2026-12-03')"),
+             mid);
+        exec(QStringLiteral("INSERT INTO KV_WELL_CASING_STRING (UWI, ID, LANDED_DEPTH) VALUES ('W1', 1, ?)"),
+             mid);
+        exec(QStringLiteral("INSERT INTO KV_MDT_RUN (UWI, RUN_NO, DISPLAY) VALUES ('W1', 1, 'Y')"));
+        exec(QStringLiteral("INSERT INTO KV_MDT (UWI, RUN_NO, SEQ_NO, MEASURED_DEPTH) VALUES ('W1', 1, 1, ?)"),
+             mid);
+        exec(QStringLiteral("INSERT INTO KV_VISUAL_RANGE (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH) "
+                            "VALUES ('W1', 'G1', ?, ?)"),
+             band);
+        exec(QStringLiteral("INSERT INTO KV_RANGE_DATA (UWI, ID, TOP_DEPTH, BASE_DEPTH) VALUES ('W1', 'G1', ?, ?)"),
+             band);
+        exec(QStringLiteral("INSERT INTO KV_PERCENT_LAYER (ID, UWI, TOP_DEPTH, BASE_DEPTH, PCTVAL) "
+                            "VALUES ('G1', 'W1', ?, ?, 30)"),
+             band);
+        exec(QStringLiteral("INSERT INTO KV_GRAPHICS (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH) VALUES ('W1', 'G1', ?, ?)"),
+             band);
+        exec(QStringLiteral("INSERT INTO KV_CORE_PERMEABILITY (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, A_TYPE_PCT, "
+                            "B_TYPE_PCT, C_TYPE_PCT, D_TYPE_PCT, ONE_TYPE_PCT, TWO_TYPE_PCT) "
+                            "VALUES ('W1', 'G1', ?, ?, 20, 20, 20, 20, 10, 10)"),
+             band);
+        exec(QStringLiteral("INSERT INTO KV_GEO_PERMEABILITY (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH) "
+                            "VALUES ('W1', 'G1', ?, ?)"),
+             band);
+        exec(QStringLiteral("INSERT INTO KV_OIL_STAINS (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, TYPE) "
+                            "VALUES ('W1', 'G1', ?, ?, 'live')"),
+             band);
+        exec(QStringLiteral("INSERT INTO KV_DET_LITHOLOGY (UWI, GROUP_ID, MD_1, MD_2, MD_3, MD_4, "
+                            "MAJOR_ROCK_TYPE) VALUES ('W1', 'G1', ?, ?, ?, ?, 'ss')"),
+             {kTop, kTop, kBase, kBase});
         // Curves sampled over the band, a fill under one and a multi-array group of both.
         CXYBinary samples;
         for (double d = kTop; d <= kBase; d += 0.5)
@@ -361,9 +393,10 @@ TEST_F(LayerKindsAtTheirDepth, EveryKindDrawsItsRowsAtTheShownDepthInEveryDepthM
                                               [&](int y) { return top - 2 <= y && y <= base + 2; });
             EXPECT_GT(inBand, 0) << "nothing drawn at " << top << "-" << base;
             // Nothing stands elsewhere: not at the measured depth in TVD or
-            // SSL (a label may stand a little above or below its row).
+            // SSL (a label may stand a little above or below its row, an MDT
+            // point's symbol up to an inch above the depth its leader shows).
             const auto elsewhere = std::count_if(
-                drawn.begin(), drawn.end(), [&](int y) { return y < top - 20 || y > base + 40; });
+                drawn.begin(), drawn.end(), [&](int y) { return y < top - 96 || y > base + 40; });
             EXPECT_EQ(elsewhere, 0)
                 << "drawn outside " << top << "-" << base << " (MD at " << md << ")";
         }
