@@ -255,7 +255,7 @@ protected:
              band);
         exec(QStringLiteral(
                  "INSERT INTO KV_FORMATION (UWI, ID, FORMATION, SAMPLE_TOP_MD, LOG_TOP_MD, "
-                 "DISPLAY_DEPTH) VALUES ('W1', '1', 'Alpha', ?, ?, ?)"),
+                 "DISPLAY_DEPTH, ALIGNMENT) VALUES ('W1', '1', 'Alpha', ?, ?, ?, 'c')"),
              {kTop + 5, kTop + 5, kTop + 5});
         exec(QStringLiteral("INSERT INTO KV_DIP_METER (UWI, GROUP_ID, DEPTH, DIP, AZIM) VALUES "
                             "('W1', 'G1', ?, 30, 90)"),
@@ -272,7 +272,8 @@ protected:
         exec(QStringLiteral("INSERT INTO KV_VISUAL_RANGE (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH) "
                             "VALUES ('W1', 'G1', ?, ?)"),
              band);
-        exec(QStringLiteral("INSERT INTO KV_RANGE_DATA (UWI, ID, TOP_DEPTH, BASE_DEPTH) VALUES ('W1', 'G1', ?, ?)"),
+        exec(QStringLiteral("INSERT INTO KV_RANGE_DATA (UWI, ID, TOP_DEPTH, BASE_DEPTH, NUM_DATA) "
+                            "VALUES ('W1', 'G1', ?, ?, 50)"),
              band);
         exec(QStringLiteral("INSERT INTO KV_PERCENT_LAYER (ID, UWI, TOP_DEPTH, BASE_DEPTH, PCTVAL) "
                             "VALUES ('G1', 'W1', ?, ?, 30)"),
@@ -319,7 +320,9 @@ protected:
             "UPDATE KV_LOG_LAYER SET CORE_ANALYSIS_GROUP_ID = 'G1', VISUAL_GROUP_ID = 'G1', "
             "ANNOTATION_GROUP_ID = 'G1', GRAPHICS_ID = 'G1', CORE_PLUG_DATA_ID = 'G1', "
             "DIP_ID = 'G1', PERCENT_ID = 'G1', LITH_LOG_ID = 'GEOLOGIST', "
-            "KV_DIGITAL_CURVE_ID = COALESCE(KV_DIGITAL_CURVE_ID, 'GR'), DATASET = COALESCE(DATASET, '1') "
+            "KV_DIGITAL_CURVE_ID = COALESCE(KV_DIGITAL_CURVE_ID, 'GR'), DATASET = COALESCE(DATASET, '1'), "
+            "X_GRID_LEFT_SCALE = COALESCE(X_GRID_LEFT_SCALE, 0), "
+            "X_GRID_RIGHT_SCALE = COALESCE(X_GRID_RIGHT_SCALE, 100) "
             "WHERE PRJ_ID = 'LOG A'"));
     }
     // The window of a depth mode: the one holding the rows, or one as long
@@ -373,6 +376,7 @@ TEST_F(LayerKindsAtTheirDepth, EveryKindDrawsItsRowsAtTheShownDepthInEveryDepthM
             SetWindow(mode, false);
             const QImage here = render();
             const std::vector<int> drawn = DifferingRows(here, away);
+            if (qEnvironmentVariableIntValue("KV_DBG") == type) { here.save(QStringLiteral("/tmp/h107d_here_%1.png").arg(mode)); away.save(QStringLiteral("/tmp/h107d_away_%1.png").arg(mode)); }
             // The repaint that follows the program's re-read of colleagues'
             // changes (hint -1, taken by any layer of the track that reads on
             // every hint; the band erased) draws the rows as well.
