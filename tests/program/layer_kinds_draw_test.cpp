@@ -290,8 +290,12 @@ protected:
         exec(QStringLiteral("INSERT INTO KV_OIL_STAINS (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, TYPE) "
                             "VALUES ('W1', 'G1', ?, ?, 'live')"),
              band);
-        exec(QStringLiteral("INSERT INTO KV_DET_LITHOLOGY (UWI, GROUP_ID, MD_1, MD_2, MD_3, MD_4, "
-                            "MAJOR_ROCK_TYPE) VALUES ('W1', 'G1', ?, ?, ?, ?, 'ss')"),
+        // A detailed lithology bed: its corners' depths, and their places across the scale.
+        exec(QStringLiteral("INSERT INTO KV_DET_LITHOLOGY_SCALE (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, "
+                            "LEFT_SCALE, RIGHT_SCALE) VALUES ('W1', 'GEOLOGIST', 0, 0, 0, 100)"));
+        exec(QStringLiteral("INSERT INTO KV_DET_LITHOLOGY (UWI, GROUP_ID, MD_1, TVD_1, MD_2, TVD_2, MD_3, "
+                            "TVD_3, MD_4, TVD_4, MAJOR_ROCK_TYPE, SEQ_NO) "
+                            "VALUES ('W1', 'GEOLOGIST', ?, 0, ?, 100, ?, 0, ?, 100, 'ss', 0)"),
              {kTop, kTop, kBase, kBase});
         // Curves sampled over the band, a fill under one and a multi-array group of both.
         CXYBinary samples;
