@@ -242,6 +242,16 @@ protected:
         bed.seedLog = QStringLiteral("GEOLOGIST");
         bed.fullBed(kTop, kBase);
         bed.symbol(kTop + 4, kTop + 6, 50);
+        // The codes the texture kinds write: framework, sorting, rounding and a porosity type.
+        bed.subinterval(1, kTop, kBase, QStringLiteral("ls"), kTop, kBase, QStringLiteral("fwk"));
+        bed.subinterval(2, kTop, kBase, QStringLiteral("ls"), kTop, kBase, QStringLiteral("rnd"));
+        exec(QStringLiteral("UPDATE KV_LITH_CATEGORY_SUBINTERVAL_2 SET OBJ_TYPE = CASE CATEGORY WHEN 'srt' "
+                            "THEN 'w' ELSE 'rdd' END"));
+        exec(QStringLiteral("INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                            "MAJOR_ROCK_TYPE, BEDDING_TYPE, CATEGORY, OBJ_TYPE, PCT_DISTRIBUTION, SEQ_NO, "
+                            "IS_GENERIC) VALUES ('W1', 'GEOLOGIST', ?, ?, 'ls', 'whole bed', 'por', 'vug', "
+                            "10, 2, 'N')"),
+             band);
         exec(
             QStringLiteral("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, BIT_SIZE, DEPTH_IN, DEPTH_OUT, "
                            "IN_ALIGNMENT, OUT_ALIGNMENT) VALUES ('W1', '1', 8.5, ?, ?, 'r', 'r')"),
