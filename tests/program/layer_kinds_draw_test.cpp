@@ -307,6 +307,19 @@ protected:
                             "TVD_3, MD_4, TVD_4, MAJOR_ROCK_TYPE, SEQ_NO) "
                             "VALUES ('W1', 'GEOLOGIST', ?, 0, ?, 100, ?, 0, ?, 100, 'ss', 0)"),
              {kTop, kTop, kBase, kBase});
+        // A fill of each group the template's category layers show, and a perforation.
+        for (const char* group : {"Fills", "Bed Fills", "Facies"}) {
+            exec(QStringLiteral("INSERT INTO KV_FACIES_FILL_TYPES (GROUP_ID, FILL_ID, LONG_NAME, BG_COLOR_RED, "
+                                "BG_COLOR_GREEN, BG_COLOR_BLUE, FG_COLOR_RED, FG_COLOR_GREEN, FG_COLOR_BLUE) "
+                                "VALUES (?, 'F1', 'Fill', 200, 0, 0, 0, 0, 0)"),
+                 {QString::fromLatin1(group)});
+            exec(QStringLiteral("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH) "
+                                "VALUES ('W1', ?, 'F1', ?, ?)"),
+                 {QString::fromLatin1(group), kTop, kBase});
+        }
+        exec(QStringLiteral("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH) "
+                            "VALUES ('W1', 'SYSTEM_PERFORATION', 'P   []', ?, ?)"),
+             band);
         // Curves sampled over the band, a fill under one and a multi-array group of both.
         CXYBinary samples;
         for (double d = kTop; d <= kBase; d += 0.5)
