@@ -3,21 +3,26 @@
 // there and went away. None may read a row that is not there (the sanitizer
 // build shows what a plain build lets pass). And every kind draws the rows of
 // a deviated well at the depth the log shows, in MD, TVD and SSL alike.
+#include "annotations/db_dictionary.h"
 #include "common/xy_binary.h"
 #include "layers/core/core_interval_test_view.h"
 #include "layers/core_records/core_record_views.h"
+#include "layers/symbol_layers/symbol_kinds.h"
 #include "layers/welldata/well_core_view.h"
 #include "logview/doc_access.h"
 #include "logview/layer_factory.h"
 #include "logview/layer_view.h"
 #include "platform/dialog.h"
+#include "platform/wmf.h"
 #include "program/program_parts.h"
 #include "schema/schema_registry.h"
 #include "support/layer_log.h"
 #include "support/lith_seed.h"
+#include "symbols/symbol.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -178,6 +183,74 @@ TEST_F(LayerKindsDraw, ValueCodeAndTestNumberAtOneDepthOfTheCoreTrackDoNotOverla
 class LayerKindsAtTheirDepth : public LayerKindsDraw {
 protected:
     static constexpr double kTop = 1080, kBase = 1090;
+    void SetUp() override {
+        LayerKindsDraw::SetUp();
+        oldDictionary = kv::logview::docx::SetDictionaryOverride(&dictionary);
+    }
+    void TearDown() override {
+        LayerKindsDraw::TearDown();
+        kv::logview::docx::SetDictionaryOverride(oldDictionary);
+    }
+    // A library symbol under `key`: a solid tile.
+    void AddTile(const QString& key) {
+        if (dictionary.m_symbols.count(key))
+            return;
+        kv::MetafileRecorder rec;
+        rec.selectObject(rec.createBrush(kv::solidBrush(kv::kBlack)));
+        rec.selectObject(rec.createPen(kv::makePen(kv::ps::Solid, 0, kv::kBlack)));
+        const QPoint pts[] = {{-1, -1}, {10, -1}, {10, 10}, {-1, 10}};
+        rec.polygon(pts, 4);
+        const QString f = tiles.filePath(QString(key).replace(QLatin1Char(' '), QLatin1Char('_')) +
+                                         QStringLiteral(".wmf"));
+        QFile file(f);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(kv::placeableHeaderBytes(96, 8, 8) + rec.finish());
+        file.close();
+        auto symbol = std::make_unique<kv::CSymbol>();
+        const QString shortForm = key.section(QLatin1Char(' '), 0, 0);
+        const QString category = key.section(QLatin1Char(' '), 1);
+        symbol->SetProperties(nullptr, 240, f, f, 240, 8, 8, true, 900, 900, ' ', false, false, false,
+                              kv::kWhite, shortForm, shortForm, category);
+        dictionary.m_symbols[key] = std::move(symbol);
+    }
+    // A symbol of each symbol kind in the bed: an entry of the bed for each
+    // kind of the bed, a free-standing row for each free kind, each in its
+    // kind's first category, and the library symbol each is drawn with.
+    void SeedSymbols() {
+        for (const kv::symlayers::BedSymbolKind& k : kv::symlayers::BedKinds()) {
+            const QString category = k.categories.value(0);
+            if (category.isEmpty())
+                continue;
+            const QString objType = QStringLiteral("s%1").arg(k.type) +
+                                    (k.nameWithCategory || category.endsWith(QLatin1Char('_'))
+                                         ? QString()
+                                         : QStringLiteral(" c_other"));
+            exec(QStringLiteral("INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                                "MAJOR_ROCK_TYPE, BEDDING_TYPE, CATEGORY, OBJ_TYPE, PCT_DISTRIBUTION, SEQ_NO, "
+                                "DISPLAY_X, DISPLAY_Y, IS_GENERIC) VALUES ('W1', 'GEOLOGIST', ?, ?, 'ls', "
+                                "'whole bed', ?, ?, 0, ?, '0.21|3.00', ?, 'N')"),
+                 {kTop, kBase, category, objType, double(10 + k.type),
+                  QStringLiteral("%1,%2").arg(kTop + 2, 0, 'f', 2).arg(kTop + 8, 0, 'f', 2)});
+            AddTile(kv::symlayers::BedLibraryName(category, objType, k.nameWithCategory));
+        }
+        for (const kv::symlayers::FreeSymbolKind& k : kv::symlayers::FreeKinds()) {
+            const QString category = k.categories.value(0);
+            if (category.isEmpty())
+                continue;
+            const QString shortForm = QStringLiteral("s%1").arg(k.type);
+            exec(QStringLiteral("INSERT INTO KV_NBR_SYMBOL (UWI, TOP_DEPTH, BASE_DEPTH, POS_X, LONG_FORM, "
+                                "SHORT_FORM, CATEGORY, ABUNDANCE, BED_RESTRICTED) "
+                                "VALUES ('W1', ?, ?, 0.2, ?, ?, ?, 3, 'n')"),
+                 {kTop + 2, kTop + 8, shortForm, shortForm, category});
+            AddTile(k.key == kv::symlayers::FreeKeyRule::BioCOther ? shortForm + QStringLiteral(" c_other")
+                    : k.key == kv::symlayers::FreeKeyRule::RockAccessory && category == QLatin1String("tbd")
+                        ? shortForm
+                        : shortForm + QLatin1Char(' ') + category);
+        }
+    }
+    CDBDictionary dictionary;
+    CDBDictionary* oldDictionary = nullptr;
+    QTemporaryDir tiles;
     void SeedDeviatedWell() {
         exec(QStringLiteral("INSERT INTO KV_WELL (UWI, KB_ELEV) VALUES ('W1', 850)"));
         exec(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID, TIE_IN_DEPTH, TIE_IN_TVD) "
@@ -382,6 +455,7 @@ protected:
 // legends, scales, or data this well does not have) and is left out.
 TEST_F(LayerKindsAtTheirDepth, EveryKindDrawsItsRowsAtTheShownDepthInEveryDepthMode) {
     SeedDeviatedWell();
+    SeedSymbols();
     const auto layers = TemplateLayers();
     ASSERT_GE(layers.size(), 73u);
     QStringList checked, skipped;
