@@ -7,6 +7,7 @@
 #include "common/xy_binary.h"
 #include "layers/core/core_interval_test_view.h"
 #include "layers/core_records/core_record_views.h"
+#include "layers/oilshow/oil_show_rules.h"
 #include "layers/symbol_layers/symbol_kinds.h"
 #include "layers/welldata/well_core_view.h"
 #include "logview/doc_access.h"
@@ -248,6 +249,14 @@ protected:
                         : shortForm + QLatin1Char(' ') + category);
         }
     }
+    // The library symbols of the kinds that draw a bed's own rows with them:
+    // the porosity type seeded and every class of oil show.
+    void AddBedRowSymbols() {
+        AddTile(QStringLiteral("vug por"));
+        for (const kv::oilshow::ShowClass c : kv::oilshow::kAllClasses)
+            AddTile(kv::oilshow::ShowSymbolKey(c).toLower());
+        exec(QStringLiteral("UPDATE KV_LITH_OIL_SHOW SET STAIN_TYPE = 'live', STAIN_FROM = 40"));
+    }
     CDBDictionary dictionary;
     CDBDictionary* oldDictionary = nullptr;
     QTemporaryDir tiles;
@@ -456,6 +465,7 @@ protected:
 TEST_F(LayerKindsAtTheirDepth, EveryKindDrawsItsRowsAtTheShownDepthInEveryDepthMode) {
     SeedDeviatedWell();
     SeedSymbols();
+    AddBedRowSymbols();
     const auto layers = TemplateLayers();
     ASSERT_GE(layers.size(), 73u);
     QStringList checked, skipped;
