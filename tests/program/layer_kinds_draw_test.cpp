@@ -14,9 +14,11 @@
 #include "logview/layer_factory.h"
 #include "logview/layer_view.h"
 #include "platform/dialog.h"
+#include "platform/read_door.h"
 #include "platform/wmf.h"
 #include "program/program_parts.h"
 #include "schema/schema_registry.h"
+#include "schema/well_table_rules.h"
 #include "support/layer_log.h"
 #include "support/lith_seed.h"
 #include "symbols/symbol.h"
@@ -26,6 +28,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -374,7 +377,7 @@ protected:
              band);
         exec(QStringLiteral("INSERT INTO KV_CORE_PERMEABILITY (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, A_TYPE_PCT, "
                             "B_TYPE_PCT, C_TYPE_PCT, D_TYPE_PCT, ONE_TYPE_PCT, TWO_TYPE_PCT) "
-                            "VALUES ('W1', 'G1', ?, ?, 20, 20, 20, 20, 10, 10)"),
+                            "VALUES ('W1', '0', ?, ?, 20, 20, 20, 20, 10, 10)"),
              band);
         exec(QStringLiteral("INSERT INTO KV_GEO_PERMEABILITY (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH) "
                             "VALUES ('W1', 'G1', ?, ?)"),
@@ -459,9 +462,30 @@ protected:
     }
 };
 
-// A kind whose drawing in MD is the same with the well's rows in the window
-// and out of it draws no row of this well (it holds no depth rows: headings,
-// legends, scales, or data this well does not have) and is left out.
+// A kind that draws nothing of the well's rows in MD must be one that reads
+// no table of depth rows of the well (a depth scale, a survey's path or a
+// picture group the log reads anyway): it is left out. Every other kind draws
+// its rows where the log shows them.
+//
+// The kinds that read depth rows of the well that this seed does not make
+// yet, with what each still needs. Each must still draw nothing, so that the
+// list shrinks as the seed grows.
+const std::map<int, const char*> kNotSeededYet = {
+    {3, "an annotation with its rich text"},
+    {15, "porosity type entries as the layer's display format reads them"},
+    {27, "percent lithology rows"},
+    {39, "carbonate texture rows as the layer reads them"},
+    {40, "bedding contacts as the layer finds them between beds"},
+    {47, "generic fills of the layer's group as the layer reads them"},
+    {50, "grain matrix rows"},
+    {51, "carbonate texture matrix rows"},
+    {57, "bed-bound oil stains"},
+    {69, "generic bed symbols of the layer's category"},
+    {73, "facies fills as the layer reads them"},
+    {80, "core photographs (picture files)"},
+    {81, "core photographs (picture files)"},
+};
+
 TEST_F(LayerKindsAtTheirDepth, EveryKindDrawsItsRowsAtTheShownDepthInEveryDepthMode) {
     SeedDeviatedWell();
     SeedSymbols();
@@ -469,11 +493,43 @@ TEST_F(LayerKindsAtTheirDepth, EveryKindDrawsItsRowsAtTheShownDepthInEveryDepthM
     const auto layers = TemplateLayers();
     ASSERT_GE(layers.size(), 73u);
     QStringList checked, skipped;
+    // The tables of the well that the kind reads as it is built and drawn
+    // (every read of a well's rows passes the read door).
+    QSet<QString> reads;
+    struct DoorGuard {
+        kv::ReadDoor old;
+        ~DoorGuard() { kv::SetReadDoor(std::move(old)); }
+    } door;
+    door.old = kv::SetReadDoor([&reads, &door](kv::DbConnection& c, const QString& table,
+                                               const QString& column, const QString& where) {
+        reads.insert(table.toUpper());
+        return door.old ? door.old(c, table, column, where) : QString();
+    });
+    // The well's rows read afresh for each kind: what it reads is its own,
+    // beyond what the log reads for a track without layers of its well.
+    auto freshReads = [&] {
+        for (CWellCache* cache : doc->m_wellCaches)
+            delete cache;
+        doc->m_wellCaches.clear();
+        reads.clear();
+    };
+    exec(QStringLiteral("DELETE FROM KV_LOG_LAYER WHERE PRJ_ID = 'LOG A'"));
+    makePane(200, 1100);
+    doc->m_depthMode = DepthMode::kSsl; // as each kind finds it
+    freshReads();
+    doc->GetWellCache(QStringLiteral("W1"));
+    for (const bool away : {true, false}) {
+        SetWindow(DepthMode::kMd, away);
+        render();
+    }
+    const QSet<QString> logReads = reads;
+    pane.reset();
     for (const auto& [type, key] : layers) {
         SCOPED_TRACE(QStringLiteral("type %1, template layer %2")
                          .arg(type)
                          .arg(key.join(QLatin1Char('/')))
                          .toStdString());
+        freshReads();
         CopyLayer(key);
         ShowSeededGroups();
         CPaneView& p = makePane(200, 1100);
@@ -487,7 +543,6 @@ TEST_F(LayerKindsAtTheirDepth, EveryKindDrawsItsRowsAtTheShownDepthInEveryDepthM
             SetWindow(mode, false);
             const QImage here = render();
             const std::vector<int> drawn = DifferingRows(here, away);
-            if (qEnvironmentVariableIntValue("KV_DBG") == type) { here.save(QStringLiteral("/tmp/h107d_here_%1.png").arg(mode)); away.save(QStringLiteral("/tmp/h107d_away_%1.png").arg(mode)); }
             // The repaint that follows the program's re-read of colleagues'
             // changes (hint -1, taken by any layer of the track that reads on
             // every hint; the band erased) draws the rows as well.
@@ -496,9 +551,23 @@ TEST_F(LayerKindsAtTheirDepth, EveryKindDrawsItsRowsAtTheShownDepthInEveryDepthM
             EXPECT_TRUE(DifferingRows(render(), here).empty())
                 << "a repaint for a re-read lost what was drawn";
             if (mode == DepthMode::kMd && drawn.empty()) {
+                // A kind that reads no table of depth rows of the well holds
+                // none (a depth scale, a heading); one that reads them draws them.
+                QStringList depthTables;
+                for (const QString& table : reads - logReads)
+                    if (const WellTableRule* rule = FindWellTableRule(table);
+                        rule && !rule->depthColumns.empty())
+                        depthTables << table;
+                depthTables.sort();
+                if (!kNotSeededYet.count(type))
+                    EXPECT_TRUE(depthTables.isEmpty())
+                        << "reads " << depthTables.join(QLatin1Char(' ')).toStdString()
+                        << " and draws none of the rows in MD";
                 drawsRows = false;
                 break;
             }
+            EXPECT_EQ(kNotSeededYet.count(type), 0u)
+                << "draws the seeded rows now: take it off the list of kinds not seeded yet";
             // Where the log shows the rows, by the conversion the log owns.
             const int top = layer->DepthToPixel(layer->ToDisplayDepth(kTop, 0));
             const int base = layer->DepthToPixel(layer->ToDisplayDepth(kBase, 0));
@@ -518,7 +587,7 @@ TEST_F(LayerKindsAtTheirDepth, EveryKindDrawsItsRowsAtTheShownDepthInEveryDepthM
         (drawsRows ? checked : skipped) << QString::number(type);
         pane.reset();
     }
-    std::printf("checked kinds: %s\nleft out (no rows of this well drawn): %s\n",
+    std::printf("checked kinds: %s\nleft out (they read no depth rows of the well, or are not seeded yet): %s\n",
                 qPrintable(checked.join(QLatin1Char(' '))),
                 qPrintable(skipped.join(QLatin1Char(' '))));
     EXPECT_FALSE(checked.isEmpty());
