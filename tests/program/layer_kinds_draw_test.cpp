@@ -252,10 +252,16 @@ protected:
                         : shortForm + QLatin1Char(' ') + category);
         }
     }
-    // The library symbols of the kinds that draw a bed's own rows with them:
-    // the porosity type seeded and every class of oil show.
+    // The library symbols of the kinds that draw a bed's or a sample's rows
+    // with them: the porosity type seeded, every class of oil show and the
+    // percent lithology's rock.
     void AddBedRowSymbols() {
         AddTile(QStringLiteral("vug por"));
+        // A sample's percent of sandstone and its rock's pattern.
+        AddTile(QStringLiteral("ss rock"));
+        exec(QStringLiteral("INSERT INTO KV_GEOLOGY_DESC_TEXT (UWI, TOP_DEPTH, BASE_DEPTH, HEADING, ROCK_PCT, "
+                            "PL_ROCK_TYPE) VALUES ('W1', ?, ?, 'Sandstone', 60, 'ss')"),
+             {kTop, kBase});
         for (const kv::oilshow::ShowClass c : kv::oilshow::kAllClasses)
             AddTile(kv::oilshow::ShowSymbolKey(c).toLower());
         exec(QStringLiteral("UPDATE KV_LITH_OIL_SHOW SET STAIN_TYPE = 'live', STAIN_FROM = 40"));
@@ -473,7 +479,6 @@ protected:
 const std::map<int, const char*> kNotSeededYet = {
     {3, "an annotation with its rich text"},
     {15, "porosity type entries as the layer's display format reads them"},
-    {27, "percent lithology rows"},
     {39, "carbonate texture rows as the layer reads them"},
     {40, "bedding contacts as the layer finds them between beds"},
     {47, "generic fills of the layer's group as the layer reads them"},
