@@ -389,7 +389,7 @@ protected:
                             "VALUES ('W1', 'G1', ?, ?)"),
              band);
         exec(QStringLiteral("INSERT INTO KV_OIL_STAINS (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, TYPE) "
-                            "VALUES ('W1', 'G1', ?, ?, 'live')"),
+                            "VALUES ('W1', 1, ?, ?, 'live')"),
              band);
         // A detailed lithology bed: its corners' depths, and their places across the scale.
         exec(QStringLiteral("INSERT INTO KV_DET_LITHOLOGY_SCALE (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, "
