@@ -411,6 +411,11 @@ protected:
         exec(QStringLiteral("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH) "
                             "VALUES ('W1', 'SYSTEM_PERFORATION', 'P   []', ?, ?)"),
              band);
+        // A text box of the layer's annotation group, an inch wide and half an inch high.
+        exec(QStringLiteral("INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, ID, TEXT_DESC, TEXT_X, TEXT_Y, "
+                            "TEXT_RIGHT, TEXT_BOTTOM, TEXT_DISPLAY, BOX_DISPLAY) "
+                            "VALUES ('W1', 'G1', 1, ?, 0.25, ?, 1, 0.5, 'Y', 'Y')"),
+             {QStringLiteral("{\\rtf1\\ansi Sand: fine grained\\par}"), kTop + 5});
         // Curves sampled over the band, a fill under one and a multi-array group of both.
         CXYBinary samples;
         for (double d = kTop; d <= kBase; d += 0.5)
@@ -477,7 +482,6 @@ protected:
 // yet, with what each still needs. Each must still draw nothing, so that the
 // list shrinks as the seed grows.
 const std::map<int, const char*> kNotSeededYet = {
-    {3, "an annotation with its rich text"},
     {15, "porosity type entries as the layer's display format reads them"},
     {39, "carbonate texture rows as the layer reads them"},
     {40, "bedding contacts as the layer finds them between beds"},
