@@ -340,9 +340,9 @@ protected:
                             "THEN 'w' ELSE 'rdd' END"));
         exec(QStringLiteral("INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
                             "MAJOR_ROCK_TYPE, BEDDING_TYPE, CATEGORY, OBJ_TYPE, PCT_DISTRIBUTION, SEQ_NO, "
-                            "IS_GENERIC) VALUES ('W1', 'GEOLOGIST', ?, ?, 'ls', 'whole bed', 'por', 'vug', "
-                            "10, 2, 'N')"),
-             band);
+                            "DISPLAY_X, DISPLAY_Y, IS_GENERIC) VALUES ('W1', 'GEOLOGIST', ?, ?, 'ls', "
+                            "'whole bed', 'por', 'vug', 10, 2, '0.21|3.00', ?, 'N')"),
+             {kTop, kBase, QStringLiteral("%1").arg(kTop + 5, 0, 'f', 2)});
         exec(
             QStringLiteral("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, BIT_SIZE, DEPTH_IN, DEPTH_OUT, "
                            "IN_ALIGNMENT, OUT_ALIGNMENT) VALUES ('W1', '1', 8.5, ?, ?, 'r', 'r')"),
@@ -482,7 +482,6 @@ protected:
 // yet, with what each still needs. Each must still draw nothing, so that the
 // list shrinks as the seed grows.
 const std::map<int, const char*> kNotSeededYet = {
-    {15, "porosity type entries as the layer's display format reads them"},
     {39, "carbonate texture rows as the layer reads them"},
     {40, "bedding contacts as the layer finds them between beds"},
     {47, "generic fills of the layer's group as the layer reads them"},
