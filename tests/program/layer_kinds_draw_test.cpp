@@ -338,6 +338,16 @@ protected:
         bed.subinterval(2, kTop, kBase, QStringLiteral("ls"), kTop, kBase, QStringLiteral("rnd"));
         exec(QStringLiteral("UPDATE KV_LITH_CATEGORY_SUBINTERVAL_2 SET OBJ_TYPE = CASE CATEGORY WHEN 'srt' "
                             "THEN 'w' ELSE 'rdd' END"));
+        // A carbonate texture and a grain size of the matrix, and one of the grains.
+        exec(QStringLiteral("UPDATE KV_LITH_CARB_TEXTURE SET SIZE_FROM = 'wkest'"));
+        exec(QStringLiteral("INSERT INTO KV_LITH_CARB_TEXTURE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                            "MAJOR_ROCK_TYPE, BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, MATRIX) "
+                            "VALUES ('W1', 'GEOLOGIST', ?, ?, 'ls', 'whole bed', ?, ?, 'pkst', 'n')"),
+             {kTop, kBase, kTop, kTop + 5});
+        exec(QStringLiteral("INSERT INTO KV_LITH_GRAIN_SIZE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                            "MAJOR_ROCK_TYPE, BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, SIZE_TO, "
+                            "PREFIX_CMT) VALUES ('W1', 'GEOLOGIST', ?, ?, 'ls', 'whole bed', ?, ?, 'vf', 'f', 'y')"),
+             {kTop, kBase, kTop, kTop + 5});
         exec(QStringLiteral("INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
                             "MAJOR_ROCK_TYPE, BEDDING_TYPE, CATEGORY, OBJ_TYPE, PCT_DISTRIBUTION, SEQ_NO, "
                             "DISPLAY_X, DISPLAY_Y, IS_GENERIC) VALUES ('W1', 'GEOLOGIST', ?, ?, 'ls', "
@@ -482,11 +492,8 @@ protected:
 // yet, with what each still needs. Each must still draw nothing, so that the
 // list shrinks as the seed grows.
 const std::map<int, const char*> kNotSeededYet = {
-    {39, "carbonate texture rows as the layer reads them"},
     {40, "bedding contacts as the layer finds them between beds"},
     {47, "generic fills of the layer's group as the layer reads them"},
-    {50, "grain matrix rows"},
-    {51, "carbonate texture matrix rows"},
     {57, "bed-bound oil stains"},
     {69, "generic bed symbols of the layer's category"},
     {73, "facies fills as the layer reads them"},
