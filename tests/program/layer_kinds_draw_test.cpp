@@ -333,6 +333,8 @@ protected:
         bed.seedLog = QStringLiteral("GEOLOGIST");
         bed.fullBed(kTop, kBase);
         bed.symbol(kTop + 4, kTop + 6, 50);
+        bed.fill(kTop, kBase, QStringLiteral("BLK"), QStringLiteral("Lith"), QString(),
+                 QStringLiteral("SYSTEM_RESERVED2")); // a stain bound to the bed
         // The codes the texture kinds write: framework, sorting, rounding and a porosity type.
         bed.subinterval(1, kTop, kBase, QStringLiteral("ls"), kTop, kBase, QStringLiteral("fwk"));
         bed.subinterval(2, kTop, kBase, QStringLiteral("ls"), kTop, kBase, QStringLiteral("rnd"));
@@ -494,7 +496,6 @@ protected:
 const std::map<int, const char*> kNotSeededYet = {
     {40, "bedding contacts as the layer finds them between beds"},
     {47, "generic fills of the layer's group as the layer reads them"},
-    {57, "bed-bound oil stains"},
     {69, "generic bed symbols of the layer's category"},
     {73, "facies fills as the layer reads them"},
     {80, "core photographs (picture files)"},
