@@ -295,7 +295,7 @@ protected:
                             "TOP_LOCK, BASE_LOCK) VALUES ('W1', 'G1', 'C1', 'core.png', ?, ?, 0, "
                             "0, 100, 300, 0, 0, "
                             "'Core', 0, 0)"),
-             band);
+             {kTop, kBase - 2}); // the core's last 2 m are lost
         exec(QStringLiteral(
                  "INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT) "
                  "VALUES ('W1', '1', ?, ?, 8)"),
@@ -498,8 +498,7 @@ const std::map<int, const char*> kNotSeededYet = {
     {47, "generic fills of the layer's group as the layer reads them"},
     {69, "generic bed symbols of the layer's category"},
     {73, "facies fills as the layer reads them"},
-    {80, "core photographs (picture files)"},
-    {81, "core photographs (picture files)"},
+    {80, "a core photograph (a picture file)"},
 };
 
 TEST_F(LayerKindsAtTheirDepth, EveryKindDrawsItsRowsAtTheShownDepthInEveryDepthMode) {
