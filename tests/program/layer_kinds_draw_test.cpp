@@ -333,6 +333,8 @@ protected:
         bed.seedLog = QStringLiteral("GEOLOGIST");
         bed.fullBed(kTop, kBase);
         bed.symbol(kTop + 4, kTop + 6, 50);
+        // Its base contact as the builder stores it.
+        exec(QStringLiteral("UPDATE KV_LITH_MAJOR_ROCK_TYPE SET BASE_BEDDING_CONTACT = 'Sharp'"));
         bed.fill(kTop, kBase, QStringLiteral("BLK"), QStringLiteral("Lith"), QString(),
                  QStringLiteral("SYSTEM_RESERVED2")); // a stain bound to the bed
         // The codes the texture kinds write: framework, sorting, rounding and a porosity type.
@@ -494,7 +496,6 @@ protected:
 // yet, with what each still needs. Each must still draw nothing, so that the
 // list shrinks as the seed grows.
 const std::map<int, const char*> kNotSeededYet = {
-    {40, "bedding contacts as the layer finds them between beds"},
     {47, "generic fills of the layer's group as the layer reads them"},
     {69, "generic bed symbols of the layer's category"},
     {73, "facies fills as the layer reads them"},
