@@ -418,9 +418,13 @@ protected:
                                 "BG_COLOR_GREEN, BG_COLOR_BLUE, FG_COLOR_RED, FG_COLOR_GREEN, FG_COLOR_BLUE) "
                                 "VALUES (?, 'F1', 'Fill', 200, 0, 0, 0, 0, 0)"),
                  {QString::fromLatin1(group)});
-            exec(QStringLiteral("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH) "
-                                "VALUES ('W1', ?, 'F1', ?, ?)"),
-                 {QString::fromLatin1(group), kTop, kBase});
+            // Stored as the program stores a fill of an interval (one bound to
+            // a bed without the interval's mark); a facies says so.
+            const bool bedBound = qstrcmp(group, "Bed Fills") == 0;
+            exec(QStringLiteral("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH, "
+                                "SYSTEM_INFO) VALUES ('W1', ?, ?, ?, ?, ?)"),
+                 {QString::fromLatin1(group), bedBound ? QStringLiteral("F1") : QStringLiteral("F1   []"), kTop,
+                  kBase, qstrcmp(group, "Facies") == 0 ? QVariant(QStringLiteral("Facies")) : QVariant()});
         }
         exec(QStringLiteral("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH) "
                             "VALUES ('W1', 'SYSTEM_PERFORATION', 'P   []', ?, ?)"),
@@ -496,7 +500,6 @@ protected:
 // yet, with what each still needs. Each must still draw nothing, so that the
 // list shrinks as the seed grows.
 const std::map<int, const char*> kNotSeededYet = {
-    {47, "generic fills of the layer's group as the layer reads them"},
     {69, "generic bed symbols of the layer's category"},
     {73, "facies fills as the layer reads them"},
     {80, "a core photograph (a picture file)"},
