@@ -152,8 +152,9 @@ TEST_F(LayerKindsDraw, ValueCodeAndTestNumberAtOneDepthOfTheCoreTrackDoNotOverla
         "INSERT INTO KV_CORE_TEST (UWI, TEST_ID, TEST_TYPE, SINGLE_POINT, TOP_DEPTH, BASE_DEPTH) "
         "VALUES ('W1', 1, 'TESTS', 'n', 1009.5, 1011.5)"));
     addLayer(21, QStringLiteral("SEQ_NO = 4"), QStringLiteral("CORES"));
-    exec(QStringLiteral("INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT) "
-                        "VALUES ('W1', '1', 1005.5, 1015.5, 9.005)"));
+    exec(QStringLiteral(
+        "INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT) "
+        "VALUES ('W1', '1', 1005.5, 1015.5, 9.005)"));
     kv::profile().writeString(QStringLiteral("General"), QStringLiteral("Display Digits W1L1"),
                               QStringLiteral("y"));
     CPaneView& p = makePane(120, 600);
@@ -213,8 +214,8 @@ protected:
         auto symbol = std::make_unique<kv::CSymbol>();
         const QString shortForm = key.section(QLatin1Char(' '), 0, 0);
         const QString category = key.section(QLatin1Char(' '), 1);
-        symbol->SetProperties(nullptr, 240, f, f, 240, 8, 8, true, 900, 900, ' ', false, false, false,
-                              kv::kWhite, shortForm, shortForm, category);
+        symbol->SetProperties(nullptr, 240, f, f, 240, 8, 8, true, 900, 900, ' ', false, false,
+                              false, kv::kWhite, shortForm, shortForm, category);
         dictionary.m_symbols[key] = std::move(symbol);
     }
     // A symbol of each symbol kind in the bed: an entry of the bed for each
@@ -229,10 +230,11 @@ protected:
                                     (k.nameWithCategory || category.endsWith(QLatin1Char('_'))
                                          ? QString()
                                          : QStringLiteral(" c_other"));
-            exec(QStringLiteral("INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
-                                "MAJOR_ROCK_TYPE, BEDDING_TYPE, CATEGORY, OBJ_TYPE, PCT_DISTRIBUTION, SEQ_NO, "
-                                "DISPLAY_X, DISPLAY_Y, IS_GENERIC) VALUES ('W1', 'GEOLOGIST', ?, ?, 'ls', "
-                                "'whole bed', ?, ?, 0, ?, '0.21|3.00', ?, 'N')"),
+            exec(QStringLiteral(
+                     "INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                     "MAJOR_ROCK_TYPE, BEDDING_TYPE, CATEGORY, OBJ_TYPE, PCT_DISTRIBUTION, SEQ_NO, "
+                     "DISPLAY_X, DISPLAY_Y, IS_GENERIC) VALUES ('W1', 'GEOLOGIST', ?, ?, 'ls', "
+                     "'whole bed', ?, ?, 0, ?, '0.21|3.00', ?, 'N')"),
                  {kTop, kBase, category, objType, double(10 + k.type),
                   QStringLiteral("%1,%2").arg(kTop + 2, 0, 'f', 2).arg(kTop + 8, 0, 'f', 2)});
             AddTile(kv::symlayers::BedLibraryName(category, objType, k.nameWithCategory));
@@ -242,12 +244,15 @@ protected:
             if (category.isEmpty())
                 continue;
             const QString shortForm = QStringLiteral("s%1").arg(k.type);
-            exec(QStringLiteral("INSERT INTO KV_NBR_SYMBOL (UWI, TOP_DEPTH, BASE_DEPTH, POS_X, LONG_FORM, "
-                                "SHORT_FORM, CATEGORY, ABUNDANCE, BED_RESTRICTED) "
-                                "VALUES ('W1', ?, ?, 0.2, ?, ?, ?, 3, 'n')"),
+            exec(QStringLiteral(
+                     "INSERT INTO KV_NBR_SYMBOL (UWI, TOP_DEPTH, BASE_DEPTH, POS_X, LONG_FORM, "
+                     "SHORT_FORM, CATEGORY, ABUNDANCE, BED_RESTRICTED) "
+                     "VALUES ('W1', ?, ?, 0.2, ?, ?, ?, 3, 'n')"),
                  {kTop + 2, kTop + 8, shortForm, shortForm, category});
-            AddTile(k.key == kv::symlayers::FreeKeyRule::BioCOther ? shortForm + QStringLiteral(" c_other")
-                    : k.key == kv::symlayers::FreeKeyRule::RockAccessory && category == QLatin1String("tbd")
+            AddTile(k.key == kv::symlayers::FreeKeyRule::BioCOther
+                        ? shortForm + QStringLiteral(" c_other")
+                    : k.key == kv::symlayers::FreeKeyRule::RockAccessory &&
+                            category == QLatin1String("tbd")
                         ? shortForm
                         : shortForm + QLatin1Char(' ') + category);
         }
@@ -259,8 +264,9 @@ protected:
         AddTile(QStringLiteral("vug por"));
         // A sample's percent of sandstone and its rock's pattern.
         AddTile(QStringLiteral("ss rock"));
-        exec(QStringLiteral("INSERT INTO KV_GEOLOGY_DESC_TEXT (UWI, TOP_DEPTH, BASE_DEPTH, HEADING, ROCK_PCT, "
-                            "PL_ROCK_TYPE) VALUES ('W1', ?, ?, 'Sandstone', 60, 'ss')"),
+        exec(QStringLiteral(
+                 "INSERT INTO KV_GEOLOGY_DESC_TEXT (UWI, TOP_DEPTH, BASE_DEPTH, HEADING, ROCK_PCT, "
+                 "PL_ROCK_TYPE) VALUES ('W1', ?, ?, 'Sandstone', 60, 'ss')"),
              {kTop, kBase});
         for (const kv::oilshow::ShowClass c : kv::oilshow::kAllClasses)
             AddTile(kv::oilshow::ShowSymbolKey(c).toLower());
@@ -340,22 +346,28 @@ protected:
         // The codes the texture kinds write: framework, sorting, rounding and a porosity type.
         bed.subinterval(1, kTop, kBase, QStringLiteral("ls"), kTop, kBase, QStringLiteral("fwk"));
         bed.subinterval(2, kTop, kBase, QStringLiteral("ls"), kTop, kBase, QStringLiteral("rnd"));
-        exec(QStringLiteral("UPDATE KV_LITH_CATEGORY_SUBINTERVAL_2 SET OBJ_TYPE = CASE CATEGORY WHEN 'srt' "
-                            "THEN 'w' ELSE 'rdd' END"));
+        exec(QStringLiteral(
+            "UPDATE KV_LITH_CATEGORY_SUBINTERVAL_2 SET OBJ_TYPE = CASE CATEGORY WHEN 'srt' "
+            "THEN 'w' ELSE 'rdd' END"));
         // A carbonate texture and a grain size of the matrix, and one of the grains.
         exec(QStringLiteral("UPDATE KV_LITH_CARB_TEXTURE SET SIZE_FROM = 'wkest'"));
-        exec(QStringLiteral("INSERT INTO KV_LITH_CARB_TEXTURE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
-                            "MAJOR_ROCK_TYPE, BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, MATRIX) "
-                            "VALUES ('W1', 'GEOLOGIST', ?, ?, 'ls', 'whole bed', ?, ?, 'pkst', 'n')"),
+        exec(QStringLiteral(
+                 "INSERT INTO KV_LITH_CARB_TEXTURE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                 "MAJOR_ROCK_TYPE, BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, MATRIX) "
+                 "VALUES ('W1', 'GEOLOGIST', ?, ?, 'ls', 'whole bed', ?, ?, 'pkst', 'n')"),
              {kTop, kBase, kTop, kTop + 5});
-        exec(QStringLiteral("INSERT INTO KV_LITH_GRAIN_SIZE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
-                            "MAJOR_ROCK_TYPE, BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, SIZE_TO, "
-                            "PREFIX_CMT) VALUES ('W1', 'GEOLOGIST', ?, ?, 'ls', 'whole bed', ?, ?, 'vf', 'f', 'y')"),
-             {kTop, kBase, kTop, kTop + 5});
-        exec(QStringLiteral("INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
-                            "MAJOR_ROCK_TYPE, BEDDING_TYPE, CATEGORY, OBJ_TYPE, PCT_DISTRIBUTION, SEQ_NO, "
-                            "DISPLAY_X, DISPLAY_Y, IS_GENERIC) VALUES ('W1', 'GEOLOGIST', ?, ?, 'ls', "
-                            "'whole bed', 'por', 'vug', 10, 2, '0.21|3.00', ?, 'N')"),
+        exec(
+            QStringLiteral(
+                "INSERT INTO KV_LITH_GRAIN_SIZE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                "MAJOR_ROCK_TYPE, BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, SIZE_TO, "
+                "PREFIX_CMT) VALUES ('W1', 'GEOLOGIST', ?, ?, 'ls', 'whole bed', ?, ?, 'vf', 'f', "
+                "'y')"),
+            {kTop, kBase, kTop, kTop + 5});
+        exec(QStringLiteral(
+                 "INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                 "MAJOR_ROCK_TYPE, BEDDING_TYPE, CATEGORY, OBJ_TYPE, PCT_DISTRIBUTION, SEQ_NO, "
+                 "DISPLAY_X, DISPLAY_Y, IS_GENERIC) VALUES ('W1', 'GEOLOGIST', ?, ?, 'ls', "
+                 "'whole bed', 'por', 'vug', 10, 2, '0.21|3.00', ?, 'N')"),
              {kTop, kBase, QStringLiteral("%1").arg(kTop + 5, 0, 'f', 2)});
         exec(
             QStringLiteral("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, BIT_SIZE, DEPTH_IN, DEPTH_OUT, "
@@ -379,10 +391,12 @@ protected:
         exec(QStringLiteral("INSERT INTO KV_DRILLING_SCHEDULE (UWI, TOP_DEPTH, DRILLING_DATE) "
                             "VALUES ('W1', ?, '2026-12-03')"),
              mid);
-        exec(QStringLiteral("INSERT INTO KV_WELL_CASING_STRING (UWI, ID, LANDED_DEPTH) VALUES ('W1', 1, ?)"),
+        exec(QStringLiteral(
+                 "INSERT INTO KV_WELL_CASING_STRING (UWI, ID, LANDED_DEPTH) VALUES ('W1', 1, ?)"),
              mid);
         exec(QStringLiteral("INSERT INTO KV_MDT_RUN (UWI, RUN_NO, DISPLAY) VALUES ('W1', 1, 'Y')"));
-        exec(QStringLiteral("INSERT INTO KV_MDT (UWI, RUN_NO, SEQ_NO, MEASURED_DEPTH) VALUES ('W1', 1, 1, ?)"),
+        exec(QStringLiteral(
+                 "INSERT INTO KV_MDT (UWI, RUN_NO, SEQ_NO, MEASURED_DEPTH) VALUES ('W1', 1, 1, ?)"),
              mid);
         exec(QStringLiteral("INSERT INTO KV_VISUAL_RANGE (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH) "
                             "VALUES ('W1', 'G1', ?, ?)"),
@@ -393,57 +407,71 @@ protected:
         exec(QStringLiteral("INSERT INTO KV_PERCENT_LAYER (ID, UWI, TOP_DEPTH, BASE_DEPTH, PCTVAL) "
                             "VALUES ('G1', 'W1', ?, ?, 30)"),
              band);
-        exec(QStringLiteral("INSERT INTO KV_GRAPHICS (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH) VALUES ('W1', 'G1', ?, ?)"),
+        exec(QStringLiteral("INSERT INTO KV_GRAPHICS (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH) VALUES "
+                            "('W1', 'G1', ?, ?)"),
              band);
-        exec(QStringLiteral("INSERT INTO KV_CORE_PERMEABILITY (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, A_TYPE_PCT, "
+        exec(QStringLiteral("INSERT INTO KV_CORE_PERMEABILITY (UWI, GROUP_ID, TOP_DEPTH, "
+                            "BASE_DEPTH, A_TYPE_PCT, "
                             "B_TYPE_PCT, C_TYPE_PCT, D_TYPE_PCT, ONE_TYPE_PCT, TWO_TYPE_PCT) "
                             "VALUES ('W1', '0', ?, ?, 20, 20, 20, 20, 10, 10)"),
              band);
-        exec(QStringLiteral("INSERT INTO KV_GEO_PERMEABILITY (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH) "
-                            "VALUES ('W1', 'G1', ?, ?)"),
-             band);
-        exec(QStringLiteral("INSERT INTO KV_OIL_STAINS (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, TYPE) "
-                            "VALUES ('W1', 1, ?, ?, 'live')"),
-             band);
+        exec(
+            QStringLiteral("INSERT INTO KV_GEO_PERMEABILITY (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH) "
+                           "VALUES ('W1', 'G1', ?, ?)"),
+            band);
+        exec(
+            QStringLiteral("INSERT INTO KV_OIL_STAINS (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, TYPE) "
+                           "VALUES ('W1', 1, ?, ?, 'live')"),
+            band);
         // A detailed lithology bed: its corners' depths, and their places across the scale.
-        exec(QStringLiteral("INSERT INTO KV_DET_LITHOLOGY_SCALE (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, "
-                            "LEFT_SCALE, RIGHT_SCALE) VALUES ('W1', 'GEOLOGIST', 0, 0, 0, 100)"));
-        exec(QStringLiteral("INSERT INTO KV_DET_LITHOLOGY (UWI, GROUP_ID, MD_1, TVD_1, MD_2, TVD_2, MD_3, "
-                            "TVD_3, MD_4, TVD_4, MAJOR_ROCK_TYPE, SEQ_NO) "
-                            "VALUES ('W1', 'GEOLOGIST', ?, 0, ?, 100, ?, 0, ?, 100, 'ss', 0)"),
+        exec(QStringLiteral(
+            "INSERT INTO KV_DET_LITHOLOGY_SCALE (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, "
+            "LEFT_SCALE, RIGHT_SCALE) VALUES ('W1', 'GEOLOGIST', 0, 0, 0, 100)"));
+        exec(QStringLiteral(
+                 "INSERT INTO KV_DET_LITHOLOGY (UWI, GROUP_ID, MD_1, TVD_1, MD_2, TVD_2, MD_3, "
+                 "TVD_3, MD_4, TVD_4, MAJOR_ROCK_TYPE, SEQ_NO) "
+                 "VALUES ('W1', 'GEOLOGIST', ?, 0, ?, 100, ?, 0, ?, 100, 'ss', 0)"),
              {kTop, kTop, kBase, kBase});
         // A fill of each group the template's category layers show, and a perforation.
         for (const char* group : {"Fills", "Bed Fills", "Facies"}) {
-            exec(QStringLiteral("INSERT INTO KV_FACIES_FILL_TYPES (GROUP_ID, FILL_ID, LONG_NAME, BG_COLOR_RED, "
-                                "BG_COLOR_GREEN, BG_COLOR_BLUE, FG_COLOR_RED, FG_COLOR_GREEN, FG_COLOR_BLUE) "
-                                "VALUES (?, 'F1', 'Fill', 200, 0, 0, 0, 0, 0)"),
-                 {QString::fromLatin1(group)});
+            exec(
+                QStringLiteral(
+                    "INSERT INTO KV_FACIES_FILL_TYPES (GROUP_ID, FILL_ID, LONG_NAME, BG_COLOR_RED, "
+                    "BG_COLOR_GREEN, BG_COLOR_BLUE, FG_COLOR_RED, FG_COLOR_GREEN, FG_COLOR_BLUE) "
+                    "VALUES (?, 'F1', 'Fill', 200, 0, 0, 0, 0, 0)"),
+                {QString::fromLatin1(group)});
             // Stored as the program stores a fill of an interval (one bound to
             // a bed without the interval's mark); a facies says so.
             const bool bedBound = qstrcmp(group, "Bed Fills") == 0;
-            exec(QStringLiteral("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH, "
+            exec(QStringLiteral("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, "
+                                "TOP_DEPTH, BASE_DEPTH, "
                                 "SYSTEM_INFO) VALUES ('W1', ?, ?, ?, ?, ?)"),
-                 {QString::fromLatin1(group), bedBound ? QStringLiteral("F1") : QStringLiteral("F1   []"), kTop,
-                  kBase, qstrcmp(group, "Facies") == 0 ? QVariant(QStringLiteral("Facies")) : QVariant()});
+                 {QString::fromLatin1(group),
+                  bedBound ? QStringLiteral("F1") : QStringLiteral("F1   []"), kTop, kBase,
+                  qstrcmp(group, "Facies") == 0 ? QVariant(QStringLiteral("Facies")) : QVariant()});
         }
-        exec(QStringLiteral("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH) "
-                            "VALUES ('W1', 'SYSTEM_PERFORATION', 'P   []', ?, ?)"),
+        exec(QStringLiteral(
+                 "INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH) "
+                 "VALUES ('W1', 'SYSTEM_PERFORATION', 'P   []', ?, ?)"),
              band);
         // A text box of the layer's annotation group, an inch wide and half an inch high.
-        exec(QStringLiteral("INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, ID, TEXT_DESC, TEXT_X, TEXT_Y, "
-                            "TEXT_RIGHT, TEXT_BOTTOM, TEXT_DISPLAY, BOX_DISPLAY) "
-                            "VALUES ('W1', 'G1', 1, ?, 0.25, ?, 1, 0.5, 'Y', 'Y')"),
+        exec(QStringLiteral(
+                 "INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, ID, TEXT_DESC, TEXT_X, TEXT_Y, "
+                 "TEXT_RIGHT, TEXT_BOTTOM, TEXT_DISPLAY, BOX_DISPLAY) "
+                 "VALUES ('W1', 'G1', 1, ?, 0.25, ?, 1, 0.5, 'Y', 'Y')"),
              {QStringLiteral("{\\rtf1\\ansi Sand: fine grained\\par}"), kTop + 5});
         // Curves sampled over the band, a fill under one and a multi-array group of both.
         CXYBinary samples;
         for (double d = kTop; d <= kBase; d += 0.5)
             samples.Append(d, 60 + 40 * std::sin(d));
         for (const char* curve : {"GR", "RHOB"}) {
-            exec(QStringLiteral("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, DEPTH_UNITS, NULL_VALUE, "
-                                "DIGITS) VALUES ('W1', ?, 'gapi', 'm', -999.25, ?)"),
+            exec(QStringLiteral(
+                     "INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, DEPTH_UNITS, NULL_VALUE, "
+                     "DIGITS) VALUES ('W1', ?, 'gapi', 'm', -999.25, ?)"),
                  {QString::fromLatin1(curve), samples.GetBytes()});
-            exec(QStringLiteral("INSERT INTO KV_DIGITAL_CURVE_SCALE (UWI, CURVE_ID, TOP_DEPTH, "
-                                "BOTTOM_DEPTH, LEFT_SCALE, RIGHT_SCALE) VALUES ('W1', ?, 0, 0, 0, 150)"),
+            exec(QStringLiteral(
+                     "INSERT INTO KV_DIGITAL_CURVE_SCALE (UWI, CURVE_ID, TOP_DEPTH, "
+                     "BOTTOM_DEPTH, LEFT_SCALE, RIGHT_SCALE) VALUES ('W1', ?, 0, 0, 0, 150)"),
                  {QString::fromLatin1(curve)});
         }
         exec(QStringLiteral("INSERT INTO KV_CURVE_ANALYSIS (UWI, ID, CURVE_1_ID, ANALYSIS_METHOD, "
@@ -461,7 +489,8 @@ protected:
             "UPDATE KV_LOG_LAYER SET CORE_ANALYSIS_GROUP_ID = 'G1', VISUAL_GROUP_ID = 'G1', "
             "ANNOTATION_GROUP_ID = 'G1', GRAPHICS_ID = 'G1', CORE_PLUG_DATA_ID = 'G1', "
             "DIP_ID = 'G1', PERCENT_ID = 'G1', LITH_LOG_ID = 'GEOLOGIST', "
-            "KV_DIGITAL_CURVE_ID = COALESCE(KV_DIGITAL_CURVE_ID, 'GR'), DATASET = COALESCE(DATASET, '1'), "
+            "KV_DIGITAL_CURVE_ID = COALESCE(KV_DIGITAL_CURVE_ID, 'GR'), DATASET = "
+            "COALESCE(DATASET, '1'), "
             "X_GRID_LEFT_SCALE = COALESCE(X_GRID_LEFT_SCALE, 0), "
             "X_GRID_RIGHT_SCALE = COALESCE(X_GRID_RIGHT_SCALE, 100) "
             "WHERE PRJ_ID = 'LOG A'"));
@@ -606,7 +635,8 @@ TEST_F(LayerKindsAtTheirDepth, EveryKindDrawsItsRowsAtTheShownDepthInEveryDepthM
         (drawsRows ? checked : skipped) << QString::number(type);
         pane.reset();
     }
-    std::printf("checked kinds: %s\nleft out (they read no depth rows of the well, or are not seeded yet): %s\n",
+    std::printf("checked kinds: %s\nleft out (they read no depth rows of the well, or are not "
+                "seeded yet): %s\n",
                 qPrintable(checked.join(QLatin1Char(' '))),
                 qPrintable(skipped.join(QLatin1Char(' '))));
     EXPECT_FALSE(checked.isEmpty());

@@ -136,7 +136,8 @@ void CWellCoreView::DrawLayerLabels(DC& dc) {
             const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
             Rect ink(cx - size.height() / 2, cy - size.width() / 2, cx + (size.height() + 1) / 2,
                      cy + (size.width() + 1) / 2);
-            const int moved = std::max(0, std::min(TakeLabelRoom(dc, ink), box.bottom - ink.bottom));
+            const int moved =
+                std::max(0, std::min(TakeLabelRoom(dc, ink), box.bottom - ink.bottom));
             ink.offset(0, moved);
             m_labelBoxes.push_back(ink);
             welldata::DrawCentredLabel(dc, label, ink, true, fg, bg);
