@@ -1,8 +1,9 @@
 // Every layer kind the factory builds, as the template log sets it up, drawn
 // on a well with no rows at all, and again after the layer's display row was
 // there and went away. None may read a row that is not there (the sanitizer
-// build shows what a plain build lets pass). And every kind draws the rows of
-// a deviated well at the depth the log shows, in MD, TVD and SSL alike.
+// build shows what a plain build lets pass). And every kind that reads depth
+// rows of the well draws a deviated well's rows at the depth the log shows,
+// in MD, TVD and SSL alike, and again in the repaint that follows a re-read.
 #include "annotations/db_dictionary.h"
 #include "common/xy_binary.h"
 #include "layers/core/core_interval_test_view.h"
