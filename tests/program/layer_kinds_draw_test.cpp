@@ -532,7 +532,7 @@ protected:
 const std::map<int, const char*> kNotSeededYet = {
     {69, "generic bed symbols of the layer's category"},
     {73, "facies fills as the layer reads them"},
-    {80, "a core photograph (a picture file)"},
+    {80, "a depth the user picks to magnify, and a core photograph (a picture file)"},
 };
 
 TEST_F(LayerKindsAtTheirDepth, EveryKindDrawsItsRowsAtTheShownDepthInEveryDepthMode) {
