@@ -1,20 +1,35 @@
 // Every layer kind the factory builds, as the template log sets it up, drawn
 // on a well with no rows at all, and again after the layer's display row was
 // there and went away. None may read a row that is not there (the sanitizer
-// build shows what a plain build lets pass). And every kind draws the rows of
-// a deviated well at the depth the log shows, in MD, TVD and SSL alike.
+// build shows what a plain build lets pass). And every kind that reads depth
+// rows of the well draws a deviated well's rows at the depth the log shows,
+// in MD, TVD and SSL alike, and again in the repaint that follows a re-read.
+#include "annotations/db_dictionary.h"
+#include "common/xy_binary.h"
 #include "layers/core/core_interval_test_view.h"
 #include "layers/core_records/core_record_views.h"
+#include "layers/oilshow/oil_show_rules.h"
+#include "layers/symbol_layers/symbol_kinds.h"
+#include "layers/welldata/well_core_view.h"
 #include "logview/doc_access.h"
 #include "logview/layer_factory.h"
 #include "logview/layer_view.h"
 #include "platform/dialog.h"
+#include "platform/read_door.h"
+#include "platform/wmf.h"
 #include "program/program_parts.h"
 #include "schema/schema_registry.h"
+#include "schema/well_table_rules.h"
 #include "support/layer_log.h"
+#include "support/lith_seed.h"
+#include "symbols/symbol.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <map>
 
 namespace {
 
@@ -117,8 +132,9 @@ TEST_F(LayerKindsDraw, EveryKindDrawsWithNoRowsAndWithItsDisplayRowGone) {
     }
 }
 
-// A plug's value, its sample code and an interval test's number at one depth
-// of the Core track: each is written clear of the others.
+// A plug's value, its sample code, an interval test's number and a core's
+// label with its recovery at one depth of the Core track: each is written
+// clear of the others, the core's label within its core.
 TEST_F(LayerKindsDraw, ValueCodeAndTestNumberAtOneDepthOfTheCoreTrackDoNotOverlap) {
     addLayer(60, QStringLiteral(
                      "CORE_PLUG_DATA_ID = 'Porosity Measured', KV_DIGITAL_CURVE_ID = 'PLUGS', "
@@ -136,20 +152,30 @@ TEST_F(LayerKindsDraw, ValueCodeAndTestNumberAtOneDepthOfTheCoreTrackDoNotOverla
     exec(QStringLiteral(
         "INSERT INTO KV_CORE_TEST (UWI, TEST_ID, TEST_TYPE, SINGLE_POINT, TOP_DEPTH, BASE_DEPTH) "
         "VALUES ('W1', 1, 'TESTS', 'n', 1009.5, 1011.5)"));
+    addLayer(21, QStringLiteral("SEQ_NO = 4"), QStringLiteral("CORES"));
+    exec(QStringLiteral(
+        "INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT) "
+        "VALUES ('W1', '1', 1005.5, 1015.5, 9.005)"));
     kv::profile().writeString(QStringLiteral("General"), QStringLiteral("Display Digits W1L1"),
                               QStringLiteral("y"));
     CPaneView& p = makePane(120, 600);
-    ASSERT_EQ(p.m_layers.size(), 3u);
+    ASSERT_EQ(p.m_layers.size(), 4u);
     auto* plugs = dynamic_cast<CCorePlugDataView*>(p.m_layers[0].get());
     auto* codes = dynamic_cast<CCoreSampleCodeView*>(p.m_layers[1].get());
     auto* tests = dynamic_cast<CCoreIntervalTestView*>(p.m_layers[2].get());
-    ASSERT_TRUE(plugs && codes && tests);
-    render();
+    auto* cores = dynamic_cast<CWellCoreView*>(p.m_layers[3].get());
+    ASSERT_TRUE(plugs && codes && tests && cores);
+    const QImage img = render();
     ASSERT_EQ(plugs->m_labelBoxes.size(), 1u);
     ASSERT_EQ(codes->m_labelPatches.size(), 1u);
     ASSERT_EQ(tests->m_labelBoxes.size(), 1u);
+    ASSERT_EQ(cores->m_labelBoxes.size(), 1u);
+    const kv::Rect core = cores->m_labelBoxes[0];
+    EXPECT_GE(core.top, row(1005.5));
+    EXPECT_LE(core.bottom, row(1015.5));
+    EXPECT_GT(inkInRect(img, core.left, core.top, core.right, core.bottom), 0);
     const std::vector<kv::Rect> labels{plugs->m_labelBoxes[0], codes->m_labelPatches[0],
-                                       tests->m_labelBoxes[0]};
+                                       tests->m_labelBoxes[0], core};
     for (size_t a = 0; a < labels.size(); ++a)
         for (size_t b = a + 1; b < labels.size(); ++b)
             EXPECT_FALSE(labels[a].intersects(labels[b])) << a << " over " << b;
@@ -163,6 +189,93 @@ TEST_F(LayerKindsDraw, ValueCodeAndTestNumberAtOneDepthOfTheCoreTrackDoNotOverla
 class LayerKindsAtTheirDepth : public LayerKindsDraw {
 protected:
     static constexpr double kTop = 1080, kBase = 1090;
+    void SetUp() override {
+        LayerKindsDraw::SetUp();
+        oldDictionary = kv::logview::docx::SetDictionaryOverride(&dictionary);
+    }
+    void TearDown() override {
+        LayerKindsDraw::TearDown();
+        kv::logview::docx::SetDictionaryOverride(oldDictionary);
+    }
+    // A library symbol under `key`: a solid tile.
+    void AddTile(const QString& key) {
+        if (dictionary.m_symbols.count(key))
+            return;
+        kv::MetafileRecorder rec;
+        rec.selectObject(rec.createBrush(kv::solidBrush(kv::kBlack)));
+        rec.selectObject(rec.createPen(kv::makePen(kv::ps::Solid, 0, kv::kBlack)));
+        const QPoint pts[] = {{-1, -1}, {10, -1}, {10, 10}, {-1, 10}};
+        rec.polygon(pts, 4);
+        const QString f = tiles.filePath(QString(key).replace(QLatin1Char(' '), QLatin1Char('_')) +
+                                         QStringLiteral(".wmf"));
+        QFile file(f);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(kv::placeableHeaderBytes(96, 8, 8) + rec.finish());
+        file.close();
+        auto symbol = std::make_unique<kv::CSymbol>();
+        const QString shortForm = key.section(QLatin1Char(' '), 0, 0);
+        const QString category = key.section(QLatin1Char(' '), 1);
+        symbol->SetProperties(nullptr, 240, f, f, 240, 8, 8, true, 900, 900, ' ', false, false,
+                              false, kv::kWhite, shortForm, shortForm, category);
+        dictionary.m_symbols[key] = std::move(symbol);
+    }
+    // A symbol of each symbol kind in the bed: an entry of the bed for each
+    // kind of the bed, a free-standing row for each free kind, each in its
+    // kind's first category, and the library symbol each is drawn with.
+    void SeedSymbols() {
+        for (const kv::symlayers::BedSymbolKind& k : kv::symlayers::BedKinds()) {
+            const QString category = k.categories.value(0);
+            if (category.isEmpty())
+                continue;
+            const QString objType = QStringLiteral("s%1").arg(k.type) +
+                                    (k.nameWithCategory || category.endsWith(QLatin1Char('_'))
+                                         ? QString()
+                                         : QStringLiteral(" c_other"));
+            exec(QStringLiteral(
+                     "INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                     "MAJOR_ROCK_TYPE, BEDDING_TYPE, CATEGORY, OBJ_TYPE, PCT_DISTRIBUTION, SEQ_NO, "
+                     "DISPLAY_X, DISPLAY_Y, IS_GENERIC) VALUES ('W1', 'GEOLOGIST', ?, ?, 'ls', "
+                     "'whole bed', ?, ?, 0, ?, '0.21|3.00', ?, 'N')"),
+                 {kTop, kBase, category, objType, double(10 + k.type),
+                  QStringLiteral("%1,%2").arg(kTop + 2, 0, 'f', 2).arg(kTop + 8, 0, 'f', 2)});
+            AddTile(kv::symlayers::BedLibraryName(category, objType, k.nameWithCategory));
+        }
+        for (const kv::symlayers::FreeSymbolKind& k : kv::symlayers::FreeKinds()) {
+            const QString category = k.categories.value(0);
+            if (category.isEmpty())
+                continue;
+            const QString shortForm = QStringLiteral("s%1").arg(k.type);
+            exec(QStringLiteral(
+                     "INSERT INTO KV_NBR_SYMBOL (UWI, TOP_DEPTH, BASE_DEPTH, POS_X, LONG_FORM, "
+                     "SHORT_FORM, CATEGORY, ABUNDANCE, BED_RESTRICTED) "
+                     "VALUES ('W1', ?, ?, 0.2, ?, ?, ?, 3, 'n')"),
+                 {kTop + 2, kTop + 8, shortForm, shortForm, category});
+            AddTile(k.key == kv::symlayers::FreeKeyRule::BioCOther
+                        ? shortForm + QStringLiteral(" c_other")
+                    : k.key == kv::symlayers::FreeKeyRule::RockAccessory &&
+                            category == QLatin1String("tbd")
+                        ? shortForm
+                        : shortForm + QLatin1Char(' ') + category);
+        }
+    }
+    // The library symbols of the kinds that draw a bed's or a sample's rows
+    // with them: the porosity type seeded, every class of oil show and the
+    // percent lithology's rock.
+    void AddBedRowSymbols() {
+        AddTile(QStringLiteral("vug por"));
+        // A sample's percent of sandstone and its rock's pattern.
+        AddTile(QStringLiteral("ss rock"));
+        exec(QStringLiteral(
+                 "INSERT INTO KV_GEOLOGY_DESC_TEXT (UWI, TOP_DEPTH, BASE_DEPTH, HEADING, ROCK_PCT, "
+                 "PL_ROCK_TYPE) VALUES ('W1', ?, ?, 'Sandstone', 60, 'ss')"),
+             {kTop, kBase});
+        for (const kv::oilshow::ShowClass c : kv::oilshow::kAllClasses)
+            AddTile(kv::oilshow::ShowSymbolKey(c).toLower());
+        exec(QStringLiteral("UPDATE KV_LITH_OIL_SHOW SET STAIN_TYPE = 'live', STAIN_FROM = 40"));
+    }
+    CDBDictionary dictionary;
+    CDBDictionary* oldDictionary = nullptr;
+    QTemporaryDir tiles;
     void SeedDeviatedWell() {
         exec(QStringLiteral("INSERT INTO KV_WELL (UWI, KB_ELEV) VALUES ('W1', 850)"));
         exec(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID, TIE_IN_DEPTH, TIE_IN_TVD) "
@@ -189,7 +302,7 @@ protected:
                             "TOP_LOCK, BASE_LOCK) VALUES ('W1', 'G1', 'C1', 'core.png', ?, ?, 0, "
                             "0, 100, 300, 0, 0, "
                             "'Core', 0, 0)"),
-             band);
+             {kTop, kBase - 2}); // the core's last 2 m are lost
         exec(QStringLiteral(
                  "INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT) "
                  "VALUES ('W1', '1', ?, ?, 8)"),
@@ -220,18 +333,46 @@ protected:
                  "INSERT INTO KV_SIDEWALL_CORE (UWI, RUN_NO, CORE_NO, MEASURED_DEPTH, RECOVERED) "
                  "VALUES ('W1', 1, 1, ?, 100)"),
              {kTop + 5});
-        exec(
-            QStringLiteral("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) "
-                           "VALUES ('W1', 'GEOLOGIST', ?, ?)"),
-            band);
+        // A bed with a row in every table of a bed, an interbed, a fill and a symbol.
+        kvtest::LithSeed bed;
+        bed.seedDb = &tdb.db();
+        bed.seedUwi = QStringLiteral("W1");
+        bed.seedLog = QStringLiteral("GEOLOGIST");
+        bed.fullBed(kTop, kBase);
+        bed.symbol(kTop + 4, kTop + 6, 50);
+        // Its base contact as the builder stores it.
+        exec(QStringLiteral("UPDATE KV_LITH_MAJOR_ROCK_TYPE SET BASE_BEDDING_CONTACT = 'Sharp'"));
+        bed.fill(kTop, kBase, QStringLiteral("BLK"), QStringLiteral("Lith"), QString(),
+                 QStringLiteral("SYSTEM_RESERVED2")); // a stain bound to the bed
+        // The codes the texture kinds write: framework, sorting, rounding and a porosity type.
+        bed.subinterval(1, kTop, kBase, QStringLiteral("ls"), kTop, kBase, QStringLiteral("fwk"));
+        bed.subinterval(2, kTop, kBase, QStringLiteral("ls"), kTop, kBase, QStringLiteral("rnd"));
         exec(QStringLiteral(
-                 "INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
-                 "MAJOR_ROCK_TYPE, BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT, SEQ_NO) "
-                 "VALUES ('W1', 'GEOLOGIST', ?, ?, 'ss', 'whole bed', 100, 1)"),
-             band);
+            "UPDATE KV_LITH_CATEGORY_SUBINTERVAL_2 SET OBJ_TYPE = CASE CATEGORY WHEN 'srt' "
+            "THEN 'w' ELSE 'rdd' END"));
+        // A carbonate texture and a grain size of the matrix, and one of the grains.
+        exec(QStringLiteral("UPDATE KV_LITH_CARB_TEXTURE SET SIZE_FROM = 'wkest'"));
+        exec(QStringLiteral(
+                 "INSERT INTO KV_LITH_CARB_TEXTURE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                 "MAJOR_ROCK_TYPE, BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, MATRIX) "
+                 "VALUES ('W1', 'GEOLOGIST', ?, ?, 'ls', 'whole bed', ?, ?, 'pkst', 'n')"),
+             {kTop, kBase, kTop, kTop + 5});
         exec(
-            QStringLiteral("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, BIT_SIZE, DEPTH_IN, DEPTH_OUT) "
-                           "VALUES ('W1', '1', 8.5, ?, ?)"),
+            QStringLiteral(
+                "INSERT INTO KV_LITH_GRAIN_SIZE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                "MAJOR_ROCK_TYPE, BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, SIZE_FROM, SIZE_TO, "
+                "PREFIX_CMT) VALUES ('W1', 'GEOLOGIST', ?, ?, 'ls', 'whole bed', ?, ?, 'vf', 'f', "
+                "'y')"),
+            {kTop, kBase, kTop, kTop + 5});
+        exec(QStringLiteral(
+                 "INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                 "MAJOR_ROCK_TYPE, BEDDING_TYPE, CATEGORY, OBJ_TYPE, PCT_DISTRIBUTION, SEQ_NO, "
+                 "DISPLAY_X, DISPLAY_Y, IS_GENERIC) VALUES ('W1', 'GEOLOGIST', ?, ?, 'ls', "
+                 "'whole bed', 'por', 'vug', 10, 2, '0.21|3.00', ?, 'N')"),
+             {kTop, kBase, QStringLiteral("%1").arg(kTop + 5, 0, 'f', 2)});
+        exec(
+            QStringLiteral("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, BIT_SIZE, DEPTH_IN, DEPTH_OUT, "
+                           "IN_ALIGNMENT, OUT_ALIGNMENT) VALUES ('W1', '1', 8.5, ?, ?, 'r', 'r')"),
             band);
         exec(QStringLiteral(
                  "INSERT INTO KV_WELL_FORMATION_TEST (UWI, RUN_NO, TEST_NO, TOP_DEPTH, BASE_DEPTH) "
@@ -241,19 +382,119 @@ protected:
                             "VALUES ('W1', ?, ?, 'Slide')"),
              band);
         exec(QStringLiteral(
-                 "INSERT INTO KV_FORMATION (UWI, ID, FORMATION, LOG_TOP_MD, DISPLAY_DEPTH) "
-                 "VALUES ('W1', '1', 'Alpha', ?, ?)"),
-             {kTop + 5, kTop + 5});
+                 "INSERT INTO KV_FORMATION (UWI, ID, FORMATION, SAMPLE_TOP_MD, LOG_TOP_MD, "
+                 "DISPLAY_DEPTH, ALIGNMENT) VALUES ('W1', '1', 'Alpha', ?, ?, ?, 'c')"),
+             {kTop + 5, kTop + 5, kTop + 5});
         exec(QStringLiteral("INSERT INTO KV_DIP_METER (UWI, GROUP_ID, DEPTH, DIP, AZIM) VALUES "
                             "('W1', 'G1', ?, 30, 90)"),
              {kTop + 5});
+        const QVariantList mid{kTop + 5};
+        exec(QStringLiteral("INSERT INTO KV_DRILLING_SCHEDULE (UWI, TOP_DEPTH, DRILLING_DATE) "
+                            "VALUES ('W1', ?, '2026-12-03')"),
+             mid);
+        exec(QStringLiteral(
+                 "INSERT INTO KV_WELL_CASING_STRING (UWI, ID, LANDED_DEPTH) VALUES ('W1', 1, ?)"),
+             mid);
+        exec(QStringLiteral("INSERT INTO KV_MDT_RUN (UWI, RUN_NO, DISPLAY) VALUES ('W1', 1, 'Y')"));
+        exec(QStringLiteral(
+                 "INSERT INTO KV_MDT (UWI, RUN_NO, SEQ_NO, MEASURED_DEPTH) VALUES ('W1', 1, 1, ?)"),
+             mid);
+        exec(QStringLiteral("INSERT INTO KV_VISUAL_RANGE (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH) "
+                            "VALUES ('W1', 'G1', ?, ?)"),
+             band);
+        exec(QStringLiteral("INSERT INTO KV_RANGE_DATA (UWI, ID, TOP_DEPTH, BASE_DEPTH, NUM_DATA) "
+                            "VALUES ('W1', 'G1', ?, ?, 50)"),
+             band);
+        exec(QStringLiteral("INSERT INTO KV_PERCENT_LAYER (ID, UWI, TOP_DEPTH, BASE_DEPTH, PCTVAL) "
+                            "VALUES ('G1', 'W1', ?, ?, 30)"),
+             band);
+        exec(QStringLiteral("INSERT INTO KV_GRAPHICS (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH) VALUES "
+                            "('W1', 'G1', ?, ?)"),
+             band);
+        exec(QStringLiteral("INSERT INTO KV_CORE_PERMEABILITY (UWI, GROUP_ID, TOP_DEPTH, "
+                            "BASE_DEPTH, A_TYPE_PCT, "
+                            "B_TYPE_PCT, C_TYPE_PCT, D_TYPE_PCT, ONE_TYPE_PCT, TWO_TYPE_PCT) "
+                            "VALUES ('W1', '0', ?, ?, 20, 20, 20, 20, 10, 10)"),
+             band);
+        exec(
+            QStringLiteral("INSERT INTO KV_GEO_PERMEABILITY (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH) "
+                           "VALUES ('W1', 'G1', ?, ?)"),
+            band);
+        exec(
+            QStringLiteral("INSERT INTO KV_OIL_STAINS (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, TYPE) "
+                           "VALUES ('W1', 1, ?, ?, 'live')"),
+            band);
+        // A detailed lithology bed: its corners' depths, and their places across the scale.
+        exec(QStringLiteral(
+            "INSERT INTO KV_DET_LITHOLOGY_SCALE (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, "
+            "LEFT_SCALE, RIGHT_SCALE) VALUES ('W1', 'GEOLOGIST', 0, 0, 0, 100)"));
+        exec(QStringLiteral(
+                 "INSERT INTO KV_DET_LITHOLOGY (UWI, GROUP_ID, MD_1, TVD_1, MD_2, TVD_2, MD_3, "
+                 "TVD_3, MD_4, TVD_4, MAJOR_ROCK_TYPE, SEQ_NO) "
+                 "VALUES ('W1', 'GEOLOGIST', ?, 0, ?, 100, ?, 0, ?, 100, 'ss', 0)"),
+             {kTop, kTop, kBase, kBase});
+        // A fill of each group the template's category layers show, and a perforation.
+        for (const char* group : {"Fills", "Bed Fills", "Facies"}) {
+            exec(
+                QStringLiteral(
+                    "INSERT INTO KV_FACIES_FILL_TYPES (GROUP_ID, FILL_ID, LONG_NAME, BG_COLOR_RED, "
+                    "BG_COLOR_GREEN, BG_COLOR_BLUE, FG_COLOR_RED, FG_COLOR_GREEN, FG_COLOR_BLUE) "
+                    "VALUES (?, 'F1', 'Fill', 200, 0, 0, 0, 0, 0)"),
+                {QString::fromLatin1(group)});
+            // Stored as the program stores a fill of an interval (one bound to
+            // a bed without the interval's mark); a facies says so.
+            const bool bedBound = qstrcmp(group, "Bed Fills") == 0;
+            exec(QStringLiteral("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, "
+                                "TOP_DEPTH, BASE_DEPTH, "
+                                "SYSTEM_INFO) VALUES ('W1', ?, ?, ?, ?, ?)"),
+                 {QString::fromLatin1(group),
+                  bedBound ? QStringLiteral("F1") : QStringLiteral("F1   []"), kTop, kBase,
+                  qstrcmp(group, "Facies") == 0 ? QVariant(QStringLiteral("Facies")) : QVariant()});
+        }
+        exec(QStringLiteral(
+                 "INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH) "
+                 "VALUES ('W1', 'SYSTEM_PERFORATION', 'P   []', ?, ?)"),
+             band);
+        // A text box of the layer's annotation group, an inch wide and half an inch high.
+        exec(QStringLiteral(
+                 "INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, ID, TEXT_DESC, TEXT_X, TEXT_Y, "
+                 "TEXT_RIGHT, TEXT_BOTTOM, TEXT_DISPLAY, BOX_DISPLAY) "
+                 "VALUES ('W1', 'G1', 1, ?, 0.25, ?, 1, 0.5, 'Y', 'Y')"),
+             {QStringLiteral("{\\rtf1\\ansi Sand: fine grained\\par}"), kTop + 5});
+        // Curves sampled over the band, a fill under one and a multi-array group of both.
+        CXYBinary samples;
+        for (double d = kTop; d <= kBase; d += 0.5)
+            samples.Append(d, 60 + 40 * std::sin(d));
+        for (const char* curve : {"GR", "RHOB"}) {
+            exec(QStringLiteral(
+                     "INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, DEPTH_UNITS, NULL_VALUE, "
+                     "DIGITS) VALUES ('W1', ?, 'gapi', 'm', -999.25, ?)"),
+                 {QString::fromLatin1(curve), samples.GetBytes()});
+            exec(QStringLiteral(
+                     "INSERT INTO KV_DIGITAL_CURVE_SCALE (UWI, CURVE_ID, TOP_DEPTH, "
+                     "BOTTOM_DEPTH, LEFT_SCALE, RIGHT_SCALE) VALUES ('W1', ?, 0, 0, 0, 150)"),
+                 {QString::fromLatin1(curve)});
+        }
+        exec(QStringLiteral("INSERT INTO KV_CURVE_ANALYSIS (UWI, ID, CURVE_1_ID, ANALYSIS_METHOD, "
+                            "ANALYSIS_MODE, AREA_FILL_FG_COLOR, AREA_FILL_BG_COLOR, FILL_TO_VALUE) "
+                            "VALUES ('W1', 1, 'GR', 'SOLID', 'BOTH', 1, 7, 0)"));
+        exec(QStringLiteral("INSERT INTO KV_MULTICURVE_ARRAY_GROUP (UWI, GROUP_ID, LEFT_SCALE, "
+                            "RIGHT_SCALE, UNITS, FROM_RGB, MID_RGB, TO_RGB) "
+                            "VALUES ('W1', '1', 0, 150, 'gapi', 16777215, 33023, 0)"));
+        exec(QStringLiteral("INSERT INTO KV_MULTICURVE_ARRAY (UWI, GROUP_ID, CURVE_ID, SEQ) VALUES "
+                            "('W1', '1', 'GR', 1), ('W1', '1', 'RHOB', 2)"));
     }
     // The layer shows the groups the rows were put in, and nothing asks for one.
     void ShowSeededGroups() {
         exec(QStringLiteral(
             "UPDATE KV_LOG_LAYER SET CORE_ANALYSIS_GROUP_ID = 'G1', VISUAL_GROUP_ID = 'G1', "
             "ANNOTATION_GROUP_ID = 'G1', GRAPHICS_ID = 'G1', CORE_PLUG_DATA_ID = 'G1', "
-            "DIP_ID = 'G1', PERCENT_ID = 'G1', LITH_LOG_ID = 'GEOLOGIST' WHERE PRJ_ID = 'LOG A'"));
+            "DIP_ID = 'G1', PERCENT_ID = 'G1', LITH_LOG_ID = 'GEOLOGIST', "
+            "KV_DIGITAL_CURVE_ID = COALESCE(KV_DIGITAL_CURVE_ID, 'GR'), DATASET = "
+            "COALESCE(DATASET, '1'), "
+            "X_GRID_LEFT_SCALE = COALESCE(X_GRID_LEFT_SCALE, 0), "
+            "X_GRID_RIGHT_SCALE = COALESCE(X_GRID_RIGHT_SCALE, 100) "
+            "WHERE PRJ_ID = 'LOG A'"));
     }
     // The window of a depth mode: the one holding the rows, or one as long
     // 1000 further down, where the well has none (its grid falls alike).
@@ -280,19 +521,64 @@ protected:
     }
 };
 
-// A kind whose drawing in MD is the same with the well's rows in the window
-// and out of it draws no row of this well (it holds no depth rows: headings,
-// legends, scales, or data this well does not have) and is left out.
+// A kind that draws nothing of the well's rows in MD must be one that reads
+// no table of depth rows of the well (a depth scale, a survey's path or a
+// picture group the log reads anyway): it is left out. Every other kind draws
+// its rows where the log shows them.
+//
+// The kinds that read depth rows of the well that this seed does not make
+// yet, with what each still needs. Each must still draw nothing, so that the
+// list shrinks as the seed grows.
+const std::map<int, const char*> kNotSeededYet = {
+    {69, "generic bed symbols of the layer's category"},
+    {73, "facies fills as the layer reads them"},
+    {80, "a depth the user picks to magnify, and a core photograph (a picture file)"},
+};
+
 TEST_F(LayerKindsAtTheirDepth, EveryKindDrawsItsRowsAtTheShownDepthInEveryDepthMode) {
     SeedDeviatedWell();
+    SeedSymbols();
+    AddBedRowSymbols();
     const auto layers = TemplateLayers();
     ASSERT_GE(layers.size(), 73u);
     QStringList checked, skipped;
+    // The tables of the well that the kind reads as it is built and drawn
+    // (every read of a well's rows passes the read door).
+    QSet<QString> reads;
+    struct DoorGuard {
+        kv::ReadDoor old;
+        ~DoorGuard() { kv::SetReadDoor(std::move(old)); }
+    } door;
+    door.old = kv::SetReadDoor([&reads, &door](kv::DbConnection& c, const QString& table,
+                                               const QString& column, const QString& where) {
+        reads.insert(table.toUpper());
+        return door.old ? door.old(c, table, column, where) : QString();
+    });
+    // The well's rows read afresh for each kind: what it reads is its own,
+    // beyond what the log reads for a track without layers of its well.
+    auto freshReads = [&] {
+        for (CWellCache* cache : doc->m_wellCaches)
+            delete cache;
+        doc->m_wellCaches.clear();
+        reads.clear();
+    };
+    exec(QStringLiteral("DELETE FROM KV_LOG_LAYER WHERE PRJ_ID = 'LOG A'"));
+    makePane(200, 1100);
+    doc->m_depthMode = DepthMode::kSsl; // as each kind finds it
+    freshReads();
+    doc->GetWellCache(QStringLiteral("W1"));
+    for (const bool away : {true, false}) {
+        SetWindow(DepthMode::kMd, away);
+        render();
+    }
+    const QSet<QString> logReads = reads;
+    pane.reset();
     for (const auto& [type, key] : layers) {
         SCOPED_TRACE(QStringLiteral("type %1, template layer %2")
                          .arg(type)
                          .arg(key.join(QLatin1Char('/')))
                          .toStdString());
+        freshReads();
         CopyLayer(key);
         ShowSeededGroups();
         CPaneView& p = makePane(200, 1100);
@@ -314,9 +600,23 @@ TEST_F(LayerKindsAtTheirDepth, EveryKindDrawsItsRowsAtTheShownDepthInEveryDepthM
             EXPECT_TRUE(DifferingRows(render(), here).empty())
                 << "a repaint for a re-read lost what was drawn";
             if (mode == DepthMode::kMd && drawn.empty()) {
+                // A kind that reads no table of depth rows of the well holds
+                // none (a depth scale, a heading); one that reads them draws them.
+                QStringList depthTables;
+                for (const QString& table : reads - logReads)
+                    if (const WellTableRule* rule = FindWellTableRule(table);
+                        rule && !rule->depthColumns.empty())
+                        depthTables << table;
+                depthTables.sort();
+                if (!kNotSeededYet.count(type))
+                    EXPECT_TRUE(depthTables.isEmpty())
+                        << "reads " << depthTables.join(QLatin1Char(' ')).toStdString()
+                        << " and draws none of the rows in MD";
                 drawsRows = false;
                 break;
             }
+            EXPECT_EQ(kNotSeededYet.count(type), 0u)
+                << "draws the seeded rows now: take it off the list of kinds not seeded yet";
             // Where the log shows the rows, by the conversion the log owns.
             const int top = layer->DepthToPixel(layer->ToDisplayDepth(kTop, 0));
             const int base = layer->DepthToPixel(layer->ToDisplayDepth(kBase, 0));
@@ -326,16 +626,18 @@ TEST_F(LayerKindsAtTheirDepth, EveryKindDrawsItsRowsAtTheShownDepthInEveryDepthM
                                               [&](int y) { return top - 2 <= y && y <= base + 2; });
             EXPECT_GT(inBand, 0) << "nothing drawn at " << top << "-" << base;
             // Nothing stands elsewhere: not at the measured depth in TVD or
-            // SSL (a label may stand a little above or below its row).
+            // SSL (a label may stand a little above or below its row, an MDT
+            // point's symbol up to an inch above the depth its leader shows).
             const auto elsewhere = std::count_if(
-                drawn.begin(), drawn.end(), [&](int y) { return y < top - 20 || y > base + 40; });
+                drawn.begin(), drawn.end(), [&](int y) { return y < top - 96 || y > base + 40; });
             EXPECT_EQ(elsewhere, 0)
                 << "drawn outside " << top << "-" << base << " (MD at " << md << ")";
         }
         (drawsRows ? checked : skipped) << QString::number(type);
         pane.reset();
     }
-    std::printf("checked kinds: %s\nleft out (no rows of this well drawn): %s\n",
+    std::printf("checked kinds: %s\nleft out (they read no depth rows of the well, or are not "
+                "seeded yet): %s\n",
                 qPrintable(checked.join(QLatin1Char(' '))),
                 qPrintable(skipped.join(QLatin1Char(' '))));
     EXPECT_FALSE(checked.isEmpty());

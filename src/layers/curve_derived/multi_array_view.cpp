@@ -169,10 +169,11 @@ bool CMultiArrayView::BuildTable() {
     return true;
 }
 
-void CMultiArrayView::DrawLayer(DC& dc, CPaneView*, int drawMode) {
+void CMultiArrayView::DrawLayer(DC& dc, CPaneView*, int) {
     ResetBedState();
+    // Every pass draws: a repaint for another layer's change erases the band too.
     if (!m_bVisible || kv::curves::IsTemplateLogId(docx::ProjectId(m_pDoc)) || !m_bDataBound ||
-        !m_pGroupBuffer || drawMode != 0)
+        !m_pGroupBuffer)
         return;
     m_pGroupBuffer->LoadWindow(m_dMdTop, m_dMdBottom, false, false);
     if (m_pGroupBuffer->GetCount() <= 0)

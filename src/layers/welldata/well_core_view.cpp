@@ -50,6 +50,24 @@ QString CWellCoreView::LabelText(const QString& id, double top, double base, dou
     return id + QStringLiteral(" (") + welldata::TrimmedNumber(*p, 2) + QStringLiteral("%)");
 }
 
+bool CWellCoreView::CoreBox(const CWellCoreData* core, Rect* box) const {
+    if (!core || core->m_strTopDepth.IsNull() || core->m_strBaseDepth.IsNull() ||
+        core->m_strRecoveredAmount.IsNull())
+        return false;
+    const bool vertical = IsVertical();
+    const double top = core->m_strTopDepth.GetValue(0);
+    if (vertical && !IsDepthDisplayable(top))
+        return false;
+    const int option = vertical ? 1 : 0;
+    const int T = DepthToPixel(ToDisplayDepth(top, option));
+    const int B = DepthToPixel(ToDisplayDepth(core->m_strBaseDepth.GetValue(0), option));
+    if (T >= B)
+        return false;
+    const Rect& lr = m_rcLayer;
+    *box = vertical ? Rect(lr.left, T, lr.right + 1, B) : Rect(T, lr.top, B + 1, lr.bottom);
+    return true;
+}
+
 void CWellCoreView::DrawLayer(DC& dc, CPaneView*, int) {
     ResetBedState();
     if (!m_bVisible || welldata::IsSystemLog(m_pDoc) || !m_pBuffer)
@@ -59,30 +77,20 @@ void CWellCoreView::DrawLayer(DC& dc, CPaneView*, int) {
     if (!welldata::IntervalRowRange(*m_pBuffer, m_dMdTop, m_dMdBottom, &first, &last))
         return;
     const bool vertical = IsVertical();
-    const bool percent = ShowsRecovery();
-    const ColorRef fg = docx::ColorOf(int(m_pLayer->m_FG_COLOR.GetValue(0)));
-    const ColorRef bg = docx::BackgroundColorOf(int(m_pLayer->m_BG_COLOR.GetValue(0)));
     const Rect lr = m_rcLayer;
     for (int i = first; i <= last; ++i) {
         const CWellCoreData* core = m_pBuffer->RowAt(i);
         ClipToLayer(dc);
-        if (!core || core->m_strTopDepth.IsNull() || core->m_strBaseDepth.IsNull() ||
-            core->m_strRecoveredAmount.IsNull())
+        Rect box;
+        if (!CoreBox(core, &box))
             continue;
         const double top = core->m_strTopDepth.GetValue(0);
         const double base = core->m_strBaseDepth.GetValue(0);
         const double recovered = core->m_strRecoveredAmount.GetValue(0);
-        if (vertical && !IsDepthDisplayable(top))
-            continue;
-        const int option = vertical ? 1 : 0;
-        const int T = DepthToPixel(ToDisplayDepth(top, option));
-        const int B = DepthToPixel(ToDisplayDepth(base, option));
-        if (T >= B)
-            continue;
+        const int T = vertical ? box.top : box.left, B = vertical ? box.bottom : box.right - 1;
         const int R = std::min(B, T + int(std::trunc(recovered / (base - top) * (B - T))));
         const Pen oldPen = dc.selectPen(makePen(ps::Solid, 2, kBlack));
         const Brush oldBrush = dc.selectBrush(solidBrush(kWhite));
-        const Rect box = vertical ? Rect(lr.left, T, lr.right + 1, B) : Rect(T, lr.top, B + 1, lr.bottom);
         dc.rectangle(box);
         const Rect rec = vertical ? Rect(lr.left, T, lr.right, R) : Rect(T, lr.top, R, lr.bottom);
         const ColorRef fill = core->m_strFillRgb.IsNull() ? welldata::DefaultCoreColor()
@@ -91,13 +99,51 @@ void CWellCoreView::DrawLayer(DC& dc, CPaneView*, int) {
         dc.frameRect(rec, solidBrush(kBlack));
         dc.selectBrush(oldBrush);
         dc.selectPen(oldPen);
+    }
+    dc.selectClipRgn(nullptr);
+}
 
-        QString label = LabelText(core->m_strId, top, base, recovered, percent);
+// The labels come after every layer of the track has drawn: a core's label
+// makes way for the plug values, sample codes and test numbers at its depth,
+// within its own box.
+void CWellCoreView::DrawLayerLabels(DC& dc) {
+    m_labelBoxes.clear();
+    if (!m_bVisible || welldata::IsSystemLog(m_pDoc) || !m_pBuffer)
+        return;
+    int first = 0, last = -1;
+    if (!welldata::IntervalRowRange(*m_pBuffer, m_dMdTop, m_dMdBottom, &first, &last))
+        return;
+    const bool vertical = IsVertical();
+    const bool percent = ShowsRecovery();
+    const ColorRef fg = docx::ColorOf(int(m_pLayer->m_FG_COLOR.GetValue(0)));
+    const ColorRef bg = docx::BackgroundColorOf(int(m_pLayer->m_BG_COLOR.GetValue(0)));
+    ClipToLayer(dc);
+    for (int i = first; i <= last; ++i) {
+        const CWellCoreData* core = m_pBuffer->RowAt(i);
+        Rect box;
+        if (!CoreBox(core, &box))
+            continue;
+        QString label = LabelText(core->m_strId, core->m_strTopDepth.GetValue(0),
+                                  core->m_strBaseDepth.GetValue(0),
+                                  core->m_strRecoveredAmount.GetValue(0), percent);
         const Font font = vertical ? welldata::ArialFont(dc, 8, 3, 2700) : welldata::ArialFont(dc, 9, 4, 0);
         const Font oldFont = dc.selectFont(font);
         if (vertical && dc.getTextExtent(label).width() > box.height())
             label = core->m_strId;
-        welldata::DrawCentredLabel(dc, label, box, vertical, fg, bg);
+        if (vertical) {
+            // The turned text runs down the box's middle.
+            const QSize size = dc.getTextExtent(label);
+            const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+            Rect ink(cx - size.height() / 2, cy - size.width() / 2, cx + (size.height() + 1) / 2,
+                     cy + (size.width() + 1) / 2);
+            const int moved =
+                std::max(0, std::min(TakeLabelRoom(dc, ink), box.bottom - ink.bottom));
+            ink.offset(0, moved);
+            m_labelBoxes.push_back(ink);
+            welldata::DrawCentredLabel(dc, label, ink, true, fg, bg);
+        } else {
+            welldata::DrawCentredLabel(dc, label, box, false, fg, bg);
+        }
         dc.selectFont(oldFont);
     }
     dc.selectClipRgn(nullptr);

@@ -6,6 +6,7 @@
 
 class CWellCache;
 class CWellCoreBuffer;
+class CWellCoreData;
 
 class CWellCoreView : public CLayerView {
 public:
@@ -13,6 +14,7 @@ public:
 
     void RefreshLayer() override;
     void DrawLayer(kv::DC& dc, CPaneView* pane, int drawMode) override;
+    void DrawLayerLabels(kv::DC& dc) override;
     void DrawHeading(kv::DC& dc, int flag, int* line) override;
     void DrawPrintHeading(kv::DC& dc, int flag, int* line) override;
     void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
@@ -31,7 +33,13 @@ public:
 
     const QString& Uwi() const { return m_strUwi; }
 
+    // Where the last paint wrote the core labels (turned, on the screen).
+    std::vector<kv::Rect> m_labelBoxes;
+
 private:
+    // The box of a core in the layer; false for a core that is not drawn.
+    bool CoreBox(const CWellCoreData* core, kv::Rect* box) const;
+
     QString m_strUwi;
     CWellCache* m_pCache = nullptr;
     CWellCoreBuffer* m_pBuffer = nullptr;
