@@ -19,6 +19,7 @@
 #include "layers/core/core_interval_test_dlg.h"
 #include "layers/core/core_point_test_dlg.h"
 #include "layers/core/rido_stark_dlg.h"
+#include "layers/fills/pct_lith_builder.h"
 #include "layers/lithology/rock_type_builder.h"
 #include "layers/oilshow/oil_show_builder.h"
 #include "layers/texture/builders.h"
@@ -34,6 +35,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <functional>
 #include <initializer_list>
@@ -103,17 +105,31 @@ const RowToolCase kRowTools[] = {
 };
 
 
+// A lithology bed ({v}: its rock), and a colleague's change of the rock.
+const std::vector<const char*> kLithBed{
+    "INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES ('W1', 'GEOLOGIST', ?, ?)",
+    "INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, BEDDING_TYPE, "
+    "MAJOR_ROCK_TYPE_PCT, SEQ_NO) VALUES ('W1', 'GEOLOGIST', ?, ?, {v}, 'whole bed', 100, 1)"};
+const char* const kLithChange = "UPDATE KV_LITH_MAJOR_ROCK_TYPE SET MAJOR_ROCK_TYPE = {v} WHERE TOP_DEPTH = 1014";
+
 // A bed builder: the layer kind whose double click opens it on the bed there,
 // the table its Save writes for the bed, what is typed before Save (a pick
 // other than the one shown), whether the layer drags the bed's base (Ctrl and
 // the left button), and whether the builder lets the bed go after each write
 // (a click takes it up again) and its Del takes the whole bed, not its row.
+// A builder of samples of its own enters them ({v}; top and base bound) and
+// names them in its question in place of lithology beds; the values are the
+// shown bed's, the colleague's beds' and the colleague's three changes.
 struct BedToolCase {
     int kind;
     const char* table;
     std::function<void(QWidget*)> type;
     bool dragsBed = false;
     bool wholeBed = false;
+    std::vector<const char*> add = kLithBed;
+    const char* change = kLithChange;
+    std::array<const char*, 5> values{"'ss'", "'sh'", "'ls'", "'dol'", "'ls'"};
+    const char* asked = "Another user has changed the bed 1014.00 – ";
 };
 
 // The entry of a list after the one shown (the first when none is).
@@ -158,6 +174,23 @@ const BedToolCase kBedTools[] = {
      Typing<CSortingBuilderDlg>([](CSortingBuilderDlg& b) { PickAnother(b.m_pEntireFrom); })},
     {17, "KV_LITH_OIL_SHOW",
      Typing<COilShowBuilderDlg>([](COilShowBuilderDlg& b) { PickAnother(b.m_cbEntireStain); })},
+    {27, "KV_GEOLOGY_DESC_TEXT", Typing<CPctLithBuilderDlg>([](CPctLithBuilderDlg& b) {
+         using D = CPctLithBuilderDlg;
+         int line = -1;
+         for (int k = 0; k < b.count(D::IdList); ++k)
+             if (b.stringAt(D::IdList, k).startsWith("Sandstone "))
+                 line = k;
+         ASSERT_GE(line, 0);
+         b.setCurSel(D::IdList, line);
+         b.sendCommand(D::IdList, kv::Notify::SelChange);
+         b.setItemText(D::IdPercent, "30");
+         ASSERT_TRUE(b.clickButton(D::IdUpdate));
+     }),
+     false, false,
+     {"INSERT INTO KV_GEOLOGY_DESC_TEXT (UWI, TOP_DEPTH, BASE_DEPTH, HEADING, ROCK_PCT, PL_ROCK_TYPE) VALUES "
+      "('W1', ?, ?, 'Sandstone', {v}, 'ss')"},
+     "UPDATE KV_GEOLOGY_DESC_TEXT SET ROCK_PCT = {v} WHERE TOP_DEPTH = 1014", {"60", "70", "50", "40", "50"},
+     "Another user has changed the sample 1014.00 to "},
 };
 
 class ToolRows : public kvtest::ContextMenus {
@@ -406,11 +439,16 @@ TEST_F(ToolRows, EveryBedBuilderActsOnTheBedItShows) {
     for (const BedToolCase& c : kBedTools)
         kinds.push_back(c.kind);
     OpenLog(kinds);
-    // Codes for the rounding and sorting lists.
+    // Codes for the rounding and sorting lists, and the samples' rock.
     CDBDictionary* dict = kv::logview::docx::Dictionary();
     ASSERT_NE(dict, nullptr);
     if (!dict->m_choices.m_pRows)
         dict->m_choices.m_pRows = new CRowArray;
+    auto rock = std::make_unique<CChoiceData>();
+    rock->m_strCategory = QStringLiteral("rock");
+    rock->m_strShortForm = QStringLiteral("ss");
+    rock->m_strLongForm = QStringLiteral("Sandstone");
+    dict->m_choices.m_pRows->push_back(rock.release());
     for (const char* category : {"rounding type", "sorting type"})
         for (const char* code : {"a", "b", "c"}) {
             auto row = std::make_unique<CChoiceData>();
@@ -420,31 +458,36 @@ TEST_F(ToolRows, EveryBedBuilderActsOnTheBedItShows) {
             dict->m_choices.m_pRows->push_back(row.release());
         }
     std::unique_ptr<CDynaDatabase> colleague = db_.openSecondConnection();
-    const auto bed = [](CDynaDatabase& db, double top, double base, const char* rock) {
-        db.execute("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES ('W1', 'GEOLOGIST', ?, ?)",
-                   {top, base});
-        db.execute("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
-                   "BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT, SEQ_NO) VALUES ('W1', 'GEOLOGIST', ?, ?, ?, 'whole bed', 100, 1)",
-                   {top, base, QString::fromLatin1(rock)});
-    };
     for (size_t i = 0; i < std::size(kBedTools); ++i) {
         const BedToolCase& c = kBedTools[i];
         SCOPED_TRACE(QStringLiteral("layer kind %1").arg(c.kind).toStdString());
+        const auto with = [&](const char* sql, int value) {
+            return QString::fromLatin1(sql).replace(QLatin1String("{v}"), QLatin1String(c.values[size_t(value)]));
+        };
+        // The tables a bed is entered in, and the builder's own.
+        std::vector<QString> tables;
+        for (const char* sql : c.add)
+            tables.push_back(QString::fromLatin1(sql).section(QLatin1Char(' '), 2, 2));
+        if (std::find(tables.begin(), tables.end(), QLatin1String(c.table)) == tables.end())
+            tables.push_back(QLatin1String(c.table));
+        const auto bed = [&](CDynaDatabase& db, double top, double base, int value) {
+            for (const char* sql : c.add)
+                db.execute(with(sql, value), {top, base});
+        };
         CloseTools();
-        for (const char* t : {"KV_LITH_ROCK_COLOR", "KV_LITH_MAJOR_ROCK_TYPE", "KV_LITH_INTERVAL", c.table})
-            db_->execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
-        bed(db_.db(), 1014, 1018, "ss");
-        bed(db_.db(), 1022, 1026, "ss");
+        db_->execute("DELETE FROM KV_LITH_ROCK_COLOR");
+        for (auto t = tables.rbegin(); t != tables.rend(); ++t)
+            db_->execute(QStringLiteral("DELETE FROM %1").arg(*t));
+        bed(db_.db(), 1014, 1018, 0);
+        bed(db_.db(), 1022, 1026, 0);
         ASSERT_TRUE(main_->executeCommand(10203)); // View > Refresh Data
         Settle();
         // Every row of the bed tables the builder touches, but those of the shown bed.
         const auto others = [&] {
             std::vector<QStringList> out;
-            for (const char* t : {"KV_LITH_INTERVAL", "KV_LITH_MAJOR_ROCK_TYPE", c.table})
-                for (QStringList r : Rows(QStringLiteral("SELECT * FROM %1 WHERE TOP_DEPTH <> 1014 ORDER BY TOP_DEPTH")
-                                              .arg(QLatin1String(t))))
-                {
-                    r.prepend(QLatin1String(t));
+            for (const QString& t : tables)
+                for (QStringList r : Rows(QStringLiteral("SELECT * FROM %1 WHERE TOP_DEPTH <> 1014 ORDER BY TOP_DEPTH").arg(t))) {
+                    r.prepend(t);
                     out.push_back(r);
                 }
             return out;
@@ -455,14 +498,13 @@ TEST_F(ToolRows, EveryBedBuilderActsOnTheBedItShows) {
         QWidget* window = OpenTool(int(i), At(int(i), 1016));
         ASSERT_NE(window, nullptr);
 
-        bed(*colleague, 1008, 1010, "sh");
-        colleague->execute("UPDATE KV_LITH_MAJOR_ROCK_TYPE SET MAJOR_ROCK_TYPE = 'ls' WHERE TOP_DEPTH = 1014");
+        bed(*colleague, 1008, 1010, 1);
+        colleague->execute(with(c.change, 2));
         ReadAgain();
         auto before = others();
         const auto askedOverTheirs = [&] {
-            return std::count_if(ui_->boxes.begin(), ui_->boxes.end(), [](const auto& b) {
-                return b.text.startsWith("Another user has changed the bed 1014.00 – ");
-            });
+            return std::count_if(ui_->boxes.begin(), ui_->boxes.end(),
+                                 [&](const auto& b) { return b.text.startsWith(QString::fromUtf8(c.asked)); });
         };
         if (c.dragsBed) {
             // The base dragged with Ctrl held: the resize asked, and the
@@ -501,7 +543,7 @@ TEST_F(ToolRows, EveryBedBuilderActsOnTheBedItShows) {
         takeUp();
 
         // The colleague changes the bed again; No keeps theirs.
-        colleague->execute("UPDATE KV_LITH_MAJOR_ROCK_TYPE SET MAJOR_ROCK_TYPE = 'dol' WHERE TOP_DEPTH = 1014");
+        colleague->execute(with(c.change, 3));
         ReadAgain();
         const auto asRead = shown();
         c.type(window);
@@ -515,7 +557,7 @@ TEST_F(ToolRows, EveryBedBuilderActsOnTheBedItShows) {
 
         // Again; Yes writes this user's change on the shown bed alone.
         takeUp();
-        colleague->execute("UPDATE KV_LITH_MAJOR_ROCK_TYPE SET MAJOR_ROCK_TYPE = 'ls' WHERE TOP_DEPTH = 1014");
+        colleague->execute(with(c.change, 4));
         ReadAgain();
         c.type(window);
         ui_->boxes.clear();
@@ -526,7 +568,7 @@ TEST_F(ToolRows, EveryBedBuilderActsOnTheBedItShows) {
         EXPECT_NE(shown(), asRead) << "Yes writes over theirs";
         EXPECT_EQ(others(), before);
 
-        bed(*colleague, 1002, 1004, "sh");
+        bed(*colleague, 1002, 1004, 1);
         ReadAgain();
         before = others();
         takeUp();
@@ -535,8 +577,9 @@ TEST_F(ToolRows, EveryBedBuilderActsOnTheBedItShows) {
         Press(window, {"Del"});
         Settle();
         EXPECT_TRUE(shown().empty());
-        EXPECT_EQ(Rows("SELECT COUNT(*) FROM KV_LITH_INTERVAL WHERE TOP_DEPTH = 1014"),
-                  (std::vector<QStringList>{{c.wholeBed ? "0" : "1"}}));
+        if (c.add == kLithBed)
+            EXPECT_EQ(Rows("SELECT COUNT(*) FROM KV_LITH_INTERVAL WHERE TOP_DEPTH = 1014"),
+                      (std::vector<QStringList>{{c.wholeBed ? "0" : "1"}}));
         EXPECT_EQ(others(), before);
         CloseTools();
     }
@@ -547,9 +590,9 @@ TEST_F(ToolRows, EveryBedBuilderActsOnTheBedItShows) {
 // those holding Save and Delete edit a row they show, and each is exercised
 // by a case of the table above, or named below until it has one.
 TEST_F(ToolRows, EveryRowWindowOfALayerHasACase) {
-    // Without a case here yet: the builders of detailed and percent
-    // lithology (their own tables, not the beds').
-    const std::set<QString> withoutCase{"CDetRockTypeBuilderDlg", "CPctLithBuilderDlg"};
+    // Without a case here yet: the builder of detailed lithology (its
+    // shapes are drawn, not typed).
+    const std::set<QString> withoutCase{"CDetRockTypeBuilderDlg"};
     std::set<int> cased;
     for (const RowToolCase& c : kRowTools)
         cased.insert(c.kind);
