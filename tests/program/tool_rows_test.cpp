@@ -19,6 +19,7 @@
 #include "layers/core/core_interval_test_dlg.h"
 #include "layers/core/core_point_test_dlg.h"
 #include "layers/core/rido_stark_dlg.h"
+#include "layers/fills/det_rock_builder.h"
 #include "layers/fills/pct_lith_builder.h"
 #include "layers/lithology/rock_type_builder.h"
 #include "layers/oilshow/oil_show_builder.h"
@@ -130,6 +131,7 @@ struct BedToolCase {
     const char* change = kLithChange;
     std::array<const char*, 5> values{"'ss'", "'sh'", "'ls'", "'dol'", "'ls'"};
     const char* asked = "Another user has changed the bed 1014.00 – ";
+    const char* top = "TOP_DEPTH"; // the column of a bed's top
 };
 
 // The entry of a list after the one shown (the first when none is).
@@ -191,6 +193,14 @@ const BedToolCase kBedTools[] = {
       "('W1', ?, ?, 'Sandstone', {v}, 'ss')"},
      "UPDATE KV_GEOLOGY_DESC_TEXT SET ROCK_PCT = {v} WHERE TOP_DEPTH = 1014", {"60", "70", "50", "40", "50"},
      "Another user has changed the sample 1014.00 to "},
+    {25, "KV_DET_LITHOLOGY", Typing<CDetRockTypeBuilderDlg>([](CDetRockTypeBuilderDlg& b) {
+         PickAnother(qobject_cast<QComboBox*>(b.item(CDetRockTypeBuilderDlg::IdStackingSeq)));
+     }),
+     false, false,
+     {"INSERT INTO KV_DET_LITHOLOGY (UWI, GROUP_ID, MD_1, TVD_1, MD_2, TVD_2, MD_3, TVD_3, MD_4, TVD_4, "
+      "MAJOR_ROCK_TYPE, SEQ_NO) VALUES ('W1', 'DETLITH', ?, 0, ?, 100, ?, 0, ?, 100, {v}, 1)"},
+     "UPDATE KV_DET_LITHOLOGY SET MAJOR_ROCK_TYPE = {v} WHERE MD_1 = 1014", {"'ss'", "'sh'", "'ls'", "'dol'", "'ls'"},
+     "Another user has changed the bed 1014.00 – ", "MD_1"},
 };
 
 class ToolRows : public kvtest::ContextMenus {
@@ -444,11 +454,13 @@ TEST_F(ToolRows, EveryBedBuilderActsOnTheBedItShows) {
     ASSERT_NE(dict, nullptr);
     if (!dict->m_choices.m_pRows)
         dict->m_choices.m_pRows = new CRowArray;
-    auto rock = std::make_unique<CChoiceData>();
-    rock->m_strCategory = QStringLiteral("rock");
-    rock->m_strShortForm = QStringLiteral("ss");
-    rock->m_strLongForm = QStringLiteral("Sandstone");
-    dict->m_choices.m_pRows->push_back(rock.release());
+    for (const char* code : {"ss", "sh", "ls", "dol"}) {
+        auto rock = std::make_unique<CChoiceData>();
+        rock->m_strCategory = QStringLiteral("rock");
+        rock->m_strShortForm = QLatin1String(code);
+        rock->m_strLongForm = QStringLiteral("rock %1").arg(QLatin1String(code));
+        dict->m_choices.m_pRows->push_back(rock.release());
+    }
     for (const char* category : {"rounding type", "sorting type"})
         for (const char* code : {"a", "b", "c"}) {
             auto row = std::make_unique<CChoiceData>();
@@ -457,6 +469,9 @@ TEST_F(ToolRows, EveryBedBuilderActsOnTheBedItShows) {
             row->m_strLongForm = QStringLiteral("code %1").arg(QLatin1String(code));
             dict->m_choices.m_pRows->push_back(row.release());
         }
+    // The detailed lithology's scale across its track.
+    db_->execute("INSERT INTO KV_DET_LITHOLOGY_SCALE (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, LEFT_SCALE, RIGHT_SCALE) "
+                 "VALUES ('W1', 'DETLITH', 0, 0, 0, 100)");
     std::unique_ptr<CDynaDatabase> colleague = db_.openSecondConnection();
     for (size_t i = 0; i < std::size(kBedTools); ++i) {
         const BedToolCase& c = kBedTools[i];
@@ -470,9 +485,12 @@ TEST_F(ToolRows, EveryBedBuilderActsOnTheBedItShows) {
             tables.push_back(QString::fromLatin1(sql).section(QLatin1Char(' '), 2, 2));
         if (std::find(tables.begin(), tables.end(), QLatin1String(c.table)) == tables.end())
             tables.push_back(QLatin1String(c.table));
+        // Top and base bound, or with four marks the top twice, then the base twice.
         const auto bed = [&](CDynaDatabase& db, double top, double base, int value) {
             for (const char* sql : c.add)
-                db.execute(with(sql, value), {top, base});
+                db.execute(with(sql, value), QString::fromLatin1(sql).count(QLatin1Char('?')) == 4
+                                                 ? QVariantList{top, top, base, base}
+                                                 : QVariantList{top, base});
         };
         CloseTools();
         db_->execute("DELETE FROM KV_LITH_ROCK_COLOR");
@@ -486,14 +504,15 @@ TEST_F(ToolRows, EveryBedBuilderActsOnTheBedItShows) {
         const auto others = [&] {
             std::vector<QStringList> out;
             for (const QString& t : tables)
-                for (QStringList r : Rows(QStringLiteral("SELECT * FROM %1 WHERE TOP_DEPTH <> 1014 ORDER BY TOP_DEPTH").arg(t))) {
+                for (QStringList r : Rows(QStringLiteral("SELECT * FROM %1 WHERE %2 <> 1014 ORDER BY %2")
+                                              .arg(t, QLatin1String(t == QLatin1String(c.table) ? c.top : "TOP_DEPTH")))) {
                     r.prepend(t);
                     out.push_back(r);
                 }
             return out;
         };
         const auto shown = [&] {
-            return Rows(QStringLiteral("SELECT * FROM %1 WHERE TOP_DEPTH = 1014").arg(QLatin1String(c.table)));
+            return Rows(QStringLiteral("SELECT * FROM %1 WHERE %2 = 1014").arg(QLatin1String(c.table), QLatin1String(c.top)));
         };
         QWidget* window = OpenTool(int(i), At(int(i), 1016));
         ASSERT_NE(window, nullptr);
@@ -590,9 +609,8 @@ TEST_F(ToolRows, EveryBedBuilderActsOnTheBedItShows) {
 // those holding Save and Delete edit a row they show, and each is exercised
 // by a case of the table above, or named below until it has one.
 TEST_F(ToolRows, EveryRowWindowOfALayerHasACase) {
-    // Without a case here yet: the builder of detailed lithology (its
-    // shapes are drawn, not typed).
-    const std::set<QString> withoutCase{"CDetRockTypeBuilderDlg"};
+    // Row windows without a case here yet, by class (none now).
+    const std::set<QString> withoutCase;
     std::set<int> cased;
     for (const RowToolCase& c : kRowTools)
         cased.insert(c.kind);
