@@ -123,6 +123,16 @@ public:
     // The last commit was not written because the user kept another user's
     // change of the bed (the lithology was read again).
     bool m_bKeptTheirs = false;
+    // For a tool that writes a bed's rows itself: asks before a write over
+    // another user's change of the bed since `asRead` (as CommitChange does).
+    bool ConfirmUnchangedSinceRead(const CLithIntervalData& before, const CLithIntervalData& after,
+                                   const CLithIntervalData& asRead, QString* error,
+                                   std::unique_ptr<CLithIntervalData>* storedNow) {
+        return confirmUnchangedSinceRead(&before, &after, &asRead, error, storedNow);
+    }
+    // The bed stored now at exactly these depths; false when there is none.
+    // Throws kv::DbError.
+    bool ReadStoredBed(double top, double base, CLithIntervalData* out) { return readStoredBed(top, base, out); }
 
     // Bed rules.
     // Brings every stored bed meeting or touching top .. base into the cache,

@@ -195,6 +195,22 @@ bool CLithIntervalBuffer::CommitChange(CLithIntervalData* before, CLithIntervalD
     if (status == 'a' ? !refuseBedStoredMeanwhile(after, error)
                       : !confirmUnchangedSinceRead(before, status == 'd' ? nullptr : after, asRead, error, &storedNow))
         return false;
+    // Yes to writing over their change: the rock rows written over are found
+    // as stored now, not as this program last read them (the log may not
+    // have read the change yet), and a rock this change leaves as it was
+    // stays theirs, with the rows this change adds to it.
+    if (storedNow && before)
+        for (size_t n = 0; n < before->m_Components.size() && n < storedNow->m_Components.size(); ++n) {
+            const LithComponent& theirs = storedNow->m_Components[n];
+            for (LithComponent* c : {&before->m_Components[n],
+                                     after && n < after->m_Components.size() && after->m_Components[n].m_cStatus == ' '
+                                         ? &after->m_Components[n]
+                                         : nullptr})
+                if (c) {
+                    c->m_strMajorRockType = theirs.m_strMajorRockType;
+                    c->m_strBeddingType = theirs.m_strBeddingType;
+                }
+        }
     double lo = after ? after->m_dTopDepth : before ? before->m_dTopDepth : 0.0;
     double hi = after ? after->m_dBaseDepth : before ? before->m_dBaseDepth : 0.0;
     if (before) {

@@ -9,6 +9,9 @@
 #include "app/kelvane_app.h"
 #include "app/log_windows.h"
 #include "app/reloads_settled.h"
+#include "annotations/db_dictionary.h"
+#include "data/dictionary_buffers.h"
+#include "logview/doc_access.h"
 #include "forms/bit_record_sheet.h"
 #include "forms/casing_dlgs.h"
 #include "forms/generic3_button_dlg.h"
@@ -16,16 +19,26 @@
 #include "layers/core/core_interval_test_dlg.h"
 #include "layers/core/core_point_test_dlg.h"
 #include "layers/core/rido_stark_dlg.h"
+#include "layers/fills/det_rock_builder.h"
+#include "layers/fills/pct_lith_builder.h"
+#include "layers/lithology/rock_type_builder.h"
+#include "layers/oilshow/oil_show_builder.h"
+#include "layers/texture/builders.h"
 #include "layers/welldata/dir_survey_dlg.h"
 #include "layers/welldata/welldata_forms.h"
 #include "logview/layer_factory.h"
 #include "logview/layer_view.h"
 #include "logview/pane_view.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include <algorithm>
+#include <array>
+#include <deque>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -92,6 +105,104 @@ const RowToolCase kRowTools[] = {
      {{CDBPropPageBitRecords::IdDepthOut, "1019"}}, {"1", "1014", "1019"}},
 };
 
+
+// A lithology bed ({v}: its rock), and a colleague's change of the rock.
+const std::vector<const char*> kLithBed{
+    "INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES ('W1', 'GEOLOGIST', ?, ?)",
+    "INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, BEDDING_TYPE, "
+    "MAJOR_ROCK_TYPE_PCT, SEQ_NO) VALUES ('W1', 'GEOLOGIST', ?, ?, {v}, 'whole bed', 100, 1)"};
+const char* const kLithChange = "UPDATE KV_LITH_MAJOR_ROCK_TYPE SET MAJOR_ROCK_TYPE = {v} WHERE TOP_DEPTH = 1014";
+
+// A bed builder: the layer kind whose double click opens it on the bed there,
+// the table its Save writes for the bed, what is typed before Save (a pick
+// other than the one shown), whether the layer drags the bed's base (Ctrl and
+// the left button), and whether the builder lets the bed go after each write
+// (a click takes it up again) and its Del takes the whole bed, not its row.
+// A builder of samples of its own enters them ({v}; top and base bound) and
+// names them in its question in place of lithology beds; the values are the
+// shown bed's, the colleague's beds' and the colleague's three changes.
+struct BedToolCase {
+    int kind;
+    const char* table;
+    std::function<void(QWidget*)> type;
+    bool dragsBed = false;
+    bool wholeBed = false;
+    std::vector<const char*> add = kLithBed;
+    const char* change = kLithChange;
+    std::array<const char*, 5> values{"'ss'", "'sh'", "'ls'", "'dol'", "'ls'"};
+    const char* asked = "Another user has changed the bed 1014.00 – ";
+    const char* top = "TOP_DEPTH"; // the column of a bed's top
+};
+
+// The entry of a list after the one shown (the first when none is).
+void PickAnother(QComboBox* box) {
+    ASSERT_NE(box, nullptr);
+    ASSERT_GT(box->count(), 1);
+    box->setCurrentIndex(box->currentIndex() + 1 < box->count() ? box->currentIndex() + 1 : 1);
+    emit box->activated(box->currentIndex());
+}
+
+template <class Builder> std::function<void(QWidget*)> Typing(std::function<void(Builder&)> f) {
+    return [f](QWidget* w) {
+        auto* b = dynamic_cast<Builder*>(w);
+        ASSERT_NE(b, nullptr) << kvtest::ClassName(*w).toStdString();
+        f(*b);
+    };
+}
+
+const BedToolCase kBedTools[] = {
+    {12, "KV_LITH_MAJOR_ROCK_TYPE", Typing<CRockTypeBuilderDlg>([](CRockTypeBuilderDlg& b) {
+         int pick = -1;
+         for (int i = 0; i < b.count(CRockTypeBuilderDlg::IdRockType) && pick < 0; ++i) {
+             const QString e = b.stringAt(CRockTypeBuilderDlg::IdRockType, i);
+             if (!e.startsWith("ss") && !e.startsWith("ls"))
+                 pick = i;
+         }
+         ASSERT_GE(pick, 0);
+         b.setCurSel(CRockTypeBuilderDlg::IdRockType, pick);
+         b.sendCommand(CRockTypeBuilderDlg::IdRockType, kv::Notify::SelChange);
+     }),
+     true, true},
+    {13, "KV_LITH_GRAIN_SIZE", Typing<CGrainSizeBuilderDlg>([](CGrainSizeBuilderDlg& b) { PickAnother(b.m_pSizeFrom); })},
+    {39, "KV_LITH_CARB_TEXTURE",
+     Typing<CCarbonateTextureBuilderDlg>([](CCarbonateTextureBuilderDlg& b) { PickAnother(b.m_pSizeFrom); })},
+    {14, "KV_LITH_CATEGORY_SUBINTERVAL_1",
+     Typing<CPorosityBuilderDlg>([](CPorosityBuilderDlg& b) { kvtest::TypeInto(b.m_pEntireGrade, "3"); })},
+    {16, "KV_LITH_CATEGORY_SUBINTERVAL_1",
+     Typing<CFrameworkBuilderDlg>([](CFrameworkBuilderDlg& b) { PickAnother(b.m_pEntirePercent); })},
+    {18, "KV_LITH_CATEGORY_SUBINTERVAL_2",
+     Typing<CRoundingBuilderDlg>([](CRoundingBuilderDlg& b) { PickAnother(b.m_pEntireFrom); })},
+    {19, "KV_LITH_CATEGORY_SUBINTERVAL_2",
+     Typing<CSortingBuilderDlg>([](CSortingBuilderDlg& b) { PickAnother(b.m_pEntireFrom); })},
+    {17, "KV_LITH_OIL_SHOW",
+     Typing<COilShowBuilderDlg>([](COilShowBuilderDlg& b) { PickAnother(b.m_cbEntireStain); })},
+    {27, "KV_GEOLOGY_DESC_TEXT", Typing<CPctLithBuilderDlg>([](CPctLithBuilderDlg& b) {
+         using D = CPctLithBuilderDlg;
+         int line = -1;
+         for (int k = 0; k < b.count(D::IdList); ++k)
+             if (b.stringAt(D::IdList, k).startsWith("Sandstone "))
+                 line = k;
+         ASSERT_GE(line, 0);
+         b.setCurSel(D::IdList, line);
+         b.sendCommand(D::IdList, kv::Notify::SelChange);
+         b.setItemText(D::IdPercent, "30");
+         ASSERT_TRUE(b.clickButton(D::IdUpdate));
+     }),
+     false, false,
+     {"INSERT INTO KV_GEOLOGY_DESC_TEXT (UWI, TOP_DEPTH, BASE_DEPTH, HEADING, ROCK_PCT, PL_ROCK_TYPE) VALUES "
+      "('W1', ?, ?, 'Sandstone', {v}, 'ss')"},
+     "UPDATE KV_GEOLOGY_DESC_TEXT SET ROCK_PCT = {v} WHERE TOP_DEPTH = 1014", {"60", "70", "50", "40", "50"},
+     "Another user has changed the sample 1014.00 to "},
+    {25, "KV_DET_LITHOLOGY", Typing<CDetRockTypeBuilderDlg>([](CDetRockTypeBuilderDlg& b) {
+         PickAnother(qobject_cast<QComboBox*>(b.item(CDetRockTypeBuilderDlg::IdStackingSeq)));
+     }),
+     false, false,
+     {"INSERT INTO KV_DET_LITHOLOGY (UWI, GROUP_ID, MD_1, TVD_1, MD_2, TVD_2, MD_3, TVD_3, MD_4, TVD_4, "
+      "MAJOR_ROCK_TYPE, SEQ_NO) VALUES ('W1', 'DETLITH', ?, 0, ?, 100, ?, 0, ?, 100, {v}, 1)"},
+     "UPDATE KV_DET_LITHOLOGY SET MAJOR_ROCK_TYPE = {v} WHERE MD_1 = 1014", {"'ss'", "'sh'", "'ls'", "'dol'", "'ls'"},
+     "Another user has changed the bed 1014.00 – ", "MD_1"},
+};
+
 class ToolRows : public kvtest::ContextMenus {
 protected:
     QPoint At(int track, double depth) const { return QPoint(Pane(track)->width() / 2, doc_->DepthToPixel(depth)); }
@@ -109,15 +220,17 @@ protected:
     }
     // A drag as a user makes it: the press, moves each followed by a paint
     // of the pane (as the desktop paints while the mouse moves), the release.
-    void Drag(int track, QPoint from, QPoint to, int steps = 6) {
+    void Drag(int track, QPoint from, QPoint to, int steps = 6, Qt::KeyboardModifiers keys = Qt::NoModifier) {
         CPaneView* pane = Pane(track);
         ASSERT_NE(pane, nullptr);
-        QTest::mousePress(pane, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mousePress(pane, Qt::LeftButton, keys, from);
         for (int k = 1; k <= steps; ++k) {
-            QTest::mouseMove(pane, from + (to - from) * k / steps);
+            const QPoint at = from + (to - from) * k / steps;
+            QMouseEvent move(QEvent::MouseMove, at, pane->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, keys);
+            QApplication::sendEvent(pane, &move);
             pane->repaint();
         }
-        QTest::mouseRelease(pane, Qt::LeftButton, Qt::NoModifier, to);
+        QTest::mouseRelease(pane, Qt::LeftButton, keys, to);
         Settle();
     }
     // The rows a query selects, numbers as numbers (SQLite and PostgreSQL
@@ -326,18 +439,182 @@ TEST_F(ToolRows, EveryRowWindowActsOnTheRowItShows) {
 }
 
 
+// Every bed builder of the table: opened on a bed, a colleague enters a bed
+// above and changes the rock of the bed shown; the log reads it and paints.
+// Where the layer drags beds, the bed's base is dragged; the builder's Save
+// asks before it writes over the colleague's change, and Del (its question
+// answered Yes) takes the bed's row; no other bed changes.
+TEST_F(ToolRows, EveryBedBuilderActsOnTheBedItShows) {
+    std::vector<int> kinds;
+    for (const BedToolCase& c : kBedTools)
+        kinds.push_back(c.kind);
+    OpenLog(kinds);
+    // Codes for the rounding and sorting lists, and the samples' rock.
+    CDBDictionary* dict = kv::logview::docx::Dictionary();
+    ASSERT_NE(dict, nullptr);
+    if (!dict->m_choices.m_pRows)
+        dict->m_choices.m_pRows = new CRowArray;
+    for (const char* code : {"ss", "sh", "ls", "dol"}) {
+        auto rock = std::make_unique<CChoiceData>();
+        rock->m_strCategory = QStringLiteral("rock");
+        rock->m_strShortForm = QLatin1String(code);
+        rock->m_strLongForm = QStringLiteral("rock %1").arg(QLatin1String(code));
+        dict->m_choices.m_pRows->push_back(rock.release());
+    }
+    for (const char* category : {"rounding type", "sorting type"})
+        for (const char* code : {"a", "b", "c"}) {
+            auto row = std::make_unique<CChoiceData>();
+            row->m_strCategory = QLatin1String(category);
+            row->m_strShortForm = QLatin1String(code);
+            row->m_strLongForm = QStringLiteral("code %1").arg(QLatin1String(code));
+            dict->m_choices.m_pRows->push_back(row.release());
+        }
+    // The detailed lithology's scale across its track.
+    db_->execute("INSERT INTO KV_DET_LITHOLOGY_SCALE (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, LEFT_SCALE, RIGHT_SCALE) "
+                 "VALUES ('W1', 'DETLITH', 0, 0, 0, 100)");
+    std::unique_ptr<CDynaDatabase> colleague = db_.openSecondConnection();
+    for (size_t i = 0; i < std::size(kBedTools); ++i) {
+        const BedToolCase& c = kBedTools[i];
+        SCOPED_TRACE(QStringLiteral("layer kind %1").arg(c.kind).toStdString());
+        const auto with = [&](const char* sql, int value) {
+            return QString::fromLatin1(sql).replace(QLatin1String("{v}"), QLatin1String(c.values[size_t(value)]));
+        };
+        // The tables a bed is entered in, and the builder's own.
+        std::vector<QString> tables;
+        for (const char* sql : c.add)
+            tables.push_back(QString::fromLatin1(sql).section(QLatin1Char(' '), 2, 2));
+        if (std::find(tables.begin(), tables.end(), QLatin1String(c.table)) == tables.end())
+            tables.push_back(QLatin1String(c.table));
+        // Top and base bound, or with four marks the top twice, then the base twice.
+        const auto bed = [&](CDynaDatabase& db, double top, double base, int value) {
+            for (const char* sql : c.add)
+                db.execute(with(sql, value), QString::fromLatin1(sql).count(QLatin1Char('?')) == 4
+                                                 ? QVariantList{top, top, base, base}
+                                                 : QVariantList{top, base});
+        };
+        CloseTools();
+        db_->execute("DELETE FROM KV_LITH_ROCK_COLOR");
+        for (auto t = tables.rbegin(); t != tables.rend(); ++t)
+            db_->execute(QStringLiteral("DELETE FROM %1").arg(*t));
+        bed(db_.db(), 1014, 1018, 0);
+        bed(db_.db(), 1022, 1026, 0);
+        ASSERT_TRUE(main_->executeCommand(10203)); // View > Refresh Data
+        Settle();
+        // Every row of the bed tables the builder touches, but those of the shown bed.
+        const auto others = [&] {
+            std::vector<QStringList> out;
+            for (const QString& t : tables)
+                for (QStringList r : Rows(QStringLiteral("SELECT * FROM %1 WHERE %2 <> 1014 ORDER BY %2")
+                                              .arg(t, QLatin1String(t == QLatin1String(c.table) ? c.top : "TOP_DEPTH")))) {
+                    r.prepend(t);
+                    out.push_back(r);
+                }
+            return out;
+        };
+        const auto shown = [&] {
+            return Rows(QStringLiteral("SELECT * FROM %1 WHERE %2 = 1014").arg(QLatin1String(c.table), QLatin1String(c.top)));
+        };
+        QWidget* window = OpenTool(int(i), At(int(i), 1016));
+        ASSERT_NE(window, nullptr);
+
+        bed(*colleague, 1008, 1010, 1);
+        colleague->execute(with(c.change, 2));
+        ReadAgain();
+        auto before = others();
+        const auto askedOverTheirs = [&] {
+            return std::count_if(ui_->boxes.begin(), ui_->boxes.end(),
+                                 [&](const auto& b) { return b.text.startsWith(QString::fromUtf8(c.asked)); });
+        };
+        if (c.dragsBed) {
+            // The base dragged with Ctrl held: the resize asked, and the
+            // builder's copy of the bed is older than the colleague's change.
+            const auto dragBase = [&](std::deque<int> answers) {
+                ui_->boxes.clear();
+                ui_->answers = std::move(answers);
+                QMouseEvent hover(QEvent::MouseMove, At(int(i), 1017.9),
+                                  Pane(int(i))->mapToGlobal(At(int(i), 1017.9)), Qt::NoButton, Qt::NoButton,
+                                  Qt::ControlModifier);
+                QApplication::sendEvent(Pane(int(i)), &hover);
+                Drag(int(i), At(int(i), 1017.9), At(int(i), 1019.4), 6, Qt::ControlModifier);
+            };
+            const auto base = [&] { return Rows("SELECT BASE_DEPTH FROM KV_LITH_INTERVAL WHERE TOP_DEPTH = 1014"); };
+            // No keeps theirs: nothing moves, the builder takes their bed up.
+            dragBase({kv::IdYes, kv::IdNo});
+            EXPECT_EQ(askedOverTheirs(), 1) << Boxes().join(" | ").toStdString();
+            EXPECT_EQ(base(), (std::vector<QStringList>{{"1018"}}));
+            EXPECT_EQ(Rows("SELECT MAJOR_ROCK_TYPE FROM KV_LITH_MAJOR_ROCK_TYPE WHERE TOP_DEPTH = 1014"),
+                      (std::vector<QStringList>{{"ls"}}));
+            // Dragged again: the resize alone is asked.
+            dragBase({kv::IdYes});
+            EXPECT_EQ(askedOverTheirs(), 0) << Boxes().join(" | ").toStdString();
+            EXPECT_EQ(base(), (std::vector<QStringList>{{"1019"}}));
+            EXPECT_EQ(others(), before);
+        }
+        // A click on the bed with the builder open takes it up.
+        const auto takeUp = [&] {
+            if (!c.wholeBed)
+                return;
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+            QTest::mouseMove(Pane(int(i)), At(int(i), 1016));
+            QTest::mouseClick(Pane(int(i)), Qt::LeftButton, Qt::NoModifier, At(int(i), 1016));
+            Settle();
+        };
+        takeUp();
+
+        // The colleague changes the bed again; No keeps theirs.
+        colleague->execute(with(c.change, 3));
+        ReadAgain();
+        const auto asRead = shown();
+        c.type(window);
+        ui_->boxes.clear();
+        ui_->answers = {kv::IdNo};
+        Press(window, {"Save"});
+        Settle();
+        EXPECT_EQ(askedOverTheirs(), 1) << Boxes().join(" | ").toStdString();
+        EXPECT_EQ(shown(), asRead) << "No keeps the colleague's bed";
+        EXPECT_EQ(others(), before);
+
+        // Again; Yes writes this user's change on the shown bed alone.
+        takeUp();
+        colleague->execute(with(c.change, 4));
+        ReadAgain();
+        c.type(window);
+        ui_->boxes.clear();
+        ui_->answers = {kv::IdYes, kv::IdYes};
+        Press(window, {"Save"});
+        Settle();
+        EXPECT_EQ(askedOverTheirs(), 1) << Boxes().join(" | ").toStdString();
+        EXPECT_NE(shown(), asRead) << "Yes writes over theirs";
+        EXPECT_EQ(others(), before);
+
+        bed(*colleague, 1002, 1004, 1);
+        ReadAgain();
+        before = others();
+        takeUp();
+        ui_->boxes.clear();
+        ui_->answers = {kv::IdYes, kv::IdYes};
+        Press(window, {"Del"});
+        Settle();
+        EXPECT_TRUE(shown().empty());
+        if (c.add == kLithBed)
+            EXPECT_EQ(Rows("SELECT COUNT(*) FROM KV_LITH_INTERVAL WHERE TOP_DEPTH = 1014"),
+                      (std::vector<QStringList>{{c.wholeBed ? "0" : "1"}}));
+        EXPECT_EQ(others(), before);
+        CloseTools();
+    }
+}
+
+
 // The windows a double click opens on each layer kind the program builds:
 // those holding Save and Delete edit a row they show, and each is exercised
 // by a case of the table above, or named below until it has one.
 TEST_F(ToolRows, EveryRowWindowOfALayerHasACase) {
-    // Without a case here yet: the bed builders (they keep a copy of their bed
-    // and find it by its depths when they write).
-    const std::set<QString> withoutCase{"CRockTypeBuilderDlg",    "CGrainSizeBuilderDlg", "CPorosityBuilderDlg",
-                                        "CFrameworkBuilderDlg",   "COilShowBuilderDlg",   "CRoundingBuilderDlg",
-                                        "CSortingBuilderDlg",     "CDetRockTypeBuilderDlg", "CPctLithBuilderDlg",
-                                        "CCarbonateTextureBuilderDlg"};
+    // Row windows without a case here yet, by class (none now).
+    const std::set<QString> withoutCase;
     std::set<int> cased;
     for (const RowToolCase& c : kRowTools)
+        cased.insert(c.kind);
+    for (const BedToolCase& c : kBedTools)
         cased.insert(c.kind);
     const std::vector<int> kinds = Kinds(1, kv::logview::kMaxLayerType);
     OpenLog(kinds);

@@ -6,7 +6,9 @@
 #include "common/accessory_tool.h"
 #include "common/dialog_registry.h"
 #include "common/grain_size.h"
+#include "common/dyna_database.h"
 #include "common/message_box.h"
+#include "common/number_text.h"
 #include "common/window_helpers.h"
 #include "data/det_lithology_buffer.h"
 #include "forms/lookup_table.h"
@@ -15,9 +17,11 @@
 #include "forms/well_dlg.h"
 #include "layers/fills/det_lith_dialogs.h"
 #include "layers/fills/det_lithology_view.h"
+#include "layers/fills/undo_batch.h"
 #include "logview/dictionary_choices.h"
 #include "logview/doc_access.h"
 #include "logview/pane_view.h"
+#include "platform/db_error.h"
 #include "platform/interaction.h"
 #include "platform/mainframe.h"
 #include "platform/profile.h"
@@ -536,6 +540,10 @@ bool CDetRockTypeBuilderDlg::OnSave() {
     const CDetLithologyData* current = GetCurrentBed();
     CDetLithologyData old;
     old.CopyFrom(current ? *current : *m_selectedBed);
+    // Checked against the bed as this builder read it: the log may have read
+    // a colleague's change since, which the fields do not show.
+    if (!ConfirmBedAsRead(false, old))
+        return false;
     setCorners(old, m_dMd, m_dTvd);
     old.m_cStatus = 'u';
     auto* row = (new CDetLithologyData())->CopyFrom(old);
@@ -556,6 +564,72 @@ bool CDetRockTypeBuilderDlg::OnSave() {
     return true;
 }
 
+bool CDetRockTypeBuilderDlg::ConfirmBedAsRead(bool deleting, CDetLithologyData& theirs) {
+    CDynaDatabase* db = m_pBedBuffer ? m_pBedBuffer->GetDatabase() : nullptr;
+    if (!m_selectedBed || !db)
+        return true;
+    const CDetLithologyData& read = *m_selectedBed;
+    QVariantList key{m_pBedBuffer->m_strUWI, m_pBedBuffer->m_strGroupId};
+    for (const CNumberText* n : {&read.m_strMd1, &read.m_strTvd1, &read.m_strMd2, &read.m_strTvd2, &read.m_strMd3,
+                                 &read.m_strTvd3, &read.m_strMd4, &read.m_strTvd4})
+        key << std::round(n->GetValue(0.0) * 100) / 100;
+    std::vector<QStringList> rows;
+    try {
+        rows = db->selectTexts(
+            QStringLiteral("SELECT MAJOR_ROCK_TYPE, ROCK_MODIFIER, COLOR, SEQ_NO FROM KV_DET_LITHOLOGY WHERE UWI = ? "
+                           "AND GROUP_ID = ? AND MD_1 = ? AND TVD_1 = ? AND MD_2 = ? AND TVD_2 = ? AND MD_3 = ? AND "
+                           "TVD_3 = ? AND MD_4 = ? AND TVD_4 = ?"),
+            key);
+    } catch (const kv::DbError&) {
+        return true; // the write meets the same error and reports it
+    }
+    if (rows.empty())
+        return true; // gone: the write finds no row and says so
+    const QStringList& now = rows.front();
+    const auto rock = [](const QString& code, const QString& modifier, const QString& colour) {
+        QString text;
+        JoinRockDescription(text, code.trimmed(), modifier.trimmed(), colour.trimmed());
+        return text;
+    };
+    const QString storedRock = rock(now.value(0), now.value(1), now.value(2));
+    const double storedSeq = now.value(3).toDouble();
+    if (storedRock == rock(read.m_strMajorRockType, read.m_strRockModifier, read.m_strColor) &&
+        DoubleEqual(storedSeq, read.m_strSeqNo.GetValue(0.0)))
+        return true;
+    const double top = std::min({read.m_strMd1.GetValue(0.0), read.m_strMd2.GetValue(0.0), read.m_strMd3.GetValue(0.0),
+                                 read.m_strMd4.GetValue(0.0)});
+    const double base = std::max({read.m_strMd1.GetValue(0.0), read.m_strMd2.GetValue(0.0),
+                                  read.m_strMd3.GetValue(0.0), read.m_strMd4.GetValue(0.0)});
+    const QString question =
+        QStringLiteral("Another user has changed the bed %1 – %2 since you read it.\n\n"
+                       "Stored now:\t%3, sequence %4\nYour change:\t%5\n\n"
+                       "Yes writes your change over theirs. No keeps theirs and reads the beds again.")
+            .arg(FormatFixed(top, 2), FormatFixed(base, 2), storedRock, QString::number(storedSeq))
+            .arg(deleting ? QStringLiteral("delete the bed")
+                          : QStringLiteral("%1, sequence %2")
+                                .arg(rock(m_strRockCode, m_strModifier, m_strColor))
+                                .arg(m_nStackingSeq));
+    if (TaskModalMessageBox(this, question, QStringLiteral("System Verification"),
+                            mb::YesNo | mb::IconQuestion | mb::DefButton2) == IdYes) {
+        theirs.m_strMajorRockType = now.value(0);
+        theirs.m_strRockModifier = now.value(1);
+        theirs.m_strColor = now.value(2);
+        theirs.m_strSeqNo.SetValue(storedSeq);
+        return true;
+    }
+    // No: the beds are read again and the builder shows the bed as stored.
+    kv::fills::ForceReload(*m_pBedBuffer);
+    if (const CDetLithologyData* current = GetCurrentBed()) {
+        m_selectedBed.reset((new CDetLithologyData())->CopyFrom(*current));
+        m_nStackingSeq = int(current->m_strSeqNo.GetValue(0));
+        JoinRockDescription(m_strRockType, current->m_strMajorRockType, current->m_strRockModifier,
+                            current->m_strColor);
+    }
+    writeFields();
+    repaintPane();
+    return false;
+}
+
 bool CDetRockTypeBuilderDlg::OnDelete() {
     if (!readFields() || !m_bBedSelected)
         return false;
@@ -568,6 +642,8 @@ bool CDetRockTypeBuilderDlg::OnDelete() {
     const CDetLithologyData* current = GetCurrentBed();
     CDetLithologyData old;
     old.CopyFrom(current ? *current : *m_selectedBed);
+    if (!ConfirmBedAsRead(true, old))
+        return false;
     setCorners(old, m_dMd, m_dTvd);
     old.m_cStatus = 'd';
     QString error;

@@ -118,6 +118,10 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    // False when another user changed the selected bed since it was read and
+    // the user keeps their change (the bed is then read again); on Yes,
+    // `theirs` takes the bed's values as stored (what undo gives back).
+    bool ConfirmBedAsRead(bool deleting, CDetLithologyData& theirs);
     bool m_bInitialised = false;
     std::unique_ptr<ChoiceDictionary> m_pChoices; // the rock list's entries and symbols
     // Reads the controls when the window runs; false when a check failed.

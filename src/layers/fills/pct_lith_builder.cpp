@@ -14,6 +14,7 @@
 #include "layers/fills/undo_batch.h"
 #include "logview/dictionary_choices.h"
 #include "logview/doc_access.h"
+#include "platform/db_error.h"
 #include "platform/interaction.h"
 #include "platform/list_tab_stops.h"
 
@@ -252,6 +253,7 @@ void CPctLithBuilderDlg::ClearFields() {
     m_nTotal = 0;
     m_nRemaining = 100;
     m_lines.clear();
+    m_readLines.clear();
     m_nSelected = -1;
 }
 
@@ -288,8 +290,67 @@ int CPctLithBuilderDlg::LoadSampleAt(CPctLithologyBuffer* buffer, double depth) 
         m_nTotal += l.percent;
     }
     m_nRemaining = 100 - m_nTotal;
+    m_readLines = m_lines;
+    m_readLines.sort();
     ShowFields();
     return 1;
+}
+
+QStringList CPctLithBuilderDlg::StoredLines(double top, double base) const {
+    QStringList out;
+    CDynaDatabase* db = m_pSampleBuffer ? m_pSampleBuffer->GetDatabase() : nullptr;
+    if (!db)
+        return out;
+    const auto rows = db->selectTexts(
+        QStringLiteral("SELECT HEADING, PL_ROCK_TYPE, PL_ROCK_MODIFIER, PL_ROCK_COLOR, ROCK_PCT FROM "
+                       "KV_GEOLOGY_DESC_TEXT WHERE UWI = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ?"),
+        {m_pSampleBuffer->m_strUWI, std::round(top * 100) / 100, std::round(base * 100) / 100});
+    for (const QStringList& r : rows) {
+        PctLithLine l;
+        l.heading = r.value(0);
+        JoinRockDescription(l.symbol, r.value(1), r.value(2), r.value(3));
+        l.percent = int(r.value(4).toDouble());
+        l.action = QStringLiteral("none");
+        out << l.text();
+    }
+    out.sort();
+    return out;
+}
+
+bool CPctLithBuilderDlg::ConfirmSampleAsRead() {
+    if (m_strInterval.isEmpty() || !m_pSampleBuffer)
+        return true; // a new sample: nothing was read
+    const double top = m_ntLoadedTop.GetValue(0), base = m_ntLoadedBase.GetValue(0);
+    QStringList stored;
+    try {
+        stored = StoredLines(top, base);
+    } catch (const kv::DbError&) {
+        return true; // the write meets the same error and reports it
+    }
+    if (stored == m_readLines)
+        return true;
+    const auto summary = [](const QStringList& lines, bool skipDeleted) {
+        QStringList out;
+        for (const QString& s : lines) {
+            const PctLithLine l = PctLithLine::Parse(s);
+            if (!(skipDeleted && l.action == QLatin1String("delete")))
+                out << QStringLiteral("%1 %2 %").arg(l.heading).arg(l.percent);
+        }
+        return out.isEmpty() ? QStringLiteral("no rock") : out.join(QStringLiteral(", "));
+    };
+    const QString question =
+        QStringLiteral("Another user has changed the sample %1 since you read it.\n\n"
+                       "Stored now:\t%2\nYour change:\t%3\n\n"
+                       "Yes writes your change over theirs. No keeps theirs and reads the sample again.")
+            .arg(m_strInterval, summary(stored, false), summary(m_lines, true));
+    if (TaskModalMessageBox(this, question, QStringLiteral("System Verification"),
+                            mb::YesNo | mb::IconQuestion | mb::DefButton2) == IdYes)
+        return true;
+    kv::fills::ForceReload(*m_pSampleBuffer);
+    LoadSampleAt(m_pSampleBuffer, top);
+    if (m_pDoc)
+        logview::docx::RedrawAllViews(m_pDoc);
+    return false;
 }
 
 void CPctLithBuilderDlg::SetSampleInterval(double top, double base) {
@@ -442,6 +503,10 @@ bool CPctLithBuilderDlg::OnSave() {
             throw kv::DbError(error.isEmpty() ? QStringLiteral("The row could not be written.") : error, QString());
         keepNew.release(); // the buffer keeps the written row
     };
+    // Checked against the sample as this builder loaded it: the log may have
+    // read a colleague's change since, which the lines do not show.
+    if (!ConfirmSampleAsRead())
+        return false;
     const double lt = m_ntLoadedTop.GetValue(0), lb = m_ntLoadedBase.GetValue(0);
     const bool resize = !m_strInterval.isEmpty() && (!DoubleEqual(lt, m_dTop) || !DoubleEqual(lb, m_dBase));
     // One transaction: a refused row leaves the sample as it was, never split

@@ -107,6 +107,12 @@ private:
     void ShowFields();
     // A step that is not a number is 0.
     void ReadStep();
+    // The lines of the sample at these depths as stored now (action "none"), sorted.
+    QStringList StoredLines(double top, double base) const;
+    // False when another user changed the loaded sample since it was read
+    // and the user keeps their change (the sample is then read again).
+    bool ConfirmSampleAsRead();
+    QStringList m_readLines; // the loaded sample's lines as read, sorted
     // Clears the document's tool record while it still names this builder.
     void ForgetTool();
     std::unique_ptr<DictionaryChoices> m_choices;

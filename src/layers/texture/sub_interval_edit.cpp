@@ -6,6 +6,7 @@
 #include "common/number_text.h"
 #include "data/lith_interval_buffer.h"
 #include "layers/lithology/lithology_rules.h"
+#include "platform/db_error.h"
 #include "platform/interaction.h"
 #include "platform/sql_text.h"
 
@@ -184,6 +185,7 @@ int CSubIntervalEditor::SelectInterval(double depth) {
     m_bed = std::make_unique<CLithIntervalData>();
     m_bed->m_dTopDepth = 0;
     m_bed->m_dBaseDepth = -1;
+    m_asRead.reset();
     if (!m_pBuffer)
         return -1;
     const int i = m_pBuffer->FindByDepth(depth, QStringLiteral("<="), 1);
@@ -194,6 +196,9 @@ int CSubIntervalEditor::SelectInterval(double depth) {
     m_bed->m_dTopDepth = bed->m_dTopDepth;
     m_bed->m_dBaseDepth = bed->m_dBaseDepth;
     m_bed->SetStatus(' ');
+    m_asRead = copyOf(*bed);
+    m_asRead->m_dTopDepth = bed->m_dTopDepth;
+    m_asRead->m_dBaseDepth = bed->m_dBaseDepth;
     return i;
 }
 
@@ -405,6 +410,24 @@ bool CSubIntervalEditor::Commit(const CLithIntervalData& before, const QString& 
     const LithTableLayout& layout = LithLayout(f.table);
     const QString uwi = m_pBuffer->m_strUWI, log = m_pBuffer->m_strLithLogId;
     const double top = r2(m_bed->m_dTopDepth), base = r2(m_bed->m_dBaseDepth);
+    // Checked against the bed as this editor took it: the log may have read a
+    // colleague's change since, which the copy edited here does not hold.
+    if (m_asRead) {
+        std::unique_ptr<CLithIntervalData> storedNow;
+        QString refused;
+        if (!m_pBuffer->ConfirmUnchangedSinceRead(before, *m_bed, *m_asRead, &refused, &storedNow)) {
+            // No: the lithology was read again; the editor takes the bed as stored now.
+            m_strLastError = refused;
+            if (SelectInterval((top + base) / 2) < 0)
+                m_bed = copyOf(before);
+            return false;
+        }
+        // Yes: the rows belong to the bed's rock as stored now.
+        if (LithComponent* theirs = storedNow ? m_pBuffer->GetWholeBedComponent(storedNow.get()) : nullptr) {
+            c->m_strMajorRockType = theirs->m_strMajorRockType;
+            c->m_strBeddingType = theirs->m_strBeddingType;
+        }
+    }
     const auto err = RunInTransaction(*db, [&] {
         QVariantList params{uwi, log, top, base};
         QString where = QStringLiteral("UWI = ? AND LITH_LOG_ID = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ?");
@@ -462,11 +485,25 @@ bool CSubIntervalEditor::Commit(const CLithIntervalData& before, const QString& 
         return fail(before, err->text());
     for (LithSubRow& r : FamilyRows(*c, f))
         r.m_cStatus = ' ';
-    // The cache takes a copy of the bed in place of the old one.
+    // This write is no other user's: the bed counts as read as it is stored
+    // now, and the cache takes it so in place of the old one (a later pick
+    // of the bed then compares equal).
+    m_asRead.reset();
+    try {
+        auto stored = std::make_unique<CLithIntervalData>();
+        if (m_pBuffer->ReadStoredBed(top, base, stored.get()))
+            m_asRead = std::move(stored);
+    } catch (const kv::DbError&) {
+        // the next write meets the same error and reports it
+    }
+    if (!m_asRead)
+        m_asRead = copyOf(*m_bed);
+    m_asRead->m_dTopDepth = m_bed->m_dTopDepth;
+    m_asRead->m_dBaseDepth = m_bed->m_dBaseDepth;
     m_pBuffer->m_dChangedTop = 0;
     m_pBuffer->m_dChangedBase = 0;
     m_pBuffer->RemoveCachedInterval(m_bed.get());
-    auto cached = copyOf(*m_bed);
+    auto cached = copyOf(*m_asRead);
     cached->m_dTopDepth = m_bed->m_dTopDepth;
     cached->m_dBaseDepth = m_bed->m_dBaseDepth;
     m_pBuffer->InsertCachedInterval(cached.release());

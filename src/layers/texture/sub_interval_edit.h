@@ -95,6 +95,9 @@ private:
     CKelvaneDoc* m_pDoc;
     CLithIntervalBuffer* m_pBuffer;
     std::unique_ptr<CLithIntervalData> m_bed;
+    // The bed as taken from the log (or as this editor last wrote it): a
+    // colleague's change since is asked about before a write.
+    std::unique_ptr<CLithIntervalData> m_asRead;
 };
 
 } // namespace kv::texture
