@@ -3,7 +3,7 @@
 #include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
 #include "app/main_frame.h"
-#include "app/master_survey.h"
+#include "data/master_survey.h"
 #include "app/well_cache.h"
 #include "common/dialog_registry.h"
 #include "data/welldata_buffers.h"

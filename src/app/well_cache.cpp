@@ -1137,41 +1137,17 @@ bool CWellCache::LoadSurveyGroup(const QString& uwi, const QString& surveyId, bo
     delete m_masterSurvey.points;
     m_masterSurvey = SurveyGroupEntry();
     SurveyStartPoint start;
-    QString id;
     try {
-        CDirSurveySet surveys(m_pDatabase);
-        surveys.m_filter = UwiFilter(uwi) + QStringLiteral(" AND ID = ") + kv::sqlQuote(surveyId);
-        surveys.Open();
-        if (surveys.IsEOF()) {
-            surveys.Close();
-            surveys.m_filter = UwiFilter(uwi) + QStringLiteral(" AND ID = '1'");
-            surveys.Open();
-            if (surveys.IsEOF()) {
-                surveys.Close();
-                return false;
-            }
+        if (!ReadMasterSurveyGroup(m_pDatabase, uwi, surveyId, m_masterSurvey, start)) {
+            m_masterSurvey = SurveyGroupEntry();
+            return false;
         }
-        m_masterSurvey.uwi = surveys.m_UWI;
-        id = surveys.m_ID;
-        m_masterSurvey.userCalc = surveys.m_USER_CALC == u"Y";
-        m_masterSurvey.userCalcMethod = surveys.m_USER_CALC_METHOD;
-        m_masterSurvey.userCalcFrom = surveys.m_USER_CALC_FROM;
-        if (surveys.m_USER_CALC_FROM == u"kick-off") {
-            start.md = surveys.m_KICK_OFF_DEPTH.GetValue(0.0);
-            start.tvd = surveys.m_KICK_OFF_TVD.GetValue(0.0);
-            start.azimuth = surveys.m_KICKOFF_AZ.GetValue(0.0);
-            start.verticalSection = surveys.m_KICKOFF_VSEC.GetValue(0.0);
-        } else {
-            start.md = surveys.m_TIE_IN_DEPTH.GetValue(0.0);
-            start.tvd = surveys.m_TIE_IN_TVD.GetValue(0.0);
-            start.azimuth = surveys.m_TIEIN_AZ.GetValue(0.0);
-            start.verticalSection = surveys.m_TIEIN_VSEC.GetValue(0.0);
-        }
-        surveys.Close();
     } catch (const kv::DbError&) {
         // No message: the conversions then answer -1.
+        m_masterSurvey = SurveyGroupEntry();
         return false;
     }
+    const QString id = m_masterSurvey.surveyId;
     auto* points = new CDirSurveyPointBuffer(m_pDatabase);
     Bind(points);
     points->m_strUWI = m_strUwi;

@@ -5,6 +5,7 @@
 #include "common/number_parse.h"
 #include "common/number_text.h"
 #include "common/progress_sink.h"
+#include "data/master_survey.h"
 #include "import/core_imports.h"
 #include "import/las3.h"
 #include "import/las_transfer_db.h"
@@ -603,7 +604,7 @@ CLasWellImport::Differing CLasWellImport::DifferingRecords(const QString& uwi, c
 bool CLasWellImport::StoreSections(const QString& uwi, const kv::las::LasSectionRows& rows, const Differing& keep,
                                    Result& result, QStringList& said) {
     // A formation of the same name takes the file's log top; another is added.
-    int movedTvd = 0;
+    int movedTvd = 0, calculatedTvd = 0;
     for (const auto& top : rows.tops) {
         if (keep.tops.count(top.name.toUpper())) {
             result.kept << QStringLiteral("formation top ") + top.name;
@@ -614,16 +615,25 @@ bool CLasWellImport::StoreSections(const QString& uwi, const kv::las::LasSection
             {uwi, top.name.toUpper()});
         if (!same.empty()) {
             const double id = same.front().value(0).toDouble();
-            // A log top that moves loses the TVD of where it was: the TVD is
-            // cleared until it is calculated again for the new depth.
+            // A log top that moves takes the TVD of its new depth on the
+            // well's master survey, as the Formation form fills it; without a
+            // survey the TVD of the old depth is cleared.
             const auto stored = m_pDatabase->selectTexts(
                 QStringLiteral("SELECT LOG_TOP_MD, LOG_TOP_TVD FROM KV_FORMATION WHERE UWI = ? AND ID = ?"), {uwi, id});
             if (!stored.empty() && !stored.front().value(1).trimmed().isEmpty() &&
                 !(SameStored(stored.front().value(0), QString::number(top.top, 'g', 15)) &&
                   !stored.front().value(0).trimmed().isEmpty())) {
-                m_pDatabase->execute(QStringLiteral("UPDATE KV_FORMATION SET LOG_TOP_TVD = NULL WHERE UWI = ? AND ID = ?"),
-                                     {uwi, id});
-                ++movedTvd;
+                const double tvd = StoredMasterSurveyMdToTvd(m_pDatabase, uwi, top.top);
+                if (tvd > 0) {
+                    m_pDatabase->execute(
+                        QStringLiteral("UPDATE KV_FORMATION SET LOG_TOP_TVD = ? WHERE UWI = ? AND ID = ?"),
+                        {QString::number(tvd, 'f', 2).toDouble(), uwi, id});
+                    ++calculatedTvd;
+                } else {
+                    m_pDatabase->execute(
+                        QStringLiteral("UPDATE KV_FORMATION SET LOG_TOP_TVD = NULL WHERE UWI = ? AND ID = ?"), {uwi, id});
+                    ++movedTvd;
+                }
             }
             if (top.thickness)
                 m_pDatabase->execute(
@@ -647,9 +657,12 @@ bool CLasWellImport::StoreSections(const QString& uwi, const kv::las::LasSection
         said << QStringLiteral("%1 formation top(s) stored as log tops (a formation of the same name takes the file's "
                                "top)")
                     .arg(result.tops);
+    if (calculatedTvd)
+        said << QStringLiteral("%1 moved log top(s) took the log TVD of the new depth from the well's master survey")
+                    .arg(calculatedTvd);
     if (movedTvd)
-        said << QStringLiteral("%1 moved log top(s) had a log TVD of the old depth: it was cleared (Calculate TVD "
-                               "gives it again)")
+        said << QStringLiteral("%1 moved log top(s) had a log TVD of the old depth: it was cleared, as the well has "
+                               "no master survey")
                     .arg(movedTvd);
 
     // The stations go into a survey group named after the file, written as Import > Surveys writes them.

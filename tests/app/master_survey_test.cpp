@@ -1,6 +1,6 @@
 // Preparing a master survey (start and top stations, misruns, the horizontal
 // point) and converting depths along it; the checks before a depth-mode switch.
-#include "app/master_survey.h"
+#include "data/master_survey.h"
 #include "data/welldata_buffers.h"
 
 #include <gtest/gtest.h>

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 // LAS 3.0 with two core data sections under one definition, tops,
@@ -442,6 +444,38 @@ TEST_F(LasWholeFile, AReimportLeavesTheSectionsAloneUnlessChosenAndAsksBeforeRep
     EXPECT_TRUE(ui->boxes.front().text.contains("survey group \"LAS sections\": 1 stored station(s) differ"))
         << ui->boxes.front().text.toStdString();
     EXPECT_EQ(Numbers("SELECT TV_DEPTH FROM KV_DIRECTIONAL_SURVEY_POINT"), QStringList{"999.5"});
+}
+
+// On a deviated well a moved log top takes the TVD of its new depth on the
+// master survey, between the stations as every conversion of the program
+// reads it.
+TEST_F(LasWholeFile, AReplacedLogTopTakesTheTvdOfItsNewDepthOnTheMasterSurvey) {
+    tdb->execute("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID) VALUES ('W1', 'SYSTEM')");
+    for (const auto& [md, tvd, inclination] : {std::tuple{900.0, 900.0, 0.0}, {1100.0, 1080.0, 40.0}})
+        tdb->execute("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH, TV_DEPTH, "
+                     "DEVIATION_ANGLE, DEVIATION_AZIMUTH) VALUES ('W1', 'SYSTEM', ?, ?, ?, 90)",
+                     {md, tvd, inclination});
+    const QString path = Write("sections.las", kSectionsFile);
+    auto import = [&] {
+        CLasWellImport las(&tdb.db());
+        EXPECT_TRUE(las.Read(path)) << las.Error().toStdString();
+        CLasWellImport::Options options;
+        options.uwi = "W1";
+        options.curves = QStringList{"GR"};
+        options.sections = true;
+        ui->answers = {kv::IdYes};
+        return las.Import(options);
+    };
+    ASSERT_TRUE(import().ok);
+    tdb->execute("UPDATE KV_FORMATION SET LOG_TOP_MD = 1000.7, LOG_TOP_TVD = 990.5 WHERE FORMATION = 'Viking'");
+    const CLasWellImport::Result r = import();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    // 900 + (1000.2 - 900) * (1080 - 900) / (1100 - 900), to the form's two decimals.
+    EXPECT_EQ(Numbers("SELECT LOG_TOP_MD, LOG_TOP_TVD FROM KV_FORMATION WHERE FORMATION = 'Viking'"),
+              (QStringList{"1000.2", "990.18"}));
+    EXPECT_TRUE(r.message.contains("1 moved log top(s) took the log TVD of the new depth from the well's master survey"))
+        << r.message.toStdString();
+    EXPECT_FALSE(r.message.contains("cleared")) << r.message.toStdString();
 }
 
 // Files the reader can read in part, or not at all: what it keeps, leaves out

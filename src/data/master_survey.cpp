@@ -1,8 +1,10 @@
-#include "app/master_survey.h"
+#include "data/master_survey.h"
 
 #include "common/min_curvature.h"
 #include "common/number_text.h"
 #include "data/welldata_buffers.h"
+#include "platform/sql_text.h"
+#include "schema/survey_sets.h"
 
 #include <cmath>
 
@@ -218,4 +220,53 @@ bool ValidateSurveyStations(CDirSurveyPointBuffer& points, const QString& uwi, Q
     }
     message = message.left(100);
     return message.isEmpty();
+}
+
+bool ReadMasterSurveyGroup(CDynaDatabase* db, const QString& uwi, const QString& surveyId, SurveyGroupEntry& group,
+                           SurveyStartPoint& start) {
+    const QString well = QStringLiteral("UWI = ") + kv::sqlQuote(uwi);
+    CDirSurveySet surveys(db);
+    surveys.m_filter = well + QStringLiteral(" AND ID = ") + kv::sqlQuote(surveyId);
+    surveys.Open();
+    if (surveys.IsEOF()) {
+        surveys.Close();
+        surveys.m_filter = well + QStringLiteral(" AND ID = '1'");
+        surveys.Open();
+        if (surveys.IsEOF()) {
+            surveys.Close();
+            return false;
+        }
+    }
+    group.uwi = surveys.m_UWI;
+    group.surveyId = surveys.m_ID;
+    group.userCalc = surveys.m_USER_CALC == u"Y";
+    group.userCalcMethod = surveys.m_USER_CALC_METHOD;
+    group.userCalcFrom = surveys.m_USER_CALC_FROM;
+    if (surveys.m_USER_CALC_FROM == u"kick-off") {
+        start.md = surveys.m_KICK_OFF_DEPTH.GetValue(0.0);
+        start.tvd = surveys.m_KICK_OFF_TVD.GetValue(0.0);
+        start.azimuth = surveys.m_KICKOFF_AZ.GetValue(0.0);
+        start.verticalSection = surveys.m_KICKOFF_VSEC.GetValue(0.0);
+    } else {
+        start.md = surveys.m_TIE_IN_DEPTH.GetValue(0.0);
+        start.tvd = surveys.m_TIE_IN_TVD.GetValue(0.0);
+        start.azimuth = surveys.m_TIEIN_AZ.GetValue(0.0);
+        start.verticalSection = surveys.m_TIEIN_VSEC.GetValue(0.0);
+    }
+    surveys.Close();
+    return true;
+}
+
+double StoredMasterSurveyMdToTvd(CDynaDatabase* db, const QString& uwi, double md) {
+    SurveyGroupEntry group;
+    SurveyStartPoint start;
+    if (!ReadMasterSurveyGroup(db, uwi, QStringLiteral("SYSTEM"), group, start))
+        return -1.0;
+    CDirSurveyPointBuffer points(db);
+    points.SetDatabase(db);
+    points.m_strUWI = uwi;
+    points.m_strSurveyId = group.surveyId;
+    points.m_prepareLoaded = [&](CDirSurveyPointBuffer& read) { PrepareMasterSurvey(read, start, group); };
+    points.LoadWindow(-999999.0, 999999.0, true, true);
+    return SurveyMdToTvd(points, md, 0);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 class CDirSurveyPointBuffer;
+class CDynaDatabase;
 
 // A directional survey group of a well cache (the master group adds the
 // horizontal point). The point buffer is owned by whoever holds the entry.
@@ -33,6 +34,18 @@ struct SurveyStartPoint {
     double azimuth = 0.0;
     double verticalSection = 0.0;
 };
+
+// Reads the group row of a well's master survey (`surveyId`, else the group
+// "1"): fills the id and calculation fields of `group` and the point its
+// stations are computed from. False when the well has neither group.
+// Throws kv::DbError.
+bool ReadMasterSurveyGroup(CDynaDatabase* db, const QString& uwi, const QString& surveyId, SurveyGroupEntry& group,
+                           SurveyStartPoint& start);
+
+// The TVD of `md` on the well's master survey ("SYSTEM", else "1") read from
+// the database as a log reads it, for work done with no log open; -1 when the
+// well has no survey. Throws kv::DbError.
+double StoredMasterSurveyMdToTvd(CDynaDatabase* db, const QString& uwi, double md);
 
 // Steps that turn the loaded stations of `points` into the master group's
 // stations (misruns and stations at or above the start dropped, start and top
