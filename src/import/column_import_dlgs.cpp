@@ -467,14 +467,15 @@ void CDragDropImportDlg::AddField(const QString& caption, int index) {
 }
 
 QString CDragDropImportDlg::FieldForColumn(int n) const {
-    const QString name = QStringLiteral("Column %1").arg(n);
+    const QString name = ColumnShown(QStringLiteral("Column %1").arg(n));
     for (int i = 0; i < count(IdFields); ++i)
         if (subItemText(IdFields, i, 1) == name)
             return stringAt(IdFields, i);
     return QString();
 }
 
-void CDragDropImportDlg::ApplyFieldMapping(const QString& caption, const QString& column) {
+void CDragDropImportDlg::ApplyFieldMapping(const QString& caption, const QString& key) {
+    const QString column = ColumnShown(key);
     for (int i = 0; i < count(IdFields); ++i)
         if (stringAt(IdFields, i).compare(caption, Qt::CaseInsensitive) == 0) {
             SetMark(IdFields, i, kMappedField);
@@ -523,34 +524,33 @@ CFieldMapping CDragDropImportDlg::CurrentMapping() const {
     for (int i = 0; i < count(IdFields); ++i) {
         m.captions.push_back(stringAt(IdFields, i));
         if (itemData(IdFields, i).toInt() == kMappedField)
-            m.mapped[stringAt(IdFields, i)] = subItemText(IdFields, i, 1);
+            m.mapped[stringAt(IdFields, i)] = ColumnKey(subItemText(IdFields, i, 1));
     }
     return m;
 }
 
-bool CDragDropImportDlg::SampleLine() {
-    QFile f(m_strDataFile);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    f.seek(f.size() / 2);
-    f.readLine(); // the rest of a cut line
-    QString line;
-    for (int reads = 0; reads <= 200 && !f.atEnd(); ++reads) {
-        line = kv::fromCp1252(f.readLine()).trimmed();
-        if (!line.isEmpty())
-            break;
-    }
-    // The question starts from what the file shows: a comma file is offered the comma.
-    int code = kv::delim::GuessDelimiter(line, m_nDelimiter);
-    if (!m_askDelimiter || !m_askDelimiter(line, code))
-        return false;
-    m_nDelimiter = code;
-    return true;
-}
-
 void CDragDropImportDlg::ScanColumns(const std::function<bool(const QString&)>& skip) {
     m_nColumnCount = -1;
-    const bool confirmed = SampleLine();
+    m_columnNames.clear();
+    // The delimiter question shows the file's first lines, as the user knows them.
+    {
+        kv::LineSource head;
+        if (head.openFile(m_strDataFile)) {
+            QStringList first;
+            std::string_view raw;
+            while (first.size() < 5 && head.lineNumber() < 200 && head.next(raw)) {
+                const QString line = kv::fromCp1252(QByteArrayView(raw.data(), qsizetype(raw.size()))).trimmed();
+                if (!line.isEmpty() && !skip(line))
+                    first << line;
+            }
+            if (!first.isEmpty()) {
+                const QString sample = first.join(QStringLiteral("\r\n"));
+                int code = kv::delim::GuessDelimiter(sample, m_nDelimiter);
+                if (m_askDelimiter && m_askDelimiter(sample, code))
+                    m_nDelimiter = code;
+            }
+        }
+    }
     kv::LineSource in;
     if (!in.openFile(m_strDataFile)) {
         kv::ui().messageBox(QStringLiteral("Failed to open data file."), QString(), kError);
@@ -566,17 +566,40 @@ void CDragDropImportDlg::ScanColumns(const std::function<bool(const QString&)>& 
         CollapseBlankRuns(line, m_nDelimiter);
         if (line.isEmpty())
             continue;
-        if (first && !confirmed) {
-            int code = kv::delim::GuessDelimiter(line, m_nDelimiter);
-            if (m_askDelimiter && m_askDelimiter(line, code))
-                m_nDelimiter = code;
+        const QString delimiter = kv::delim::DelimiterText(m_nDelimiter);
+        if (first) {
+            const QStringList fields = SplitFields(line, delimiter);
+            if (IsHeaderLine(fields))
+                for (const QString& f : fields)
+                    m_columnNames << f.trimmed();
         }
         first = false;
-        m_nColumnCount = std::max(m_nColumnCount, CountColumns(line, kv::delim::DelimiterText(m_nDelimiter)));
+        m_nColumnCount = std::max(m_nColumnCount, CountColumns(line, delimiter));
         ++examined;
     }
     if (in.failed())
         kv::ui().messageBox(QStringLiteral("Failed to open data file."), QString(), kError);
+}
+
+QString CDragDropImportDlg::ColumnShown(const QString& column) const {
+    bool ok = false;
+    const int n = column.startsWith(QLatin1String("Column ")) ? column.mid(7).toInt(&ok) : 0;
+    if (!ok || n < 1 || n > m_columnNames.size())
+        return column;
+    const QString name = m_columnNames[n - 1].left(50);
+    // A column the header leaves unnamed, or names as another, keeps its number.
+    if (name.isEmpty() || m_columnNames.count(m_columnNames[n - 1]) > 1 || name.startsWith(QLatin1String("Column ")))
+        return column;
+    return name;
+}
+
+QString CDragDropImportDlg::ColumnKey(const QString& shown) const {
+    for (int n = 1; n <= m_columnNames.size(); ++n) {
+        const QString key = QStringLiteral("Column %1").arg(n);
+        if (ColumnShown(key) == shown)
+            return key;
+    }
+    return shown;
 }
 
 void CDragDropImportDlg::ReadPreview() {
@@ -585,7 +608,7 @@ void CDragDropImportDlg::ReadPreview() {
     ScanDataFile();
     resetContent(IdColumns);
     for (int n = 1; n <= m_nColumnCount; ++n) {
-        const int at = addString(IdColumns, QStringLiteral("Column %1").arg(n));
+        const int at = addString(IdColumns, ColumnShown(QStringLiteral("Column %1").arg(n)));
         SetMark(IdColumns, at, kFree);
     }
     kv::LineSource in;

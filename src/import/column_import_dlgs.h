@@ -115,6 +115,7 @@ public:
     QString m_strOrientation;
     int m_nDelimiter = 2;
     int m_nColumnCount = -1;
+    QStringList m_columnNames; // the header's, when the file has one
     int m_nReload = 0;
     int m_nImported = 0; // set once an import stored rows (the caller reads it)
     DelimiterQuestion m_askDelimiter = DefaultDelimiterQuestion();
@@ -137,8 +138,12 @@ public:
     virtual void FillGroupList() {}
 
     void ReadPreview();
-    // A line from the middle of the file offered in the delimiter dialog.
-    bool SampleLine();
+    // Whether the first data line names the columns; its names then stand
+    // for "Column n" in the lists (the mapping keeps "Column n").
+    virtual bool IsHeaderLine(const QStringList& /*fields*/) const { return false; }
+    // The name the lists show for "Column n", and back.
+    QString ColumnShown(const QString& column) const;
+    QString ColumnKey(const QString& shown) const;
     void AddField(const QString& caption, int index);
     // Marks a list row (its item data) and shows the mark: the row's picture
     // and, on the column list, the check box of a mapped column.
@@ -169,7 +174,8 @@ protected:
     void AddFileMenu();
     // The common steps after a data file was chosen.
     void TakeDataFile(const QString& path, const QString& titlePrefix);
-    // Counts columns over at most 101 data lines that survive `skip`.
+    // Asks for the delimiter over the first lines that survive `skip`, counts
+    // columns over at most 101 of them and takes a header's names.
     void ScanColumns(const std::function<bool(const QString&)>& skip);
     void ShowResult(const CColumnImportResult& r);
     // The common steps of reading and writing a mapping file around the
@@ -213,6 +219,7 @@ public:
     void ScanDataFile() override;
     void WriteMappingSection() override;
     void SaveMappingFile() override;
+    bool IsHeaderLine(const QStringList& fields) const override { return CCorePhotoImport::IsHeaderLine(fields); }
 };
 
 class CDragDropASCII_ImportDlg : public kv::Dialog {

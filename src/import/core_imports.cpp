@@ -439,6 +439,18 @@ bool CCorePhotoImport::LoadMapping(const QString& path, QString* error) {
     return LoadFieldMapping(mapping, path, kSection, keys, error);
 }
 
+bool CCorePhotoImport::IsHeaderLine(const QStringList& fields) {
+    bool words = false;
+    for (const QString& field : fields) {
+        const QString text = QString(field).remove(u',').trimmed();
+        double v = 0;
+        if (!text.isEmpty() && !HoldsLetter(text) && ReadFieldNumber(text, v))
+            return false;
+        words = words || !text.isEmpty();
+    }
+    return words;
+}
+
 QStringList CCorePhotoImport::GroupsOf(CDynaDatabase& db, const QString& uwi) {
     QStringList groups;
     CCoreAnalysisGroupSet set(&db);
@@ -472,6 +484,9 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
     std::vector<Core> cores;
     double leastTop = 999999.0;
     const QString dataFolder = QFileInfo(dataFile).absolutePath();
+    // A header names the columns: it is not a line left out.
+    if (!lines.empty() && IsHeaderLine(SplitFields(lines.front().second, delimiter)))
+        lines.erase(lines.begin());
     for (const auto& [number, line] : lines) {
         Core c;
         c.line = number;

@@ -132,6 +132,9 @@ public:
     QString CheckMandatoryFields() const;
     bool SaveMapping(const QString& path, QString* error = nullptr) const;
     bool LoadMapping(const QString& path, QString* error = nullptr);
+    // A first line that names the columns: it holds words and no field of it
+    // reads as a number (data lines give the top and sleeve as numbers).
+    static bool IsHeaderLine(const QStringList& fields);
     // The core photo groups of the well. Throws kv::DbError.
     static QStringList GroupsOf(CDynaDatabase& db, const QString& uwi);
 

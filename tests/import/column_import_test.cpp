@@ -375,8 +375,9 @@ TEST_F(ColumnImports, CorePhotosStartAtTheirTopsWithSectionsEndToEnd) {
                          "skip'd,x.jpg,two.cgp,1,1\n");
     CColumnImportResult r = imp.Import(tdb.db(), "W'1");
     ASSERT_TRUE(r.ok) << r.message.toStdString();
-    EXPECT_TRUE(r.message.contains("Line 1: no top and no sleeve length; the line was skipped."))
-        << r.message.toStdString();
+    // The header names the columns: it is not a line left out.
+    EXPECT_FALSE(r.message.contains("Line 1")) << r.message.toStdString();
+    EXPECT_TRUE(r.skipped.empty()) << r.message.toStdString();
     // The group's row is made with its first photos.
     EXPECT_EQ(tdb->selectTexts("SELECT ID FROM KV_CORE_ANALYSIS_GROUP WHERE UWI = 'W''1'"),
               (std::vector<QStringList>{{"G1"}}));
@@ -691,6 +692,62 @@ TEST_F(ColumnImports, CorePhotoDialogLaysEachPhotographUprightUnlessOneIsPicked)
         for (const QStringList& r : tdb->selectTexts("SELECT ORIENT FROM KV_CORE_ANALYSIS_SECTIONS ORDER BY CORE_ANALYSIS_ID"))
             stored << QString::number(r.value(0).toDouble());
         EXPECT_EQ(stored, c.stored) << (c.picked ? c.picked : "none picked");
+    }
+}
+
+// A photo list with a header: the dialog names its columns by the header and
+// asks for the delimiter over the file's first lines; a list without one keeps
+// "Column n". The mapping file and the import still go by column number.
+TEST_F(ColumnImports, CorePhotoDialogNamesColumnsByTheHeaderAndShowsTheFirstLines) {
+    CCoreGraphicProfile one;
+    one.records = {{0, 0, 10, 50}};
+    ASSERT_TRUE(one.StoreFile(dir.filePath("one.cgp")));
+    const struct {
+        const char* text;
+        QStringList columns;
+    } cases[] = {
+        {"Core,Photo,Outline,Top,Sleeve\nC1,c1.jpg,one.cgp,100,3\nC2,c2.jpg,one.cgp,110,3\nC3,c3.jpg,one.cgp,120,3\n",
+         {"Core", "Photo", "Outline", "Top", "Sleeve"}},
+        {"C1,c1.jpg,one.cgp,100,3\nC2,c2.jpg,one.cgp,110,3\nC3,c3.jpg,one.cgp,120,3\n",
+         {"Column 1", "Column 2", "Column 3", "Column 4", "Column 5"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        tdb->execute("DELETE FROM KV_CORE_ANALYSIS");
+        tdb->execute("DELETE FROM KV_CORE_ANALYSIS_SECTIONS");
+        const QString file = Write(dir, "photos.csv", c.text);
+        CDragDropCorePhotoImportDlg dlg;
+        dlg.m_pDatabase = &tdb.db();
+        dlg.m_strUwi = "W'1";
+        dlg.m_strGroup = "Core Photos";
+        QString shown;
+        dlg.m_askDelimiter = [&shown](const QString& sample, int& code) {
+            shown = sample;
+            code = 0;
+            return true;
+        };
+        ui->fileNames.push_back(file);
+        dlg.show();
+        const QStringList lines = QString::fromLatin1(c.text).split(u'\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(shown.split(QStringLiteral("\r\n")), lines) << "the first lines, in the file's order";
+        QStringList columns;
+        for (int i = 0; i < dlg.count(CDragDropImportDlg::IdColumns); ++i)
+            columns << dlg.stringAt(CDragDropImportDlg::IdColumns, i);
+        EXPECT_EQ(columns, c.columns);
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(dlg.DropColumn(i, i));
+        EXPECT_EQ(dlg.subItemText(CDragDropImportDlg::IdFields, 3, 1), c.columns[3]);
+        EXPECT_EQ(dlg.FieldForColumn(4), "Top");
+        EXPECT_EQ(dlg.CurrentMapping().mapped.at("Top"), "Column 4");
+        dlg.ClearMapping(3);
+        EXPECT_EQ(dlg.itemData(CDragDropImportDlg::IdColumns, 3).toInt(), CDragDropImportDlg::kFree);
+        dlg.ApplyFieldMapping("Top", "Column 4");
+        EXPECT_EQ(dlg.subItemText(CDragDropImportDlg::IdFields, 3, 1), c.columns[3]);
+        EXPECT_EQ(dlg.itemData(CDragDropImportDlg::IdColumns, 3).toInt(), CDragDropImportDlg::kMappedColumn);
+        dlg.clickButton(CDragDropImportDlg::IdImport);
+        EXPECT_EQ(ui->boxes.back().text.left(22), "Imported Successfully.") << ui->boxes.back().text.toStdString();
+        EXPECT_FALSE(ui->boxes.back().text.contains("skipped")) << ui->boxes.back().text.toStdString();
+        EXPECT_EQ(tdb->selectTexts("SELECT COUNT(*) FROM KV_CORE_ANALYSIS").front().value(0), "3");
     }
 }
 
