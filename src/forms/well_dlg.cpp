@@ -542,6 +542,17 @@ bool CWellDlg::OnRecordSaved() {
     return true;
 }
 
+QString CWellDlg::FieldLabel(int id) {
+    for (const FieldDef& f : kFields)
+        if (f.id == id) {
+            QString label = QString::fromLatin1(f.label).trimmed();
+            while (label.endsWith(u':') || label.endsWith(u'.'))
+                label.chop(1);
+            return label;
+        }
+    return QString();
+}
+
 void CWellDlg::UpdateExtraButtons() {
     setFocusTo(IdName);
 }

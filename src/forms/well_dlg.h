@@ -141,6 +141,11 @@ public:
         IdUwi = 1041,
         IdUwiButton = 1104,
         IdName = 1061,
+        IdOperator = 1063,
+        IdField = 1068,
+        IdSurfaceLocation = 1069,
+        IdProvinceState = 1070,
+        IdCountry = 1071,
         IdWellList = 1038,
         IdStorageUnits = 1072,
         IdStorageUnitsLabel = 10601,
@@ -176,6 +181,10 @@ public:
 
     explicit CWellDlg(QWidget* parent = nullptr);
     ~CWellDlg() override;
+
+    // The label the form gives a field's control ("Surf. Location"), without
+    // its colon or dots; empty for an unknown control.
+    static QString FieldLabel(int id);
 
     CWellDlgSet m_set;
     IWellDlgLog* m_pLog = nullptr;

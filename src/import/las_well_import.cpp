@@ -6,6 +6,7 @@
 #include "common/number_text.h"
 #include "common/progress_sink.h"
 #include "data/master_survey.h"
+#include "forms/well_dlg.h"
 #include "import/core_imports.h"
 #include "import/las3.h"
 #include "import/las_transfer_db.h"
@@ -755,19 +756,20 @@ bool CLasWellImport::StoreSections(const QString& uwi, const kv::las::LasSection
 }
 
 QStringList CLasWellImport::FillWellHeader(const QString& uwi) {
+    // Named in the summary as the Well form labels them.
     struct Field {
         int item;
         QString CWellSet::*member;
-        const char* column;
+        int control; // of the Well form
     };
     static const Field kFields[] = {
-        {Clas3Header::WELL, &CWellSet::m_WELL_NAME, "WELL_NAME"},
-        {Clas3Header::COMP, &CWellSet::m_OPERATOR, "OPERATOR"},
-        {Clas3Header::FLD, &CWellSet::m_ASSIGNED_FIELD, "ASSIGNED_FIELD"},
-        {Clas3Header::LOC, &CWellSet::m_SURFACE_LOCATION, "SURFACE_LOCATION"},
-        {Clas3Header::PROV, &CWellSet::m_PROVINCE_STATE, "PROVINCE_STATE"},
-        {Clas3Header::CNTY, &CWellSet::m_COUNTY, "COUNTY"},
-        {Clas3Header::CTRY, &CWellSet::m_COUNTRY, "COUNTRY"},
+        {Clas3Header::WELL, &CWellSet::m_WELL_NAME, CWellDlg::IdName},
+        {Clas3Header::COMP, &CWellSet::m_OPERATOR, CWellDlg::IdOperator},
+        {Clas3Header::FLD, &CWellSet::m_ASSIGNED_FIELD, CWellDlg::IdField},
+        {Clas3Header::LOC, &CWellSet::m_SURFACE_LOCATION, CWellDlg::IdSurfaceLocation},
+        {Clas3Header::PROV, &CWellSet::m_PROVINCE_STATE, CWellDlg::IdProvinceState},
+        {Clas3Header::CNTY, &CWellSet::m_COUNTY, CWellDlg::IdCounty},
+        {Clas3Header::CTRY, &CWellSet::m_COUNTRY, CWellDlg::IdCountry},
     };
     QStringList filled;
     CWellSet well(m_pDatabase);
@@ -784,7 +786,7 @@ QStringList CLasWellImport::FillWellHeader(const QString& uwi) {
         if (value.isEmpty() || !(well.*f.member).trimmed().isEmpty())
             continue;
         well.*f.member = value;
-        filled << QString::fromLatin1(f.column);
+        filled << CWellDlg::FieldLabel(f.control);
     }
     if (filled.isEmpty())
         well.cancelUpdate();

@@ -217,7 +217,7 @@ TEST_F(LasReader, HeaderFillsOnlyTheWellsEmptyFieldsAndCoresBecomePlugs) {
     EXPECT_EQ(well.value(0), "Typed name");
     EXPECT_EQ(well.value(1), "Core company");
     EXPECT_EQ(well.value(2), "CA");
-    EXPECT_EQ(r.headerFields, (QStringList{"OPERATOR", "COUNTRY"}));
+    EXPECT_EQ(r.headerFields, (QStringList{"Operator", "Country"}));
     EXPECT_EQ(r.corePlugs, 2);
     const auto plugs = tdb->selectTexts("SELECT TOP_DEPTH, BASE_DEPTH, POR_MEAS, REMARKS, SAMPLE_NO FROM "
                                         "KV_CORE_PLUG_DATA WHERE UWI = 'W1' AND GROUP_ID = '1' ORDER BY TOP_DEPTH");

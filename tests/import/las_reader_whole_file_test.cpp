@@ -254,7 +254,10 @@ TEST_F(LasWholeFile, TheHeaderFillsTheWellOnlyFromAFileOfThatWell) {
     // is no well number, a location no district.
     r = ImportAll(HeaderFile("W1"));
     ASSERT_TRUE(r.ok) << r.message.toStdString();
-    EXPECT_EQ(r.headerFields, (QStringList{"OPERATOR", "SURFACE_LOCATION", "COUNTRY"}));
+    // Named as the Well form labels them, not by their columns.
+    EXPECT_EQ(r.headerFields, (QStringList{"Operator", "Surf. Location", "Country"}));
+    EXPECT_TRUE(r.message.contains("well fields filled from the header: Operator, Surf. Location, Country"))
+        << r.message.toStdString();
     EXPECT_EQ(Row("SELECT OPERATOR, SURFACE_LOCATION, COALESCE(DISTRICT, ''), COALESCE(WELL_NO, '') FROM KV_WELL "
                   "WHERE UWI = 'W1'"),
               (QStringList{"Other company", "12-34-5-6W5", "", ""}));

@@ -171,7 +171,7 @@ TEST_F(SiblingPrograms, LasReaderChecksAndImportsWithTheLaunchersParameters) {
     r = Start("korvelan-lasreader", {"|", "--import", feet, "--depths", "convert"}, bin);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("1 curve(s), 3 samples stored, depths converted from FT to m")) << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains("well fields filled from the header: ASSIGNED_FIELD"));
+    EXPECT_TRUE(r.out.contains("well fields filled from the header: Field")) << r.out.toStdString();
     const auto row = tdb->selectTexts("SELECT ID, DEPTH_UNITS FROM KV_DIGITAL_CURVE WHERE UWI = 'W1'");
     ASSERT_EQ(row.size(), 1u);
     EXPECT_EQ(row[0], (QStringList{"GR", "m"}));
