@@ -7,6 +7,7 @@
 
 #include <QCursor>
 #include <QFile>
+#include <QStringDecoder>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -279,6 +280,28 @@ CLas3::Encoding CLas3::DetectEncoding() {
     return check.Valid() && (check.NonAscii() || bom) ? Encoding::Utf8 : Encoding::Cp1252;
 }
 
+bool CLas3::ReadAsUtf8() {
+    QByteArray bytes = m_buffer;
+    if (!m_bFromBuffer) {
+        QFile f(m_strPath);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        bytes = f.readAll();
+    }
+    // Only a file that says its byte order: without the mark the order is a guess.
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    if (bytes.size() < 2 || !((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF)))
+        return false;
+    QStringDecoder decode(p[0] == 0xFF ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    const QString text = decode(QByteArrayView(bytes).sliced(2));
+    if (decode.hasError())
+        return false;
+    m_buffer = text.toUtf8();
+    m_bFromBuffer = true;
+    m_encoding = Encoding::Utf8;
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 
 CLas3::CLas3() { Reset(); }
@@ -361,6 +384,14 @@ int CLas3::ParseSource() {
         return 0;
     }
     m_encoding = DetectEncoding();
+    if (m_encoding == Encoding::Utf16 && ReadAsUtf8()) {
+        // Saved as Unicode text: its text is read from memory, as UTF-8.
+        Close();
+        if (!Open()) {
+            Close();
+            return 0;
+        }
+    }
     if (m_encoding == Encoding::Utf16) {
         Close();
         m_strError = QStringLiteral("\nCritical: The file is written in UTF-16, which the LAS reader does not read; "

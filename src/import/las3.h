@@ -357,6 +357,9 @@ private:
     enum class Encoding { Cp1252, Utf8, Utf16 };
     Encoding m_encoding = Encoding::Cp1252;
     Encoding DetectEncoding();
+    // Turns a UTF-16 file with its byte-order mark into UTF-8 text parsed
+    // from memory; false (nothing changed) for one without the mark.
+    bool ReadAsUtf8();
     QString Text(std::string_view bytes) const;
     kv::ProgressSink* m_pProgress = nullptr;
     bool m_bCancelled = false;

@@ -143,6 +143,10 @@ bool CLasReaderDlg::ReadFile(const QString& path) {
     for (int id : {IdCurves, IdTarget, IdSelectAll, IdReplace, IdWellHeader, IdCores, IdSections, IdImport})
         enableItem(id, false);
     setItemText(IdPath, path);
+    // Nothing of the file read before stays shown while this one is read
+    // (a refusal's message box stands over the window).
+    setItemText(IdHeader, QString());
+    setItemText(IdFindings, QString());
     setItemText(IdStatus, QStringLiteral("Reading..."));
     std::unique_ptr<kv::ProgressSink> sink = MakeProgress(QStringLiteral("Reading ") + QFileInfo(path).fileName());
     m_pImport->m_pProgress = sink.get();

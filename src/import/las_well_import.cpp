@@ -98,7 +98,8 @@ bool CLasWellImport::Read(const QString& path) {
     }
     m_pReader->SetProgressSink(nullptr);
     if (!ok) {
-        m_strError = m_pReader->WasCancelled() ? QStringLiteral("Reading was cancelled.") : m_pReader->GetErrorText();
+        m_strError = m_pReader->WasCancelled() ? QStringLiteral("Reading was cancelled.")
+                                               : m_pReader->GetErrorText().trimmed();
         if (m_strError.isEmpty())
             m_strError = QStringLiteral("%1 could not be read.").arg(QFileInfo(m_strPath).fileName());
         return false;

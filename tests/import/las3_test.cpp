@@ -220,8 +220,9 @@ TEST(Las3Findings, WellItemsAndFailedParseMessage) {
 }
 
 // The file's text: a UTF-8 byte-order mark is skipped, a file of valid UTF-8
-// is read as UTF-8, any other as Windows-1252; UTF-16 is refused by name.
-TEST(Las3Encodings, Utf8WithOrWithoutAMarkCodePageAndUtf16) {
+// is read as UTF-8, any other as Windows-1252; UTF-16 with its mark is read,
+// without it refused by name.
+TEST(Las3Encodings, Utf8WithOrWithoutAMarkCodePageAndUtf16WithItsMark) {
     kvtest::ScopedUi ui;
     const QByteArray bom = LasBytes("encodings/utf8_bom.las");
     ASSERT_TRUE(bom.startsWith("\xEF\xBB\xBF~VERSION"));
@@ -242,18 +243,33 @@ TEST(Las3Encodings, Utf8WithOrWithoutAMarkCodePageAndUtf16) {
         EXPECT_EQ(Column(las, 1), (std::vector<double>{45.0, 50.5, -999.25}));
     }
     EXPECT_TRUE(ui->boxes.empty());
-    // The same file from its path, and in UTF-16.
+    // The same file from its path, and in UTF-16 of either byte order with
+    // its mark: the same text.
     CLas3 file;
     EXPECT_EQ(file.Parse(kvtest::LasPath("encodings/utf8_bom.las")), 1);
-    CLas3 wide;
-    EXPECT_EQ(wide.Parse(kvtest::LasPath("encodings/utf16.las")), 0);
+    const QByteArray little = LasBytes("encodings/utf16.las");
+    ASSERT_TRUE(little.startsWith("\xFF\xFE~\0"));
+    QByteArray big = little;
+    for (qsizetype i = 0; i + 1 < big.size(); i += 2)
+        std::swap(big[i], big[i + 1]);
+    for (const auto& [what, wide] : {std::pair{"little-endian", 0}, {"big-endian", 1}}) {
+        SCOPED_TRACE(what);
+        CLas3 las;
+        ASSERT_EQ(wide ? las.Parse(big, "b.las") : las.Parse(kvtest::LasPath("encodings/utf16.las")), 1)
+            << las.GetErrorText().toStdString();
+        EXPECT_EQ(las.GetHeader().m_items[Clas3Header::WELL].m_value, QString::fromUtf8("Bohrung S\u00fcd 1 \u00b0"));
+        EXPECT_EQ(las.GetHeader().m_items[Clas3Header::FLD].m_value, QString::fromUtf8("M\u00fchlheim"));
+        EXPECT_EQ(CurveMnemonics(las), (QStringList{"DEPT", "GR"}));
+        EXPECT_EQ(Column(las, 1), (std::vector<double>{45.0, 50.5, -999.25}));
+    }
+    EXPECT_TRUE(ui->boxes.empty());
+    // UTF-16 without its mark is known by its zero bytes, and refused by name:
+    // its byte order would be a guess.
+    CLas3 bare;
+    EXPECT_EQ(bare.Parse(little.mid(2), "u.las"), 0);
+    EXPECT_TRUE(bare.GetErrorText().contains("written in UTF-16"));
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_TRUE(ui->boxes[0].text.contains("UTF-16")) << ui->boxes[0].text.toStdString();
-    EXPECT_TRUE(wide.GetErrorText().contains("written in UTF-16"));
-    // UTF-16 without its mark is known by its zero bytes.
-    CLas3 bare;
-    EXPECT_EQ(bare.Parse(LasBytes("encodings/utf16.las").mid(2), "u.las"), 0);
-    EXPECT_TRUE(bare.GetErrorText().contains("UTF-16"));
 }
 
 // A title right after a data-block title is read (it used to be dropped with its section).

@@ -147,15 +147,23 @@ TEST_F(LasReader, EveryCwlsExampleIsCheckedAndImportedWhole) {
     EXPECT_TRUE(QFile::exists(dir.filePath("uw_sample_2.0_wrapped.las")));
 }
 
-// The reader's check of a UTF-8 file with a byte-order mark and of a UTF-16 file.
-TEST_F(LasReader, AUtf8FileWithAMarkIsReadAndUtf16IsRefusedByName) {
-    CLasWellImport import(&tdb.db());
-    ASSERT_TRUE(import.Read(Copy("encodings/utf8_bom.las"))) << import.Error().toStdString();
-    EXPECT_EQ(import.AllCurves(), QStringList{"GR"});
-    EXPECT_TRUE(import.HeaderText().contains(QString::fromUtf8("Bohrung S\u00fcd 1"))) << import.HeaderText().toStdString();
-    CLasWellImport wide(&tdb.db());
-    EXPECT_FALSE(wide.Read(Copy("encodings/utf16.las")));
-    EXPECT_TRUE(wide.Error().contains("written in UTF-16")) << wide.Error().toStdString();
+// The reader's check of a UTF-8 file with a byte-order mark and of a UTF-16
+// file: both read; one without its mark is refused, the reason first.
+TEST_F(LasReader, AUtf8OrUtf16FileWithAMarkIsReadAndUtf16WithoutOneIsRefusedByName) {
+    for (const char* name : {"encodings/utf8_bom.las", "encodings/utf16.las"}) {
+        SCOPED_TRACE(name);
+        CLasWellImport import(&tdb.db());
+        ASSERT_TRUE(import.Read(Copy(name))) << import.Error().toStdString();
+        EXPECT_EQ(import.AllCurves(), QStringList{"GR"});
+        EXPECT_TRUE(import.HeaderText().contains(QString::fromUtf8("Bohrung S\u00fcd 1")))
+            << import.HeaderText().toStdString();
+    }
+    QFile wide(Copy("encodings/utf16.las"));
+    ASSERT_TRUE(wide.open(QIODevice::ReadOnly));
+    const QString bare = Write("bare.las", wide.readAll().mid(2));
+    CLasWellImport refused(&tdb.db());
+    EXPECT_FALSE(refused.Read(bare));
+    EXPECT_TRUE(refused.Error().startsWith("Critical: The file is written in UTF-16")) << refused.Error().toStdString();
 }
 
 TEST_F(LasReader, AWrappedFileWhoseUnwrapIsDeclinedImportsNothing) {
@@ -355,6 +363,35 @@ TEST_F(LasReader, TheWindowOffersNoCurveOfAWellTheLoginMayNotRead) {
         ASSERT_TRUE(dlg.Importer() && dlg.Importer()->IsRead());
         EXPECT_EQ(dlg.findStringExact(CLasReaderDlg::IdTarget, -1, "Private Gamma") >= 0, granted);
     }
+}
+
+// A file the window cannot read: while its refusal is shown nothing of the
+// file read before stays in the window; a UTF-16 file with its mark is read.
+TEST_F(LasReader, TheWindowShowsNothingOfThePreviousFileBehindARefusal) {
+    CLasReaderDlg dlg;
+    dlg.m_pDatabase = &tdb.db();
+    dlg.m_strUwi = "W1";
+    dlg.m_makeProgress = [](const QString&) { return std::make_unique<StopAt>(0); };
+    dlg.show();
+    ui->fileNames.push_back(Copy("encodings/utf16.las"));
+    dlg.clickButton(CLasReaderDlg::IdSelectFile);
+    ASSERT_TRUE(dlg.Importer() && dlg.Importer()->IsRead());
+    EXPECT_TRUE(dlg.itemText(CLasReaderDlg::IdHeader).contains(QString::fromUtf8("Bohrung S\u00fcd 1")));
+    ASSERT_FALSE(dlg.itemText(CLasReaderDlg::IdFindings).isEmpty());
+
+    QFile wide(Copy("encodings/utf16.las"));
+    ASSERT_TRUE(wide.open(QIODevice::ReadOnly));
+    ui->fileNames.push_back(Write("bare.las", wide.readAll().mid(2)));
+    QStringList behind;
+    ui->whileShown = [&](const kvtest::ShownBox&) {
+        behind << dlg.itemText(CLasReaderDlg::IdHeader) << dlg.itemText(CLasReaderDlg::IdFindings);
+    };
+    dlg.clickButton(CLasReaderDlg::IdSelectFile);
+    ui->whileShown = nullptr;
+    EXPECT_EQ(behind, (QStringList{"", ""}));
+    EXPECT_EQ(dlg.itemText(CLasReaderDlg::IdStatus), "The file cannot be imported.");
+    EXPECT_TRUE(dlg.itemText(CLasReaderDlg::IdFindings).startsWith("Critical: The file is written in UTF-16"))
+        << dlg.itemText(CLasReaderDlg::IdFindings).toStdString();
 }
 
 TEST_F(LasReader, TheWindowImportsTheChosenCurvesIntoTheChosenCurves) {

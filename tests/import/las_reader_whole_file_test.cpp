@@ -278,8 +278,9 @@ TEST_F(LasWholeFile, DepthsWithoutStartAndStopAreNamedInTheCheckAndTheSummary) {
     EXPECT_TRUE(r.message.contains("depths labelled TVD: the depths of the data were stored as measured depths"))
         << r.message.toStdString();
 
-    // A file refused before its version is read shows no header of zeros.
-    QByteArray utf16("\xff\xfe", 2);
+    // A file refused before its version is read (UTF-16 without its mark)
+    // shows no header of zeros.
+    QByteArray utf16;
     for (char c : QByteArray("~Version\n VERS. 2.0 : v\n"))
         utf16 += QByteArray(1, c) + QByteArray(1, '\0');
     CLasWellImport refused(&tdb.db());

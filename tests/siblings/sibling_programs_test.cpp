@@ -150,6 +150,12 @@ TEST_F(SiblingPrograms, LasReaderChecksAndImportsWithTheLaunchersParameters) {
     for (const char* line : {"UWI: W1", "Start: 3280 FT", "Stop: 3290 FT", "Step: 5 FT", "Null: -999.25",
                              "No problems found.", "Curves: GR"})
         EXPECT_TRUE(r.out.contains(QLatin1String(line))) << line << "\n" << r.out.toStdString();
+    // A file it cannot read: the refusal says why after its colon.
+    const QString text = QStringLiteral("~Version\n VERS. 2.0 : v\n");
+    const QByteArray bare(reinterpret_cast<const char*>(text.utf16()), text.size() * 2); // UTF-16, no mark
+    r = Start("korvelan-lasreader", {"|", "--check", Write("bare.las", bare)}, bin);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("Cannot be imported: Critical: The file is written in UTF-16")) << r.err.toStdString();
     // A long file: its progress lines say what is under way, not a bare figure.
     QByteArray longFile = "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n STRT.M 1000 : s\n STOP.M 5999.9 : s\n"
                           " STEP.M 0.1 : s\n NULL. -999.25 : n\n~Curve\n DEPT.M : d\n GR.API : g\n~A\n";
