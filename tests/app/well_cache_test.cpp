@@ -14,6 +14,7 @@
 #include "data/det_lithology_buffer.h"
 #include "data/display_buffers.h"
 #include "data/lith_interval_buffer.h"
+#include "data/master_survey.h"
 #include "data/percent_buffer.h"
 #include "data/range_buffer.h"
 #include "data/welldata_buffers.h"
@@ -419,6 +420,11 @@ TEST_F(WellCache, SurveyGroupsAndConversions) {
     EXPECT_EQ(cache->m_masterSurvey.surveyId, "1");
     EXPECT_DOUBLE_EQ(cache->MdToTvd(0.0, 0), 0.0);
     EXPECT_DOUBLE_EQ(cache->MdToTvd(750.0, 0), 740.0);
+    // Work done with no log open (an import) reads the same master survey and
+    // converts as the log does.
+    for (double md : {0.0, 250.0, 750.0, 1000.2, 1733.3, 2400.0})
+        EXPECT_DOUBLE_EQ(StoredMasterSurveyMdToTvd(&tdb.db(), "W1", md), cache->MdToTvd(md, 0)) << md;
+    EXPECT_EQ(StoredMasterSurveyMdToTvd(&tdb.db(), "NO WELL", 750.0), -1.0);
     EXPECT_DOUBLE_EQ(cache->MdToSsl(750.0, 0), 850.0 - 740.0);
     EXPECT_DOUBLE_EQ(cache->SslToMd(850.0 - 740.0, 0), 750.0);
     // No dips in the settings: RSD is the TVD.
