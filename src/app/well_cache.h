@@ -6,8 +6,8 @@
 // window converted to MD and widened by the margin, or every row of the well
 // for the header-like kinds. After data was written the document asks each
 // cache to reload the kinds of a reload mask.
-#include "data/master_survey.h"
 #include "common/number_text.h"
+#include "data/master_survey.h"
 
 #include <QString>
 

@@ -633,7 +633,8 @@ bool CLasWellImport::StoreSections(const QString& uwi, const kv::las::LasSection
                     ++calculatedTvd;
                 } else {
                     m_pDatabase->execute(
-                        QStringLiteral("UPDATE KV_FORMATION SET LOG_TOP_TVD = NULL WHERE UWI = ? AND ID = ?"), {uwi, id});
+                        QStringLiteral("UPDATE KV_FORMATION SET LOG_TOP_TVD = NULL WHERE UWI = ? AND ID = ?"),
+                        {uwi, id});
                     ++movedTvd;
                 }
             }

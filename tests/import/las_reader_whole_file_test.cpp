@@ -477,7 +477,8 @@ TEST_F(LasWholeFile, AReplacedLogTopTakesTheTvdOfItsNewDepthOnTheMasterSurvey) {
     // 900 + (1000.2 - 900) * (1080 - 900) / (1100 - 900), to the form's two decimals.
     EXPECT_EQ(Numbers("SELECT LOG_TOP_MD, LOG_TOP_TVD FROM KV_FORMATION WHERE FORMATION = 'Viking'"),
               (QStringList{"1000.2", "990.18"}));
-    EXPECT_TRUE(r.message.contains("1 moved log top(s) took the log TVD of the new depth from the well's master survey"))
+    EXPECT_TRUE(
+        r.message.contains("1 moved log top(s) took the log TVD of the new depth from the well's master survey"))
         << r.message.toStdString();
     EXPECT_FALSE(r.message.contains("cleared")) << r.message.toStdString();
 }
