@@ -484,9 +484,18 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
     std::vector<Core> cores;
     double leastTop = 999999.0;
     const QString dataFolder = QFileInfo(dataFile).absolutePath();
-    // A header names the columns: it is not a line left out.
-    if (!lines.empty() && IsHeaderLine(SplitFields(lines.front().second, delimiter)))
-        lines.erase(lines.begin());
+    // A header names the columns: it is not a line left out. A first line
+    // with no top or sleeve at all is data that lacks them, and listed.
+    if (!lines.empty()) {
+        const QStringList fields = SplitFields(lines.front().second, delimiter);
+        const auto named = [&](const char* caption) {
+            const auto it = mapping.mapped.find(QString::fromLatin1(caption));
+            const int n = it == mapping.mapped.end() ? 0 : it->second.mid(7).toInt();
+            return n >= 1 && n <= fields.size() && HoldsLetter(fields[n - 1]);
+        };
+        if (IsHeaderLine(fields) && named("Top") && named("Sleeve Length"))
+            lines.erase(lines.begin());
+    }
     for (const auto& [number, line] : lines) {
         Core c;
         c.line = number;

@@ -404,6 +404,13 @@ TEST_F(ColumnImports, CorePhotosStartAtTheirTopsWithSectionsEndToEnd) {
                                               .arg(s.m_BASE_DEPTH.GetValue(-9));
     EXPECT_EQ(sections, "C1 0 100-103;C1 1 103-106;C2 0 150-153;C2 1 153-156;");
 
+    // A first line holding words but no top or sleeve is no header: it is listed.
+    imp.dataFile = Write(dir, "photos1.csv", "C0,c0.jpg,two.cgp,,\nC1,c1.jpg,two.cgp,100,300\n");
+    r = imp.Import(tdb.db(), "W'1");
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains("Line 1: no top and no sleeve length; the line was skipped."))
+        << r.message.toStdString();
+
     // Re-imported (imperial: sleeves in inches): the replaced cores go with
     // their sections, none doubled or left behind; a line whose profile cannot
     // be read is left out and listed.
