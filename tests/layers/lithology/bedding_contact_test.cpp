@@ -120,6 +120,18 @@ TEST_F(BeddingContacts, LastBedGetsItsBaseContact) {
     EXPECT_GT(DarkIn(again, 0, f.y(1010), 100, f.y(1010) + 1), 90);
 }
 
+TEST_F(BeddingContacts, BaseContactIsDrawnWhateverTheCaseOfItsName) {
+    // Imports and other programs store the names in their own case.
+    for (const char* name : {"sharp", "SHARP", "gradational", "Gradational"}) {
+        kvtest::LithFixture g(40);
+        g.bed(1002, 1010, QStringLiteral("ss"), {}, QString::fromLatin1(name));
+        auto pane = g.pane();
+        const QImage img = g.render(*pane);
+        EXPECT_GT(DarkIn(img, 0, g.y(1010), 100, g.y(1010) + 1), 30) << name;
+        EXPECT_EQ(DarkIn(img, 0, g.y(1003), 100, g.y(1008)), 0) << name;
+    }
+}
+
 TEST_F(BeddingContacts, HorizontalLogsDrawNoContacts) {
     twoBeds(QStringLiteral("Hardgrounds"));
     auto pane = f.pane();
