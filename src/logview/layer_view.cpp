@@ -549,7 +549,8 @@ void CLayerView::DrawHeadingLine(DC& dc, int /*flag*/, int* line, const Rect& ce
         const QString whole = s;
         s = FitHeadingText(dc, s, room);
         if (across)
-            m_headingNameShown = {whole, s, dc.getTextExtent(whole).width(), freeStart, freeStart + free};
+            m_headingNameShown = {whole, s, s == whole ? 0 : dc.getTextExtent(whole).width(), freeStart,
+                                  freeStart + free};
     }
     const int freeMid = freeStart + free / 2;
     if (vertical) {

@@ -96,8 +96,9 @@ public:
     int m_nHeadingTitleRoom = 0, m_nHeadingRowsRoom = -1, m_nHeadingNameLength = 0;
     bool m_bCountHeadingSlots = false;
     // The name the last paint wrote across the strip: whole, as written
-    // (shortened to its room, or whole), its whole length, and its part of
-    // the strip counted from the strip's far end.
+    // (shortened to its room, or whole), its whole length (measured only
+    // when it was shortened), and its part of the strip counted from the
+    // strip's far end.
     struct HeadingName {
         QString whole, shown;
         int length = 0, partStart = 0, partEnd = 0;

@@ -121,14 +121,21 @@ TEST_F(BeddingContacts, LastBedGetsItsBaseContact) {
 }
 
 TEST_F(BeddingContacts, BaseContactIsDrawnWhateverTheCaseOfItsName) {
-    // Imports and other programs store the names in their own case.
-    for (const char* name : {"sharp", "SHARP", "gradational", "Gradational"}) {
-        kvtest::LithFixture g(40);
-        g.bed(1002, 1010, QStringLiteral("ss"), {}, QString::fromLatin1(name));
-        auto pane = g.pane();
-        const QImage img = g.render(*pane);
-        EXPECT_GT(DarkIn(img, 0, g.y(1010), 100, g.y(1010) + 1), 30) << name;
-        EXPECT_EQ(DarkIn(img, 0, g.y(1003), 100, g.y(1008)), 0) << name;
+    // Imports and other programs store the names in their own case. Beds
+    // apart: each is the last of its run and gets its base contact.
+    const char* names[] = {"sharp", "SHARP", "gradational", "Gradational"};
+    double top = 1002;
+    for (const char* name : names) {
+        f.bed(top, top + 3, QStringLiteral("ss"), {}, QString::fromLatin1(name));
+        top += 5;
+    }
+    auto pane = f.pane(100, 600);
+    const QImage img = f.render(*pane);
+    top = 1002;
+    for (const char* name : names) {
+        EXPECT_GT(DarkIn(img, 0, f.y(top + 3), 100, f.y(top + 3) + 1), 30) << name;
+        EXPECT_EQ(DarkIn(img, 0, f.y(top + 0.5), 100, f.y(top + 2.5)), 0) << name;
+        top += 5;
     }
 }
 
