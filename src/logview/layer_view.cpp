@@ -546,7 +546,11 @@ void CLayerView::DrawHeadingLine(DC& dc, int /*flag*/, int* line, const Rect& ce
         const bool alongX = m_nTextOrientation == 0 || (vertical && m_nTextOrientation != 2700);
         const int ends = across ? 2 * std::max(2, InchesToPixels(&dc, axis, 1.0 / 48)) : 4;
         const int room = (alongX == vertical ? (vertical ? cell.width() : cell.height()) : across ? free : H) - ends;
+        const QString whole = s;
         s = FitHeadingText(dc, s, room);
+        if (across)
+            m_headingNameShown = {whole, s, s == whole ? 0 : dc.getTextExtent(whole).width(), freeStart,
+                                  freeStart + free};
     }
     const int freeMid = freeStart + free / 2;
     if (vertical) {

@@ -95,6 +95,14 @@ public:
     // counting, the longest name this layer writes across the strip.
     int m_nHeadingTitleRoom = 0, m_nHeadingRowsRoom = -1, m_nHeadingNameLength = 0;
     bool m_bCountHeadingSlots = false;
+    // The name the last paint wrote across the strip: whole, as written
+    // (shortened to its room, or whole), its whole length (measured only
+    // when it was shortened), and its part of the strip counted from the
+    // strip's far end.
+    struct HeadingName {
+        QString whole, shown;
+        int length = 0, partStart = 0, partEnd = 0;
+    } m_headingNameShown;
     int m_nLogGridShift = 0;
     int m_nMenuFlags = 0;
     QPoint m_ptMenu;

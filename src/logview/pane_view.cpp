@@ -482,7 +482,8 @@ int CPaneView::DrawTrackTitle(DC& dc, bool footer) {
                                               &m_pTrack->m_HEADER_LINE_3};
     int shown = 0;
     if (!footer) {
-        int pos = 2;
+        // The first line's internal leading keeps its letters off the strip's end.
+        int pos = 0;
         for (const QString* line : lines) {
             if (line->isEmpty())
                 continue;
@@ -518,7 +519,7 @@ int CPaneView::DrawTrackTitle(DC& dc, bool footer) {
     dc.selectFont(oldFont);
     // What the title takes of the strip's far end, with a gap of its own
     // before the headings (a few pixels on the screen, as much on paper).
-    return shown ? 2 + shown * (tm.height + tm.externalLeading) + CLayerView::LabelMargin(dc) : 0;
+    return shown ? shown * (tm.height + tm.externalLeading) + CLayerView::LabelMargin(dc) : 0;
 }
 
 void CPaneView::ShareHeadingSlots(DC& dc, bool footer, int titleRoom) {

@@ -164,3 +164,62 @@ TEST_F(GeologistDay, PerforationsInTheDepthTrackLeaveItsNumbersReadable) {
     const int at50 = doc->DepthToPixel(50);
     EXPECT_GT(darkIn(w - 20, w - 3, at50 - 15, at50 + 15), 20);
 }
+
+// Every track of a log from the template shown at the screen's resolution:
+// a layer name written across a track's heading is shortened only where it
+// cannot stand whole clear of the track's title (a sixteenth of an inch after
+// the title's letters) and of its part's ends.
+TEST_F(GeologistDay, TheTemplatesLayerNamesAreShortenedOnlyWhereTheyCannotStandWhole) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    CSplitFrame* log = NewLog(frame, "W-N", "Names 1", "SYSTEM", 1000);
+    ASSERT_NE(log, nullptr) << Describe();
+    db_->execute("UPDATE KV_LOG_TRACK SET DISPLAY = 'Y' WHERE PRJ_ID = 'Names 1'");
+    ASSERT_TRUE(frame->executeCommand(10203)); // View > Refresh Data
+    QCoreApplication::processEvents();
+    log = dynamic_cast<CSplitFrame*>(frame->activeChild());
+    ASSERT_NE(log, nullptr);
+    QStringList written;
+    for (CPaneView* pane : Panes(log)) {
+        const std::string track = pane->m_pTrack->m_ID.toStdString();
+        ASSERT_EQ(pane->logicalDpiY(), 96);
+        for (auto& l : pane->m_layers)
+            l->m_headingNameShown = {};
+        pane->update();
+        const QImage shot = Picture(pane);
+        // The title's letters: the ink before the first name's part of the strip.
+        int partStart = shot.height();
+        for (auto& l : pane->m_layers)
+            if (!l->m_headingNameShown.whole.isEmpty())
+                partStart = std::min(partStart, l->m_headingNameShown.partStart);
+        int titleEnd = -1;
+        for (int y = 2; y < std::min(partStart, shot.height()); ++y)
+            for (int x = 2; x < shot.width() - 2; ++x)
+                if (qGray(shot.pixel(x, y)) < 160)
+                    titleEnd = y;
+        // The title takes the strip's end to its letters' last row and a
+        // sixteenth of an inch after it.
+        const int titleRoom = titleEnd < 0 ? 0 : titleEnd + 1 + 96 / 16;
+        for (auto& l : pane->m_layers) {
+            const CLayerView::HeadingName& n = l->m_headingNameShown;
+            if (n.whole.isEmpty())
+                continue;
+            written << n.whole;
+            if (n.shown == n.whole)
+                continue;
+            // A name nearest the title has the strip from the title's room on;
+            // one of a further band its own part. A name keeps a forty-eighth
+            // of an inch at each end.
+            const int room = n.partEnd - (n.partStart == partStart ? titleRoom : n.partStart) - 2 * (96 / 48);
+            EXPECT_GT(n.length, room) << track << ": " << n.whole.toStdString() << " shown as "
+                                      << n.shown.toStdString() << " (title " << titleRoom << ", part "
+                                      << n.partStart << "-" << n.partEnd << ")";
+        }
+    }
+    // The Core track's names among them.
+    int core = 0;
+    for (const QStringList& r : db_->selectTexts("SELECT ID FROM KV_LOG_LAYER WHERE PRJ_ID = 'Names 1' AND "
+                                                 "TRACK_ID = 'Core'"))
+        core += written.contains(r.value(0)) ? 1 : 0;
+    EXPECT_GT(core, 1);
+}

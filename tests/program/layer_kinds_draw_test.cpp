@@ -7,6 +7,7 @@
 #include "annotations/db_dictionary.h"
 #include "common/xy_binary.h"
 #include "layers/core/core_interval_test_view.h"
+#include "layers/core/core_mag_view.h"
 #include "layers/core_records/core_record_views.h"
 #include "layers/oilshow/oil_show_rules.h"
 #include "layers/symbol_layers/symbol_kinds.h"
@@ -224,7 +225,8 @@ protected:
     // kind's first category, and the library symbol each is drawn with.
     void SeedSymbols() {
         for (const kv::symlayers::BedSymbolKind& k : kv::symlayers::BedKinds()) {
-            const QString category = k.categories.value(0);
+            // The user's kind takes a category of the user's own, marked generic.
+            const QString category = k.generic ? QStringLiteral("usr") : k.categories.value(0);
             if (category.isEmpty())
                 continue;
             const QString objType = QStringLiteral("s%1").arg(k.type) +
@@ -235,9 +237,10 @@ protected:
                      "INSERT INTO KV_LITH_CATEGORY_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
                      "MAJOR_ROCK_TYPE, BEDDING_TYPE, CATEGORY, OBJ_TYPE, PCT_DISTRIBUTION, SEQ_NO, "
                      "DISPLAY_X, DISPLAY_Y, IS_GENERIC) VALUES ('W1', 'GEOLOGIST', ?, ?, 'ls', "
-                     "'whole bed', ?, ?, 0, ?, '0.21|3.00', ?, 'N')"),
+                     "'whole bed', ?, ?, 0, ?, '0.21|3.00', ?, ?)"),
                  {kTop, kBase, category, objType, double(10 + k.type),
-                  QStringLiteral("%1,%2").arg(kTop + 2, 0, 'f', 2).arg(kTop + 8, 0, 'f', 2)});
+                  QStringLiteral("%1,%2").arg(kTop + 2, 0, 'f', 2).arg(kTop + 8, 0, 'f', 2),
+                  k.generic ? QStringLiteral("Y") : QStringLiteral("N")});
             AddTile(kv::symlayers::BedLibraryName(category, objType, k.nameWithCategory));
         }
         for (const kv::symlayers::FreeSymbolKind& k : kv::symlayers::FreeKinds()) {
@@ -455,6 +458,17 @@ protected:
                  "INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH) "
                  "VALUES ('W1', 'SYSTEM_PERFORATION', 'P   []', ?, ?)"),
              band);
+        // A facies bed of the facies log with its fill, as the builder stores them.
+        kvtest::LithSeed facies;
+        facies.seedDb = &tdb.db();
+        facies.seedUwi = QStringLiteral("W1");
+        facies.seedLog = QStringLiteral("Facies");
+        facies.bed(kTop, kBase);
+        facies.comp(kTop, kBase, QStringLiteral("ls"), QStringLiteral("facies"), 100);
+        exec(QStringLiteral("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, "
+                            "BASE_DEPTH, DISPLAY_FILL, SYSTEM_INFO) VALUES ('W1', 'Facies', 'F1', ?, ?, "
+                            "'y', 'Facies')"),
+             band);
         // A text box of the layer's annotation group, an inch wide and half an inch high.
         exec(QStringLiteral(
                  "INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, ID, TEXT_DESC, TEXT_X, TEXT_Y, "
@@ -524,16 +538,10 @@ protected:
 // A kind that draws nothing of the well's rows in MD must be one that reads
 // no table of depth rows of the well (a depth scale, a survey's path or a
 // picture group the log reads anyway): it is left out. Every other kind draws
-// its rows where the log shows them.
-//
-// The kinds that read depth rows of the well that this seed does not make
-// yet, with what each still needs. Each must still draw nothing, so that the
-// list shrinks as the seed grows.
-const std::map<int, const char*> kNotSeededYet = {
-    {69, "generic bed symbols of the layer's category"},
-    {73, "facies fills as the layer reads them"},
-    {80, "a depth the user picks to magnify, and a core photograph (a picture file)"},
-};
+// its rows where the log shows them. The core photo magnifier draws the core
+// around a depth the user picks (right-click in it) at the photo's own scale,
+// its ruler over the whole track: its red line at the picked depth stands
+// where the log shows that depth.
 
 TEST_F(LayerKindsAtTheirDepth, EveryKindDrawsItsRowsAtTheShownDepthInEveryDepthMode) {
     SeedDeviatedWell();
@@ -590,6 +598,12 @@ TEST_F(LayerKindsAtTheirDepth, EveryKindDrawsItsRowsAtTheShownDepthInEveryDepthM
             SetWindow(mode, true);
             const QImage away = render();
             SetWindow(mode, false);
+            auto* magnifier = dynamic_cast<CCorePhotoMagView*>(layer);
+            if (magnifier) {
+                const int at = layer->DepthToPixel(layer->ToDisplayDepth(kTop + 5, 0));
+                kv::logview::docx::UpdateCursorDepth(doc.get(), at);
+                magnifier->ShowContextMenu(0, 10, at);
+            }
             const QImage here = render();
             const std::vector<int> drawn = DifferingRows(here, away);
             // The repaint that follows the program's re-read of colleagues'
@@ -608,20 +622,33 @@ TEST_F(LayerKindsAtTheirDepth, EveryKindDrawsItsRowsAtTheShownDepthInEveryDepthM
                         rule && !rule->depthColumns.empty())
                         depthTables << table;
                 depthTables.sort();
-                if (!kNotSeededYet.count(type))
-                    EXPECT_TRUE(depthTables.isEmpty())
-                        << "reads " << depthTables.join(QLatin1Char(' ')).toStdString()
-                        << " and draws none of the rows in MD";
+                EXPECT_TRUE(depthTables.isEmpty())
+                    << "reads " << depthTables.join(QLatin1Char(' ')).toStdString()
+                    << " and draws none of the rows in MD";
                 drawsRows = false;
                 break;
             }
-            EXPECT_EQ(kNotSeededYet.count(type), 0u)
-                << "draws the seeded rows now: take it off the list of kinds not seeded yet";
             // Where the log shows the rows, by the conversion the log owns.
             const int top = layer->DepthToPixel(layer->ToDisplayDepth(kTop, 0));
             const int base = layer->DepthToPixel(layer->ToDisplayDepth(kBase, 0));
             const int md = layer->DepthToPixel(kTop);
             ASSERT_LT(top, base);
+            if (magnifier) {
+                std::vector<int> red;
+                for (int y = 96; y < here.height(); ++y)
+                    for (int x = 0; x < here.width(); ++x)
+                        if (here.pixel(x, y) == qRgb(255, 0, 0)) {
+                            red.push_back(y);
+                            break;
+                        }
+                if (red.empty()) {
+                    ADD_FAILURE() << "no line at the picked depth";
+                    continue;
+                }
+                EXPECT_GE(red.front(), top - 2);
+                EXPECT_LE(red.back(), base + 2) << "(MD at " << md << ")";
+                continue;
+            }
             const auto inBand = std::count_if(drawn.begin(), drawn.end(),
                                               [&](int y) { return top - 2 <= y && y <= base + 2; });
             EXPECT_GT(inBand, 0) << "nothing drawn at " << top << "-" << base;

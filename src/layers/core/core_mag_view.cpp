@@ -268,7 +268,9 @@ void CCorePhotoMagView::DrawMagCore(DC& dc, const CCoreAnalysisData& c) {
 }
 
 bool CCorePhotoMagView::ShowContextMenu(int flags, int x, int y) {
-    m_magDepth = docx::CursorDepth(m_pDoc);
+    // The cursor reads the depth the log shows (TVD or SSL too); the
+    // magnifier holds the core's measured depth.
+    m_magDepth = ConvertDepth(docx::CursorDepth(m_pDoc), IsVertical() ? 1 : 0);
     KeepMagnifierState();
     m_ptPopup = QPoint(x, y);
     return CLayerView::ShowContextMenu(flags, x, y);

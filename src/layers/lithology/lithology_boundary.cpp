@@ -346,7 +346,9 @@ void CLithologyBoundary::DrawBaseContact(int, int basePixel, const QString& name
         DrawContactAt(basePixel - 4 * c, basePixel + 4 * c, name);
         return;
     }
-    if (name == QLatin1String("Gradational") || name == QLatin1String("Sharp")) {
+    // Stored names keep whatever case an import gave them.
+    if (name.compare(QLatin1String("Gradational"), Qt::CaseInsensitive) == 0 ||
+        name.compare(QLatin1String("Sharp"), Qt::CaseInsensitive) == 0) {
         m_rcLayer.top = basePixel;
         m_rcLayer.bottom = basePixel + 8 * c;
         m_rcBand = m_rcLayer;

@@ -120,6 +120,25 @@ TEST_F(BeddingContacts, LastBedGetsItsBaseContact) {
     EXPECT_GT(DarkIn(again, 0, f.y(1010), 100, f.y(1010) + 1), 90);
 }
 
+TEST_F(BeddingContacts, BaseContactIsDrawnWhateverTheCaseOfItsName) {
+    // Imports and other programs store the names in their own case. Beds
+    // apart: each is the last of its run and gets its base contact.
+    const char* names[] = {"sharp", "SHARP", "gradational", "Gradational"};
+    double top = 1002;
+    for (const char* name : names) {
+        f.bed(top, top + 3, QStringLiteral("ss"), {}, QString::fromLatin1(name));
+        top += 5;
+    }
+    auto pane = f.pane(100, 600);
+    const QImage img = f.render(*pane);
+    top = 1002;
+    for (const char* name : names) {
+        EXPECT_GT(DarkIn(img, 0, f.y(top + 3), 100, f.y(top + 3) + 1), 30) << name;
+        EXPECT_EQ(DarkIn(img, 0, f.y(top + 0.5), 100, f.y(top + 2.5)), 0) << name;
+        top += 5;
+    }
+}
+
 TEST_F(BeddingContacts, HorizontalLogsDrawNoContacts) {
     twoBeds(QStringLiteral("Hardgrounds"));
     auto pane = f.pane();
