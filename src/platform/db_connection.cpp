@@ -158,6 +158,10 @@ void* odbcEnvironment() {
 namespace {
 // The driver's text, or words a user can act on for the refusals of a
 // shared server: a missing right (42501) and a lost connection.
+// What the first failing call learnt of a lost connection: the calls after it
+// only find the connection gone, and say the same reason until one connects.
+std::atomic<bool> g_endedByServer{false};
+
 QString InWords(const QString& text, const QString& state) {
     // A shared server's refusals a user can act on, said in words instead
     // of the driver's text.
@@ -178,11 +182,12 @@ QString InWords(const QString& text, const QString& state) {
                       text.contains(QLatin1String("terminating connection"), Qt::CaseInsensitive);
     if (lost)
         NoteConnectionLost();
+    if (lost && text.contains(QLatin1String("administrator command")))
+        g_endedByServer = true;
     if (lost)
         return QStringLiteral("The connection to the database was lost (%1). Nothing more can be read or saved on "
                               "it: File > Disconnect, then Connect again; what is open stays as it is.")
-            .arg(text.contains(QLatin1String("administrator command")) ? QStringLiteral("the server ended it")
-                                                                      : QStringLiteral("the network or the server"));
+            .arg(g_endedByServer ? QStringLiteral("the server ended it") : QStringLiteral("the network or the server"));
     return text;
 }
 } // namespace
@@ -280,6 +285,7 @@ void DbConnection::open(const QString& dsn, const QString& user, const QString& 
     }
     dbc_ = dbc;
     dsn_ = dsn;
+    g_endedByServer = false;
     static std::atomic<unsigned long long> openings{0};
     openSerial_ = ++openings;
 
