@@ -6,6 +6,7 @@
 // same for the text box's menu (run in its own loop) and the tool windows'.
 #include "program_fixture.h"
 #include "context_menu_fixture.h"
+#include "forms/global_data_shift_dlg.h"
 
 #include "app/kelvane_doc.h"
 #include "app/log_frame.h"
@@ -156,6 +157,59 @@ TEST_F(TextBoxMenu, OneClickOnABoxTakesTheKeysAndAnUntouchedBoxLeavesNoUndoStep)
     Settle();
     EXPECT_TRUE(main_->queryCommand(10359).enabled());
     EXPECT_TRUE(db_->selectTexts("SELECT TEXT_DESC FROM KV_RTF_ANNOTATION").at(0).at(0).contains("shale"));
+}
+
+// Data > Shift Data moves the well's text boxes: Edit > Undo after it replays
+// no step of a box at its old depth and names no other user.
+TEST_F(TextBoxMenu, UndoAfterShiftDataLeavesTheMovedBoxWhereTheShiftPutIt) {
+    OpenLog({3});
+    const QPoint outside(30, doc_->DepthToPixel(1015));
+    QTest::mouseClick(Pane(0), Qt::LeftButton, Qt::NoModifier, outside);
+    Settle();
+    CAnnoRichEditCtrl* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    QWidget* keys = main_->focusWidget();
+    ASSERT_EQ(keys, editor);
+    QTest::keyClick(keys, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(keys, " shale");
+    QTest::mouseClick(Pane(0), Qt::LeftButton, Qt::NoModifier, outside);
+    Settle();
+    ASSERT_TRUE(main_->queryCommand(10359).enabled()) << "the typing left an undo step";
+    auto previous = kv::setModalDriver([&](QDialog& d) {
+        auto* shift = dynamic_cast<CGlobalDataShiftDlg*>(&d);
+        if (!shift) {
+            if (auto* w = dynamic_cast<kv::ModalWindow*>(&d))
+                w->endDialog(kv::IdCancel);
+            else
+                d.reject();
+            return;
+        }
+        shift->setSel(CGlobalDataShiftDlg::IdDataGroups,
+                      shift->findStringExact(CGlobalDataShiftDlg::IdDataGroups, -1, "Annotations"), true);
+        shift->setItemText(CGlobalDataShiftDlg::IdTopDepth, "1000");
+        shift->setItemText(CGlobalDataShiftDlg::IdNewTopDepth, "1100");
+        ui_->answers = {kv::IdNo, kv::IdYes}; // no backup; Yes to the shift
+        shift->clickButton(kv::IdOk);
+        if (!shift->isEnded())
+            shift->endDialog(kv::IdCancel);
+    });
+    main_->executeCommand(10204);
+    Settle();
+    kv::setModalDriver(std::move(previous));
+    const auto depths = [&] { return db_->selectTexts("SELECT TEXT_Y FROM KV_RTF_ANNOTATION"); };
+    ASSERT_EQ(depths().size(), 1u);
+    ASSERT_DOUBLE_EQ(depths().at(0).at(0).toDouble(), 1104) << "the shift moved the box";
+    ui_->boxes.clear();
+    ui_->answers.clear();
+    for (int i = 0; i < 5 && main_->queryCommand(10359).enabled(); ++i) {
+        main_->executeCommand(10359);
+        Settle();
+    }
+    ASSERT_EQ(depths().size(), 1u);
+    EXPECT_DOUBLE_EQ(depths().at(0).at(0).toDouble(), 1104) << "no step replayed at the old depth";
+    EXPECT_TRUE(db_->selectTexts("SELECT TEXT_DESC FROM KV_RTF_ANNOTATION").at(0).at(0).contains("shale"));
+    for (const auto& b : ui_->boxes)
+        EXPECT_FALSE(b.text.contains("Another user")) << b.text.toStdString();
 }
 
 // The text box's own menu: every item, Delete (answered Yes) last, which
