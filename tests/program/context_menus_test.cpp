@@ -212,6 +212,53 @@ TEST_F(TextBoxMenu, UndoAfterShiftDataLeavesTheMovedBoxWhereTheShiftPutIt) {
         EXPECT_FALSE(b.text.contains("Another user")) << b.text.toStdString();
 }
 
+// A box dragged out, typed into and left: Edit > Undo of the typing gives
+// the box back as it was, at its place and size; Redo brings the words back.
+TEST_F(TextBoxMenu, UndoOfTheWordsTypedIntoANewBoxKeepsTheBoxInPlace) {
+    OpenLog({3});
+    QWidget* pane = Pane(0);
+    ASSERT_NE(pane, nullptr);
+    const int y = doc_->DepthToPixel(1015) + 20;
+    const QPoint outside(30, pane->height() - 10);
+    ASSERT_LT(y + 60, outside.y());
+    const QPoint from(8, y), to(pane->width() - 6, y + 50);
+    QTest::mousePress(pane, Qt::LeftButton, Qt::NoModifier, from);
+    for (int k = 1; k <= 5; ++k) {
+        const QPoint at = from + (to - from) * k / 5;
+        QMouseEvent move(QEvent::MouseMove, at, pane->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pane, &move);
+        pane->repaint();
+    }
+    QTest::mouseRelease(pane, Qt::LeftButton, Qt::NoModifier, to);
+    Settle();
+    const auto box = [&] {
+        return db_->selectTexts("SELECT TEXT_X, TEXT_Y, TEXT_RIGHT, TEXT_BOTTOM FROM KV_RTF_ANNOTATION WHERE ID <> 1");
+    };
+    const auto text = [&] {
+        const auto r = db_->selectTexts("SELECT TEXT_DESC FROM KV_RTF_ANNOTATION WHERE ID <> 1");
+        return r.empty() ? QString() : r.at(0).at(0);
+    };
+    ASSERT_EQ(box().size(), 1u) << "the drag made a box";
+    CAnnoRichEditCtrl* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    Settle();
+    const auto placed = box();
+    const QString placedText = text();
+    QTest::keyClicks(editor, "Fault");
+    QTest::mouseClick(pane, Qt::LeftButton, Qt::NoModifier, outside);
+    Settle();
+    ASSERT_TRUE(text().contains("Fault"));
+    const auto typed = box();
+    main_->executeCommand(10359);
+    Settle();
+    EXPECT_EQ(box(), placed) << "the box stays where it was";
+    EXPECT_EQ(text(), placedText) << "with its text as it was";
+    main_->executeCommand(10360);
+    Settle();
+    EXPECT_EQ(box(), typed);
+    EXPECT_TRUE(text().contains("Fault"));
+}
+
 // The text box's own menu: every item, Delete (answered Yes) last, which
 // deletes the box and ends the editing from inside the control's event.
 TEST_F(TextBoxMenu, EveryItemRunsAndTheControlOutlivesItsOwnMenuEvent) {
