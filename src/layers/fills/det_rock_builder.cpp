@@ -578,6 +578,11 @@ bool CDetRockTypeBuilderDlg::OnSave() {
         return false;
     }
     m_selectedBed = std::move(saved);
+    if (!RockKept()) {
+        // The rock chosen is the bed's now, as the list shows it.
+        JoinRockDescription(m_strBedRock, m_strRockCode, m_strModifier, m_strColor);
+        m_strShownRock = m_strRockType;
+    }
     repaintChangedBand();
     return true;
 }

@@ -397,9 +397,13 @@ void CPctLithBuilderDlg::OnUpdate() {
     if (!ReadFields() || m_nSelected < 0 || m_nSelected >= m_lines.size())
         return;
     PctLithLine l = PctLithLine::Parse(m_lines[m_nSelected]);
-    // The line keeps its rock unless another was chosen.
-    if (m_strRockType != m_strShownRock)
+    // The line keeps its rock unless another was chosen; the chosen one is
+    // then the line's, as the list shows it.
+    if (m_strRockType != m_strShownRock) {
         l.symbol = RockOf(m_strRockType);
+        m_strLineRock = l.symbol;
+        m_strShownRock = m_strRockType;
+    }
     l.percent = int(m_ntPercent.GetValue(0));
     l.action = l.action == QLatin1String("add") ? QStringLiteral("add") : QStringLiteral("update");
     m_lines[m_nSelected] = l.text();

@@ -256,6 +256,13 @@ TEST_F(DetBuilderWindow, ChangingTheSequenceKeepsTheStoredRock) {
     choose(*b, D::IdRockType, QStringLiteral("ls [limestone]"));
     ASSERT_TRUE(b->clickButton(D::IdSave));
     EXPECT_EQ(stored(), QStringLiteral("1000:anhy//4 1100:ls//3"));
+    b->setCurSel(D::IdStackingSeq, 2);
+    ASSERT_TRUE(b->clickButton(D::IdSave));
+    EXPECT_EQ(stored(), QStringLiteral("1000:anhy//4 1100:ls//2")) << "the rock chosen stays";
+    // The entry shown for the stored rock, chosen back, is written.
+    choose(*b, D::IdRockType, QStringLiteral("ss [sandstone]"));
+    ASSERT_TRUE(b->clickButton(D::IdSave));
+    EXPECT_EQ(stored(), QStringLiteral("1000:anhy//4 1100:ss//2"));
 }
 
 // The selected bed is held by its corners: after another user's bed above it

@@ -212,8 +212,19 @@ TEST_F(PctBuilderWindow, UpdatingAPercentageKeepsTheStoredRock) {
     selectLine(b, lineOf(b, QStringLiteral("Anhydrite")));
     chooseRock(b, QStringLiteral("dol"));
     ASSERT_TRUE(b.clickButton(D::IdUpdate));
+    const int anhy = lineOf(b, QStringLiteral("Anhydrite"));
+    EXPECT_EQ(b.stringAt(D::IdList, anhy), QStringLiteral("Anhydrite [<dol>]\t040\tupdate"));
+    // The stored rock's own entry, chosen back, is the line's rock again.
+    b.setCurSel(D::IdRockType, b.findStringExact(D::IdRockType, -1, QStringLiteral("anhy")));
+    ASSERT_TRUE(b.clickButton(D::IdUpdate));
+    EXPECT_EQ(b.stringAt(D::IdList, anhy), QStringLiteral("Anhydrite [<anhy>]\t040\tupdate"));
+    chooseRock(b, QStringLiteral("dol"));
+    ASSERT_TRUE(b.clickButton(D::IdUpdate));
     ASSERT_TRUE(b.clickButton(D::IdSave));
     EXPECT_EQ(stored(), QStringLiteral("Anhydrite:dol/=40 Sandstone:SS/vfg=60"));
+    selectLine(b, lineOf(b, QStringLiteral("Anhydrite")));
+    EXPECT_EQ(b.itemText(D::IdRockType), QStringLiteral("dol [long dol]"));
+    EXPECT_EQ(b.findStringExact(D::IdRockType, -1, QStringLiteral("anhy")), -1) << "the stored rock's entry went";
 }
 
 TEST_F(PctBuilderWindow, NoSampleAndResizeThroughTheControls) {
