@@ -7,6 +7,9 @@
 #include "program_fixture.h"
 #include "context_menu_fixture.h"
 #include "forms/global_data_shift_dlg.h"
+#include "data/symbol_write_back.h"
+#include "data/category_rows.h"
+#include "layers/symbol_layers/free_symbols.h"
 
 #include "app/kelvane_doc.h"
 #include "app/log_frame.h"
@@ -208,6 +211,61 @@ TEST_F(TextBoxMenu, UndoAfterShiftDataLeavesTheMovedBoxWhereTheShiftPutIt) {
     ASSERT_EQ(depths().size(), 1u);
     EXPECT_DOUBLE_EQ(depths().at(0).at(0).toDouble(), 1104) << "no step replayed at the old depth";
     EXPECT_TRUE(db_->selectTexts("SELECT TEXT_DESC FROM KV_RTF_ANNOTATION").at(0).at(0).contains("shale"));
+    for (const auto& b : ui_->boxes)
+        EXPECT_FALSE(b.text.contains("Another user")) << b.text.toStdString();
+}
+
+// The same for a free symbol: its step is not replayed at its old depth.
+TEST_F(TextBoxMenu, UndoAfterShiftDataLeavesAMovedSymbolWhereTheShiftPutIt) {
+    OpenLog({3, 54});
+    auto* view = dynamic_cast<kv::symlayers::CNBRParentSymbolView*>(TrackLayer(1));
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->m_pSymbols, nullptr);
+    auto* row = new CNBRSymbolData;
+    row->m_strUWI = "W1";
+    row->m_strTopDepth = CNumberText(1010, 2);
+    row->m_strBaseDepth = CNumberText(1012, 2);
+    row->m_strPosX = CNumberText(0.1, 2);
+    row->m_strCategory = "fractures";
+    row->m_strShortForm = "frac";
+    row->m_strLongForm = "fracture";
+    row->m_cStatus = CBufferDataObject::kAdded;
+    QString error;
+    ASSERT_TRUE(view->m_pSymbols->CommitChange(nullptr, row, &error, "Add Symbol")) << error.toStdString();
+    Settle();
+    ASSERT_TRUE(main_->queryCommand(10359).enabled());
+    auto previous = kv::setModalDriver([&](QDialog& d) {
+        auto* shift = dynamic_cast<CGlobalDataShiftDlg*>(&d);
+        if (!shift) {
+            if (auto* w = dynamic_cast<kv::ModalWindow*>(&d))
+                w->endDialog(kv::IdCancel);
+            else
+                d.reject();
+            return;
+        }
+        shift->setSel(CGlobalDataShiftDlg::IdDataGroups,
+                      shift->findStringExact(CGlobalDataShiftDlg::IdDataGroups, -1, "Fractures"), true);
+        shift->setItemText(CGlobalDataShiftDlg::IdTopDepth, "1000");
+        shift->setItemText(CGlobalDataShiftDlg::IdNewTopDepth, "1100");
+        ui_->answers = {kv::IdNo, kv::IdYes};
+        shift->clickButton(kv::IdOk);
+        if (!shift->isEnded())
+            shift->endDialog(kv::IdCancel);
+    });
+    main_->executeCommand(10204);
+    Settle();
+    kv::setModalDriver(std::move(previous));
+    const auto depths = [&] { return db_->selectTexts("SELECT TOP_DEPTH FROM KV_NBR_SYMBOL"); };
+    ASSERT_EQ(depths().size(), 1u);
+    ASSERT_DOUBLE_EQ(depths().at(0).at(0).toDouble(), 1110) << "the shift moved the symbol";
+    ui_->boxes.clear();
+    ui_->answers.clear();
+    for (int i = 0; i < 5 && main_->queryCommand(10359).enabled(); ++i) {
+        main_->executeCommand(10359);
+        Settle();
+    }
+    ASSERT_EQ(depths().size(), 1u) << "the symbol's add is not undone at its old depth";
+    EXPECT_DOUBLE_EQ(depths().at(0).at(0).toDouble(), 1110);
     for (const auto& b : ui_->boxes)
         EXPECT_FALSE(b.text.contains("Another user")) << b.text.toStdString();
 }
