@@ -280,12 +280,25 @@ bool CLithIntervalBuffer::confirmUnchangedSinceRead(const CLithIntervalData* bef
     if (FullBedPrint(stored) == readPrint)
         return true;
     const QString bed = depths(before->m_dTopDepth, before->m_dBaseDepth);
-    const QString yours = after ? BedSummary(*after) : QStringLiteral("delete the bed");
+    // What Yes writes: a rock this change leaves as it was stays theirs.
+    std::unique_ptr<CLithIntervalData> written;
+    if (after) {
+        written = std::make_unique<CLithIntervalData>();
+        written->CopyFrom(after);
+        for (size_t n = 0; n < written->m_Components.size() && n < stored.m_Components.size(); ++n)
+            if (written->m_Components[n].m_cStatus == ' ') {
+                written->m_Components[n].m_strMajorRockType = stored.m_Components[n].m_strMajorRockType;
+                written->m_Components[n].m_strBeddingType = stored.m_Components[n].m_strBeddingType;
+                written->m_Components[n].m_strRockModifier = stored.m_Components[n].m_strRockModifier;
+                written->m_Components[n].m_RockColors = stored.m_Components[n].m_RockColors;
+            }
+    }
+    const QString yours = written ? BedSummary(*written) : QStringLiteral("delete the bed");
     const QString question =
         QStringLiteral("Another user has changed the bed %1 since you read it.\n\n"
                        "Stored now:\t%2\nYour change:\t%3%4\n\n"
                        "Yes writes your change over theirs. No keeps theirs and reads the lithology again.")
-            .arg(bed, BedSummary(stored), yours, BedChanges(stored, after, QStringLiteral("Your change")));
+            .arg(bed, BedSummary(stored), yours, BedChanges(stored, written.get(), QStringLiteral("Your change")));
     if (TaskModalMessageBox(nullptr, question, QStringLiteral("System Verification"),
                             kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2) == kv::IdYes) {
         if (storedNow) {

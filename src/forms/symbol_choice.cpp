@@ -367,3 +367,30 @@ void CBmpChoiceLbx::DrawItem(const DrawItemInfo& info) {
     }
     drawChoiceItem(record, info, symbol, text);
 }
+
+int ShowStoredChoice(CBmpComboBox& box, const QString& stored, QString& added) {
+    if (!added.isEmpty()) {
+        const int at = box.findText(added, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (at >= 0)
+            box.removeItem(at);
+        added.clear();
+    }
+    const QString shortForm = stored.trimmed();
+    if (shortForm.isEmpty()) {
+        box.setCurrentIndex(-1);
+        return -1;
+    }
+    for (int i = 0; i < box.count(); ++i) {
+        const QString text = box.itemText(i);
+        const int bracket = text.indexOf(QLatin1Char('['));
+        if ((bracket < 0 ? text : text.left(bracket)).trimmed().compare(shortForm, Qt::CaseInsensitive) == 0) {
+            box.setCurrentIndex(i);
+            return i;
+        }
+    }
+    const int at = box.AddBitmapItem(shortForm, nullptr);
+    if (at >= 0)
+        added = shortForm;
+    box.setCurrentIndex(at);
+    return at;
+}

@@ -61,6 +61,13 @@ private:
     void drawLineStyle(const DrawItemInfo& info);
 };
 
+// Shows a stored short form (a rock with its qualifiers, say) in a box of
+// "short [long]" entries: the entry of that short form when the list has one,
+// else an entry of the stored text itself, so that a value the list lacks is
+// shown and not taken for "none chosen". `added` names the entry added the
+// time before, which goes first. Returns the index shown (-1: none).
+int ShowStoredChoice(CBmpComboBox& box, const QString& stored, QString& added);
+
 class CBmpChoiceLbx : public CBmpListBox {
 public:
     explicit CBmpChoiceLbx(QWidget* parent = nullptr, bool sorted = false);

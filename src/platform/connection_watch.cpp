@@ -87,6 +87,10 @@ void NoteOwnStatement(DbConnection& db, const QString& sql, const QVariantList& 
     }
 }
 
+bool HasOwnStatementWatches() {
+    return !OwnStatementWatches().empty();
+}
+
 OwnWritesFollower SetOwnWritesFollower(OwnWritesFollower follower) {
     return std::exchange(Follower(), std::move(follower));
 }

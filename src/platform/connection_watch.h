@@ -28,13 +28,18 @@ void RemoveOwnWriteWatch(int id);
 // Called by the database layer before it writes.
 void NoteOwnWrite(DbConnection& db);
 
-// Told before each INSERT, UPDATE or DELETE statement this process sends,
-// with its text and parameters: what holds rows as read (a log's beds, its
-// undo steps) learns which of them this program itself is changing.
+// Told before each INSERT, UPDATE or DELETE statement this process sends
+// (direct, prepared or a recordset's), with its text and parameters: what
+// holds rows as read (a log's beds, its undo steps) learns which of them this
+// program itself is changing. A recordset's row, written by its row id, is
+// told with its columns as read added to the WHERE (text and number columns
+// that hold a value), so that the row can be known by its key columns.
 using OwnStatementWatch = std::function<void(DbConnection& db, const QString& sql, const QVariantList& params)>;
 int AddOwnStatementWatch(OwnStatementWatch watch);
 void RemoveOwnStatementWatch(int id);
 void NoteOwnStatement(DbConnection& db, const QString& sql, const QVariantList& params);
+// Whether any watch listens: a writer need not build the parameters otherwise.
+bool HasOwnStatementWatches();
 
 // Where what follows this program's own writes may catch up at once (before
 // a comparison with rows as read), else it does once the user's action is over.

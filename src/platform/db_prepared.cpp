@@ -16,6 +16,8 @@ DbPrepared::DbPrepared(DbConnection& db, const QString& sql) : db_(db) {
           db.connectionHandle());
     stmt_ = h;
     write_ = db.preparedWrite(sql);
+    if (write_.write)
+        sql_ = sql;
     QString text = db.adaptSql(sql);
     const SQLRETURN rc = SQLPrepareW(h, w(text), SQLINTEGER(text.size()));
     if (!ok(rc)) {
@@ -34,6 +36,23 @@ DbPrepared::~DbPrepared() {
 void DbPrepared::beforeRun(const std::vector<DbValue>& values) {
     db_.noteWrite();
     NoteOwnWrite(db_);
+    if (HasOwnStatementWatches()) {
+        QVariantList params;
+        params.reserve(qsizetype(values.size()));
+        for (const DbValue& v : values) {
+            if (const auto* t = std::get_if<QString>(&v))
+                params << *t;
+            else if (const auto* d = std::get_if<double>(&v))
+                params << *d;
+            else if (const auto* ts = std::get_if<DbTimestamp>(&v))
+                params << ts->toDateTime();
+            else if (const auto* b = std::get_if<QByteArray>(&v))
+                params << *b;
+            else
+                params << QVariant();
+        }
+        NoteOwnStatement(db_, sql_, params);
+    }
     if (write_.keyless)
         db_.beforeRowWrite(write_.table, {}, {});
     const std::size_t width = rowWidth_ > 0 ? std::size_t(rowWidth_) : std::max<std::size_t>(values.size(), 1);

@@ -43,6 +43,7 @@ private:
     DbConnection& db_;
     void* stmt_ = nullptr;
     DbConnection::PreparedWrite write_;
+    QString sql_; // as the program wrote it, for the statement watch
     int rowWidth_ = 0;
 };
 

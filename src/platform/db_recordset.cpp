@@ -817,6 +817,45 @@ static void bindValue(Params& ps, const Field& f) {
     }
 }
 
+namespace {
+// A value as the statement watch is given it.
+QVariant watchedValue(ColumnKind kind, const Value& v) {
+    if (const auto* t = std::get_if<QString>(&v)) {
+        if (kind != ColumnKind::Number)
+            return *t;
+        if (t->isEmpty())
+            return QVariant();
+        const std::optional<double> n = parseNumber(*t);
+        return n ? QVariant(*n) : QVariant(*t);
+    }
+    if (const auto* ts = std::get_if<DbTimestamp>(&v))
+        return ts->isNull() ? QVariant() : QVariant(ts->toDateTime());
+    return QVariant(std::get<QByteArray>(v));
+}
+} // namespace
+
+void DbRecordset::noteStatement(QString sql, QVariantList params, bool rowAsRead) {
+    if (!HasOwnStatementWatches())
+        return;
+    const Impl& d = *d_;
+    if (rowAsRead) {
+        // The row's text and number columns as read name it past its row id.
+        params << QVariant(qlonglong(d.rowId));
+        for (size_t i = 0; i < d.fields.size(); ++i) {
+            const Field& f = d.fields[i];
+            if (!f.selectPos || (f.kind != ColumnKind::Text && f.kind != ColumnKind::Number))
+                continue;
+            const Value before = d.mode == EditMode::Edit && i < d.saved.size() ? d.saved[i] : valueOf(f);
+            const QVariant v = watchedValue(f.kind, before);
+            if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
+                continue;
+            sql += QStringLiteral(" AND ") + sqlName(f.name, connection_->engine()) + QStringLiteral(" = ?");
+            params << v;
+        }
+    }
+    NoteOwnStatement(*connection_, sql, params);
+}
+
 void DbRecordset::askBeforeWrite() {
     connection_->noteWrite();
     NoteOwnWrite(*connection_);
@@ -852,6 +891,10 @@ bool DbRecordset::update() {
     Params ps(st.get(), connection_->engine());
     QString sql;
     const bool adding = d.mode == EditMode::AddNew;
+    QVariantList told; // the values bound, for the statement watch
+    if (HasOwnStatementWatches())
+        for (size_t i : dirty)
+            told << watchedValue(d.fields[i].kind, valueOf(d.fields[i]));
     if (adding) {
         QStringList cols, marks;
         for (size_t i : dirty) {
@@ -873,6 +916,7 @@ bool DbRecordset::update() {
                   .arg(sqlName(d.table, connection_->engine()), sets.join(QStringLiteral(", ")),
                        connection_->rowIdColumn());
     }
+    noteStatement(sql, told, !adding);
     SQLRETURN rc = SQLExecDirectW(st.get(), w(sql), SQLINTEGER(sql.size()));
     if (rc != SQL_NO_DATA)
         check(rc, SQL_HANDLE_STMT, st.get());
@@ -959,6 +1003,7 @@ void DbRecordset::deleteRow() {
     const QString sql =
         QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
             .arg(sqlName(d.table, connection_->engine()), connection_->rowIdColumn());
+    noteStatement(sql, {}, true);
     SQLRETURN rc = SQLExecDirectW(st.get(), w(sql), SQLINTEGER(sql.size()));
     if (rc != SQL_NO_DATA)
         check(rc, SQL_HANDLE_STMT, st.get());

@@ -159,6 +159,9 @@ private:
     void rebindColumns();
     // Hands the connection the row's key values before a write (it may refuse).
     void askBeforeWrite();
+    // Tells the statement watch of a write; `rowAsRead` adds the row id and
+    // the current row's columns as read.
+    void noteStatement(QString sql, QVariantList params, bool rowAsRead);
     DbConnection* connection_;
     std::unique_ptr<Impl> d_;
 };

@@ -139,6 +139,39 @@ TEST_F(LithTeam, TheSecondSaveOfOneBedAsksAndKeepsTheFirstUnlessTold) {
 
 // A user's own saves of a bed, one after the other and after a resize, never
 // ask: what she wrote is what she has read.
+// A change that leaves the rock as it was (a texture, an oil show) keeps the
+// colleague's rock on Yes: the question names that rock as what Yes writes.
+TEST_F(LithTeam, AChangeLeavingTheRockAsItWasNamesTheirRockAsWhatYesWrites) {
+    QString error;
+    ASSERT_TRUE(recolour(*annaBuf, 1654, "blk", &error)) << error.toStdString();
+    const int i = find(*benBuf, 1654);
+    ASSERT_GE(i, 0);
+    auto after = std::make_unique<CLithIntervalData>();
+    after->CopyFrom(benBuf->GetAt(i));
+    after->m_cStatus = 'u'; // the rock and its colours untouched
+    ui->boxes.clear();
+    ui->answers = {kv::IdNo};
+    EXPECT_FALSE(benBuf->CommitChange(benBuf->GetAt(i), after.get(), &error, "Edit Texture", true));
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_TRUE(ui->boxes[0].text.contains("Stored now:\tsh blk\nYour change:\tsh blk\n"))
+        << ui->boxes[0].text.toStdString();
+    // Yes writes what it said.
+    benBuf = open(ben->db());
+    ASSERT_TRUE(recolour(*annaBuf, 1654, "rd", &error)) << error.toStdString();
+    const int j = find(*benBuf, 1654);
+    ASSERT_GE(j, 0);
+    after = std::make_unique<CLithIntervalData>();
+    after->CopyFrom(benBuf->GetAt(j));
+    after->m_cStatus = 'u';
+    ui->boxes.clear();
+    ui->answers = {kv::IdYes};
+    ASSERT_TRUE(benBuf->CommitChange(benBuf->GetAt(j), after.get(), &error, "Edit Texture", true)) << error.toStdString();
+    after.release();
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_TRUE(ui->boxes[0].text.contains("Your change:\tsh rd\n")) << ui->boxes[0].text.toStdString();
+    EXPECT_EQ(storedColour(), "rd");
+}
+
 TEST_F(LithTeam, OwnSavesOneAfterTheOtherNeverAsk) {
     QString error;
     ASSERT_TRUE(recolour(*annaBuf, 1654, "blk", &error)) << error.toStdString();

@@ -2,6 +2,7 @@
 // changes a well's rows asks the well-write guard first; a refusal sends
 // nothing and comes back as a database error in the guard's words.
 #include "common/well_write_guard.h"
+#include "platform/connection_watch.h"
 #include "platform/db_error.h"
 #include "platform/db_prepared.h"
 #include "sample_sets.h"
@@ -147,6 +148,47 @@ TEST_F(WellWriteDoor, PreparedAndBatchedWritesAskForEveryRowsWell) {
     tdb->execute("DELETE FROM KV_TEST_SAMPLE WHERE DEPTH >= 10");
     insert.run({4.0, QString("OPEN"), QString("d")});
     EXPECT_EQ(Rows(), QStringList({"OPEN|a", "OPEN|d", "SHUT|b"}));
+}
+
+// Every write this process sends is told to the statement watch with its
+// text and parameters: a recordset's row (written by its row id) by its
+// columns as read too, so that what holds rows as read knows the row by its
+// key; prepared and batched statements as run.
+TEST_F(WellWriteDoor, EveryWriteIsToldToTheStatementWatchWithTheRowsKey) {
+    QStringList told;
+    const int watch = kv::AddOwnStatementWatch([&](kv::DbConnection&, const QString& sql, const QVariantList& params) {
+        told << QStringLiteral("%1 %2 %3 %4")
+                    .arg(sql.section(' ', 0, 0).toUpper(), ValuesOfStatement(sql, params, "UWI").join(','),
+                         ValuesOfStatement(sql, params, "DEPTH").join(','),
+                         ValuesOfStatement(sql, params, "REMARKS").join(','));
+    });
+    CSampleSet set(&tdb.db());
+    set.m_filter = "UWI = 'OPEN'";
+    set.Open();
+    ASSERT_FALSE(set.IsEOF());
+    set.Edit();
+    set.m_REMARKS = "changed";
+    set.Update();
+    set.AddNew();
+    set.m_UWI = "OPEN";
+    set.m_DEPTH.SetText("7.5");
+    set.m_REMARKS = "new";
+    set.Update();
+    set.m_filter = "UWI = 'OPEN' AND DEPTH = 1";
+    set.Requery();
+    ASSERT_FALSE(set.IsEOF());
+    set.Delete();
+    kv::DbPrepared update(tdb.db(), "UPDATE KV_TEST_SAMPLE SET REMARKS = ? WHERE UWI = ? AND DEPTH = ?");
+    update.run({QString("p"), QString("OPEN"), 7.5});
+    kv::DbBatchInsert batch(tdb.db(), "KV_TEST_SAMPLE", {"UWI", "DEPTH", "REMARKS"});
+    batch.add({QString("OPEN"), 9.0, QString("b")});
+    batch.finish();
+    kv::RemoveOwnStatementWatch(watch);
+    EXPECT_EQ(told, QStringList({"UPDATE OPEN 1 changed,a", "INSERT OPEN 7.5 new", "DELETE OPEN 1 changed",
+                                 "UPDATE OPEN 7.5 p", "INSERT OPEN 9 b"}));
+    QStringList rows = Rows();
+    rows.sort();
+    EXPECT_EQ(rows, QStringList({"OPEN|b", "OPEN|p", "SHUT|b"}));
 }
 
 // Within one transaction a well is asked once; the next transaction asks again.

@@ -6,6 +6,10 @@
 // same for the text box's menu (run in its own loop) and the tool windows'.
 #include "program_fixture.h"
 #include "context_menu_fixture.h"
+#include "forms/global_data_shift_dlg.h"
+#include "data/symbol_write_back.h"
+#include "data/category_rows.h"
+#include "layers/symbol_layers/free_symbols.h"
 
 #include "app/kelvane_doc.h"
 #include "app/log_frame.h"
@@ -156,6 +160,161 @@ TEST_F(TextBoxMenu, OneClickOnABoxTakesTheKeysAndAnUntouchedBoxLeavesNoUndoStep)
     Settle();
     EXPECT_TRUE(main_->queryCommand(10359).enabled());
     EXPECT_TRUE(db_->selectTexts("SELECT TEXT_DESC FROM KV_RTF_ANNOTATION").at(0).at(0).contains("shale"));
+}
+
+// Data > Shift Data moves the well's text boxes: Edit > Undo after it replays
+// no step of a box at its old depth and names no other user.
+TEST_F(TextBoxMenu, UndoAfterShiftDataLeavesTheMovedBoxWhereTheShiftPutIt) {
+    OpenLog({3});
+    const QPoint outside(30, doc_->DepthToPixel(1015));
+    QTest::mouseClick(Pane(0), Qt::LeftButton, Qt::NoModifier, outside);
+    Settle();
+    CAnnoRichEditCtrl* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    QWidget* keys = main_->focusWidget();
+    ASSERT_EQ(keys, editor);
+    QTest::keyClick(keys, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(keys, " shale");
+    QTest::mouseClick(Pane(0), Qt::LeftButton, Qt::NoModifier, outside);
+    Settle();
+    ASSERT_TRUE(main_->queryCommand(10359).enabled()) << "the typing left an undo step";
+    auto previous = kv::setModalDriver([&](QDialog& d) {
+        auto* shift = dynamic_cast<CGlobalDataShiftDlg*>(&d);
+        if (!shift) {
+            if (auto* w = dynamic_cast<kv::ModalWindow*>(&d))
+                w->endDialog(kv::IdCancel);
+            else
+                d.reject();
+            return;
+        }
+        shift->setSel(CGlobalDataShiftDlg::IdDataGroups,
+                      shift->findStringExact(CGlobalDataShiftDlg::IdDataGroups, -1, "Annotations"), true);
+        shift->setItemText(CGlobalDataShiftDlg::IdTopDepth, "1000");
+        shift->setItemText(CGlobalDataShiftDlg::IdNewTopDepth, "1100");
+        ui_->answers = {kv::IdNo, kv::IdYes}; // no backup; Yes to the shift
+        shift->clickButton(kv::IdOk);
+        if (!shift->isEnded())
+            shift->endDialog(kv::IdCancel);
+    });
+    main_->executeCommand(10204);
+    Settle();
+    kv::setModalDriver(std::move(previous));
+    const auto depths = [&] { return db_->selectTexts("SELECT TEXT_Y FROM KV_RTF_ANNOTATION"); };
+    ASSERT_EQ(depths().size(), 1u);
+    ASSERT_DOUBLE_EQ(depths().at(0).at(0).toDouble(), 1104) << "the shift moved the box";
+    ui_->boxes.clear();
+    ui_->answers.clear();
+    for (int i = 0; i < 5 && main_->queryCommand(10359).enabled(); ++i) {
+        main_->executeCommand(10359);
+        Settle();
+    }
+    ASSERT_EQ(depths().size(), 1u);
+    EXPECT_DOUBLE_EQ(depths().at(0).at(0).toDouble(), 1104) << "no step replayed at the old depth";
+    EXPECT_TRUE(db_->selectTexts("SELECT TEXT_DESC FROM KV_RTF_ANNOTATION").at(0).at(0).contains("shale"));
+    for (const auto& b : ui_->boxes)
+        EXPECT_FALSE(b.text.contains("Another user")) << b.text.toStdString();
+}
+
+// The same for a free symbol: its step is not replayed at its old depth.
+TEST_F(TextBoxMenu, UndoAfterShiftDataLeavesAMovedSymbolWhereTheShiftPutIt) {
+    OpenLog({3, 54});
+    auto* view = dynamic_cast<kv::symlayers::CNBRParentSymbolView*>(TrackLayer(1));
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->m_pSymbols, nullptr);
+    auto* row = new CNBRSymbolData;
+    row->m_strUWI = "W1";
+    row->m_strTopDepth = CNumberText(1010, 2);
+    row->m_strBaseDepth = CNumberText(1012, 2);
+    row->m_strPosX = CNumberText(0.1, 2);
+    row->m_strCategory = "fractures";
+    row->m_strShortForm = "frac";
+    row->m_strLongForm = "fracture";
+    row->m_cStatus = CBufferDataObject::kAdded;
+    QString error;
+    ASSERT_TRUE(view->m_pSymbols->CommitChange(nullptr, row, &error, "Add Symbol")) << error.toStdString();
+    Settle();
+    ASSERT_TRUE(main_->queryCommand(10359).enabled());
+    auto previous = kv::setModalDriver([&](QDialog& d) {
+        auto* shift = dynamic_cast<CGlobalDataShiftDlg*>(&d);
+        if (!shift) {
+            if (auto* w = dynamic_cast<kv::ModalWindow*>(&d))
+                w->endDialog(kv::IdCancel);
+            else
+                d.reject();
+            return;
+        }
+        shift->setSel(CGlobalDataShiftDlg::IdDataGroups,
+                      shift->findStringExact(CGlobalDataShiftDlg::IdDataGroups, -1, "Fractures"), true);
+        shift->setItemText(CGlobalDataShiftDlg::IdTopDepth, "1000");
+        shift->setItemText(CGlobalDataShiftDlg::IdNewTopDepth, "1100");
+        ui_->answers = {kv::IdNo, kv::IdYes};
+        shift->clickButton(kv::IdOk);
+        if (!shift->isEnded())
+            shift->endDialog(kv::IdCancel);
+    });
+    main_->executeCommand(10204);
+    Settle();
+    kv::setModalDriver(std::move(previous));
+    const auto depths = [&] { return db_->selectTexts("SELECT TOP_DEPTH FROM KV_NBR_SYMBOL"); };
+    ASSERT_EQ(depths().size(), 1u);
+    ASSERT_DOUBLE_EQ(depths().at(0).at(0).toDouble(), 1110) << "the shift moved the symbol";
+    ui_->boxes.clear();
+    ui_->answers.clear();
+    for (int i = 0; i < 5 && main_->queryCommand(10359).enabled(); ++i) {
+        main_->executeCommand(10359);
+        Settle();
+    }
+    ASSERT_EQ(depths().size(), 1u) << "the symbol's add is not undone at its old depth";
+    EXPECT_DOUBLE_EQ(depths().at(0).at(0).toDouble(), 1110);
+    for (const auto& b : ui_->boxes)
+        EXPECT_FALSE(b.text.contains("Another user")) << b.text.toStdString();
+}
+
+// A box dragged out, typed into and left: Edit > Undo of the typing gives
+// the box back as it was, at its place and size; Redo brings the words back.
+TEST_F(TextBoxMenu, UndoOfTheWordsTypedIntoANewBoxKeepsTheBoxInPlace) {
+    OpenLog({3});
+    QWidget* pane = Pane(0);
+    ASSERT_NE(pane, nullptr);
+    const int y = doc_->DepthToPixel(1015) + 20;
+    const QPoint outside(30, pane->height() - 10);
+    ASSERT_LT(y + 60, outside.y());
+    const QPoint from(8, y), to(pane->width() - 6, y + 50);
+    QTest::mousePress(pane, Qt::LeftButton, Qt::NoModifier, from);
+    for (int k = 1; k <= 5; ++k) {
+        const QPoint at = from + (to - from) * k / 5;
+        QMouseEvent move(QEvent::MouseMove, at, pane->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pane, &move);
+        pane->repaint();
+    }
+    QTest::mouseRelease(pane, Qt::LeftButton, Qt::NoModifier, to);
+    Settle();
+    const auto box = [&] {
+        return db_->selectTexts("SELECT TEXT_X, TEXT_Y, TEXT_RIGHT, TEXT_BOTTOM FROM KV_RTF_ANNOTATION WHERE ID <> 1");
+    };
+    const auto text = [&] {
+        const auto r = db_->selectTexts("SELECT TEXT_DESC FROM KV_RTF_ANNOTATION WHERE ID <> 1");
+        return r.empty() ? QString() : r.at(0).at(0);
+    };
+    ASSERT_EQ(box().size(), 1u) << "the drag made a box";
+    CAnnoRichEditCtrl* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    Settle();
+    const auto placed = box();
+    const QString placedText = text();
+    QTest::keyClicks(editor, "Fault");
+    QTest::mouseClick(pane, Qt::LeftButton, Qt::NoModifier, outside);
+    Settle();
+    ASSERT_TRUE(text().contains("Fault"));
+    const auto typed = box();
+    main_->executeCommand(10359);
+    Settle();
+    EXPECT_EQ(box(), placed) << "the box stays where it was";
+    EXPECT_EQ(text(), placedText) << "with its text as it was";
+    main_->executeCommand(10360);
+    Settle();
+    EXPECT_EQ(box(), typed);
+    EXPECT_TRUE(text().contains("Fault"));
 }
 
 // The text box's own menu: every item, Delete (answered Yes) last, which

@@ -20,6 +20,7 @@
 #include "layers/oilshow/rock_acc_builder.h"
 #include "layers/texture/builders.h"
 #include "layers/texture/texture_common.h"
+#include "schema/lithology_sets.h"
 
 #include <QComboBox>
 #include <QPointer>
@@ -443,6 +444,33 @@ TEST_F(OwnWrites, UndoAfterShiftDataNeitherBlamesAnotherUserNorDoublesTheBed) {
     EXPECT_EQ(undone, 3) << steps.join(", ").toStdString();
     EXPECT_EQ(Blamed(), QStringList()) << Describe();
     EXPECT_EQ(Intervals(), 1);
+}
+
+// A form of this program that writes a bed row through a recordset (by the
+// row's id) is this user's write too: Edit > Undo after it names no other user.
+TEST_F(OwnWrites, ABedRowWrittenThroughARecordsetIsNotTakenForAnotherUsersAtUndo) {
+    ASSERT_NE(OpenOwnLog(), nullptr) << Describe();
+    Rock(1650, "ss", true);
+    Rock(1650, "ls");
+    Blamed();
+    {
+        CLithRockTypeSet set(Doc()->GetDatabase());
+        set.m_filter = "UWI = 'W-O' AND TOP_DEPTH = 1650";
+        set.Open();
+        ASSERT_FALSE(set.IsEOF());
+        set.Edit();
+        set.m_BRIEF_CMT = "noted";
+        set.Update();
+        set.Close();
+    }
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Undo());
+    EXPECT_EQ(Blamed(), QStringList()) << Describe();
+    EXPECT_EQ(db_->selectTexts("SELECT MAJOR_ROCK_TYPE FROM KV_LITH_MAJOR_ROCK_TYPE WHERE UWI = 'W-O' AND "
+                               "TOP_DEPTH = 1650")
+                  .at(0)
+                  .at(0),
+              "ss");
 }
 
 // The Interbedding dialog, typed in and kept open over Edit > Undo of a

@@ -170,8 +170,19 @@ void CDetRockTypeBuilderDlg::writeFields() {
         updateData(false);
 }
 
+void CDetRockTypeBuilderDlg::ShowBedRock(const QString& stored) {
+    m_strRockType = m_strBedRock = m_strShownRock = stored;
+}
+
 void CDetRockTypeBuilderDlg::doDataExchange(kv::DataExchange& dx) {
-    dx.comboText(IdRockType, m_strRockType);
+    auto* rocks = dynamic_cast<CBmpChoiceCbx*>(item(IdRockType));
+    if (dx.loading() && rocks && m_bBedSelected && m_strRockType == m_strBedRock) {
+        // The selected bed's rock as stored, also when the list lacks it.
+        ShowStoredChoice(*rocks, m_strBedRock, m_strAddedRock);
+        m_strShownRock = itemText(IdRockType);
+    } else {
+        dx.comboText(IdRockType, m_strRockType);
+    }
     dx.comboIndex(IdStackingSeq, m_nStackingSeq);
     dx.text(IdPosition, m_strPosition);
     dx.check(IdShowGrid, m_nShowGrid);
@@ -364,6 +375,8 @@ void CDetRockTypeBuilderDlg::ResetBed() {
     m_selectedBed.reset();
     m_strPosition = QStringLiteral("None");
     m_nStackingSeq = 0;
+    m_strBedRock.clear();
+    m_strShownRock.clear();
     if (isStarted() && !isEnded()) {
         setItemText(IdPosition, m_strPosition);
         setCurSel(IdStackingSeq, 0);
@@ -462,7 +475,9 @@ int CDetRockTypeBuilderDlg::SelectBedAt(CDetLithologyBuffer* buffer, double dept
     m_selectedBed.reset((new CDetLithologyData())->CopyFrom(*row));
     cornersOf(*row, m_dMd, m_dTvd);
     m_nStackingSeq = int(row->m_strSeqNo.GetValue(0));
-    JoinRockDescription(m_strRockType, row->m_strMajorRockType, row->m_strRockModifier, row->m_strColor);
+    QString rock;
+    JoinRockDescription(rock, row->m_strMajorRockType, row->m_strRockModifier, row->m_strColor);
+    ShowBedRock(rock);
     m_strPosition = row->m_strMd1.GetText() + QLatin1Char(' ') + row->m_strTvd1.GetText();
     writeFields();
     return hit;
@@ -547,9 +562,12 @@ bool CDetRockTypeBuilderDlg::OnSave() {
     setCorners(old, m_dMd, m_dTvd);
     old.m_cStatus = 'u';
     auto* row = (new CDetLithologyData())->CopyFrom(old);
-    row->m_strMajorRockType = m_strRockCode;
-    row->m_strRockModifier = m_strModifier;
-    row->m_strColor = m_strColor;
+    // The bed keeps its rock as stored unless another was chosen.
+    if (!RockKept()) {
+        row->m_strMajorRockType = m_strRockCode;
+        row->m_strRockModifier = m_strModifier;
+        row->m_strColor = m_strColor;
+    }
     row->m_strSeqNo.SetValue(m_nStackingSeq);
     row->m_cStatus = 'u';
     std::unique_ptr<CDetLithologyData> saved((new CDetLithologyData())->CopyFrom(*row));
@@ -560,6 +578,11 @@ bool CDetRockTypeBuilderDlg::OnSave() {
         return false;
     }
     m_selectedBed = std::move(saved);
+    if (!RockKept()) {
+        // The rock chosen is the bed's now, as the list shows it.
+        JoinRockDescription(m_strBedRock, m_strRockCode, m_strModifier, m_strColor);
+        m_strShownRock = m_strRockType;
+    }
     repaintChangedBand();
     return true;
 }
@@ -607,7 +630,8 @@ bool CDetRockTypeBuilderDlg::ConfirmBedAsRead(bool deleting, CDetLithologyData& 
             .arg(FormatFixed(top, 2), FormatFixed(base, 2), storedRock, QString::number(storedSeq))
             .arg(deleting ? QStringLiteral("delete the bed")
                           : QStringLiteral("%1, sequence %2")
-                                .arg(rock(m_strRockCode, m_strModifier, m_strColor))
+                                // An unchanged rock stays as stored now: Yes writes only the sequence.
+                                .arg(RockKept() ? storedRock : rock(m_strRockCode, m_strModifier, m_strColor))
                                 .arg(m_nStackingSeq));
     if (TaskModalMessageBox(this, question, QStringLiteral("System Verification"),
                             mb::YesNo | mb::IconQuestion | mb::DefButton2) == IdYes) {
@@ -622,8 +646,9 @@ bool CDetRockTypeBuilderDlg::ConfirmBedAsRead(bool deleting, CDetLithologyData& 
     if (const CDetLithologyData* current = GetCurrentBed()) {
         m_selectedBed.reset((new CDetLithologyData())->CopyFrom(*current));
         m_nStackingSeq = int(current->m_strSeqNo.GetValue(0));
-        JoinRockDescription(m_strRockType, current->m_strMajorRockType, current->m_strRockModifier,
-                            current->m_strColor);
+        QString rock;
+        JoinRockDescription(rock, current->m_strMajorRockType, current->m_strRockModifier, current->m_strColor);
+        ShowBedRock(rock);
     }
     writeFields();
     repaintPane();
@@ -676,13 +701,16 @@ bool CDetRockTypeBuilderDlg::OnSelection() {
     if (RunLookupTable(box, this, QStringLiteral("Detailed Lithology List")) != IdOk)
         return false;
     const CDetLithologySet& r = box.m_set;
-    JoinRockDescription(m_strRockType, r.m_MAJOR_ROCK_TYPE, r.m_ROCK_MODIFIER, r.m_COLOR);
+    QString rock;
+    JoinRockDescription(rock, r.m_MAJOR_ROCK_TYPE, r.m_ROCK_MODIFIER, r.m_COLOR);
     const CNumberText* md[4] = {&r.m_MD_1, &r.m_MD_2, &r.m_MD_3, &r.m_MD_4};
     const CNumberText* tvd[4] = {&r.m_TVD_1, &r.m_TVD_2, &r.m_TVD_3, &r.m_TVD_4};
     for (int i = 0; i < 4; ++i)
         SetCorner(md[i]->GetValue(0), tvd[i]->GetValue(0), i + 1);
     m_nStackingSeq = int(r.m_SEQ_NO.GetValue(0));
     m_strPosition = CNumberText(m_dMd[0], 2).GetText() + QLatin1Char(' ') + CNumberText(m_dTvd[0], 2).GetText();
+    m_bBedSelected = true;
+    ShowBedRock(rock);
     writeFields();
     // The picked bed, known by its corners (beds may start at one depth).
     m_selectedBed = std::make_unique<CDetLithologyData>();

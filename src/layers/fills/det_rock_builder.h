@@ -122,6 +122,12 @@ private:
     // the user keeps their change (the bed is then read again); on Yes,
     // `theirs` takes the bed's values as stored (what undo gives back).
     bool ConfirmBedAsRead(bool deleting, CDetLithologyData& theirs);
+    // The selected bed's rock as stored and the text the rock list showed
+    // for it (a rock the list lacks gets an entry of its own, named in
+    // m_strAddedRock): Save keeps the stored rock while the list shows it.
+    QString m_strBedRock, m_strShownRock, m_strAddedRock;
+    void ShowBedRock(const QString& stored);
+    bool RockKept() const { return m_bBedSelected && m_strRockType == m_strShownRock; }
     bool m_bInitialised = false;
     std::unique_ptr<ChoiceDictionary> m_pChoices; // the rock list's entries and symbols
     // Reads the controls when the window runs; false when a check failed.

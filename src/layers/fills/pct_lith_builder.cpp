@@ -160,9 +160,15 @@ void CPctLithBuilderDlg::doDataExchange(kv::DataExchange& dx) {
     CNumberText step(m_dStep, 2, 0.0);
     step.TrimZeros();
     setItemText(IdStep, step.GetText());
-    // The first rock beginning with the text; none when no rock does.
-    if (m_strRockType.isEmpty() || selectString(IdRockType, -1, m_strRockType) < 0)
+    auto* rocks = dynamic_cast<CBmpChoiceCbx*>(item(IdRockType));
+    if (rocks && !m_strLineRock.isEmpty() && m_strRockType == m_strLineRock) {
+        // The selected line's rock as stored, also when the list lacks it.
+        ShowStoredChoice(*rocks, m_strLineRock, m_strAddedRock);
+        m_strShownRock = itemText(IdRockType);
+    } else if (m_strRockType.isEmpty() || selectString(IdRockType, -1, m_strRockType) < 0) {
+        // The first rock beginning with the text; none when no rock does.
         setCurSel(IdRockType, -1);
+    }
     resetContent(IdList);
     for (const QString& line : m_lines)
         addString(IdList, line);
@@ -255,6 +261,8 @@ void CPctLithBuilderDlg::ClearFields() {
     m_lines.clear();
     m_readLines.clear();
     m_nSelected = -1;
+    m_strLineRock.clear();
+    m_strShownRock.clear();
 }
 
 int CPctLithBuilderDlg::LoadSampleAt(CPctLithologyBuffer* buffer, double depth) {
@@ -364,7 +372,7 @@ void CPctLithBuilderDlg::SetSampleInterval(double top, double base) {
 
 QString CPctLithBuilderDlg::RockOf(const QString& rockType) {
     const int b = rockType.indexOf(QLatin1Char('['));
-    return b < 0 ? QString() : rockType.left(b).trimmed();
+    return (b < 0 ? rockType : rockType.left(b)).trimmed();
 }
 
 void CPctLithBuilderDlg::OnAdd() {
@@ -389,7 +397,13 @@ void CPctLithBuilderDlg::OnUpdate() {
     if (!ReadFields() || m_nSelected < 0 || m_nSelected >= m_lines.size())
         return;
     PctLithLine l = PctLithLine::Parse(m_lines[m_nSelected]);
-    l.symbol = RockOf(m_strRockType);
+    // The line keeps its rock unless another was chosen; the chosen one is
+    // then the line's, as the list shows it.
+    if (m_strRockType != m_strShownRock) {
+        l.symbol = RockOf(m_strRockType);
+        m_strLineRock = l.symbol;
+        m_strShownRock = m_strRockType;
+    }
     l.percent = int(m_ntPercent.GetValue(0));
     l.action = l.action == QLatin1String("add") ? QStringLiteral("add") : QStringLiteral("update");
     m_lines[m_nSelected] = l.text();
@@ -402,7 +416,7 @@ void CPctLithBuilderDlg::OnSelectLine(int index) {
     if (index < 0 || index >= m_lines.size())
         return;
     const PctLithLine l = PctLithLine::Parse(m_lines[index]);
-    m_strRockType = l.symbol;
+    m_strRockType = m_strLineRock = m_strShownRock = l.symbol;
     m_ntPercent.SetValue(l.percent);
     ShowFields();
 }
@@ -519,9 +533,14 @@ bool CPctLithBuilderDlg::OnSave() {
         r->m_strTopDepth = fresh->m_strTopDepth;
         r->m_strBaseDepth = fresh->m_strBaseDepth;
         r->m_strRockPct = fresh->m_strRockPct;
-        r->m_strPlRockType = fresh->m_strPlRockType;
-        r->m_strPlRockModifier = fresh->m_strPlRockModifier;
-        r->m_strPlRockColor = fresh->m_strPlRockColor;
+        // A rock as stored stays as stored (its case and qualifiers), unless the line's rock differs.
+        QString storedRock;
+        JoinRockDescription(storedRock, r->m_strPlRockType, r->m_strPlRockModifier, r->m_strPlRockColor);
+        if (storedRock != l.symbol) {
+            r->m_strPlRockType = fresh->m_strPlRockType;
+            r->m_strPlRockModifier = fresh->m_strPlRockModifier;
+            r->m_strPlRockColor = fresh->m_strPlRockColor;
+        }
         delete fresh;
         return r;
     };

@@ -113,6 +113,10 @@ private:
     // and the user keeps their change (the sample is then read again).
     bool ConfirmSampleAsRead();
     QStringList m_readLines; // the loaded sample's lines as read, sorted
+    // The selected line's rock as the line holds it, the text the rock list
+    // showed for it (a rock the list lacks gets an entry of its own, named in
+    // m_strAddedRock): Update keeps the line's rock while the list shows it.
+    QString m_strLineRock, m_strShownRock, m_strAddedRock;
     // Clears the document's tool record while it still names this builder.
     void ForgetTool();
     std::unique_ptr<DictionaryChoices> m_choices;

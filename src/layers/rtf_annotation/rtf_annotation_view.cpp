@@ -759,6 +759,10 @@ void CExtRichEditView::OnLayerDragSelect(int, int x, int y) {
     row->m_strTextDisplay = QStringLiteral("y");
     row->m_strLineStyle = QStringLiteral("Straight");
     row->m_strLineThickness = CNumberText(1, 0);
+    // Stored as rich text from the start: an empty plain text would be taken
+    // for an old plain row and converted after a paint (an Undo of the first
+    // typing gives it back), the box then moved to the track's edge.
+    row->m_strTextDesc = PlainRowToRtf(*row);
     if (!Commit(nullptr, row, QStringLiteral("Add Annotation"))) {
         delete row;
         return;

@@ -216,6 +216,55 @@ TEST_F(DetBuilderWindow, LayerDoubleClickOpensOnTheBed) {
     EXPECT_EQ(v->m_pBuilder, b);
 }
 
+// A bed whose rock the list lacks, or whose rock carries a qualifier, keeps
+// its rock as stored when only the stacking sequence changes; the list shows it.
+TEST_F(DetBuilderWindow, ChangingTheSequenceKeepsTheStoredRock) {
+    bed(1000, 1020, 0, 50, QStringLiteral("anhy"), 2);
+    f.exec(QStringLiteral("INSERT INTO KV_DET_LITHOLOGY (UWI, GROUP_ID, MD_1, TVD_1, MD_2, TVD_2, MD_3, TVD_3, MD_4, "
+                          "TVD_4, MAJOR_ROCK_TYPE, ROCK_MODIFIER, SEQ_NO) VALUES ('W1', 'D1', 1100, 0, 1100, 50, 1120, "
+                          "0, 1120, 50, 'SS', 'vfg', 1)"));
+    CDetLithologyView* v = layer();
+    ASSERT_NE(v, nullptr);
+    v->m_pBedBuffer->LoadWindow(0, 3000, true, true);
+    const auto stored = [&] {
+        QStringList out;
+        for (const QStringList& r :
+             f.rows(QStringLiteral("SELECT MD_1, MAJOR_ROCK_TYPE, ROCK_MODIFIER, SEQ_NO FROM KV_DET_LITHOLOGY")))
+            out << QStringLiteral("%1:%2/%3/%4").arg(r[0].toDouble()).arg(r[1], r[2]).arg(r[3].toDouble());
+        out.sort();
+        return out.join(QLatin1Char(' '));
+    };
+    const auto pick = [&](double depth) {
+        docx::SetPressDepth(f.log.doc.get(), depth);
+        f.log.doc->m_pressValue.SetValue(25);
+        v->OnLayerDoubleClick(0, 50, f.y(depth));
+        return v->m_pBuilder;
+    };
+    D* b = pick(1010);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->itemText(D::IdRockType), QStringLiteral("anhy")) << "the stored rock is shown";
+    b->setCurSel(D::IdStackingSeq, 4);
+    ASSERT_TRUE(b->clickButton(D::IdSave));
+    b = pick(1110);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->itemText(D::IdRockType), QStringLiteral("ss [sandstone]"));
+    EXPECT_EQ(b->findStringExact(D::IdRockType, -1, QStringLiteral("anhy")), -1) << "the other bed's rock is gone";
+    b->setCurSel(D::IdStackingSeq, 3);
+    ASSERT_TRUE(b->clickButton(D::IdSave));
+    EXPECT_EQ(stored(), QStringLiteral("1000:anhy//4 1100:SS/vfg/3"));
+    // A rock chosen from the list still replaces the stored one.
+    choose(*b, D::IdRockType, QStringLiteral("ls [limestone]"));
+    ASSERT_TRUE(b->clickButton(D::IdSave));
+    EXPECT_EQ(stored(), QStringLiteral("1000:anhy//4 1100:ls//3"));
+    b->setCurSel(D::IdStackingSeq, 2);
+    ASSERT_TRUE(b->clickButton(D::IdSave));
+    EXPECT_EQ(stored(), QStringLiteral("1000:anhy//4 1100:ls//2")) << "the rock chosen stays";
+    // The entry shown for the stored rock, chosen back, is written.
+    choose(*b, D::IdRockType, QStringLiteral("ss [sandstone]"));
+    ASSERT_TRUE(b->clickButton(D::IdSave));
+    EXPECT_EQ(stored(), QStringLiteral("1000:anhy//4 1100:ss//2"));
+}
+
 // The selected bed is held by its corners: after another user's bed above it
 // is read, Save changes that bed and its undo gives back its own rock and
 // sequence; Del then deletes it and its undo brings it back as it was.

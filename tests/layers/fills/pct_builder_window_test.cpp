@@ -181,6 +181,52 @@ TEST_F(PctBuilderWindow, UpdateDeleteAddAndSaveThroughTheControls) {
     EXPECT_EQ(table(), after);
 }
 
+// A rock the list lacks, and a rock with a qualifier of its own, stay as
+// stored when only the percentages change: the list shows the stored rock.
+TEST_F(PctBuilderWindow, UpdatingAPercentageKeepsTheStoredRock) {
+    f.exec(QStringLiteral("INSERT INTO KV_GEOLOGY_DESC_TEXT (UWI, TOP_DEPTH, BASE_DEPTH, HEADING, ROCK_PCT, "
+                          "PL_ROCK_TYPE, PL_ROCK_MODIFIER) VALUES ('W1', 1030, 1040, 'Anhydrite', 50, 'anhy', ''), "
+                          "('W1', 1030, 1040, 'Sandstone', 50, 'SS', 'vfg')"));
+    D& b = open(1035);
+    selectLine(b, lineOf(b, QStringLiteral("Anhydrite")));
+    EXPECT_EQ(b.itemText(D::IdRockType), QStringLiteral("anhy")) << "the stored rock is shown";
+    b.setItemText(D::IdPercent, QStringLiteral("40"));
+    ASSERT_TRUE(b.clickButton(D::IdUpdate));
+    EXPECT_EQ(b.stringAt(D::IdList, lineOf(b, QStringLiteral("Anhydrite"))),
+              QStringLiteral("Anhydrite [<anhy>]\t040\tupdate"));
+    selectLine(b, lineOf(b, QStringLiteral("Sandstone")));
+    EXPECT_EQ(b.itemText(D::IdRockType), QStringLiteral("ss [long ss]"));
+    b.setItemText(D::IdPercent, QStringLiteral("60"));
+    ASSERT_TRUE(b.clickButton(D::IdUpdate));
+    ASSERT_TRUE(b.clickButton(D::IdSave));
+    const auto stored = [&] {
+        QStringList out;
+        for (const QStringList& r : f.rows(QStringLiteral("SELECT HEADING, PL_ROCK_TYPE, PL_ROCK_MODIFIER, ROCK_PCT FROM "
+                                                          "KV_GEOLOGY_DESC_TEXT WHERE TOP_DEPTH = 1030")))
+            out << QStringLiteral("%1:%2/%3=%4").arg(r[0], r[1], r[2]).arg(r[3].toDouble());
+        out.sort();
+        return out.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(stored(), QStringLiteral("Anhydrite:anhy/=40 Sandstone:SS/vfg=60"));
+    // A rock chosen from the list still replaces the stored one.
+    selectLine(b, lineOf(b, QStringLiteral("Anhydrite")));
+    chooseRock(b, QStringLiteral("dol"));
+    ASSERT_TRUE(b.clickButton(D::IdUpdate));
+    const int anhy = lineOf(b, QStringLiteral("Anhydrite"));
+    EXPECT_EQ(b.stringAt(D::IdList, anhy), QStringLiteral("Anhydrite [<dol>]\t040\tupdate"));
+    // The stored rock's own entry, chosen back, is the line's rock again.
+    b.setCurSel(D::IdRockType, b.findStringExact(D::IdRockType, -1, QStringLiteral("anhy")));
+    ASSERT_TRUE(b.clickButton(D::IdUpdate));
+    EXPECT_EQ(b.stringAt(D::IdList, anhy), QStringLiteral("Anhydrite [<anhy>]\t040\tupdate"));
+    chooseRock(b, QStringLiteral("dol"));
+    ASSERT_TRUE(b.clickButton(D::IdUpdate));
+    ASSERT_TRUE(b.clickButton(D::IdSave));
+    EXPECT_EQ(stored(), QStringLiteral("Anhydrite:dol/=40 Sandstone:SS/vfg=60"));
+    selectLine(b, lineOf(b, QStringLiteral("Anhydrite")));
+    EXPECT_EQ(b.itemText(D::IdRockType), QStringLiteral("dol [long dol]"));
+    EXPECT_EQ(b.findStringExact(D::IdRockType, -1, QStringLiteral("anhy")), -1) << "the stored rock's entry went";
+}
+
 TEST_F(PctBuilderWindow, NoSampleAndResizeThroughTheControls) {
     D& b = open();
     // A typed new base moves every stored row of the loaded sample and
