@@ -101,6 +101,41 @@ TEST_F(ToolMenusD, EveryItemRunsAfterItsMenuEventWithTheToolOpen) {
 
 class TextBoxMenu : public ContextMenus {
 protected:
+    // Options > Shift Data... moves the group's rows from 1000 to 1100 (no
+    // backup, Yes to the shift).
+    void ShiftDataBy100(const char* group) {
+        auto previous = kv::setModalDriver([&](QDialog& d) {
+            auto* shift = dynamic_cast<CGlobalDataShiftDlg*>(&d);
+            if (!shift) {
+                if (auto* w = dynamic_cast<kv::ModalWindow*>(&d))
+                    w->endDialog(kv::IdCancel);
+                else
+                    d.reject();
+                return;
+            }
+            shift->setSel(CGlobalDataShiftDlg::IdDataGroups,
+                          shift->findStringExact(CGlobalDataShiftDlg::IdDataGroups, -1, group), true);
+            shift->setItemText(CGlobalDataShiftDlg::IdTopDepth, "1000");
+            shift->setItemText(CGlobalDataShiftDlg::IdNewTopDepth, "1100");
+            ui_->answers = {kv::IdNo, kv::IdYes};
+            shift->clickButton(kv::IdOk);
+            if (!shift->isEnded())
+                shift->endDialog(kv::IdCancel);
+        });
+        main_->executeCommand(10204);
+        Settle();
+        kv::setModalDriver(std::move(previous));
+    }
+    // Edit > Undo while it is offered, answering nothing.
+    void UndoEverything() {
+        ui_->boxes.clear();
+        ui_->answers.clear();
+        for (int i = 0; i < 5 && main_->queryCommand(10359).enabled(); ++i) {
+            main_->executeCommand(10359);
+            Settle();
+        }
+    }
+protected:
     // The box's editor, opened by a click on the box when it is not open.
     CAnnoRichEditCtrl* Editor() {
         auto* view = dynamic_cast<CExtRichEditView*>(TrackLayer(0));
@@ -178,36 +213,11 @@ TEST_F(TextBoxMenu, UndoAfterShiftDataLeavesTheMovedBoxWhereTheShiftPutIt) {
     QTest::mouseClick(Pane(0), Qt::LeftButton, Qt::NoModifier, outside);
     Settle();
     ASSERT_TRUE(main_->queryCommand(10359).enabled()) << "the typing left an undo step";
-    auto previous = kv::setModalDriver([&](QDialog& d) {
-        auto* shift = dynamic_cast<CGlobalDataShiftDlg*>(&d);
-        if (!shift) {
-            if (auto* w = dynamic_cast<kv::ModalWindow*>(&d))
-                w->endDialog(kv::IdCancel);
-            else
-                d.reject();
-            return;
-        }
-        shift->setSel(CGlobalDataShiftDlg::IdDataGroups,
-                      shift->findStringExact(CGlobalDataShiftDlg::IdDataGroups, -1, "Annotations"), true);
-        shift->setItemText(CGlobalDataShiftDlg::IdTopDepth, "1000");
-        shift->setItemText(CGlobalDataShiftDlg::IdNewTopDepth, "1100");
-        ui_->answers = {kv::IdNo, kv::IdYes}; // no backup; Yes to the shift
-        shift->clickButton(kv::IdOk);
-        if (!shift->isEnded())
-            shift->endDialog(kv::IdCancel);
-    });
-    main_->executeCommand(10204);
-    Settle();
-    kv::setModalDriver(std::move(previous));
+    ShiftDataBy100("Annotations");
     const auto depths = [&] { return db_->selectTexts("SELECT TEXT_Y FROM KV_RTF_ANNOTATION"); };
     ASSERT_EQ(depths().size(), 1u);
     ASSERT_DOUBLE_EQ(depths().at(0).at(0).toDouble(), 1104) << "the shift moved the box";
-    ui_->boxes.clear();
-    ui_->answers.clear();
-    for (int i = 0; i < 5 && main_->queryCommand(10359).enabled(); ++i) {
-        main_->executeCommand(10359);
-        Settle();
-    }
+    UndoEverything();
     ASSERT_EQ(depths().size(), 1u);
     EXPECT_DOUBLE_EQ(depths().at(0).at(0).toDouble(), 1104) << "no step replayed at the old depth";
     EXPECT_TRUE(db_->selectTexts("SELECT TEXT_DESC FROM KV_RTF_ANNOTATION").at(0).at(0).contains("shale"));
@@ -234,36 +244,11 @@ TEST_F(TextBoxMenu, UndoAfterShiftDataLeavesAMovedSymbolWhereTheShiftPutIt) {
     ASSERT_TRUE(view->m_pSymbols->CommitChange(nullptr, row, &error, "Add Symbol")) << error.toStdString();
     Settle();
     ASSERT_TRUE(main_->queryCommand(10359).enabled());
-    auto previous = kv::setModalDriver([&](QDialog& d) {
-        auto* shift = dynamic_cast<CGlobalDataShiftDlg*>(&d);
-        if (!shift) {
-            if (auto* w = dynamic_cast<kv::ModalWindow*>(&d))
-                w->endDialog(kv::IdCancel);
-            else
-                d.reject();
-            return;
-        }
-        shift->setSel(CGlobalDataShiftDlg::IdDataGroups,
-                      shift->findStringExact(CGlobalDataShiftDlg::IdDataGroups, -1, "Fractures"), true);
-        shift->setItemText(CGlobalDataShiftDlg::IdTopDepth, "1000");
-        shift->setItemText(CGlobalDataShiftDlg::IdNewTopDepth, "1100");
-        ui_->answers = {kv::IdNo, kv::IdYes};
-        shift->clickButton(kv::IdOk);
-        if (!shift->isEnded())
-            shift->endDialog(kv::IdCancel);
-    });
-    main_->executeCommand(10204);
-    Settle();
-    kv::setModalDriver(std::move(previous));
+    ShiftDataBy100("Fractures");
     const auto depths = [&] { return db_->selectTexts("SELECT TOP_DEPTH FROM KV_NBR_SYMBOL"); };
     ASSERT_EQ(depths().size(), 1u);
     ASSERT_DOUBLE_EQ(depths().at(0).at(0).toDouble(), 1110) << "the shift moved the symbol";
-    ui_->boxes.clear();
-    ui_->answers.clear();
-    for (int i = 0; i < 5 && main_->queryCommand(10359).enabled(); ++i) {
-        main_->executeCommand(10359);
-        Settle();
-    }
+    UndoEverything();
     ASSERT_EQ(depths().size(), 1u) << "the symbol's add is not undone at its old depth";
     EXPECT_DOUBLE_EQ(depths().at(0).at(0).toDouble(), 1110);
     for (const auto& b : ui_->boxes)

@@ -27,6 +27,14 @@ namespace {
 
 class CoreShell : public kvtest::ShellFixture {
 protected:
+    // A right click on the magnifier at 1015, its menu closed: the magnify
+    // commands then take 1015.
+    void RightClickAt1015(CCorePhotoMagView* mag) {
+        kv::logview::docx::UpdateCursorDepth(doc(), mag->DepthToPixel(1015));
+        mag->ShowContextMenu(0, 10, mag->DepthToPixel(1015));
+        if (QWidget* menu = QApplication::activePopupWidget())
+            menu->close();
+    }
     void SetUp() override {
         ShellFixture::SetUp();
         static const bool installed = [] {
@@ -168,10 +176,7 @@ TEST_F(CoreShell, RefreshDataKeepsTheMagnifiersScaleDepthAndWidth) {
     CCorePhotoMagView* mag = LayerOf<CCorePhotoMagView>(frame, 1);
     ASSERT_NE(mag, nullptr);
     // Right-click at 1015 and "Magnify 1:2 @ 1015.00": 150 of the 300 picture pixels wide.
-    kv::logview::docx::UpdateCursorDepth(doc(), mag->DepthToPixel(1015));
-    mag->ShowContextMenu(0, 10, mag->DepthToPixel(1015));
-    if (QWidget* menu = QApplication::activePopupWidget())
-        menu->close();
+    RightClickAt1015(mag);
     mag->OnCommand(233);
     Settle();
     ASSERT_EQ(Column(frame, 1), Pixels(1.56));
@@ -197,10 +202,7 @@ TEST_F(CoreShell, TheMagnifiersRulerFollowsTheScroll) {
     CCorePhotoMagView* mag = LayerOf<CCorePhotoMagView>(frame, 1);
     ASSERT_NE(mag, nullptr);
     CPaneView* pane = Pane(frame, 1);
-    kv::logview::docx::UpdateCursorDepth(doc(), mag->DepthToPixel(1015));
-    mag->ShowContextMenu(0, 10, mag->DepthToPixel(1015));
-    if (QWidget* menu = QApplication::activePopupWidget())
-        menu->close();
+    RightClickAt1015(mag);
     mag->OnCommand(232); // Magnify 1:1
     Settle();
     auto wheel = [&](int notches) {
@@ -253,10 +255,7 @@ TEST_F(CoreShell, TheMagnifiersRulerLabelsStandClearOfEachOtherAndOfTheTicks) {
     CCorePhotoMagView* mag = LayerOf<CCorePhotoMagView>(frame, 1);
     ASSERT_NE(mag, nullptr);
     CPaneView* pane = Pane(frame, 1);
-    kv::logview::docx::UpdateCursorDepth(doc(), mag->DepthToPixel(1015));
-    mag->ShowContextMenu(0, 10, mag->DepthToPixel(1015));
-    if (QWidget* menu = QApplication::activePopupWidget())
-        menu->close();
+    RightClickAt1015(mag);
     auto black = [](const QImage& img, int x, int y) {
         const QRgb c = img.pixel(x, y);
         return qRed(c) < 128 && qGreen(c) < 128 && qBlue(c) < 128;
