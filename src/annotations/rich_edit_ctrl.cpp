@@ -161,7 +161,26 @@ void DrawDocument(QPainter& painter, QTextDocument* doc, const QSize& size, doub
 }
 } // namespace
 
+namespace {
+// The row's text parsed and laid out at the width, from the render cache: a
+// box measured for its size is then drawn from the same document.
+QTextDocument* LaidOut(const QString& text, double widthInches) {
+    const QString key = QString::number(std::lround(widthInches * 960)) + QLatin1Char('|') + text;
+    QTextDocument* doc = renderCache().object(key);
+    if (!doc) {
+        doc = new QTextDocument;
+        rtf::ReadRtf(text, doc);
+        LayoutForWidth(*doc, widthInches);
+        renderCache().insert(key, doc);
+        doc = renderCache().object(key);
+    }
+    return doc;
+}
+} // namespace
+
 double RtfHeightInches(const QString& text, double widthInches) {
+    if (QTextDocument* doc = LaidOut(text, widthInches))
+        return doc->size().height() / 96.0;
     QTextDocument doc;
     rtf::ReadRtf(text, &doc);
     LayoutForWidth(doc, widthInches);
@@ -171,15 +190,9 @@ double RtfHeightInches(const QString& text, double widthInches) {
 void RenderRtf(QPainter& painter, const QString& text, const QRect& deviceRect, double dpiX, double dpiY) {
     if (deviceRect.isEmpty() || dpiX <= 0 || dpiY <= 0)
         return;
-    const double widthInches = deviceRect.width() / dpiX;
-    const QString key = QString::number(std::lround(widthInches * 960)) + QLatin1Char('|') + text;
-    QTextDocument* doc = renderCache().object(key);
-    if (!doc) {
-        doc = new QTextDocument;
-        rtf::ReadRtf(text, doc);
-        LayoutForWidth(*doc, widthInches);
-        renderCache().insert(key, doc);
-    }
+    QTextDocument* doc = LaidOut(text, deviceRect.width() / dpiX);
+    if (!doc)
+        return;
     const bool screen = painter.device() && painter.device()->devType() != QInternal::Printer && dpiX <= 150 &&
                         qint64(deviceRect.width()) * deviceRect.height() <= 1024 * 1024;
     if (screen) {

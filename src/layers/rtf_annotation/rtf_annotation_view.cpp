@@ -305,8 +305,8 @@ bool CExtRichEditView::DrawBox(DC& dc, CRTFAnnoData& row, bool printing) {
     }
     // RTF without a size: measured once after the paint.
     bool queued = false;
-    for (const auto& p : m_pendingSizes)
-        queued = queued || p.first == row.m_nId;
+    for (const PendingSize& p : m_pendingSizes)
+        queued = queued || p.id == row.m_nId;
     if (!queued) {
         const QString plain = annotations::RtfToPlain(text);
         const int g = IsVertical() ? m_rcLayer.width() : ScreenPixelsX(2.0);
@@ -316,13 +316,9 @@ bool CExtRichEditView::DrawBox(DC& dc, CRTFAnnoData& row, bool printing) {
         const QRect bound = fm.boundingRect(QRect(0, 0, std::max(1, g), 100000), Qt::TextWordWrap, plain);
         const int lines = std::max(1, int(plain.count(QLatin1Char('\n'))) + 1 + bound.height() / std::max(1, fm.lineSpacing()) - 1);
         const int h = std::max(bound.height(), lines * 2 * 10 + 12);
-        // At least the height the text takes as it is drawn, inside the box's
-        // inset, in its own fonts: a larger description font is not cut.
-        const int inset = 6;
-        const double drawn = annotations::RtfHeightInches(text, std::max(1, g - 2 * inset) / 96.0);
-        const int needed = int(std::ceil(drawn * 96)) + 2 * inset + 1;
-        const double height = std::max(ScreenInchesY(h), ScreenInchesX(needed));
-        m_pendingSizes.push_back({row.m_nId, QSizeF(ScreenInchesX(g), height)});
+        // The text laid out in its own fonts is measured with the sizes after
+        // the paint, off the paint's path.
+        m_pendingSizes.push_back({row.m_nId, QSizeF(ScreenInchesX(g), ScreenInchesY(h)), g});
     }
     return false;
 }
@@ -387,11 +383,18 @@ void CExtRichEditView::RunPendingWrites() {
     auto sizes = std::move(m_pendingSizes);
     m_pendingSizes.clear();
     bool changed = false;
-    for (const auto& [id, size] : sizes) {
-        const int i = m_pBuffer->FindRowById(0, id);
+    for (const PendingSize& pending : sizes) {
+        const int i = m_pBuffer->FindRowById(0, pending.id);
         if (i < 0)
             continue;
         CRTFAnnoData* stored = m_pBuffer->RowAt(i);
+        // At least the height the text takes as it is drawn, inside the box's
+        // inset, in its own fonts: a larger description font is not cut.
+        const int inset = 6;
+        const double drawn =
+            annotations::RtfHeightInches(stored->m_strTextDesc, std::max(1, pending.pixelsWide - 2 * inset) / 96.0);
+        const int needed = int(std::ceil(drawn * 96)) + 2 * inset + 1;
+        const QSizeF size(pending.size.width(), std::max(pending.size.height(), ScreenInchesX(needed)));
         CRTFAnnoData before;
         before.CopyFrom(*stored);
         auto* after = (new CRTFAnnoData())->CopyFrom(*stored);

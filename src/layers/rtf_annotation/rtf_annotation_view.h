@@ -151,7 +151,12 @@ private:
     QString m_strEditorOpenedRtf; // the editor's text right after it opened: anything else was typed
     bool m_bEnding = false;       // EndEditing runs
     bool m_bPendingConvert = false;
-    std::vector<std::pair<int, QSizeF>> m_pendingSizes; // row ID, width and height in inches
+    struct PendingSize {
+        int id = 0;      // the row's ID
+        QSizeF size;     // width and height in inches, as estimated in the paint
+        int pixelsWide = 0; // the width the paint had, in screen pixels
+    };
+    std::vector<PendingSize> m_pendingSizes;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
