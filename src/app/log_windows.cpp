@@ -322,7 +322,7 @@ void CloseWindowsOfLog(const Document* log) {
             continue;
         window->setProperty(CKelvaneDoc::kForcedCloseProperty, true);
         window->close();
-        if (window)
+        if (window && !window->property(kDeletedByItsOwner).toBool())
             window->deleteLater();
     }
     std::erase_if(Registry(), [log](const LogWindow& w) { return !w.window || (w.log == log && !w.outlives); });
@@ -338,6 +338,20 @@ bool MayCloseWindowsOfLog(const Document* log) {
         if (window && !OfferToSaveWork(window, true))
             return false;
     for (const QPointer<QWidget>& window : closing)
+        if (window)
+            ForgetWork(window);
+    return true;
+}
+
+bool MayEndProgram() {
+    Prune();
+    std::vector<QPointer<QWidget>> all;
+    for (const LogWindow& w : Registry())
+        all.push_back(w.window);
+    for (const QPointer<QWidget>& window : all)
+        if (window && window->isVisible() && !OfferToSaveWork(window, true))
+            return false;
+    for (const QPointer<QWidget>& window : all)
         if (window)
             ForgetWork(window);
     return true;

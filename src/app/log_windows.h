@@ -19,6 +19,10 @@ class QWidget;
 namespace kv {
 class Document;
 
+// A property of a window whose owner deletes it (a text box open in a pane):
+// closing the log offers its typing and hides it, its owner deletes it.
+inline constexpr const char* kDeletedByItsOwner = "kvDeletedByItsOwner";
+
 // `window` works on `log` from now on. With `outlivesLog` it stays open when
 // the log closes (it then works without the log); otherwise closing the log
 // closes it.
@@ -36,6 +40,9 @@ void CloseWindowsOfLog(const Document* log);
 // it with Cancel too; false as soon as the user keeps one (the log stays).
 // Once all are answered, closing the log asks nothing more.
 bool MayCloseWindowsOfLog(const Document* log);
+// The program ends: every window opened on a log, those that work without
+// it too, offers its typing with Cancel; false as soon as the user keeps one.
+bool MayEndProgram();
 // Whether a shown window holds typing not saved (see above). Runs no
 // exchange, moves no focus.
 bool HoldsTyping(const QWidget* window);

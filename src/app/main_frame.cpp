@@ -10,6 +10,7 @@
 #include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
 #include "app/log_frame.h"
+#include "app/log_windows.h"
 #include "common/message_box.h"
 #include "common/meter_bar.h"
 #include "platform/interaction.h"
@@ -565,6 +566,18 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     if (CKelvaneApp* app = theApp()) {
+        // What is typed on each log is offered as File > Close offers it:
+        // Cancel keeps the program.
+        for (CKelvaneDoc* doc : app->LogDocuments())
+            if (!doc->isClosing() && !doc->MayCloseLog()) {
+                event->ignore();
+                return;
+            }
+        // And the windows that work without their log.
+        if (!kv::MayEndProgram()) {
+            event->ignore();
+            return;
+        }
         app->closeAllDocuments();
         app->m_pActiveDoc = nullptr;
     }

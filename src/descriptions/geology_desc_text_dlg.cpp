@@ -125,6 +125,7 @@ bool CGeologyDescTextDlg::PrepareNewRecord() {
 }
 
 bool CGeologyDescTextDlg::OnAddNew() {
+    ++m_nAddsBegun;
     CGeologyDescTextSet& s = *m_pSet;
     s.m_TOP_DEPTH = m_LastTop;
     s.SetFieldNull(&s.m_TOP_DEPTH, m_LastTop.IsNull());
@@ -437,7 +438,8 @@ void CGeologyDescTextDlg::OnSave() {
         return;
     if (saved)
         FillAutoNextFromSaved();
-    if (m_bCore && m_nEditState == StateAdding)
+    // A refused save keeps what was typed, the top included.
+    if (m_bCore && m_nEditState == StateAdding && (saved || ShowsNewAsBegun()))
         StartAtAutoNext();
 }
 
@@ -624,8 +626,10 @@ bool CGeologyDescTextDlg::onCommand(int id, Notify code) {
     // New proposes the depths as Start New Record does: the top where the
     // shown record ends, the base selected for typing.
     if (id == ID_RECORD_ADD && code == Notify::Clicked) {
+        // Only a record New began: a save it refused leaves the typing as typed.
+        const int begun = m_nAddsBegun;
         const bool handled = CRecordDialog::onCommand(id, code);
-        if (m_bCore && m_nEditState == StateAdding && !isEnded())
+        if (m_bCore && m_nEditState == StateAdding && !isEnded() && m_nAddsBegun != begun)
             StartAtAutoNext();
         return handled;
     }

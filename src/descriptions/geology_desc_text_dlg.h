@@ -105,5 +105,6 @@ private:
     bool m_bFillingLong = false;
     bool m_bSavedAny = false;
     bool m_bJustSaved = false;
+    int m_nAddsBegun = 0; // new records begun (a refused save begins none)
     kv::descriptions::Description m_savedRow;
 };

@@ -5,6 +5,7 @@
 #include "program_fixture.h"
 #include "context_menu_fixture.h"
 
+#include "app/backup.h"
 #include "app/command_table.h"
 #include "app/deferred_reloads.h"
 #include "app/kelvane_app.h"
@@ -14,6 +15,8 @@
 #include "logview/layer_factory.h"
 #include "descriptions/geology_desc_text_dlg.h"
 #include "forms/record_protocol.h"
+#include "annotations/rich_edit_ctrl.h"
+#include "layers/rtf_annotation/rtf_annotation_view.h"
 #include "layers/rtf_annotation/rtf_list_dlg.h"
 #include "data/percent_buffer.h"
 #include "platform/modal_runs.h"
@@ -572,6 +575,141 @@ TEST_F(LogWindows, CoreTestToolsAskBeforeTheirExitDropsTyping) {
         EXPECT_TRUE(!tool || !tool->isVisible());
     }
     EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_CORE_TEST").at(0).at(0), "0");
+}
+
+// Typing held by a text box open in place on the log, and by a Core
+// Description whose save was refused, survives File > Close and File > Exit
+// (after "Exit without Backup"): each asks about it once, with Cancel, or
+// leaves it in a window that works without the log. Cancel keeps the
+// program, the log, the window and the typing as typed; the last answer
+// stores it (Yes) or leaves the database as it was (No).
+class TypingAtClose : public LogWindows {
+protected:
+    // File > Close or File > Exit with "Exit without Backup", every question
+    // answered `answer`: the questions asked, marked when they offered Cancel.
+    QStringList Leave(bool exit, int answer) {
+        ui_->boxes.clear();
+        ui_->answers = {answer, answer};
+        if (exit) {
+            main_->m_fnConfirmClose = [this] { return app_->ConfirmExit(); };
+            kv::setModalDriver([](QDialog& d) {
+                if (auto* e = dynamic_cast<CExitDlg*>(&d))
+                    e->clickButton(kv::IdOk); // Exit without Backup
+                else if (auto* w = dynamic_cast<kv::ModalWindow*>(&d))
+                    w->endDialog(kv::IdCancel);
+                else
+                    d.reject();
+            });
+            main_->executeCommand(ID_APP_EXIT);
+        } else {
+            main_->executeCommand(57602);
+        }
+        Settle();
+        QStringList asked;
+        for (const kvtest::ShownBox& b : ui_->boxes)
+            if ((b.style & kv::mb::ButtonMask) != kv::mb::Ok)
+                asked << b.text + ((b.style & kv::mb::ButtonMask) == kv::mb::YesNoCancel ? " [Cancel]" : "");
+        return asked;
+    }
+    // Asked once, with Cancel; Cancel kept the program and `shown` as typed.
+    void CancelKeeps(bool exit, const std::function<QString()>& shown, bool logStays = true) {
+        SCOPED_TRACE(exit ? "File > Exit, Cancel" : "File > Close, Cancel");
+        const QString typed = shown();
+        const QStringList asked = Leave(exit, kv::IdCancel);
+        ASSERT_EQ(asked.size(), 1) << asked.join(" | ").toStdString();
+        EXPECT_TRUE(asked.front().endsWith("[Cancel]")) << asked.front().toStdString();
+        EXPECT_TRUE(main_->isVisible()) << "Cancel ended the program";
+        if (logStays)
+            EXPECT_TRUE(doc_ && main_->activeChild() == frame_) << "Cancel closed the log";
+        EXPECT_EQ(shown(), typed) << "the typing went";
+    }
+};
+
+TEST_F(TypingAtClose, InATextBoxOpenOnTheLog) {
+    OpenLog({3});
+    auto* view = dynamic_cast<CExtRichEditView*>(TrackLayer(0));
+    ASSERT_TRUE(view);
+    // A click on the box opens it for the keys.
+    QTest::mouseClick(Pane(0), Qt::LeftButton, Qt::NoModifier, QPoint(30, doc_->DepthToPixel(1004) + 8));
+    Settle();
+    QPointer<CAnnoRichEditCtrl> editor = view->Editor();
+    ASSERT_TRUE(editor) << "the click opened no box";
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(editor, " shale");
+    const auto shown = [&] { return editor ? editor->toPlainText() : QString(); };
+    const auto stored = [&] { return db_->selectTexts("SELECT TEXT_DESC FROM KV_RTF_ANNOTATION").at(0).at(0); };
+    ASSERT_TRUE(shown().endsWith(" shale"));
+    const QString before = stored();
+    CancelKeeps(false, shown);
+    CancelKeeps(true, shown);
+    EXPECT_EQ(stored(), before);
+    const QStringList asked = Leave(true, kv::IdYes);
+    EXPECT_EQ(asked.size(), 1) << asked.join(" | ").toStdString();
+    EXPECT_FALSE(main_->isVisible()) << "Yes did not end the program";
+    doc_ = nullptr;
+    frame_ = nullptr;
+    EXPECT_TRUE(stored().contains("shale")) << "Yes did not store the typing";
+}
+
+// The Core Description's New on a record whose save is refused (the top below
+// the base) keeps the top as typed, and Prev asks about it. The form works
+// without its log: File > Close leaves it with the typing; Exit asks.
+TEST_F(TypingAtClose, InACoreDescriptionWhoseSaveWasRefused) {
+    OpenLog({3});
+    const auto count = [&] { return db_->selectTexts("SELECT COUNT(*) FROM KV_GEOLOGY_DESC_TEXT").at(0).at(0); };
+    // A record stored, so that Prev has somewhere to go.
+    db_->execute("INSERT INTO KV_GEOLOGY_DESC_TEXT (UWI, TOP_DEPTH, BASE_DEPTH, DESC_TYPE, HEADING) "
+                 "VALUES ('W1', 1800, 1810, 'C', 'LS')");
+    main_->executeCommand(2); // Data > Core Description...
+    Settle();
+    QPointer<CGeologyDescTextDlg> form = Shown<CGeologyDescTextDlg>();
+    ASSERT_TRUE(form);
+    const auto shown = [&] {
+        return form ? form->itemText(CGeologyDescTextDlg::IdTop) + "|" + form->itemText(CGeologyDescTextDlg::IdText)
+                    : QString();
+    };
+    QTest::mouseClick(Button(form, "New"), Qt::LeftButton);
+    Settle();
+    kvtest::TypeInto(form->item(CGeologyDescTextDlg::IdTop), "1830");
+    kvtest::TypeInto(form->item(CGeologyDescTextDlg::IdBase), "1820");
+    kvtest::TypeInto(form->item(CGeologyDescTextDlg::IdHeading), "SS");
+    kvtest::TypeInto(form->item(CGeologyDescTextDlg::IdText), "sandstone fine grained");
+    // New, on to the next piece: the save is refused, the typing stays.
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdOk, kv::IdOk};
+    QTest::mouseClick(Button(form, "New"), Qt::LeftButton);
+    Settle();
+    ASSERT_FALSE(ui_->boxes.empty()) << "the top below the base was saved";
+    EXPECT_TRUE(ui_->boxes.front().text.contains("below the base")) << ui_->boxes.front().text.toStdString();
+    EXPECT_EQ(shown(), "1830|sandstone fine grained") << "New wrote over the typing";
+    const QString before = count();
+    // Prev asks; Cancel stays on the typing.
+    QPushButton* prev = Button(form, "Prev");
+    ASSERT_TRUE(prev && prev->isEnabled());
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdCancel, kv::IdCancel};
+    QTest::mouseClick(prev, Qt::LeftButton);
+    Settle();
+    EXPECT_FALSE(ui_->boxes.empty()) << "Prev left the typing without a word";
+    EXPECT_EQ(shown(), "1830|sandstone fine grained");
+    // File > Close: asked with Cancel, or the form stays with the typing.
+    const bool outlives = kv::OutlivesLog(form);
+    if (outlives) {
+        const QStringList asked = Leave(false, kv::IdCancel);
+        EXPECT_TRUE(form && form->isVisible()) << "the form went with the log";
+        EXPECT_EQ(shown(), "1830|sandstone fine grained");
+        doc_ = nullptr;
+        frame_ = nullptr;
+    } else {
+        CancelKeeps(false, shown);
+    }
+    CancelKeeps(true, shown, !outlives);
+    const QStringList asked = Leave(true, kv::IdNo);
+    EXPECT_EQ(asked.size(), 1) << asked.join(" | ").toStdString();
+    EXPECT_FALSE(main_->isVisible()) << "No did not end the program";
+    doc_ = nullptr;
+    frame_ = nullptr;
+    EXPECT_EQ(count(), before);
 }
 
 TEST_F(ToolsOnALog, WindowsOfTheFirstKindsKeepTheirTyping) {

@@ -4,6 +4,7 @@
 #include "annotations/description_click.h"
 #include "annotations/rich_edit_ctrl.h"
 #include "app/kelvane_doc.h"
+#include "app/log_windows.h"
 #include "app/main_frame.h"
 #include "app/well_cache.h"
 #include "common/device_units.h"
@@ -551,8 +552,18 @@ CRTFAnnoData* CExtRichEditView::EditedRow() const {
 
 void CExtRichEditView::OpenEditor(CRTFAnnoData& row, const QRect& rect, bool loadText) {
     m_pEditor = std::make_unique<CAnnoRichEditCtrl>();
-    // Nothing reloads or rebuilds the panes under an open text box.
-    kv::HoldReloadsWhile(m_pEditor.get(), [] { return true; }, {}, true);
+    // Nothing reloads or rebuilds the panes under an open text box, and
+    // closing the log or the program offers what was typed in it, as a
+    // builder's typing is offered. The box goes with its pane, never with
+    // the log's windows.
+    kv::HoldReloadsWhile(
+        m_pEditor.get(), [] { return true; },
+        [this, alive = std::weak_ptr<bool>(m_alive)](bool mayKeep) {
+            return alive.expired() || OfferTypingBeforeClose(mayKeep);
+        },
+        true);
+    m_pEditor->setProperty(kv::kDeletedByItsOwner, true);
+    kv::AttachToLog(m_pEditor.get(), m_pDoc);
     m_pEditor->m_id = row.m_nId;
     m_pEditor->m_depth = row.m_strTextY.GetText();
     m_pEditor->m_group = row.m_strGroupId;
@@ -795,18 +806,37 @@ void CExtRichEditView::PlaceFromEditor(CRTFAnnoData& row) const {
     }
 }
 
-void CExtRichEditView::EndEditing(bool save) {
+bool CExtRichEditView::EditorTyped() const {
+    return m_pEditor && m_pEditor->property(kEditedProperty).toBool() && m_pEditor->GetRTF() != m_strEditorOpenedRtf;
+}
+
+bool CExtRichEditView::OfferTypingBeforeClose(bool mayKeep) {
+    if (!m_pEditor || m_bEnding || !EditorTyped())
+        return true;
+    const QString depth = m_pEditor->m_depth.trimmed();
+    const int answer = ui().messageBox(
+        QStringLiteral("Save what was typed in the text box at %1?").arg(depth.isEmpty() ? QStringLiteral("?") : depth),
+        QString(), (mayKeep ? mb::YesNoCancel : mb::YesNo) | mb::IconQuestion);
+    if (answer == IdCancel)
+        return false;
+    // A save refused keeps the box with the typing when the user may keep it.
+    return EndEditing(answer == IdYes, mayKeep);
+}
+
+bool CExtRichEditView::EndEditing(bool save, bool keepUnsaved) {
     // The colleague question below runs an event loop: a posted end of the
     // same edit waits for this one.
     if (!m_pEditor || m_bEnding)
-        return;
+        return true;
     m_bEnding = true;
     const std::weak_ptr<bool> alive = m_alive;
     // Only what the user changed is written: the place was written when the
     // box was moved or sized, and the text only when it was typed in, so a
     // colleague's words read meanwhile stay, and a scrolled log moves nothing.
-    const QString mine = m_pEditor->GetRTF();
-    if (save && m_pEditor->property(kEditedProperty).toBool() && mine != m_strEditorOpenedRtf) {
+    bool stored = true;
+    if (save && EditorTyped()) {
+        const QString mine = m_pEditor->GetRTF();
+        stored = false;
         if (CRTFAnnoData* edited = EditedRow()) {
             CRTFAnnoData before;
             before.CopyFrom(*edited);
@@ -814,16 +844,22 @@ void CExtRichEditView::EndEditing(bool save) {
             after->m_strTextDesc = mine;
             const bool write = ConfirmTextUnchanged(before, mine);
             if (alive.expired())
-                return;
-            if (!write || !Commit(&before, after, QStringLiteral("Edit Annotation")))
+                return true;
+            // The user chose the colleague's text: answered, nothing to keep.
+            stored = !write;
+            if (write && Commit(&before, after, QStringLiteral("Edit Annotation")))
+                stored = true;
+            else
                 delete after;
         }
     }
     if (alive.expired())
-        return;
+        return true;
     m_bEnding = false;
     if (!m_pEditor)
-        return;
+        return true;
+    if (!stored && keepUnsaved)
+        return false;
     m_rcBox = Rect::fromQRect(m_pEditor->GetWindowRectInParent());
     DropEditor(m_pEditor);
     editingDocs().remove(m_pDoc);
@@ -833,6 +869,7 @@ void CExtRichEditView::EndEditing(bool save) {
         m_pPane->update();
     }
     HideAnnotationBars();
+    return true;
 }
 
 bool CExtRichEditView::ConfirmTextUnchanged(const CRTFAnnoData& row, const QString& mine) {

@@ -68,8 +68,14 @@ public:
     void RunPendingWrites();
     bool HasPendingWrites() const { return m_bPendingConvert || !m_pendingSizes.empty(); }
 
-    // End editing, storing the editor's text and geometry when `save`.
-    void EndEditing(bool save);
+    // End editing, storing the editor's text and geometry when `save`. With
+    // `keepUnsaved` a store that failed keeps the box open (false).
+    bool EndEditing(bool save, bool keepUnsaved = false);
+    // Before the log or the program closes: what was typed in the open box is
+    // offered (Yes, No, with `mayKeep` Cancel); false when the user keeps it.
+    bool OfferTypingBeforeClose(bool mayKeep);
+    // Whether the open box holds typing not stored.
+    bool EditorTyped() const;
     CAnnoRichEditCtrl* Editor() const { return m_pEditor.get(); }
     CRTFAnnoBuffer* Buffer() const { return m_bBound ? m_pBuffer : nullptr; }
 
