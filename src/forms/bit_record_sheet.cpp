@@ -77,6 +77,10 @@ std::optional<int> ParseGaugeGrade(const QString& text) {
     return whole * 16 + num * 16 / den;
 }
 
+QString FormatGaugeGrade(int sixteenths) {
+    return sixteenths == 0 ? QStringLiteral("I") : QStringLiteral("%1/16").arg(sixteenths);
+}
+
 void RequeryBitSheet(QWidget* sheet, const QString& depthIn) {
     if (auto* s = dynamic_cast<CDBPropertySheet*>(sheet))
         s->ApplyToActivePage(depthIn);
@@ -397,6 +401,7 @@ bool CDBPropPageBitRecords::OnRecordLoaded() {
 void CDBPropPageBitRecords::SetQueryKey(const QString& value) { m_pSet->m_DEPTH_IN.SetText(value); }
 
 bool CDBPropPageBitRecords::OnRecordSaved() {
+    CBitSheetPage::OnRecordSaved();
     if (onSaved)
         onSaved();
     return true;
@@ -450,15 +455,25 @@ void CDBPropPageBitRecords::doDataExchange(kv::DataExchange& dx) {
     DDX_FieldTextField(&dx, IdSerial, s.m_SERIAL_NO, &s, 15);
     DDX_FieldNumberText(&dx, IdDepthIn, s.m_DEPTH_IN, &s);
     DDX_FieldNumberText(&dx, IdDepthOut, s.m_DEPTH_OUT, &s);
+    if (dx.loading())
+        ForgetStoredAs();
     if (dx.saving()) {
-        // A code typed whole into one of the IADC boxes is spread over them.
+        // A code typed whole into one of the IADC boxes is spread over them,
+        // and the save says where its parts are stored.
         for (const int id : {int(IdIadcSeries), int(IdIadcType), int(IdIadcNum), int(IdIadcChar)})
-            if (const std::optional<IadcCode> code = ParseIadcCode(itemText(id))) {
+            if (const QString typed = itemText(id).trimmed(); const std::optional<IadcCode> code = ParseIadcCode(typed)) {
                 setItemText(IdIadcSeries, code->series);
                 setItemText(IdIadcType, code->type);
                 setItemText(IdIadcNum, code->bearing);
-                if (!code->letters.isEmpty() || id == IdIadcChar)
+                const bool letters = !code->letters.isEmpty() || id == IdIadcChar;
+                if (letters)
                     setItemText(IdIadcChar, code->letters);
+                QString parts = QStringLiteral("Series / Density %1, Type %2, Features %3")
+                                    .arg(code->series, code->type, code->bearing);
+                if (letters)
+                    parts += QStringLiteral(", letters \"%1\"").arg(code->letters);
+                NoteStoredAs(IdIadcSeries, QStringLiteral("%1: \"%2\" is the IADC code, stored as %3.")
+                                               .arg(fieldCaption(id), typed, parts));
                 break;
             }
     }
@@ -616,13 +631,35 @@ void CDBPropPageBitGrade::doDataExchange(kv::DataExchange& dx) {
     for (const TextField& f : kGradeTexts)
         DDX_FieldTextField(&dx, f.id, s.*f.member, &s, f.limit);
     // "I" and a fraction of an inch are the gauges as written on a grade:
-    // kept as sixteenths of an inch out of gauge.
-    if (dx.saving())
-        for (const int id : {1732, 1745})
-            if (const std::optional<int> sixteenths = ParseGaugeGrade(itemText(id)))
-                setItemText(id, QString::number(*sixteenths));
-    DDX_FieldNumberText(&dx, 1732, s.m_TBG_GAGE, &s);
-    DDX_FieldNumberText(&dx, 1745, s.m_IADC_GAGE, &s);
+    // stored as sixteenths of an inch out of gauge, shown back as written
+    // ("I", "n/16"). A gauge typed in another form is said at the save.
+    for (const auto& [id, member] : {std::pair{1732, &s.m_TBG_GAGE}, std::pair{1745, &s.m_IADC_GAGE}}) {
+        if (dx.loading()) {
+            DDX_FieldNumberText(&dx, id, *member, &s);
+            if (const std::optional<double> v = kv::parseNumber(itemText(id)); v && *v >= 0 && *v == std::floor(*v))
+                setItemText(id, FormatGaugeGrade(int(*v)));
+            continue;
+        }
+        const QString typed = itemText(id).trimmed();
+        const std::optional<int> sixteenths = ParseGaugeGrade(typed);
+        if (!sixteenths) {
+            DDX_FieldNumberText(&dx, id, *member, &s);
+            const std::optional<double> v = kv::parseNumber(typed);
+            NoteStoredAs(id, v && *v >= 0 && *v == std::floor(*v) && FormatGaugeGrade(int(*v)) != typed
+                                 ? QStringLiteral("%1: %2 is stored as %3 (sixteenths of an inch out of gauge).")
+                                       .arg(fieldCaption(id), typed, FormatGaugeGrade(int(*v)))
+                                 : QString());
+            continue;
+        }
+        // The number goes to the row; the field keeps what was typed.
+        setItemText(id, QString::number(*sixteenths));
+        DDX_FieldNumberText(&dx, id, *member, &s);
+        setItemText(id, typed);
+        NoteStoredAs(id, FormatGaugeGrade(*sixteenths) == typed
+                             ? QString()
+                             : QStringLiteral("%1: \"%2\" is stored as %3.")
+                                   .arg(fieldCaption(id), typed, FormatGaugeGrade(*sixteenths)));
+    }
     for (const ComboField& f : kGradeCombos)
         DDX_FieldCBText(&dx, f.id, s.*f.member, &s);
 }

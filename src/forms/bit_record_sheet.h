@@ -34,6 +34,8 @@ std::optional<IadcCode> ParseIadcCode(const QString& text);
 // inch out of gauge ("1/16", "1/8", "1 1/16\"") in sixteenths of an inch;
 // none for any other text (a plain number is kept as it is typed).
 std::optional<int> ParseGaugeGrade(const QString& text);
+// A gauge grade as the form shows it: "I" in gauge, else "n/16".
+QString FormatGaugeGrade(int sixteenths);
 
 class CBitSheetPage : public CDBPropPageParent {
 public:

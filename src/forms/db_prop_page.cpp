@@ -72,7 +72,23 @@ bool CDBPropPageParent::SaveWithShortcuts() {
     return true;
 }
 
+void CDBPropPageParent::NoteStoredAs(int id, const QString& note) {
+    if (note.isEmpty())
+        m_storedAs.erase(id);
+    else
+        m_storedAs[id] = note;
+}
+
+bool CDBPropPageParent::OnRecordSaved() {
+    m_savedAs.clear();
+    for (const auto& [id, note] : m_storedAs)
+        m_savedAs << note;
+    m_storedAs.clear();
+    return true;
+}
+
 bool CDBPropPageParent::OnRecordSave() {
+    m_savedAs.clear();
     if (!SaveWithShortcuts())
         return false;
     if (m_bSavedNothing) {
@@ -81,8 +97,12 @@ bool CDBPropPageParent::OnRecordSave() {
                             QStringLiteral("Database Message"), kv::mb::Ok | kv::mb::IconInformation);
         return true;
     }
-    TaskModalMessageBox(nullptr, QStringLiteral("Record saved successfully."),
-                        QStringLiteral("Database Message"), kv::mb::Ok | kv::mb::IconInformation);
+    // What is stored in another form than it was typed is said here.
+    QString text = QStringLiteral("Record saved successfully.");
+    if (!m_savedAs.isEmpty())
+        text += QStringLiteral("\n\nStored otherwise than typed:\n") + m_savedAs.join(QLatin1Char('\n'));
+    m_savedAs.clear();
+    TaskModalMessageBox(nullptr, text, QStringLiteral("Database Message"), kv::mb::Ok | kv::mb::IconInformation);
     return true;
 }
 

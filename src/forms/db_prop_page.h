@@ -5,6 +5,10 @@
 #include "forms/record_protocol.h"
 #include "platform/propertysheet.h"
 
+#include <QStringList>
+
+#include <map>
+
 class CDBPropPageParent : public kv::PropertyPage, public CRecordProtocol {
 public:
     explicit CDBPropPageParent(kv::DialogTemplate tmpl, QWidget* parent = nullptr);
@@ -37,10 +41,21 @@ public:
     bool onCommand(int id, kv::Notify code) override;
     QColor controlColor(int id) const override;
 
+    bool OnRecordSaved() override;
+
 protected:
     kv::Dialog& Form() override { return *this; }
     bool IsPage() const override { return true; }
     void CloseForm() override;
+    // A field whose row stores what was typed in another form (an IADC code
+    // spread over its boxes, a gauge as sixteenths): said with the save.
+    // Empty `note` takes it back; a record loaded forgets them all.
+    void NoteStoredAs(int id, const QString& note);
+    void ForgetStoredAs() { m_storedAs.clear(); }
+
+private:
+    std::map<int, QString> m_storedAs; // by field
+    QStringList m_savedAs;             // the notes of the save that wrote last
 };
 
 // What a modeless sheet needs of the document that owns it.

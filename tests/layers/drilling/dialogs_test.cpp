@@ -270,6 +270,13 @@ TEST_F(DrillingDialogs, TheBitFormTakesTheIadcCodeAndGaugesAsWritten) {
         p.clickButton(CRecordProtocol::ID_FILE_SAVE);
         for (const auto& b : rui->boxes)
             EXPECT_FALSE(b.text.contains(QStringLiteral("Enter a number"))) << b.text.toStdString();
+        // The save says where the code's parts went, naming the box typed in.
+        const bool said = std::any_of(rui->boxes.begin(), rui->boxes.end(), [&](const auto& b) {
+            return b.text.startsWith(QStringLiteral("Record saved successfully.")) &&
+                   b.text.contains(p.fieldCaption(c.box) + QStringLiteral(": \"") + QLatin1String(c.typed)) &&
+                   b.text.contains(QStringLiteral("IADC code"));
+        });
+        EXPECT_TRUE(said) << "the code was stored in parts without a word";
         EXPECT_EQ(rows(QStringLiteral("SELECT IADC_CHAR, IADC_SERIES, IADC_TYPE, IADC_NUM FROM KV_BIT_RECORD "
                                       "WHERE BIT_NO = ?"),
                        {QLatin1String(c.bit)})
@@ -301,6 +308,33 @@ TEST_F(DrillingDialogs, TheBitFormTakesTheIadcCodeAndGaugesAsWritten) {
         EXPECT_FALSE(b.text.contains(QStringLiteral("Enter a number"))) << b.text.toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT TBG_GAGE, IADC_GAGE FROM KV_BIT_RECORD WHERE BIT_NO = '5'")).front(),
               (QStringList{QStringLiteral("0"), QStringLiteral("2")}));
+
+    // Read back, each gauge shows the row's value as a grade writes it; one
+    // typed in another form than it is shown is said at the save.
+    struct Gauge {
+        const char* typed;
+        const char* stored;
+        const char* shown;
+        bool said;
+    };
+    for (const Gauge& g : {Gauge{"I", "0", "I", false}, Gauge{"1/16", "1", "1/16", false},
+                           Gauge{"1/8\"", "2", "2/16", true}, Gauge{"3", "3", "3/16", true}}) {
+        SCOPED_TRACE(g.typed);
+        rui->boxes.clear();
+        sheet.m_grade.setItemText(1745, QLatin1String(g.typed));
+        sheet.m_grade.clickButton(CRecordProtocol::ID_FILE_SAVE);
+        EXPECT_EQ(rows(QStringLiteral("SELECT IADC_GAGE FROM KV_BIT_RECORD WHERE BIT_NO = '5'")).front().front(),
+                  QLatin1String(g.stored));
+        // The page read again from the row.
+        sheet.m_grade.updateData(false);
+        EXPECT_EQ(sheet.m_grade.itemText(1745), QLatin1String(g.shown));
+        EXPECT_EQ(sheet.m_grade.itemText(1732), QStringLiteral("I"));
+        const bool said = std::any_of(rui->boxes.begin(), rui->boxes.end(), [&](const auto& b) {
+            return b.text.contains(QStringLiteral("Stored otherwise than typed")) &&
+                   b.text.contains(QLatin1String(g.typed)) && b.text.contains(QLatin1String(g.shown));
+        });
+        EXPECT_EQ(said, g.said);
+    }
 }
 
 TEST(BitCodes, IadcCodesAndGaugeGrades) {
