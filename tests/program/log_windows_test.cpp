@@ -712,6 +712,28 @@ TEST_F(TypingAtClose, InACoreDescriptionWhoseSaveWasRefused) {
     EXPECT_EQ(count(), before);
 }
 
+// The Rock Type Builder's typing, asked about by File > Exit as by File >
+// Close: Cancel keeps the program with it, No lets it go.
+TEST_F(TypingAtClose, InTheRockTypeBuilder) {
+    OpenLog({12});
+    QPointer<QWidget> builder = OpenTool(0, QPoint(Pane(0)->width() / 2, doc_->DepthToPixel(1005)));
+    ASSERT_TRUE(builder) << "no builder";
+    QPointer<QLineEdit> field;
+    for (QLineEdit* e : builder->findChildren<QLineEdit*>())
+        if (!field && e->isVisible() && e->isEnabled() && !e->isReadOnly() && !qobject_cast<QComboBox*>(e->parent()))
+            field = e;
+    ASSERT_TRUE(field);
+    kvtest::TypeInto(field, "1012.5");
+    ASSERT_TRUE(kv::HoldsTyping(builder));
+    const auto shown = [&] { return field ? field->text() : QString(); };
+    CancelKeeps(true, shown);
+    const QStringList asked = Leave(true, kv::IdNo);
+    EXPECT_EQ(asked.size(), 1) << asked.join(" | ").toStdString();
+    EXPECT_FALSE(main_->isVisible()) << "No did not end the program";
+    doc_ = nullptr;
+    frame_ = nullptr;
+}
+
 TEST_F(ToolsOnALog, WindowsOfTheFirstKindsKeepTheirTyping) {
     HoldEveryTool(Kinds(1, 40));
 }
