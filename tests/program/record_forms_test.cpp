@@ -280,4 +280,94 @@ TEST_F(RecordForms, ARebuildThatWaitedKeepsTheToolTheUserHolds) {
     EXPECT_FALSE(pane) << "the rebuild that waited never ran";
 }
 
+// The record forms the Reports and Data menus open, modeless or modal: every
+// field of a new record typed "1-1-7", a field the save refuses for it given
+// a plain number, until the save writes. Each other field comes back as
+// typed, or the save says how it is stored: none is cut to a leading number
+// without a word. (Forms whose save wants more than numbers are left out.)
+TEST_F(RecordForms, ATypedValueComesBackAsTypedOrTheSaveSaysSo) {
+    OpenLog({3});
+    QStringList tried, silent;
+    const auto tryFields = [&](QWidget* window, const QString& what) {
+        CRecordProtocol* form = kv::RecordFormIn(window);
+        auto* dialog = form ? dynamic_cast<kv::Dialog*>(form) : nullptr;
+        QPushButton* save = dialog ? Button(dialog, "Save") : nullptr;
+        if (!dialog || !save)
+            return;
+        if (QPushButton* add = Button(dialog, "New"); add && add->isEnabled())
+            QTest::mouseClick(add, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        // Every field typed "1-1-7"; a field the save refuses for it takes a
+        // plain number instead, until the save writes.
+        std::vector<QPointer<QLineEdit>> fields;
+        for (QLineEdit* field : dialog->findChildren<QLineEdit*>())
+            if (field->isVisible() && field->isEnabled() && !field->isReadOnly() &&
+                !qobject_cast<QComboBox*>(field->parent())) {
+                kvtest::TypeInto(field, "1-1-7");
+                if (field->text() == "1-1-7")
+                    fields.emplace_back(field);
+            }
+        bool saved = false;
+        QStringList said;
+        std::set<QLineEdit*> numbers; // the fields that took a number instead
+        for (int round = 0; round < 40 && !saved && save && save->isEnabled(); ++round) {
+            ui_->boxes.clear();
+            ui_->answers = {kv::IdYes, kv::IdOk, kv::IdOk, kv::IdOk};
+            const int before = dialog->failedControl();
+            QTest::mouseClick(save, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            said.clear();
+            for (const kvtest::ShownBox& b : ui_->boxes)
+                said << b.text;
+            saved = said.join('\n').contains("saved") && !said.join('\n').contains("Data Error");
+            if (saved)
+                break;
+            QWidget* refused = dialog->failedControl() ? dialog->item(dialog->failedControl()) : nullptr;
+            auto* line = qobject_cast<QLineEdit*>(refused);
+            if (!line || (dialog->failedControl() == before && line->text() == "1"))
+                break; // refused for something else than the text: nothing to learn here
+            kvtest::TypeInto(line, line->text() == "1-1-7" ? "1" : "2");
+            numbers.insert(line);
+        }
+        if (saved) {
+            tried << what;
+            for (const QPointer<QLineEdit>& field : fields)
+                if (field && !numbers.count(field) && field->text() != "1-1-7" &&
+                    !said.join('\n').contains("Stored otherwise than typed"))
+                    silent << what + ": \"1-1-7\" came back as \"" + field->text() + "\" {" + said.join(" | ") + "}";
+        }
+        ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
+        if (dialog->isVisible())
+            Leave(dialog);
+        QCoreApplication::processEvents();
+    };
+    std::string running;
+    kv::setModalDriver([&](QDialog& d) {
+        if (kv::RecordFormIn(&d) && d.isVisible())
+            tryFields(&d, QString::fromStdString(running) + " (modal)");
+        if (auto* w = dynamic_cast<kv::ModalWindow*>(&d); w && !w->isEnded())
+            w->endDialog(kv::IdCancel);
+        else if (d.isVisible())
+            d.reject();
+    });
+    for (const kv::commands::CommandRow& row : kv::commands::CommandTable()) {
+        const QString menu = row.menu ? QString::fromUtf8(row.menu) : QString();
+        if (!row.id || !(row.menus & kv::commands::kMenu4) || !(menu.startsWith("&Reports") || menu.startsWith("&Data")))
+            continue;
+        if (!doc_ || !main_->queryCommand(row.id).enabled())
+            continue;
+        running = std::to_string(row.id) + " " + kv::commands::CommandName(row.id).toStdString();
+        const std::set<QWidget*> open = TopLevels();
+        main_->executeCommand(row.id);
+        QCoreApplication::processEvents();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !open.count(w) && kv::RecordFormIn(w))
+                tryFields(w, QString::fromStdString(running));
+        ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
+        CloseTools();
+    }
+    EXPECT_TRUE(tried.join('\n').contains("Bit")) << "the bit form was not reached";
+    EXPECT_EQ(silent, QStringList()) << silent.join('\n').toStdString();
+}
+
 } // namespace
