@@ -1083,6 +1083,16 @@ protected:
             }
         if (!metric)
             TiffAtItsScale(frame, at240);
+        if (!ratioScales) {
+            // Ratio scales on again: the TIFF's stored scale is read as the
+            // 1:240 it was, not as a ratio of its inch text.
+            app_->m_fnRunOptionsSheet = [](CSystemOptionsSheet& sheet) {
+                sheet.m_values.m_bMetricStyleScales = true;
+                return true;
+            };
+            frame->executeCommand(6031);
+            TiffAtItsScale(frame, QStringLiteral("240"));
+        }
     }
 
     // Print to TIFF of the log at the list's 1:240 ("240", or "5" inches
