@@ -67,7 +67,7 @@ void CPrintToBMPDlg::LoadSettings() {
     m_bLegend = i("use legend");
     m_bDynaLegend = i("use dyna legend");
     // Scales are stored as ratios and shown in the scale style in force.
-    const bool ratio = m_strDbUnits.compare(u"M", Qt::CaseInsensitive) == 0 || m_bMetricStyle;
+    const bool ratio = RatioScales();
     auto scale = [&](const char* ratioKey, const char* textKey) {
         const int n = kv::print::StoredScaleRatio(ini, kSection, QString::fromLatin1(ratioKey),
                                                   QString::fromLatin1(textKey), ratio);
@@ -198,9 +198,11 @@ void CPrintToBMPDlg::KeepPrintLogChoices(const CExtLogPrintDlg& p) {
     w.i("EUB", p.m_bAerUwi);
 }
 
-int CPrintToBMPDlg::ScaleRatio(const QString& text) const {
-    return ScaleRatioFromText(text, m_strDbUnits.compare(u"M", Qt::CaseInsensitive) == 0 || m_bMetricStyle);
+bool CPrintToBMPDlg::RatioScales() const {
+    return m_strDbUnits.compare(u"M", Qt::CaseInsensitive) == 0 || m_bMetricStyle;
 }
+
+int CPrintToBMPDlg::ScaleRatio(const QString& text) const { return ScaleRatioFromText(text, RatioScales()); }
 
 bool CPrintToBMPDlg::Validate(QString* why) const {
     if (!(m_dMargin >= 0 && m_dMargin <= 1)) {
@@ -392,8 +394,7 @@ bool CPrintToBMPDlg::onInitDialog() {
         addString(IdPaper, p);
     for (const QString& t : TitleTypes())
         addString(IdTitleType, t);
-    const bool ratio = m_strDbUnits.compare(u"M", Qt::CaseInsensitive) == 0 || m_bMetricStyle;
-    for (const QString& s : kv::print::ScaleTexts(ratio)) {
+    for (const QString& s : kv::print::ScaleTexts(RatioScales())) {
         addString(IdScale, s);
         addString(IdCoreScale, s);
     }
