@@ -83,6 +83,12 @@ int ScaleRatioFromText(const QString& text, bool ratioScales) {
     return ok && inches >= 1e-4 && inches <= 1e6 ? std::max(0, ScaleRatioFromInches(inches)) : 0;
 }
 
+QString ScaleTextFromRatio(int ratio, bool ratioScales) {
+    if (ratio < 1)
+        return {};
+    return ratioScales ? QString::number(ratio) : QString::number(InchesFromScaleRatio(ratio), 'g', 6);
+}
+
 // A ratio of 0 (no scale) maps back to 0, as 0 inches maps to 0.
 double InchesFromScaleRatio(int ratio) { return ratio == 0 ? 0.0 : 1200.0 / ratio; }
 

@@ -37,6 +37,11 @@ double InchesFromScaleRatio(int ratio);
 // screen and every print alike: with ratio scales a ratio ("240", "1:240"),
 // else inches per 100 feet ("5", "5\""). 0 for a text that is no scale.
 int ScaleRatioFromText(const QString& text, bool ratioScales);
+// The text of a ratio 1:N as the scale lists write it, which
+// ScaleRatioFromText reads back as N: "240" with ratio scales, else inches
+// per 100 feet ("5"). Empty for no scale (N < 1). A scale is stored as its
+// ratio and written as text only to be shown.
+QString ScaleTextFromRatio(int ratio, bool ratioScales);
 
 // Names stored in the log configuration: "HS_HORIZONTAL" 0 ... "HS_DIAGCROSS"
 // 5, empty -1 (no hatch), other 0; "DASH" 1, "DOT" 2, "DASHDOT" 3,

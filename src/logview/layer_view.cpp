@@ -1,4 +1,5 @@
 #include "logview/layer_view.h"
+
 #include "app/well_cache.h"
 
 #include "common/device_units.h"
@@ -15,6 +16,7 @@
 #include "platform/sql_text.h"
 #include "schema/log_sets.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace kv;
@@ -681,6 +683,41 @@ int CLayerView::TakeLabelRoom(DC& dc, const Rect& box) const {
     }
     taken.push_back(d);
     return dc.dpToLp(QPoint(0, d.top)).y() - dc.dpToLp(QPoint(0, top)).y();
+}
+
+int CLayerView::TakeLabelRoomAcross(DC& dc, const Rect& box) const {
+    if (!m_pPane || !IsVertical() || box.isEmpty())
+        return 0;
+    const Rect d = dc.lpToDp(box).normalized();
+    const Rect data = GetDataRect();
+    if (d.bottom <= data.top || d.top >= data.bottom)
+        return 0;
+    std::vector<Rect>& taken = m_pPane->m_labelRoom;
+    const Rect layer = dc.lpToDp(m_rcLayer).normalized();
+    auto freeAt = [&](int dx) {
+        const Rect m(d.left + dx, d.top, d.right + dx, d.bottom);
+        if (dx != 0 && (m.left < layer.left || m.right > layer.right))
+            return false;
+        return std::none_of(taken.begin(), taken.end(), [&m](const Rect& r) {
+            return m.left < r.right && r.left < m.right && m.top < r.bottom && r.top < m.bottom;
+        });
+    };
+    // The places beside each label in the way, the nearest first.
+    int best = 0;
+    if (!freeAt(0)) {
+        std::vector<int> moves;
+        for (const Rect& r : taken)
+            if (d.top < r.bottom && r.top < d.bottom)
+                moves.insert(moves.end(), {r.right - d.left, r.left - d.right});
+        std::sort(moves.begin(), moves.end(), [](int a, int b) { return std::abs(a) < std::abs(b); });
+        for (int dx : moves)
+            if (freeAt(dx)) {
+                best = dx;
+                break;
+            }
+    }
+    taken.push_back(Rect(d.left + best, d.top, d.right + best, d.bottom));
+    return dc.dpToLp(QPoint(d.left + best, 0)).x() - dc.dpToLp(QPoint(d.left, 0)).x();
 }
 
 void CLayerView::KeepLabelRoom(DC& dc, const Rect& box) const {

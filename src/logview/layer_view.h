@@ -235,6 +235,11 @@ public:
     // would cut. The move in logical pixels (0 where the room is free); the
     // room the label takes is kept for those after it.
     int TakeLabelRoom(kv::DC& dc, const kv::Rect& box) const;
+    // The same for a label that names what lies at its depth (a plug's code,
+    // a test's number): it keeps its depth and moves across the layer to the
+    // nearest place clear of the labels written before it, or stands where
+    // it is when the layer has no such place. The move in logical pixels.
+    int TakeLabelRoomAcross(kv::DC& dc, const kv::Rect& box) const;
     // Keeps the room of a label written where it stands (one that does not
     // move), so that the labels taking room after it keep clear of it.
     void KeepLabelRoom(kv::DC& dc, const kv::Rect& box) const;

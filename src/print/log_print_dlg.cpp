@@ -61,7 +61,7 @@ kv::DialogTemplate PrintLogTemplate() {
     check(D::IdDynamicLegend, "Use Dynamic Legend", 64, 160);
     // Log.
     c.push_back({-1, Ctl::GroupBox, QStringLiteral("Log"), 240, 4, 220, 150});
-    label("Scale 1:", 244, 14, 30);
+    c.push_back({D::IdLogScaleLabel, Ctl::Static, QStringLiteral("Scale 1:"), 244, 16, 30, 10});
     c.push_back({D::IdLogScale, Ctl::ComboBox, {}, 276, 14, 60, 80});
     check(D::IdLogHeader, "Header", 344, 14, 50);
     check(D::IdLogFooter, "Footer", 400, 14, 50);
@@ -76,7 +76,7 @@ kv::DialogTemplate PrintLogTemplate() {
     c.push_back({D::IdLogWidth, Ctl::Static, {}, 244, 130, 120, 10});
     // Cores.
     c.push_back({-1, Ctl::GroupBox, QStringLiteral("Cores"), 240, 158, 220, 96});
-    label("Scale 1:", 244, 168, 30);
+    c.push_back({D::IdCoreScaleLabel, Ctl::Static, QStringLiteral("Scale 1:"), 244, 170, 30, 10});
     c.push_back({D::IdCoreScale, Ctl::ComboBox, {}, 276, 168, 60, 80});
     check(D::IdCoreHeader, "Header", 344, 168, 50);
     check(D::IdCoreFooter, "Footer", 400, 168, 50);
@@ -152,6 +152,13 @@ bool CExtLogPrintDlg::onInitDialog() {
         addString(IdCoreScale, scale);
         addString(IdLogScale, scale);
     }
+    // Inch scales are no ratio: the boxes say what their numbers are.
+    if (!RatioScales())
+        for (int id : {int(IdLogScaleLabel), int(IdCoreScaleLabel)}) {
+            setItemText(id, QStringLiteral("Inches:"));
+            if (QWidget* w = item(id))
+                w->setToolTip(QStringLiteral("Inches per 100 ft"));
+        }
     if (!m_strPrintQuality.isEmpty())
         addString(IdQuality, m_strPrintQuality);
     setCurSel(IdQuality, 0);
@@ -490,10 +497,10 @@ QStringList CExtLogPrintDlg::ScaleList(bool metricStyle) const {
 
 QString CExtLogPrintDlg::NormaliseScale(const QString& text) { return text.trimmed() + u' '; }
 
+bool CExtLogPrintDlg::RatioScales() const { return m_strUnits == u"M" || m_bMetricStyle; }
+
 QString CExtLogPrintDlg::ScaleText(int ratio, bool metricStyle) const {
-    if (m_strUnits == u"M" || metricStyle)
-        return QString::number(ratio) + u' ';
-    return NormaliseScale(QString::number(1200.0 / ratio, 'g', 6)); // inches per 100 ft
+    return NormaliseScale(ScaleTextFromRatio(ratio, m_strUnits == u"M" || metricStyle));
 }
 
 int CExtLogPrintDlg::ScaleRatio(const QString& text, bool metricStyle) const {
@@ -557,10 +564,11 @@ void CExtLogPrintDlg::LoadSettings() {
         m_bViews[size_t(i)] = flag(kViewKeys[i]);
     m_bLegend = flag("Legend");
     m_bDynamicLegend = yes("Dynamic Legend");
-    m_strLogScale = NormaliseScale(ini.readString(kSection, QStringLiteral("Log Scale"), QStringLiteral("240")));
-    // The log prints at its own scale unless the user picks another.
-    if (m_nDocScale > 0)
-        m_strLogScale = ScaleText(m_nDocScale, m_bMetricStyle);
+    // Scales are stored as ratios and shown in the scale style in force. The
+    // log prints at its own scale unless the user picks another.
+    const int logRatio = kv::print::StoredScaleRatio(ini, kSection, QStringLiteral("Log Scale Ratio"),
+                                                     QStringLiteral("Log Scale"), RatioScales());
+    m_strLogScale = ScaleText(m_nDocScale > 0 ? m_nDocScale : logRatio > 0 ? logRatio : 240, m_bMetricStyle);
     m_bLogHeader = flag("Log Header");
     m_bLogFooter = yes("Strip Log Footer");
     // The regular pages show the cored interval's accessories as the screen
@@ -573,7 +581,9 @@ void CExtLogPrintDlg::LoadSettings() {
             m_strPrintSection = line;
     m_dIntervalFrom = dbl("Interval From");
     m_dIntervalTo = dbl("Interval To");
-    m_strCoreScale = NormaliseScale(ini.readString(kSection, QStringLiteral("Core Scale"), QStringLiteral("120")));
+    const int coreRatio = kv::print::StoredScaleRatio(ini, kSection, QStringLiteral("Core Scale Ratio"),
+                                                      QStringLiteral("Core Scale"), RatioScales());
+    m_strCoreScale = ScaleText(coreRatio > 0 ? coreRatio : 120, m_bMetricStyle);
     m_bCoreHeader = flag("Core Header");
     m_bCoreFooter = yes("Core Log Footer");
     m_selectedCores.clear();
@@ -624,7 +634,8 @@ void CExtLogPrintDlg::SaveSettings(CPrinterSettings* printer) {
         i(kViewKeys[v], m_bViews[size_t(v)]);
     i("Legend", m_bLegend);
     yn("Dynamic Legend", m_bDynamicLegend);
-    s("Log Scale", m_strLogScale.trimmed());
+    kv::print::StoreScaleRatio(ini, kSection, QStringLiteral("Log Scale Ratio"), QStringLiteral("Log Scale"),
+                               ScaleRatio(m_strLogScale, m_bMetricStyle));
     i("Log Header", m_bLogHeader);
     yn("Strip Log Footer", m_bLogFooter);
     i("Core Acc In Regular Log", m_bCoreAccessories);
@@ -633,7 +644,8 @@ void CExtLogPrintDlg::SaveSettings(CPrinterSettings* printer) {
     s("Print Section", section.isEmpty() ? m_strPrintSection : section);
     d("Interval From", m_dIntervalFrom);
     d("Interval To", m_dIntervalTo);
-    s("Core Scale", m_strCoreScale.trimmed());
+    kv::print::StoreScaleRatio(ini, kSection, QStringLiteral("Core Scale Ratio"), QStringLiteral("Core Scale"),
+                               ScaleRatio(m_strCoreScale, m_bMetricStyle));
     i("Core Header", m_bCoreHeader);
     yn("Core Log Footer", m_bCoreFooter);
     for (int c = 0; c < 20; ++c)

@@ -31,7 +31,8 @@ public:
         IdCoreHeader = 1768, IdCoreFooter = 1770, IdCores = 1765, IdFormationTops = 1762, IdBlankFirst = 10615,
         IdOverlap = 10474, IdMargin = 10608, IdMethodDefault = 10488, IdMethodPixel = 10490, IdMethodMeta = 10491,
         IdColorAuto = 10487, IdColorColor = 1311, IdColorMono = 10489, IdQuality = 10636, IdCustomTitle = 11310,
-        IdIntervalPerPage = 10616, IdPrinterName = 10841, IdLogWidth = 10772, IdPrinterSetup = 1026
+        IdIntervalPerPage = 10616, IdPrinterName = 10841, IdLogWidth = 10772, IdPrinterSetup = 1026,
+        IdLogScaleLabel = 10995, IdCoreScaleLabel = 10996
     };
     explicit CExtLogPrintDlg(QWidget* parent = nullptr);
     ~CExtLogPrintDlg() override;
@@ -131,6 +132,9 @@ public:
     int ScaleRatio(const QString& text, bool metricStyle = false) const;
     // The scale text of a ratio 1:N in the log's scale list.
     QString ScaleText(int ratio, bool metricStyle = false) const;
+    // Whether the scales are ratios 1:N (a metric log, or ratio scales on),
+    // else inches per 100 ft.
+    bool RatioScales() const;
 
     // Interplay of the controls.
     void CheckTitle(int which); // 0 strip log, 1 core, 2 alternate core, 3 bore hole

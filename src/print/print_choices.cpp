@@ -2,6 +2,7 @@
 
 #include "common/date_format.h"
 #include "common/dyna_database.h"
+#include "common/units.h"
 #include "platform/db_error.h"
 #include "platform/ini_file.h"
 #include "platform/interaction.h"
@@ -251,6 +252,20 @@ QStringList ScaleTexts(bool ratio) {
         for (const char* r : inches)
             out << QString::fromLatin1(r) + u' ';
     return out;
+}
+
+int StoredScaleRatio(const kv::IniFile& ini, const QString& section, const QString& ratioKey,
+                     const QString& textKey, bool ratioScales) {
+    if (const int ratio = ini.readInt(section, ratioKey, 0); ratio > 0)
+        return ratio;
+    return ScaleRatioFromText(ini.readString(section, textKey), ratioScales);
+}
+
+void StoreScaleRatio(kv::IniFile& ini, const QString& section, const QString& ratioKey, const QString& textKey,
+                     int ratio) {
+    if (ratio > 0)
+        ini.writeInt(section, ratioKey, ratio);
+    ini.writeString(section, textKey, QString());
 }
 
 QStringList SectionLineTexts(const SectionDepths& s) {

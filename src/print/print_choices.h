@@ -16,6 +16,10 @@ class CDynaDatabase;
 
 class QPrinter;
 
+namespace kv {
+class IniFile;
+}
+
 namespace kv::print {
 
 // A measured depth in the log's current depth mode.
@@ -75,6 +79,16 @@ double PaperExtentMetres(const QString& paper, bool vertical);
 // The scale lists of the print dialogs, each entry ending in one blank:
 // ratios 1:N, or inches per 100 feet.
 QStringList ScaleTexts(bool ratio);
+
+// A print dialog's stored scale 1:N: its ratio key; in a settings file
+// written before the ratio was stored, its text key read as it was read then
+// (in the scale style in force); 0 when neither holds a scale.
+int StoredScaleRatio(const kv::IniFile& ini, const QString& section, const QString& ratioKey,
+                     const QString& textKey, bool ratioScales);
+// Stores the ratio under its key and drops the text key of earlier files, so
+// that no later style reads it again.
+void StoreScaleRatio(kv::IniFile& ini, const QString& section, const QString& ratioKey, const QString& textKey,
+                     int ratio);
 
 // The section list: "None", "User-defined Interval", then the today, well
 // and lithology sections with their depths.

@@ -1,5 +1,6 @@
 #include "print/report_data.h"
 
+#include "common/dyna_database.h"
 #include "common/dyna_recordset.h"
 #include "common/number_text.h"
 #include "platform/db_error.h"
@@ -44,6 +45,8 @@ bool CRptDataGroup::OpenSet(CDynaRecordset& set, const QString& sort, const QStr
             m_bNoRows = true;
             return false;
         }
+        while (!set.IsEOF() && !set.IsBOF() && !RowOfTheDay())
+            set.MoveNext();
         m_bNoRows = set.IsEOF() || set.IsBOF();
         return true;
     } catch (const kv::DbError& e) {
@@ -57,7 +60,9 @@ bool CRptDataGroup::MoveNext() {
     if (!m_pSet || !m_pSet->IsOpen() || m_pSet->IsEOF() || m_pSet->IsBOF())
         return false;
     try {
-        m_pSet->MoveNext();
+        do
+            m_pSet->MoveNext();
+        while (!m_pSet->IsEOF() && !m_pSet->IsBOF() && !RowOfTheDay());
     } catch (const kv::DbError&) {
         return false;
     }
@@ -224,6 +229,8 @@ private:
 class CRptWorkScheduleSet : public CRptDataGroup {
 public:
     bool Open() override { return OpenSet(m_set, QStringLiteral("TOP_DEPTH")); }
+    // A report day's page lists the work begun by that day.
+    bool RowOfTheDay() override { return !AfterReportDay(m_set.m_START_DATE); }
     QString GetFieldText(const QString& f) override {
         if (m_bNoRows)
             return {};
@@ -247,7 +254,32 @@ private:
 
 class CRptMudSet : public CRptDataGroup {
 public:
-    bool Open() override { return OpenSet(m_set, QStringLiteral("TOP_DEPTH")); }
+    // A report day's page lists the fluids of the hole drilled by then: an
+    // interval that begins below the day's depth is a later day's.
+    bool Open() override {
+        m_dayDepth.reset();
+        if (ReportDate() && m_pDatabase && !m_strUwi.isEmpty()) {
+            try {
+                // The day as the morning report's own group reads it.
+                const auto rows = m_pDatabase->selectTexts(
+                    QStringLiteral("SELECT MAX(REPORT_DEPTH) FROM KV_MORNING_REPORT WHERE UWI = ? AND REPORT_DATE = ") +
+                        kv::sqlQuote(m_strReportDay),
+                    {m_strUwi});
+                bool ok = false;
+                const double depth = rows.empty() ? 0.0 : rows.front().value(0).toDouble(&ok);
+                if (ok)
+                    m_dayDepth = depth;
+            } catch (const kv::DbError& e) {
+                m_bNoRows = true;
+                kv::ui().messageBox(e.text(), {}, kv::mb::IconError);
+                return false;
+            }
+        }
+        return OpenSet(m_set, QStringLiteral("TOP_DEPTH"));
+    }
+    bool RowOfTheDay() override {
+        return !m_dayDepth || m_set.m_TOP_DEPTH.IsNull() || m_set.m_TOP_DEPTH.m_dValue < *m_dayDepth;
+    }
     QString GetFieldText(const QString& f) override {
         if (m_bNoRows)
             return {};
@@ -261,6 +293,7 @@ public:
 
 private:
     CMudTypeSet m_set;
+    std::optional<double> m_dayDepth; // the report day's depth
 };
 
 class CRptFormationSet : public CRptDataGroup {
@@ -388,6 +421,8 @@ public:
         if (f == u"job no") return s.m_JOB_ID;
         if (f == u"run no") return s.m_RUN_NO.m_strText;
         if (f == u"date") return FormatDate(s.m_ON_BOTTOM_DATE);
+        if (f == u"temp" && s.m_RM_BH_TEMP.IsNull())
+            return {}; // no unit alone
         if (f == u"temp")
             return s.m_RM_BH_TEMP.m_strText + QStringLiteral(" \u00B0") +
                    (m_strDepthSuffix.compare(u" m", Qt::CaseInsensitive) == 0 ? QStringLiteral("C")

@@ -41,6 +41,9 @@ public:
     QString m_strReportDay;
 
 protected:
+    // Whether the current row belongs on the report day's page (a row of a
+    // later day does not); opening and moving pass over the others.
+    virtual bool RowOfTheDay() { return true; }
     // Opens `set` with the well's filter (and `extraFilter` after it) and `sort`.
     bool OpenSet(CDynaRecordset& set, const QString& sort, const QString& extraFilter = {});
     QString Depth(const CNumberText& n) const;

@@ -577,8 +577,10 @@ void CRptDrawData::Draw(kv::DC& dc, bool row) {
     if (m_strText.isEmpty())
         return;
     const int x = row ? m_x + m_nRowDX : m_x, y = row ? m_y + m_nRowDY : m_y;
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        DrawAt(dc, x, y + int(i) * m_nLineStep, lines[i]);
+    const qsizetype from = std::min<qsizetype>(std::max(0, m_nSkipLines), lines.size());
+    const qsizetype to = std::min<qsizetype>(lines.size(), from + std::max(0, m_nMaxLines));
+    for (qsizetype i = from; i < to; ++i)
+        DrawAt(dc, x, y + int(i - from) * m_nLineStep, lines[i]);
 }
 
 void CRptDrawBitMap::Draw(kv::DC& dc, bool) {
@@ -929,8 +931,31 @@ void CRptPane::Draw(kv::DC& dc) {
             data->m_nLineStep = bp.m_nRowStep;
             const int room = bp.m_cx - data->m_x - bp.m_nRowStep / 2;
             data->m_nWrapWidth = rows && data->m_strAlign == u"r" && room > 0 ? room : 0;
+            data->m_nSkipLines = 0;
+            data->m_nMaxLines = INT_MAX;
         }
-    int offset = rows && !m_pDataGroup->m_bNoRows ? RowLines(dc) * bp.m_nRowStep : 0;
+    int offset = 0;
+    m_nLinesDrawn = 0;
+    if (rows && !m_pDataGroup->m_bNoRows) {
+        // The first row from the line a page before left off, as many lines
+        // as the frame holds; the rest goes on on a further page.
+        const int skip = m_bContinueRows ? m_nFirstLine : 0;
+        const int lines = std::max(1, RowLines(dc) - skip);
+        int fit = lines;
+        while (m_bContinueRows && fit > 1 && RowBottom(0, fit) > bp.m_cy)
+            --fit;
+        for (auto& cmd : m_commands)
+            if (auto* data = dynamic_cast<CRptDrawData*>(cmd.get())) {
+                data->m_nSkipLines = skip;
+                data->m_nMaxLines = fit;
+            }
+        if (fit < lines) {
+            m_nLinesDrawn = fit;
+            m_bMoreRows = true;
+            m_nRowsDrawn = 0;
+        }
+        offset = fit * bp.m_nRowStep;
+    }
     if (!m_bColourBarAllowed)
         m_bColourBar = false;
     bool haveMetafile = false;
@@ -963,7 +988,12 @@ void CRptPane::Draw(kv::DC& dc) {
         bar.m_bBitmapUnits = m_bBitmapUnits;
         bar.Draw(dc, false);
     }
-    if (rows) {
+    for (auto& cmd : m_commands)
+        if (auto* data = dynamic_cast<CRptDrawData*>(cmd.get())) {
+            data->m_nSkipLines = 0;
+            data->m_nMaxLines = INT_MAX;
+        }
+    if (rows && m_nLinesDrawn == 0) {
         for (int r = 1; m_pDataGroup->MoveNext(); ++r) {
             const int lines = RowLines(dc);
             if (m_bContinueRows && RowBottom(offset, lines) > bp.m_cy) {
@@ -1152,8 +1182,16 @@ bool CReportPage::HasMoreRows() const {
 void CReportPage::ContinueRows() {
     m_bContinuation = true;
     for (auto& pane : m_panes)
-        if (pane->m_bMoreRows)
-            pane->m_nFirstRow += pane->m_nRowsDrawn;
+        if (pane->m_bMoreRows) {
+            // A row cut at the frame goes on from its next line; after
+            // whole rows, the next row starts at its first.
+            if (pane->m_nLinesDrawn > 0) {
+                pane->m_nFirstLine += pane->m_nLinesDrawn;
+            } else {
+                pane->m_nFirstRow += pane->m_nRowsDrawn;
+                pane->m_nFirstLine = 0;
+            }
+        }
 }
 
 QSize CReportPage::DrawnSize(kv::DC& dc) const {

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <array>
+#include <climits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -148,6 +149,9 @@ public:
     // lines this far apart.
     int m_nWrapWidth = 0;
     int m_nLineStep = 0;
+    // The row's lines drawn: from this one, at most this many.
+    int m_nSkipLines = 0;
+    int m_nMaxLines = INT_MAX;
 };
 
 class CRptDrawBitMap : public CRptCommand {
@@ -243,6 +247,10 @@ public:
     int m_nFirstRow = 0;
     int m_nRowsDrawn = 0;
     bool m_bMoreRows = false;
+    // A first row longer than the frame (a long summary) is drawn as far as
+    // the frame reaches, and goes on on the further page from this line.
+    int m_nFirstLine = 0;
+    int m_nLinesDrawn = 0; // of a row so cut: its lines this page drew
 
 private:
     // How far below the pane's top the texts of a row reach that starts

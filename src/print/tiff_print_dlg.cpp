@@ -66,12 +66,23 @@ void CPrintToBMPDlg::LoadSettings() {
         m_views[size_t(v)] = i(kViewKeys[v]);
     m_bLegend = i("use legend");
     m_bDynaLegend = i("use dyna legend");
-    m_strScale = s("scale");
+    // Scales are stored as ratios and shown in the scale style in force.
+    const bool ratio = RatioScales();
+    auto scale = [&](const char* ratioKey, const char* textKey) {
+        const int n = kv::print::StoredScaleRatio(ini, kSection, QString::fromLatin1(ratioKey),
+                                                  QString::fromLatin1(textKey), ratio);
+        return n > 0 ? ScaleTextFromRatio(n, ratio) + u' ' : QString();
+    };
+    m_strScale = scale("scale ratio", "scale");
     m_bHeader = i("use header");
     m_strPrintSection = s("Print Section", QStringLiteral("User-defined Interval"));
     m_dFrom = d("from");
     m_dTo = d("to");
-    m_strCoreScale = s("core scale");
+    // An interval is of the well it was chosen for: another well's depths
+    // (a metric well's metres for a well in feet) start from this log's.
+    if (const QString well = s("interval uwi"); !well.isEmpty() && !m_strUwi.isEmpty() && well != m_strUwi)
+        m_dFrom = m_dTo = -1;
+    m_strCoreScale = scale("core scale ratio", "core scale");
     m_bCoreHeader = i("use core header");
     m_selectedCores.clear();
     for (int c = 0; c < 20; ++c) {
@@ -90,14 +101,10 @@ void CPrintToBMPDlg::LoadSettings() {
         if (m_nPaper < 0) // a paper of the printer's own size: letter as it lies
             m_nPaper = std::max<int>(0, Papers().indexOf(kv::print::TemplatePaper(m_strPaperText)));
     }
-    const bool ratio = m_strDbUnits.compare(u"M", Qt::CaseInsensitive) == 0 || m_bMetricStyle;
-    if (m_strScale.trimmed().isEmpty()) {
-        // The log's own scale, written as the list writes it.
-        const int scale = m_nDocScale > 0 ? m_nDocScale : 240;
-        m_strScale = (ratio ? QString::number(scale) : QString::number(InchesFromScaleRatio(scale), 'g', 6)) + u' ';
-    }
+    if (m_strScale.trimmed().isEmpty()) // the log's own scale
+        m_strScale = ScaleTextFromRatio(m_nDocScale > 0 ? m_nDocScale : 240, ratio) + u' ';
     if (m_strCoreScale.trimmed().isEmpty())
-        m_strCoreScale = ratio ? QStringLiteral("120 ") : QStringLiteral("10 ");
+        m_strCoreScale = ScaleTextFromRatio(120, ratio) + u' ';
     if (m_bHeader < 0)
         m_bHeader = 1;
     if (m_dFrom < 0 && m_dTo < 0) {
@@ -147,12 +154,15 @@ void CPrintToBMPDlg::SaveSettings() const {
         w.i(kViewKeys[v], m_views[size_t(v)]);
     w.i("use legend", m_bLegend);
     w.i("use dyna legend", m_bDynaLegend);
-    w.s("scale", m_strScale.trimmed());
+    kv::print::StoreScaleRatio(w.ini, kSection, QStringLiteral("scale ratio"), QStringLiteral("scale"),
+                               ScaleRatio(m_strScale));
     w.i("use header", m_bHeader);
     w.s("Print Section", m_strPrintSection);
     w.d("from", m_dFrom);
     w.d("to", m_dTo);
-    w.s("core scale", m_strCoreScale.trimmed());
+    w.s("interval uwi", m_strUwi);
+    kv::print::StoreScaleRatio(w.ini, kSection, QStringLiteral("core scale ratio"), QStringLiteral("core scale"),
+                               ScaleRatio(m_strCoreScale));
     w.i("use core header", m_bCoreHeader);
     w.cores(m_selectedCores);
     w.i("formation tops", m_bTops);
@@ -171,12 +181,15 @@ void CPrintToBMPDlg::KeepPrintLogChoices(const CExtLogPrintDlg& p) {
     w.s("title page line 2", p.m_strComment2);
     w.i("use legend", p.m_bLegend);
     w.i("use dyna legend", p.m_bDynamicLegend);
-    w.s("scale", p.m_strLogScale.trimmed());
+    kv::print::StoreScaleRatio(w.ini, kSection, QStringLiteral("scale ratio"), QStringLiteral("scale"),
+                               p.ScaleRatio(p.m_strLogScale, p.m_bMetricStyle));
     w.i("use header", p.m_bLogHeader);
     w.s("Print Section", p.m_strPrintSection);
     w.d("from", p.m_dIntervalFrom);
     w.d("to", p.m_dIntervalTo);
-    w.s("core scale", p.m_strCoreScale.trimmed());
+    w.s("interval uwi", p.m_strUwi);
+    kv::print::StoreScaleRatio(w.ini, kSection, QStringLiteral("core scale ratio"), QStringLiteral("core scale"),
+                               p.ScaleRatio(p.m_strCoreScale, p.m_bMetricStyle));
     w.i("use core header", p.m_bCoreHeader);
     w.cores(p.m_selectedCores);
     w.i("formation tops", p.m_bFormationTops);
@@ -185,9 +198,11 @@ void CPrintToBMPDlg::KeepPrintLogChoices(const CExtLogPrintDlg& p) {
     w.i("EUB", p.m_bAerUwi);
 }
 
-int CPrintToBMPDlg::ScaleRatio(const QString& text) const {
-    return ScaleRatioFromText(text, m_strDbUnits.compare(u"M", Qt::CaseInsensitive) == 0 || m_bMetricStyle);
+bool CPrintToBMPDlg::RatioScales() const {
+    return m_strDbUnits.compare(u"M", Qt::CaseInsensitive) == 0 || m_bMetricStyle;
 }
+
+int CPrintToBMPDlg::ScaleRatio(const QString& text) const { return ScaleRatioFromText(text, RatioScales()); }
 
 bool CPrintToBMPDlg::Validate(QString* why) const {
     if (!(m_dMargin >= 0 && m_dMargin <= 1)) {
@@ -379,8 +394,7 @@ bool CPrintToBMPDlg::onInitDialog() {
         addString(IdPaper, p);
     for (const QString& t : TitleTypes())
         addString(IdTitleType, t);
-    const bool ratio = m_strDbUnits.compare(u"M", Qt::CaseInsensitive) == 0 || m_bMetricStyle;
-    for (const QString& s : kv::print::ScaleTexts(ratio)) {
+    for (const QString& s : kv::print::ScaleTexts(RatioScales())) {
         addString(IdScale, s);
         addString(IdCoreScale, s);
     }

@@ -37,6 +37,9 @@ public:
     double m_dLogWidth = 0;
     bool m_bMetricStyle = false;
     int m_bPreview = 0;
+    // Whether the scales are ratios 1:N (a metric database, or ratio scales
+    // on), else inches per 100 ft.
+    bool RatioScales() const;
     // The ratio 1:N of a scale text as this dialog's lists write it (0: none).
     int ScaleRatio(const QString& text) const;
 

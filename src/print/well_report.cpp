@@ -11,6 +11,7 @@
 #include "schema/well_sets.h"
 
 #include <QDir>
+#include <QImage>
 #include <QFileInfo>
 
 #include <memory>
@@ -61,7 +62,7 @@ QString FindTemplate(const QStringList& folders, const QString& units, const QSt
 
 Result PrintWellReport(CDynaDatabase* db, const QString& uwi, const QString& units, const QString& kind,
                        const QString& templatePath, const QString& homeDir, IPageSink& sink,
-                       kv::ProgressSink* progress) {
+                       kv::ProgressSink* progress, PageRange range) {
     Result result;
     try {
         if (!kv::MayReadWellOrSay(db, uwi, QStringLiteral("Not printed"), &result.message))
@@ -124,18 +125,29 @@ Result PrintWellReport(CDynaDatabase* db, const QString& uwi, const QString& uni
         result.message = QStringLiteral("Could not start print job.");
         return result;
     }
+    // A page outside the range is laid out all the same, off the paper, so
+    // that the pages after it go on where it ends.
+    QImage scratch = kv::makeImage(1, 1, std::max(1, sink.Dpi()));
+    int number = 0, printed = 0;
     for (size_t i = 0; i < pages.size(); ++i) {
         // Rows beyond a frame (many bits, stations or days) go on on further
         // pages of the same template.
         for (bool first = true; first || pages[i]->HasMoreRows(); first = false) {
             if (!first)
                 pages[i]->ContinueRows();
+            if (!range.holds(++number)) {
+                kv::DC off(&scratch);
+                off.setPrinting(true);
+                pages[i]->LayoutPanes(off);
+                continue;
+            }
             kv::DC* dc = sink.BeginPage();
             if (!dc) {
                 sink.Abort();
                 result.message = QStringLiteral("Could not start a page.");
                 return result;
             }
+            ++printed;
             dc->fillSolidRect(kv::Rect(0, 0, sink.Width(), sink.Height()), kv::kWhite);
             dc->saveDC();
             pages[i]->LayoutPanes(*dc);
@@ -149,12 +161,21 @@ Result PrintWellReport(CDynaDatabase* db, const QString& uwi, const QString& uni
         if (progress)
             progress->progress(0.2 + 0.8 * double(i + 1) / double(pages.size()));
     }
+    if (printed == 0) {
+        sink.Abort();
+        result.message = QStringLiteral("Nothing was printed: the report has %1 page(s), none from %2 to %3.")
+                             .arg(number)
+                             .arg(range.from)
+                             .arg(range.to);
+        return result;
+    }
     sink.EndDocument();
     if (progress)
         progress->progress(1.0);
     result.ok = true;
     result.message = ReportTitle(kind) + QStringLiteral(" of well ") + uwi + QStringLiteral(" printed") +
-                     (kind == QLatin1String("morning") && days.size() > 1
+                     (printed < number ? QStringLiteral(" (%1 of its %2 pages).").arg(printed).arg(number)
+                      : kind == QLatin1String("morning") && days.size() > 1
                           ? QStringLiteral(" (%1 report days, a page each).").arg(days.size())
                           : QStringLiteral("."));
     return result;

@@ -5,6 +5,8 @@
 // wells) and printed through the program's page sinks: a printer or a PDF.
 #include <QString>
 
+#include <algorithm>
+
 class CDynaDatabase;
 class IPageSink;
 
@@ -29,9 +31,17 @@ struct Result {
     bool ok = false;
     QString message;
 };
-// Prints the report of the well on one page of the sink.
+// The pages chosen to print, counted from 1 over the whole report; 0 to 0
+// (or a range past its end) prints them all.
+struct PageRange {
+    int from = 0, to = 0;
+    bool all() const { return from <= 0 && to <= 0; }
+    bool holds(int page) const { return all() || (page >= std::max(1, from) && (to <= 0 || page <= to)); }
+};
+// Prints the report of the well: a page per report day (and the pages its
+// rows go on on), those of the range only.
 Result PrintWellReport(CDynaDatabase* db, const QString& uwi, const QString& units, const QString& kind,
                        const QString& templatePath, const QString& homeDir, IPageSink& sink,
-                       kv::ProgressSink* progress = nullptr);
+                       kv::ProgressSink* progress = nullptr, PageRange range = {});
 
 } // namespace kv::reports

@@ -75,6 +75,13 @@ TEST(Units, ScaleRatios) {
                           Case{"5", true, 5}, Case{"0", true, 0}, Case{"0", false, 0}, Case{"-5", false, 0},
                           Case{"abc", true, 0}, Case{"", false, 0}})
         EXPECT_EQ(ScaleRatioFromText(QLatin1String(c.text), c.ratio), c.scale) << c.text << " " << c.ratio;
+    // Every ratio of the lists, and odd ones, read back from its text in either style.
+    EXPECT_EQ(ScaleTextFromRatio(240, false), QStringLiteral("5"));
+    EXPECT_EQ(ScaleTextFromRatio(120, true), QStringLiteral("120"));
+    EXPECT_EQ(ScaleTextFromRatio(0, true), QString());
+    for (int n : {1, 5, 7, 10, 48, 96, 120, 240, 360, 480, 1200, 2400, 4800, 5000})
+        for (bool ratio : {true, false})
+            EXPECT_EQ(ScaleRatioFromText(ScaleTextFromRatio(n, ratio), ratio), n) << n << " " << ratio;
 }
 
 TEST(Units, StyleNames) {

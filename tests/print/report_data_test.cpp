@@ -88,6 +88,12 @@ TEST_F(ReportData, RowsDatesAndSuffixes) {
     ASSERT_TRUE(wl->Open());
     EXPECT_EQ(wl->GetFieldText(QStringLiteral("TEMP")), QStringLiteral("65 \u00B0C"));
     EXPECT_EQ(wl->GetFieldText(QStringLiteral("tool type")), QStringLiteral("DLL"));
+    wl->Close();
+    // A run without a temperature prints none, not the unit alone.
+    Exec("INSERT INTO KV_WELL_LOG_TRIP (UWI, JOB_ID, RUN_NO) VALUES ('100010200304W500', 'J2', 2)");
+    ASSERT_TRUE(wl->Open());
+    ASSERT_TRUE(wl->MoveNext());
+    EXPECT_EQ(wl->GetFieldText(QStringLiteral("temp")), QString());
 
     auto mud = Group("mud");
     ASSERT_TRUE(mud->Open());

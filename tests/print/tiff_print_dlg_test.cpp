@@ -1,6 +1,8 @@
 // The Print to TIFF dialog's values: first use, settings read back, the
 // header template per title type and the texts of the chosen cores.
 #include "platform/profile.h"
+#include "common/units.h"
+#include "print/log_print_dlg.h"
 #include "print/tiff_print_dlg.h"
 #include "schema/well_sets.h"
 #include "support/recording_ui.h"
@@ -86,8 +88,112 @@ TEST_F(TiffDlg, FirstUseStartsFromTheLogThenRoundTrips) {
     EXPECT_EQ(e.m_bLogo, 1);
     EXPECT_EQ(e.m_bLegend, 0); // unchecked once stored
     EXPECT_EQ(e.m_views[3], 1);
-    EXPECT_EQ(e.m_strScale, QStringLiteral("240"));
+    EXPECT_EQ(e.m_strScale, QStringLiteral("240 "));
     EXPECT_DOUBLE_EQ(e.m_dMargin, 0.5);
+}
+
+// Print Log and Print to TIFF one after the other, of a metric and a feet
+// log, with ratio scales on and off: each shows the scales chosen last in
+// the style in force and prints the log and its core pages at them.
+TEST_F(TiffDlg, ScalesKeepTheirRatioAcrossLogsAndStyles) {
+    const QString section = QStringLiteral("Quillane Print Settings");
+    {
+        // Nothing stored: the core pages start at 1:120 in every style.
+        CExtLogPrintDlg p;
+        p.m_strUnits = QStringLiteral("I");
+        p.LoadSettings();
+        EXPECT_EQ(p.m_strCoreScale, QStringLiteral("10 "));
+        CLogPrintOptions o;
+        ASSERT_TRUE(p.Build(o));
+        EXPECT_EQ(o.m_nCoreScale, 120);
+    }
+    struct Step {
+        const char* units;
+        bool ratioStyle;
+        int log, core; // the scales the user picks in this step
+    };
+    int log = 0, core = 120; // chosen last
+    for (const Step& step : {Step{"M", true, 480, 96}, Step{"I", false, 240, 120}, Step{"I", true, 1200, 48},
+                             Step{"I", false, 480, 240}, Step{"M", false, 240, 120}, Step{"I", true, 240, 96}}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(step.units)).arg(step.ratioStyle).toStdString());
+        const bool ratio = QLatin1String(step.units) == u"M" || step.ratioStyle;
+        // Print Log: the log's own scale and the core scale chosen last.
+        CExtLogPrintDlg p;
+        p.m_strUnits = QString::fromLatin1(step.units);
+        p.m_bMetricStyle = step.ratioStyle;
+        p.m_nDocScale = 240;
+        p.LoadSettings();
+        EXPECT_EQ(p.ScaleRatio(p.m_strLogScale, p.m_bMetricStyle), 240);
+        EXPECT_EQ(p.m_strCoreScale.trimmed(), ScaleTextFromRatio(core, ratio));
+        p.m_strLogScale = p.ScaleText(step.log, p.m_bMetricStyle);
+        CLogPrintOptions o;
+        ASSERT_TRUE(p.Build(o));
+        EXPECT_EQ(o.m_nLogScale, step.log);
+        EXPECT_EQ(o.m_nCoreScale, core);
+        p.m_strCoreScale = p.ScaleText(step.core, p.m_bMetricStyle);
+        ASSERT_TRUE(p.Build(o));
+        EXPECT_EQ(o.m_nCoreScale, step.core);
+        p.SaveSettings();
+        CPrintToBMPDlg::KeepPrintLogChoices(p);
+        log = step.log, core = step.core;
+        // Print to TIFF right after: what Print Log printed, in its style.
+        CPrintToBMPDlg t;
+        t.m_strDbUnits = p.m_strUnits;
+        t.m_bMetricStyle = step.ratioStyle;
+        t.LoadSettings();
+        EXPECT_EQ(t.m_strScale, ScaleTextFromRatio(log, ratio) + u' ');
+        EXPECT_EQ(t.ScaleRatio(t.m_strCoreScale), core);
+        EXPECT_TRUE(CPrintToBMPDlg::CoreCaption("1", "0", "1", "1", "", p.m_strUnits, t.ScaleRatio(t.m_strCoreScale))
+                        .title.startsWith(QStringLiteral("Expanded Core Log (1:%1)").arg(core)));
+        // A TIFF of its own scales, read by the next step in its style.
+        t.m_strScale = ScaleTextFromRatio(step.log * 2, ratio);
+        t.m_strCoreScale = ScaleTextFromRatio(step.core, ratio);
+        ASSERT_TRUE(t.OnOK(nullptr));
+        CPrintToBMPDlg again;
+        again.m_strDbUnits = QLatin1String(step.units) == u"M" ? QStringLiteral("I") : QStringLiteral("M");
+        again.m_bMetricStyle = !step.ratioStyle;
+        again.LoadSettings();
+        EXPECT_EQ(again.ScaleRatio(again.m_strScale), step.log * 2);
+        EXPECT_EQ(again.ScaleRatio(again.m_strCoreScale), step.core);
+        // Stored as ratios only.
+        for (const char* key : {"scale", "core scale"})
+            EXPECT_EQ(kv::profile().readString(QStringLiteral("BMP Print Settings"), QLatin1String(key), "none"), "none");
+        EXPECT_EQ(kv::profile().readString(section, QStringLiteral("Core Scale"), "none"), "none");
+    }
+
+    // A settings file written before: its texts read as they were read then,
+    // in the style in force, and written anew as ratios.
+    kv::setProfilePath(dir.filePath("earlier.ini"));
+    kv::profile().writeString(section, QStringLiteral("Core Scale"), QStringLiteral("48"));
+    kv::profile().writeString(QStringLiteral("BMP Print Settings"), QStringLiteral("scale"), QStringLiteral("2.5"));
+    kv::profile().writeString(QStringLiteral("BMP Print Settings"), QStringLiteral("core scale"), QStringLiteral("10"));
+    CExtLogPrintDlg p;
+    p.m_strUnits = QStringLiteral("I");
+    p.LoadSettings();
+    EXPECT_EQ(p.m_strCoreScale, QStringLiteral("48 "));
+    p.SaveSettings();
+    EXPECT_EQ(kv::profile().readInt(section, QStringLiteral("Core Scale Ratio"), 0), 25);
+    CPrintToBMPDlg t;
+    t.m_strDbUnits = QStringLiteral("I");
+    t.LoadSettings();
+    EXPECT_EQ(t.ScaleRatio(t.m_strScale), 480);
+    EXPECT_EQ(t.ScaleRatio(t.m_strCoreScale), 120);
+    t.SaveSettings();
+    EXPECT_EQ(kv::profile().readInt(QStringLiteral("BMP Print Settings"), QStringLiteral("scale ratio"), 0), 480);
+    EXPECT_EQ(kv::profile().readString(QStringLiteral("BMP Print Settings"), QStringLiteral("scale"), "none"), "none");
+
+    // The interval is the well's it was chosen for: another well's log
+    // starts from its own window.
+    t.m_strUwi = QStringLiteral("METRIC-1");
+    t.m_dFrom = 1800, t.m_dTo = 1830;
+    t.SaveSettings();
+    for (const char* uwi : {"METRIC-1", "FEET-1"}) {
+        CPrintToBMPDlg other;
+        other.m_strUwi = QLatin1String(uwi);
+        other.m_dViewTop = 5000, other.m_dViewBottom = 5100;
+        other.LoadSettings();
+        EXPECT_DOUBLE_EQ(other.m_dFrom, QLatin1String(uwi) == u"FEET-1" ? 5000 : 1800) << uwi;
+    }
 }
 
 TEST_F(TiffDlg, TitleTypesAndHorizontalLogs) {

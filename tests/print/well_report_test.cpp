@@ -153,27 +153,27 @@ TEST_F(MorningAndWellEnd, TheMorningReportShowsTheDayWhole) {
     // "Progress:" has its value right of it, on the day's fourth line.
     EXPECT_GT(DarkIn(page, Mm(12 + 127, 91 + 21, 40, 3.5)), 20);
     // Every gas of the day prints, C2 to nC5 each in its column.
-    const QRect gases = Mm(12 + 78, 182 + 9, 100, 3.5);
+    const QRect gases = Mm(12 + 78, 186 + 9, 100, 3.5);
     EXPECT_EQ(DarkIn(page, gases), 0);
     tdb->execute("UPDATE KV_GAS_SUMMARY SET C2_MIN = 100, C2_MAX = 200, C3_MIN = 10, C3_MAX = 20, IC4_MIN = 0.1, "
                  "IC4_MAX = 0.4, NC4_MIN = 0.2, NC4_MAX = 0.5, IC5_MIN = 0.05, IC5_MAX = 0.1, NC5_MIN = 0.01, "
                  "NC5_MAX = 0.02");
     const QImage all = Page("morning");
     for (double column : {78, 95, 112, 129, 146, 163})
-        EXPECT_GT(DarkIn(all, Mm(12 + column, 182 + 9, 14, 3.5)), 20) << "column at " << column << " mm";
+        EXPECT_GT(DarkIn(all, Mm(12 + column, 186 + 9, 14, 3.5)), 20) << "column at " << column << " mm";
     // A long remark has a line of its own below the figures, inside the frame.
     tdb->execute("UPDATE KV_GAS_SUMMARY SET REMARK = 'Connection gas 45 units at 7150 ft, trip gas 55 units at "
                  "8450 ft, background 12 units'");
     const QImage remark = Page("morning");
     if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
         remark.save("/tmp/morning-remark.png");
-    EXPECT_GT(DarkIn(remark, Mm(12 + 44, 182 + 13, 100, 3.5)), 100);
-    EXPECT_EQ(DarkIn(remark, Mm(12 + 182, 182 + 9, 3, 10)), 0) << "the remark runs into the frame";
+    EXPECT_GT(DarkIn(remark, Mm(12 + 44, 186 + 13, 100, 3.5)), 100);
+    EXPECT_EQ(DarkIn(remark, Mm(12 + 182, 186 + 9, 3, 10)), 0) << "the remark runs into the frame";
     // The casing columns have their headings.
-    const QRect headings = Mm(12 + 45, 257 + 4, 110, 3);
+    const QRect headings = Mm(12 + 45, 255 + 4, 110, 3);
     EXPECT_GT(DarkIn(page, headings), 40);
     // Two fluid lines, each a whole line of text, above the frame's bottom.
-    const QRect fluids = Mm(12 + 3, 230, 30, 25);
+    const QRect fluids = Mm(12 + 3, 232, 30, 22.5);
     std::vector<std::pair<int, int>> bands = InkBands(page, fluids.left(), fluids.right(), fluids.top(), fluids.bottom());
     // Last the frame's bottom, a bare line; above it the two lines of text.
     ASSERT_GE(bands.size(), 3u);
@@ -324,7 +324,8 @@ protected:
         }
     }
     // The report printed to a PDF file on letter paper: each page's words.
-    std::vector<std::vector<PdfWord>> PdfPages(const QString& report, double* frameRight) {
+    std::vector<std::vector<PdfWord>> PdfPages(const QString& report, double* frameRight,
+                                               kv::reports::PageRange range = {}) {
         const QString pdf = dir.filePath(report + QStringLiteral(".pdf"));
         {
             QPrinter printer(QPrinter::HighResolution);
@@ -336,7 +337,7 @@ protected:
             CPrinterPageSink sink(printer);
             const kv::reports::Result r = kv::reports::PrintWellReport(
                 &tdb.db(), "W1", "I", report, QStringLiteral(KV_HOME_DIR "/REPORTI/") + report + ".tpt",
-                KV_HOME_DIR, sink);
+                KV_HOME_DIR, sink, nullptr, range);
             EXPECT_TRUE(r.ok) << r.message.toStdString();
         }
         if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
@@ -408,6 +409,82 @@ TEST_F(ReportDays, EachMorningPageHoldsItsDaysCasingTdAndTime) {
         EXPECT_EQ(text.contains(QStringLiteral("8595 ft")), expected[i].td) << "the logger's TD";
         EXPECT_TRUE(text.contains(QStringLiteral("Dec 1, 2026 @ 04:00hrs"))) << "the spud";
     }
+}
+
+// Each morning page lists the work begun and the drilling fluids of the hole
+// drilled by its day, none of a later day; a page range prints those pages
+// only, the days after it going on where the others end.
+TEST_F(ReportDays, EachMorningPageHoldsItsDaysRowsAndARangeItsPages) {
+    const struct {
+        const char* who;
+        int day;
+    } work[] = {{"Alice", 1}, {"Bob", 2}, {"Carol", 3}};
+    for (const auto& w : work)
+        tdb->execute("INSERT INTO KV_WORK_SCHEDULE (UWI, OBJ_TYPE, TOP_DEPTH, BASE_DEPTH, START_DATE, END_DATE, WORKER) "
+                     "VALUES ('W1', 'geology', 1000, 8600, ?, ?, ?)",
+                     {QDateTime(QDate(2026, 12, w.day), QTime(7, 0)), QDateTime(QDate(2026, 12, 9), QTime(0, 0)),
+                      QString::fromLatin1(w.who)});
+    tdb->execute("INSERT INTO KV_MUD_TYPE (UWI, TOP_DEPTH, BASE_DEPTH, NAME) VALUES ('W1', 0, 1520, 'Spudmud')");
+    tdb->execute("INSERT INTO KV_MUD_TYPE (UWI, TOP_DEPTH, BASE_DEPTH, NAME) VALUES ('W1', 1520, 6000, 'Invert')");
+    tdb->execute("INSERT INTO KV_MUD_TYPE (UWI, TOP_DEPTH, BASE_DEPTH, NAME) VALUES ('W1', 6000, 8600, 'Brine')");
+    auto days = [&](kv::reports::PageRange range) {
+        double right = 0;
+        QStringList out;
+        for (const auto& page : PdfPages("morning", &right, range)) {
+            const QString text = Text(page);
+            if (text.contains(QStringLiteral("Report Date:")) || out.isEmpty())
+                out << text;
+            else
+                out.back() += u' ' + text;
+        }
+        return out;
+    };
+    const QStringList all = days({});
+    ASSERT_EQ(all.size(), 3);
+    const QStringList expected[] = {{"Alice", "Spudmud", "Invert"},
+                                    {"Alice", "Bob", "Spudmud", "Invert"},
+                                    {"Alice", "Bob", "Carol", "Spudmud", "Invert", "Brine"}};
+    for (int d = 0; d < 3; ++d)
+        for (const char* word : {"Alice", "Bob", "Carol", "Spudmud", "Invert", "Brine"})
+            EXPECT_EQ(all[d].contains(QLatin1String(word)), expected[d].contains(QLatin1String(word)))
+                << "day " << d + 1 << ": " << word;
+    // The pages chosen, whatever pages the days before them took.
+    double right = 0;
+    const auto second = PdfPages("morning", &right, {2, 2});
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_TRUE(Text(second.front()).contains(QStringLiteral("Dec 2, 2026 @ 06:30hrs")));
+    const auto last = PdfPages("morning", &right, {2, 3});
+    ASSERT_EQ(last.size(), 2u);
+    EXPECT_TRUE(Text(last.back()).contains(QStringLiteral("Dec 3, 2026 @ 14:30hrs")));
+}
+
+// The day's summary longer than its frame wraps inside it and goes on on a
+// further page of that day: every word printed, none past the frame.
+TEST_F(ReportDays, TheMorningSummaryWrapsAndGoesOn) {
+    QString summary = QStringLiteral("Drilled ahead.");
+    for (int i = 1; i <= 80; ++i)
+        summary += QStringLiteral(" word%1").arg(i);
+    tdb->execute("UPDATE KV_MORNING_REPORT SET OPERATIONAL_SUMMARY = ? WHERE REPORT_DEPTH = 1600", {summary});
+    double right = 0;
+    const auto pages = PdfPages("morning", &right);
+    std::map<QString, size_t> pageOf;
+    std::map<QString, double> lineOf;
+    for (size_t p = 0; p < pages.size(); ++p)
+        for (const PdfWord& w : pages[p]) {
+            EXPECT_LE(w.box.right(), right) << w.text.toStdString() << " past the frame on page " << p + 1;
+            if (!pageOf.count(w.text)) {
+                pageOf[w.text] = p;
+                lineOf[w.text] = w.box.center().y();
+            }
+        }
+    for (int i = 1; i <= 80; ++i)
+        ASSERT_TRUE(pageOf.count(QStringLiteral("word%1").arg(i))) << "word" << i;
+    // Over several lines, the last ones on the first day's further page.
+    EXPECT_GT(lineOf[QStringLiteral("word20")], lineOf[QStringLiteral("word1")] + 5);
+    EXPECT_EQ(pageOf[QStringLiteral("word1")], 0u);
+    EXPECT_EQ(pageOf[QStringLiteral("word80")], 1u);
+    ASSERT_TRUE(pageOf.count(QStringLiteral("06:30hrs")));
+    EXPECT_EQ(pageOf[QStringLiteral("06:30hrs")], 2u) << "the second day after the first day's pages";
 }
 
 // The well-end report's daily summaries wrap inside their frame, a long one

@@ -135,7 +135,8 @@ TEST_F(LayerKindsDraw, EveryKindDrawsWithNoRowsAndWithItsDisplayRowGone) {
 
 // A plug's value, its sample code, an interval test's number and a core's
 // label with its recovery at one depth of the Core track: each is written
-// clear of the others, the core's label within its core.
+// clear of the others, the core's label within its core, the code and the
+// number at their depth.
 TEST_F(LayerKindsDraw, ValueCodeAndTestNumberAtOneDepthOfTheCoreTrackDoNotOverlap) {
     addLayer(60, QStringLiteral(
                      "CORE_PLUG_DATA_ID = 'Porosity Measured', KV_DIGITAL_CURVE_ID = 'PLUGS', "
@@ -181,6 +182,10 @@ TEST_F(LayerKindsDraw, ValueCodeAndTestNumberAtOneDepthOfTheCoreTrackDoNotOverla
         for (size_t b = a + 1; b < labels.size(); ++b)
             EXPECT_FALSE(labels[a].intersects(labels[b])) << a << " over " << b;
     EXPECT_EQ(codes->m_drawnLabels, QStringList{QStringLiteral("5H")});
+    // The plug's code and the test's number stand at the depth of what they
+    // name (both at 1010.5 m), beside each other rather than one pushed down.
+    for (const kv::Rect& r : {codes->m_labelPatches[0], tests->m_labelBoxes[0]})
+        EXPECT_LE(std::abs((r.top + r.bottom) / 2 - row(1010.5)), 2) << r.top;
 }
 
 // A deviated well: vertical to 1000, then a quarter of a metre of TVD per

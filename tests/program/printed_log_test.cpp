@@ -1083,6 +1083,16 @@ protected:
             }
         if (!metric)
             TiffAtItsScale(frame, at240);
+        if (!ratioScales) {
+            // Ratio scales on again: the TIFF's stored scale is read as the
+            // 1:240 it was, not as a ratio of its inch text.
+            app_->m_fnRunOptionsSheet = [](CSystemOptionsSheet& sheet) {
+                sheet.m_values.m_bMetricStyleScales = true;
+                return true;
+            };
+            frame->executeCommand(6031);
+            TiffAtItsScale(frame, QStringLiteral("240"));
+        }
     }
 
     // Print to TIFF of the log at the list's 1:240 ("240", or "5" inches
@@ -1137,6 +1147,62 @@ protected:
         }
     }
 };
+
+// A feet log with inch scales: Print Log's core scale starts at 1:120 (10
+// inches per 100 ft) and its core page is drawn at it, as its title says.
+TEST_F(PrintedScale, CorePagesOfAFeetLogWithInchScales) {
+    CMainFrame* frame = Start(QStringLiteral("I"));
+    ASSERT_NE(frame, nullptr);
+    db_->execute("UPDATE KV_PROJECT SET MEASURE_UNITS = NULL WHERE ID = 'SYSTEM'");
+    CSplitFrame* log = NewLog(frame, "W-C", "Cores", "SYSTEM", 1000);
+    ASSERT_NE(log, nullptr) << Describe();
+    db_->execute("INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT) VALUES (?, '1', 1010, "
+                 "1030, 20)",
+                 {log->GetDocument()->GetPrimaryUwi()});
+    app_->m_fnRunOptionsSheet = [](CSystemOptionsSheet& sheet) {
+        sheet.m_values.m_bMetricStyleScales = false;
+        return true;
+    };
+    frame->executeCommand(6031);
+    const QString pdf = dir_.path() + QStringLiteral("/cores.pdf");
+    app_->m_fnPrintSetupDialog = [pdf](QWidget*, kv::PrinterSelection& s) {
+        s.device = s.port = pdf;
+        s.paperSize = 1;
+        s.printQuality = s.yResolution = 300;
+        return true;
+    };
+    frame->executeCommand(57606);
+    QString coreScale, label;
+    Answer_("CExtLogPrintDlg", [&](QDialog& d) {
+        auto& dlg = static_cast<CExtLogPrintDlg&>(d);
+        coreScale = dlg.itemText(CExtLogPrintDlg::IdCoreScale);
+        label = dlg.itemText(CExtLogPrintDlg::IdCoreScaleLabel);
+        dlg.setCurSel(CExtLogPrintDlg::IdSection, 0); // "None": the core pages only
+        dlg.setSel(CExtLogPrintDlg::IdCores, 0, true);
+        dlg.clickButton(kv::IdOk);
+        return true;
+    });
+    frame->executeCommand(57607);
+    EXPECT_EQ(coreScale.trimmed(), QStringLiteral("10"));
+    EXPECT_EQ(label, QStringLiteral("Inches:"));
+    // The depth labels of the core page: 1 ft is 12 / 120 inches, 7.2 points.
+    std::vector<std::pair<double, double>> labels;
+    bool titled = false;
+    for (const PdfWord& w : PdfWords(pdf, 72, 1)) {
+        titled = titled || w.text.contains(QStringLiteral("(1:120)"));
+        bool ok = false;
+        const double depth = w.text.toDouble(&ok);
+        if (ok && !w.text.contains(u'.') && depth >= 1010 && depth <= 1030)
+            labels.emplace_back(depth, w.box.center().y());
+    }
+    EXPECT_TRUE(titled) << "the page's title names 1:120";
+    ASSERT_GE(labels.size(), 3u) << Describe();
+    std::sort(labels.begin(), labels.end());
+    const auto& [d0, y0] = labels[1];
+    const auto& [d1, y1] = labels.back();
+    ASSERT_GT(d1, d0);
+    EXPECT_NEAR((y1 - y0) / (d1 - d0), 7.2, 7.2 * 0.005);
+}
 
 TEST_F(PrintedScale, MetricLog) { PrintsAtItsScale(QStringLiteral("M")); }
 TEST_F(PrintedScale, ImperialLog) { PrintsAtItsScale(QStringLiteral("I")); }

@@ -114,9 +114,14 @@ int main(int argc, char** argv) {
     } else {
         QPrintDialog chooser(&printer);
         chooser.setWindowTitle(QStringLiteral("Print ") + kv::reports::ReportTitle(kind));
+        chooser.setOption(QAbstractPrintDialog::PrintPageRange);
         if (chooser.exec() != QDialog::Accepted)
             return 0;
     }
+    // The pages chosen in the print dialog are the ones printed.
+    kv::reports::PageRange range;
+    if (printer.printRange() == QPrinter::PageRange)
+        range = {printer.fromPage(), printer.toPage()};
     CPrinterPageSink sink(printer);
     std::unique_ptr<kv::ProgressSink> progress;
     if (unattended)
@@ -124,7 +129,7 @@ int main(int argc, char** argv) {
     else
         progress = std::make_unique<CProgressDlgSink>(nullptr, kv::reports::ReportTitle(kind));
     const kv::reports::Result result =
-        kv::reports::PrintWellReport(db.get(), uwi, units, kind, path, home, sink, progress.get());
+        kv::reports::PrintWellReport(db.get(), uwi, units, kind, path, home, sink, progress.get(), range);
     progress.reset();
     if (!result.ok)
         return fail(result.message);

@@ -34,6 +34,7 @@ std::vector<std::pair<double, double>> MergedGaps(std::vector<std::pair<double, 
 
 std::vector<std::pair<double, double>> ComputeLostCore(CDynaDatabase* db, const QString& uwi, const QString& group) {
     std::vector<std::pair<double, double>> out;
+    std::vector<std::pair<double, double>> covered; // every drawn section of the cores read
     if (!db)
         return out;
     try {
@@ -62,6 +63,7 @@ std::vector<std::pair<double, double>> ComputeLostCore(CDynaDatabase* db, const 
                 if (c < top)
                     out.emplace_back(c, top);
                 c = sections.m_BASE_DEPTH.GetValue(0.0);
+                covered.emplace_back(top, c);
             }
             sections.Close();
             if (c < b)
@@ -71,7 +73,24 @@ std::vector<std::pair<double, double>> ComputeLostCore(CDynaDatabase* db, const 
     } catch (const DbError&) {
         // What was found so far is drawn.
     }
-    return out;
+    // A depth that a sleeve of another core or photo (another group's) holds
+    // is not lost: only what no sleeve covers is.
+    std::vector<std::pair<double, double>> lost;
+    const std::vector<std::pair<double, double>> held = MergedGaps(std::move(covered));
+    for (auto [top, base] : MergedGaps(std::move(out))) {
+        for (const auto& [from, to] : held) {
+            if (to <= top || from >= base)
+                continue;
+            if (from > top)
+                lost.emplace_back(top, from);
+            top = std::max(top, to);
+            if (top >= base)
+                break;
+        }
+        if (top < base)
+            lost.emplace_back(top, base);
+    }
+    return lost;
 }
 
 } // namespace kv::core

@@ -14,9 +14,9 @@ class CWellCache;
 
 namespace kv::core {
 // Lost core of every group of the well's cores (or of `group` alone when
-// given): stretches of each core that its drawn sections do not cover. Each
-// section counts for its own core (group, core ID and photo). Database errors
-// keep what was found.
+// given): stretches of the cores that no drawn section of them covers, in
+// depth order, each once. A gap of one core (group, core ID and photo) that
+// a section of another covers is not lost. Database errors keep what was found.
 std::vector<std::pair<double, double>> ComputeLostCore(CDynaDatabase* db, const QString& uwi,
                                                        const QString& group = QString());
 // The gaps in depth order, each stretch once: gaps that repeat or overlap

@@ -121,13 +121,13 @@ void CCorePointTestView::DrawPointTestLabel(DC& dc, const CCoreTestData& t) {
     Rect measured = box;
     dc.drawText(label, measured, dt::CalcRect);
     box.top = y - measured.height();
-    // On a light ground of its own, clear of the labels written before it (a
-    // plug's value at the same depth): moved below them where they stand.
+    // On a light ground of its own at its depth, beside the labels written
+    // there before it (a plug's value).
     Rect ground = box;
     ground.right = std::min(right, box.left + measured.width() + 2);
-    const int moved = TakeLabelRoom(dc, ground);
-    box.offset(0, moved);
-    ground.offset(0, moved);
+    const int moved = TakeLabelRoomAcross(dc, ground);
+    box.offset(moved, 0);
+    ground.offset(moved, 0);
     dc.fillSolidRect(ground, kWhite);
     const int oldMode = dc.setBkMode(kTransparent);
     dc.drawText(label, box, dt::WordBreak);

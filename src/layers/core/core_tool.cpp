@@ -80,7 +80,7 @@ Rect DrawGenCatLabel(const CLayerView& view, DC& dc, const QString& text, const 
         const int cx = (n.left + n.right) / 2, cy = (n.top + n.bottom) / 2;
         r = Rect(cx - size.width() / 2, cy - size.height() / 2, cx + (size.width() + 1) / 2,
                  cy + (size.height() + 1) / 2);
-        r.offset(0, view.TakeLabelRoom(dc, r));
+        r.offset(view.TakeLabelRoomAcross(dc, r), 0); // at the depth of what it names
     }
     dc.drawText(text, r, dt::Center | dt::VCenter | dt::SingleLine);
     dc.setBkMode(oldMode);

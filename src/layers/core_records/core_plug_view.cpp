@@ -283,14 +283,19 @@ void CCorePlugDataView::DrawPlugLabels(DC& dc, const std::vector<std::pair<QStri
     const ColorRef oldBack = dc.setBkColor(RGB(255, 255, 255));
     for (const auto& label : labels) {
         const QString& text = label.first;
-        const Rect& box = label.second;
+        // The room its text takes, from the box's left where it is written:
+        // a label of another layer at the same depth may stand beside it.
+        Rect box = label.second;
+        Rect ink = box;
+        dc.drawText(text, ink, dt::CalcRect | dt::WordBreak);
+        box.right = std::min(box.right, std::max(ink.right, box.left + 1));
         // A label that would cover one already written is left out: both
         // would be unreadable. Crowded plugs show every value that has room.
         const bool covers = std::any_of(m_labelBoxes.begin(), m_labelBoxes.end(),
                                         [&box](const Rect& drawn) { return drawn.intersects(box); });
         if (covers)
             continue;
-        Rect at = box;
+        Rect at = label.second;
         dc.drawText(text, at, dt::WordBreak);
         m_labelBoxes.push_back(box);
         KeepLabelRoom(dc, box);
@@ -535,12 +540,13 @@ void CCoreSampleCodeView::DrawSampleCodeLabel(DC& dc, const CCorePlugData& row) 
     const int pad = std::max(2, size.height() / 6);
     Rect patch(cx - size.width() / 2 - pad, cy - size.height() / 2,
                cx + (size.width() + 1) / 2 + pad, cy + (size.height() + 1) / 2);
-    const int moved = TakeLabelRoom(dc, patch);
-    patch.offset(0, moved);
+    // At its plug's depth, beside the labels written there before it.
+    const int moved = TakeLabelRoomAcross(dc, patch);
+    patch.offset(moved, 0);
     dc.fillSolidRect(patch, RGB(200, 200, 200));
     m_labelPatches.push_back(patch);
     const int oldMode = dc.setBkMode(kTransparent);
-    dc.textOut(cx - size.width() / 2, cy - size.height() / 2 + moved, label);
+    dc.textOut(cx - size.width() / 2 + moved, cy - size.height() / 2, label);
     dc.setBkMode(oldMode);
     dc.setTextColor(oldColour);
     dc.selectFont(oldFont);

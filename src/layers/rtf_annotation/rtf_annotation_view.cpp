@@ -304,13 +304,16 @@ bool CExtRichEditView::DrawBox(DC& dc, CRTFAnnoData& row, bool printing) {
         const std::unique_ptr<CRTFAnnoData> shown = ConvertedRow(row);
         return rtf::ContainsRtf(shown->m_strTextDesc) && DrawBox(dc, *shown, printing);
     }
-    // RTF without a size: measured once after the paint.
-    bool queued = false;
+    // RTF without a size: measured once after the paint, in screen inches
+    // whatever the device (a print's pixels would store it several times
+    // its track's width).
+    const PendingSize* pending = nullptr;
     for (const PendingSize& p : m_pendingSizes)
-        queued = queued || p.id == row.m_nId;
-    if (!queued) {
+        if (p.id == row.m_nId)
+            pending = &p;
+    if (!pending) {
         const QString plain = annotations::RtfToPlain(text);
-        const int g = IsVertical() ? m_rcLayer.width() : ScreenPixelsX(2.0);
+        const int g = IsVertical() ? ScreenPixelsX(PixelsToInches(&dc, 'X', m_rcLayer.width())) : ScreenPixelsX(2.0);
         QFont font(QStringLiteral("Arial"));
         font.setPixelSize(10);
         const QFontMetrics fm(font);
@@ -319,9 +322,32 @@ bool CExtRichEditView::DrawBox(DC& dc, CRTFAnnoData& row, bool printing) {
         const int h = std::max(bound.height(), lines * 2 * 10 + 12);
         // The text laid out in its own fonts is measured with the sizes after
         // the paint, off the paint's path.
-        m_pendingSizes.push_back({row.m_nId, QSizeF(ScreenInchesX(g), ScreenInchesY(h)), g});
+        const double x = IsVertical() ? 0.0 : PixelsToInches(&dc, 'Y', m_rcLayer.bottom);
+        m_pendingSizes.push_back({row.m_nId, QSizeF(ScreenInchesX(g), ScreenInchesY(h)), g, x});
+        pending = &m_pendingSizes.back();
+    }
+    // Paper has no later paint: the box prints at once at the size it will
+    // be stored with.
+    if (printing) {
+        const QSizeF size = MeasuredSize(*pending, text);
+        CRTFAnnoData sized;
+        sized.CopyFrom(row);
+        sized.m_strTextRight = Inches(size.width());
+        sized.m_strTextBottom = Inches(size.height());
+        sized.m_strTextX = Inches(pending->x);
+        return sized.m_strTextRight.GetValue(0) > 0 && sized.m_strTextBottom.GetValue(0) > 0 &&
+               DrawBox(dc, sized, printing);
     }
     return false;
+}
+
+QSizeF CExtRichEditView::MeasuredSize(const PendingSize& pending, const QString& rtf) const {
+    // At least the height the text takes as it is drawn, inside the box's
+    // inset, in its own fonts: a larger description font is not cut.
+    const int inset = 6;
+    const double drawn = annotations::RtfHeightInches(rtf, std::max(1, pending.pixelsWide - 2 * inset) / 96.0);
+    const int needed = int(std::ceil(drawn * 96)) + 2 * inset + 1;
+    return QSizeF(pending.size.width(), std::max(pending.size.height(), ScreenInchesX(needed)));
 }
 
 void CExtRichEditView::DrawLeader(DC& dc, const CRTFAnnoData& row, bool printing) {
@@ -389,19 +415,13 @@ void CExtRichEditView::RunPendingWrites() {
         if (i < 0)
             continue;
         CRTFAnnoData* stored = m_pBuffer->RowAt(i);
-        // At least the height the text takes as it is drawn, inside the box's
-        // inset, in its own fonts: a larger description font is not cut.
-        const int inset = 6;
-        const double drawn =
-            annotations::RtfHeightInches(stored->m_strTextDesc, std::max(1, pending.pixelsWide - 2 * inset) / 96.0);
-        const int needed = int(std::ceil(drawn * 96)) + 2 * inset + 1;
-        const QSizeF size(pending.size.width(), std::max(pending.size.height(), ScreenInchesX(needed)));
+        const QSizeF size = MeasuredSize(pending, stored->m_strTextDesc);
         CRTFAnnoData before;
         before.CopyFrom(*stored);
         auto* after = (new CRTFAnnoData())->CopyFrom(*stored);
         after->m_strTextRight = Inches(size.width());
         after->m_strTextBottom = Inches(size.height());
-        after->m_strTextX = Inches(IsVertical() ? 0.0 : ScreenInchesY(m_rcLayer.bottom));
+        after->m_strTextX = Inches(pending.x);
         if (Commit(&before, after, QStringLiteral("Size Annotation"), true))
             changed = true;
         else

@@ -161,7 +161,11 @@ private:
         int id = 0;      // the row's ID
         QSizeF size;     // width and height in inches, as estimated in the paint
         int pixelsWide = 0; // the width the paint had, in screen pixels
+        double x = 0;       // a horizontal log's box: its place across, in inches
     };
+    // The size a box without one is stored with: the paint's estimate, at
+    // least as high as its text laid out in its own fonts.
+    QSizeF MeasuredSize(const PendingSize& pending, const QString& rtf) const;
     std::vector<PendingSize> m_pendingSizes;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

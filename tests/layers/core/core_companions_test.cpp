@@ -41,6 +41,32 @@ TEST_F(CoreCompanions, LostCoreHonoursVisibilityAndJoinsSectionsToTheirOwnCore) 
     EXPECT_EQ(count(img, qRgb(255, 0, 0), 0, 0, 300, 1200), 0);
 }
 
+// Two photo groups of one core: the shown group's sleeves hold core where
+// the other group has a gap, so only what no sleeve of either covers is red.
+TEST_F(CoreCompanions, LostCoreIsWhatNoGroupsSleeveCovers) {
+    addGroup();
+    addGroup(QStringLiteral("G2"));
+    addCore(QStringLiteral("C1"), 1010, 1030, photo);
+    for (int top = 1010; top < 1026; top += 2)
+        addSection(QStringLiteral("C1"), top, top + 2); // G1 holds 1010 .. 1026
+    addCore(QStringLiteral("C1"), 1010, 1030, photo, {}, QStringLiteral("G2"));
+    addSection(QStringLiteral("C1"), 1010, 1014, 0, QStringLiteral("Core"), 0, QRect(0, 0, 200, 100), 0, 0, {},
+               QStringLiteral("G2"));
+    addSection(QStringLiteral("C1"), 1016, 1018, 0, QStringLiteral("Core"), 0, QRect(0, 0, 200, 100), 0, 0, {},
+               QStringLiteral("G2"));
+    EXPECT_EQ(kv::core::ComputeLostCore(&tdb.db(), QStringLiteral("W1")),
+              (std::vector<std::pair<double, double>>{{1026, 1030}}));
+    // A group alone (Add Lost Core of the shown group) has its own gaps.
+    EXPECT_EQ(kv::core::ComputeLostCore(&tdb.db(), QStringLiteral("W1"), QStringLiteral("G2")),
+              (std::vector<std::pair<double, double>>{{1014, 1016}, {1018, 1030}}));
+    addLayer(81);
+    makePane();
+    const QImage img = render();
+    for (double depth : {1015.0, 1020.0, 1025.0})
+        EXPECT_NE(img.pixel(50, row(depth)), qRgb(255, 0, 0)) << depth;
+    EXPECT_EQ(img.pixel(50, row(1028)), qRgb(255, 0, 0));
+}
+
 TEST_F(CoreCompanions, InformationBoxesColoursOverlapAndSleeveLabels) {
     exec(QStringLiteral("INSERT INTO KV_CORE_ANALYSIS_GROUP (UWI, ID, CORECLR) VALUES ('W1', 'G1', ?)"),
          {double(0x0000FF)}); // red core colour, rubble colour null

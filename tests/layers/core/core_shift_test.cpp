@@ -311,7 +311,8 @@ TEST_F(CoreShift, LostCoreOfTheShownGroupGoesIntoTheLithologyOnce) {
     addSection(QStringLiteral("D2"), 1062, 1070, 0, QStringLiteral("Core"), 0, QRect(0, 0, 200, 100), 0, 0, {},
                QStringLiteral("G2"));
     // A slough section of C2 counts as lost core; a second photo of C2 in the
-    // shown group has the same gap, and one reaching further up.
+    // shown group has the same gap, and one reaching further up, where the
+    // first photo's sleeve holds core: that stretch is not lost.
     exec(QStringLiteral("UPDATE KV_CORE_ANALYSIS_SECTIONS SET TYPE = 'Slough' WHERE CORE_ANALYSIS_ID = 'C2' AND "
                         "BOX_ID = 1"));
     const QString other = dir.filePath(QStringLiteral("other.png"));
@@ -324,7 +325,7 @@ TEST_F(CoreShift, LostCoreOfTheShownGroupGoesIntoTheLithologyOnce) {
     rui->answers = {kv::IdYes};
     view->OnCommand(229);
     EXPECT_EQ(rui->boxes.back().caption, QStringLiteral("Add Lost Core to Interpreted Lithology"));
-    const Rows added{{"W1", "Interp", "1029", "1035", "Lost Core"}};
+    const Rows added{{"W1", "Interp", "1030", "1035", "Lost Core"}};
     EXPECT_EQ(rows(QStringLiteral("SELECT UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, NO_DATA_DESC FROM KV_LITH_INTERVAL "
                                   "ORDER BY TOP_DEPTH")),
               added);

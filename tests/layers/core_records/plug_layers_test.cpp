@@ -237,6 +237,32 @@ TEST_F(PlugLayer, AValueOnAPrinterIsWrittenWhole) {
     EXPECT_GT(black, 100);
 }
 
+// Show Values on plugs close together: each sample code stands at its own
+// plug's depth, beside the values written there, not pushed down the track.
+TEST_F(PlugLayer, ShownValuesLeaveEachCodeAtItsPlugsDepth) {
+    addPlugLayer(QStringLiteral("Porosity Measured"), false, QStringLiteral("LINE_STYLE = 'Solid'"));
+    addLayer(61, QStringLiteral("SEQ_NO = 2"), QStringLiteral("CODES"));
+    const double tops[] = {1010, 1011.5, 1013, 1014.5};
+    for (double top : tops)
+        addPlug(top, top + 1, QStringLiteral("POR_MEAS"), 12.5, QStringLiteral("H"), QStringLiteral("W1"),
+                QString::number(int(top - 1009)));
+    kv::setProfilePath(settingsDir.filePath(QStringLiteral("KORVELAN32.INI")));
+    kv::profile().writeString(QStringLiteral("General"), QStringLiteral("Display Digits W1L1"), QStringLiteral("y"));
+    makePane(200, 1200);
+    auto* values = layer<CCorePlugDataView>(0);
+    auto* codes = layer<CCoreSampleCodeView>(1);
+    ASSERT_TRUE(values && codes && values->m_bShowDigits);
+    render();
+    ASSERT_EQ(codes->m_labelPatches.size(), std::size(tops));
+    for (size_t i = 0; i < std::size(tops); ++i) {
+        const kv::Rect patch = codes->m_labelPatches[i];
+        EXPECT_LE(std::abs((patch.top + patch.bottom) / 2 - (row(tops[i]) + row(tops[i] + 1)) / 2), 1)
+            << codes->m_drawnLabels.value(int(i)).toStdString();
+        for (const kv::Rect& value : values->m_labelBoxes)
+            EXPECT_FALSE(patch.intersects(value)) << codes->m_drawnLabels.value(int(i)).toStdString();
+    }
+}
+
 TEST_F(PlugLayer, PopupStoresPatternColourAndOrientation) {
     addPlugLayer(QStringLiteral("Kair"), false, QStringLiteral("LINE_PATTERN = 'Histo', LINE_STYLE = 'Left'"));
     makePane();

@@ -222,6 +222,39 @@ TEST_F(RtfLayer, ATransferredDescriptionIsMeasuredWhole) {
         << "box " << w << " x " << h;
 }
 
+// A box without a size first met on paper (a transferred description off
+// the screen's window, printed at 600 dpi) prints in that first print, and is
+// stored at the width the screen gives it: screen inches, not printer pixels.
+TEST_F(RtfLayer, ABoxFirstDrawnOnPaperPrintsAndIsStoredInScreenInches) {
+    const QString rtf = kv::annotations::DescriptionRtf(
+        QStringLiteral("1010.00m Sandstone: light grey, fine grained, well sorted"),
+        kv::logview::docx::DescriptionFont(doc.get()), kv::annotations::HeadingScope::EveryLine);
+    addRow(1, 1010, rtf, QStringLiteral("TEXT_X = 0.01, TEXT_RIGHT = -1, TEXT_BOTTOM = 1, BOX_DISPLAY = 'N'"));
+    addRow(2, 1060, rtf, QStringLiteral("TEXT_X = 0.01, TEXT_RIGHT = -1, TEXT_BOTTOM = 1, BOX_DISPLAY = 'N'"));
+    makePane(200, 800);
+    constexpr int dpi = 600;
+    QImage paper = kv::makeImage(200 * dpi / 96, 800 * dpi / 96, dpi);
+    // The track laid out in the printer's pixels, as a print lays it out.
+    pane->m_rcClient = kv::Rect(0, 0, paper.width(), paper.height());
+    pane->m_bPrintPass = true;
+    pane->RenderTo(paper);
+    pane->m_bPrintPass = false;
+    EXPECT_GT(inkInRect(paper, 0, row(1010, dpi), paper.width(), row(1010, dpi) + dpi / 4), 50)
+        << "the description in its first print";
+    ASSERT_TRUE(view()->HasPendingWrites());
+    view()->RunPendingWrites();
+    const double printed = field(1, "TEXT_RIGHT").toDouble();
+    // The same box measured on the screen.
+    exec(QStringLiteral("UPDATE KV_RTF_ANNOTATION SET TEXT_RIGHT = -1 WHERE ID = 2"));
+    view()->Buffer()->LoadWindow(1000, 1100, true, true);
+    render();
+    view()->RunPendingWrites();
+    const double screen = field(2, "TEXT_RIGHT").toDouble();
+    ASSERT_GT(screen, 1.5);
+    EXPECT_NEAR(printed, screen, 0.02);
+    EXPECT_NEAR(field(1, "TEXT_BOTTOM").toDouble(), field(2, "TEXT_BOTTOM").toDouble(), 0.02);
+}
+
 // The track's grid under a box: on the screen as on paper the box keeps
 // its own ground, so no grid line runs through its text.
 TEST_F(RtfLayer, TheGridDoesNotRunThroughABoxsText) {
