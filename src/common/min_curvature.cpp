@@ -54,6 +54,21 @@ constexpr double kStraight = 1e-12; // below this dog-leg (radians) a course is 
 
 double Degrees(double radians) { return radians * 180.0 / kPi; }
 
+// sin(theta) / theta and (1 - cos(theta)) / theta: the offsets along and
+// across the course per MD. Their series for the dog-legs of real courses
+// (exact to rounding below half a radian), the library's functions beyond.
+void ArcFactors(double theta, double& along, double& across) {
+    if (std::fabs(theta) < 0.5) {
+        const double q = theta * theta;
+        along = 1.0 + q * (-1.0 / 6 + q * (1.0 / 120 + q * (-1.0 / 5040 + q * (1.0 / 362880 + q * (-1.0 / 39916800)))));
+        across = theta * (1.0 / 2 + q * (-1.0 / 24 + q * (1.0 / 720 + q * (-1.0 / 40320 + q * (1.0 / 3628800 +
+                                                                                         q * (-1.0 / 479001600))))));
+        return;
+    }
+    along = std::sin(theta) / theta;
+    across = (1.0 - std::cos(theta)) / theta;
+}
+
 void Direction(double inclination, double azimuth, double out[3]) {
     const double i = Radians(inclination), a = Radians(azimuth);
     out[0] = std::sin(i) * std::cos(a);
@@ -94,11 +109,12 @@ MinCurvaturePoint PointOnMinCurvatureArc(const MinCurvatureArc& arc, double md) 
         p.down = s * arc.t[2];
     } else {
         const double theta = arc.beta * s / arc.length;
-        const double radius = arc.length / arc.beta;
-        const double c = std::cos(theta), sn = std::sin(theta);
-        p.north = radius * (sn * arc.t[0] + (1.0 - c) * arc.n[0]);
-        p.east = radius * (sn * arc.t[1] + (1.0 - c) * arc.n[1]);
-        p.down = radius * (sn * arc.t[2] + (1.0 - c) * arc.n[2]);
+        double along = 0.0, across = 0.0;
+        ArcFactors(theta, along, across);
+        const double sn = theta * along, c = 1.0 - theta * across;
+        p.north = s * (along * arc.t[0] + across * arc.n[0]);
+        p.east = s * (along * arc.t[1] + across * arc.n[1]);
+        p.down = s * (along * arc.t[2] + across * arc.n[2]);
         for (int k = 0; k < 3; ++k)
             dir[k] = c * arc.t[k] + sn * arc.n[k];
     }
@@ -118,22 +134,26 @@ double DownOnMinCurvatureArc(const MinCurvatureArc& arc, double md) {
     const double s = md - arc.md;
     if (arc.beta == 0.0 || arc.length == 0.0)
         return s * arc.t[2];
-    const double theta = arc.beta * s / arc.length;
-    return arc.length / arc.beta * (std::sin(theta) * arc.t[2] + (1.0 - std::cos(theta)) * arc.n[2]);
+    double along = 0.0, across = 0.0;
+    ArcFactors(arc.beta * s / arc.length, along, across);
+    return s * (along * arc.t[2] + across * arc.n[2]);
 }
 
 double MdOnMinCurvatureArc(const MinCurvatureArc& arc, double down, double extraPerMd) {
-    if (!(arc.length > 0.0))
+    const double length = arc.length;
+    if (!(length > 0.0))
         return arc.md;
-    auto miss = [&](double s) { return DownOnMinCurvatureArc(arc, arc.md + s) + extraPerMd * s - down; };
-    auto slope = [&](double s) {
-        if (arc.beta == 0.0)
-            return arc.t[2] + extraPerMd;
-        const double theta = arc.beta * s / arc.length;
-        return std::cos(theta) * arc.t[2] + std::sin(theta) * arc.n[2] + extraPerMd;
-    };
-    double lo = 0.0, hi = arc.length;
-    double gLo = miss(lo), gHi = miss(hi);
+    const double t = arc.t[2], n = arc.n[2];
+    if (arc.beta == 0.0) {
+        // Straight: one step.
+        const double slope = t + extraPerMd;
+        const double s = slope != 0.0 ? std::clamp(down / slope, 0.0, length) : 0.0;
+        return arc.md + s;
+    }
+    const double perMd = arc.beta / length;
+    double lo = 0.0, hi = length;
+    double gLo = -down;
+    const double gHi = DownOnMinCurvatureArc(arc, arc.md + length) + extraPerMd * length - down;
     if (gLo == 0.0)
         return arc.md;
     if (gHi == 0.0 || (gLo > 0.0) == (gHi > 0.0))
@@ -141,9 +161,14 @@ double MdOnMinCurvatureArc(const MinCurvatureArc& arc, double down, double extra
     // Newton from the straight-line guess, kept inside the bracket (bisecting
     // where a step would leave it); two or three steps on a real course.
     double s = lo - gLo * (hi - lo) / (gHi - gLo);
+    const double tolerance = 1e-10 * std::max(1.0, std::fabs(down));
     for (int k = 0; k < 60; ++k) {
-        const double g = miss(s);
-        if (std::fabs(g) < 1e-10 * std::max(1.0, std::fabs(down)))
+        const double theta = perMd * s;
+        double along = 0.0, across = 0.0;
+        ArcFactors(theta, along, across);
+        const double g = s * (along * t + across * n) + extraPerMd * s - down;
+        const double sn = theta * along, c = 1.0 - theta * across;
+        if (std::fabs(g) < tolerance)
             break;
         if ((g > 0.0) == (gLo > 0.0)) {
             lo = s;
@@ -151,11 +176,11 @@ double MdOnMinCurvatureArc(const MinCurvatureArc& arc, double down, double extra
         } else {
             hi = s;
         }
-        const double d = slope(s);
+        const double d = c * t + sn * n + extraPerMd;
         double next = d != 0.0 ? s - g / d : lo;
         if (!(next > lo && next < hi))
             next = 0.5 * (lo + hi);
-        if (hi - lo < 1e-12 * arc.length)
+        if (hi - lo < 1e-12 * length)
             break;
         s = next;
     }

@@ -73,6 +73,57 @@ void ComputeSlopes(CDirSurveyPointBuffer& points, double planeAzimuth) {
     }
 }
 
+// The last station at or above `md`, found as the buffer's depth search
+// finds it (the same halving, so that of stations at one depth the same one
+// comes back), with the depths read straight from the rows: a TVD display
+// converts every depth it draws.
+int StationAtOrAbove(CDirSurveyPointBuffer& points, double md) {
+    if (!points.m_pRows || points.m_pRows->empty())
+        return -1;
+    const CRowArray& rows = *points.m_pRows;
+    auto depthOf = [&](int k) { return static_cast<const CDirSurveyPointData*>(rows[std::size_t(k)])->m_dMeasuredDepth; };
+    int lo = 0, hi = int(rows.size()) - 1;
+    int at = 0;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        at = mid;
+        const double d = depthOf(mid);
+        if (DoubleEqual(d, md)) {
+            points.m_nCurIndex = at;
+            return mid;
+        }
+        if (md > d)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
+    }
+    points.m_nCurIndex = at;
+    return depthOf(at) > md ? at - 1 : at;
+}
+
+// The last station at or above `tvd` on the stations' first run of rising
+// TVDs, as the buffer's linear search by TVD finds it, read straight from
+// the rows.
+int StationAtOrAboveTvd(CDirSurveyPointBuffer& points, double tvd) {
+    if (!points.m_pRows || points.m_pRows->empty())
+        return -1;
+    const CRowArray& rows = *points.m_pRows;
+    const int count = int(rows.size());
+    int k = 0;
+    double previous = 0;
+    for (; k < count; ++k) {
+        const double d = Tvd(static_cast<const CDirSurveyPointData*>(rows[std::size_t(k)]));
+        if (k > 0 && d < previous)
+            break;
+        previous = d;
+        if (DoubleEqual(d, tvd))
+            return k;
+        if (d > tvd)
+            return k - 1;
+    }
+    return k - 1;
+}
+
 // Whether `md` lies on the course from station `s` down to the next one.
 bool OnCourse(const CDirSurveyPointData* s, double md) {
     return s->m_arc.length > 0.0 && md <= s->m_arc.md + s->m_arc.length;
@@ -170,7 +221,7 @@ void PrepareMasterSurvey(CDirSurveyPointBuffer& points, const SurveyStartPoint& 
 }
 
 double SurveyMdToTvd(CDirSurveyPointBuffer& points, double md, int flag) {
-    const int i = points.FindByDepth(md, QStringLiteral("<="), 1);
+    const int i = StationAtOrAbove(points, md);
     if (i < 0)
         return md;
     const CDirSurveyPointData* s = At(points, i);
@@ -190,7 +241,7 @@ double SurveyMdToTvd(CDirSurveyPointBuffer& points, double md, int flag) {
 SurveyPathPoint SurveyPointAtMd(CDirSurveyPointBuffer& points, double md) {
     SurveyPathPoint p;
     p.md = md;
-    const int i = points.FindByDepth(md, QStringLiteral("<="), 1);
+    const int i = StationAtOrAbove(points, md);
     if (i < 0)
         return p;
     const CDirSurveyPointData* s = At(points, i);
@@ -216,7 +267,7 @@ SurveyPathPoint SurveyPointAtMd(CDirSurveyPointBuffer& points, double md) {
 }
 
 double SurveyTvdToMd(CDirSurveyPointBuffer& points, double tvd, int flag) {
-    const int i = points.FindByDepthLinear(tvd, QStringLiteral("<="), 2);
+    const int i = StationAtOrAboveTvd(points, tvd);
     if (i < 0)
         return tvd;
     CDirSurveyPointData* s = At(points, i);
@@ -238,7 +289,7 @@ double SurveyTvdToMd(CDirSurveyPointBuffer& points, double tvd, int flag) {
 }
 
 double SurveyMdToSectionDistance(CDirSurveyPointBuffer& points, double md, int depthMode) {
-    const int i = points.FindByDepth(md, QStringLiteral("<="), 1);
+    const int i = StationAtOrAbove(points, md);
     if (i < 0)
         return ((depthMode == 5 || depthMode == 6) && md < 0.0) ? md : 0.0;
     const CDirSurveyPointData* s = At(points, i);
