@@ -72,9 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     // The tops, stations, perforations and tests as the import stores them,
     // for a metric and a feet well, the file's depth unit settled as the
     // imports settle it (converted, or refused by name).
-    const QString unit = kv::las::FileDepthUnit(las);
+    const auto yes = [](const QString&, const QString&, unsigned) { return int(kv::IdYes); };
+    // Where STRT and the depth column disagree, the column's unit as answered.
+    (void)kv::las::DepthUnitsDisagree(las);
+    const QString unit = kv::las::ChooseDepthUnit(las, yes).value_or(kv::las::FileDepthUnit(las));
     for (const char* well : {"Metric", "Imperial"}) {
-        const auto yes = [](const QString&, const QString&, unsigned) { return int(kv::IdYes); };
         if (kv::las::AskDepthConversion(unit, QString::fromLatin1(well), yes) == kv::las::DepthChoice::Refused)
             (void)kv::las::DepthUnitRefusal(unit);
         else

@@ -38,7 +38,8 @@ public:
         for (int i = 0; i < n; ++i) {
             const auto* p = master->points->RowAt(i);
             if (p && !p->m_bMisrun)
-                out.push_back({p->m_dMeasuredDepth, p->m_strDeviationN.GetValue(0), p->m_strDeviationE.GetValue(0)});
+                out.push_back({p->m_dMeasuredDepth, p->m_strDeviationN.GetValue(0), p->m_strDeviationE.GetValue(0),
+                               p->m_strDeviationAngle.GetValue(0), p->m_strDeviationAzimuth.GetValue(0)});
         }
         return out;
     }

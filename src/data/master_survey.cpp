@@ -28,7 +28,12 @@ CDirSurveyPointData* NewStation(double md, double tvd, double inclination, doubl
     return s;
 }
 
-void ComputeSlopes(CDirSurveyPointBuffer& points) {
+double Azimuth(const CDirSurveyPointData* s) { return s->m_strDeviationAzimuth.GetValue(0.0); }
+
+void ComputeSlopes(CDirSurveyPointBuffer& points, double planeAzimuth) {
+    constexpr double kPi = 3.141592653589793;
+    const double planeCos = std::cos(planeAzimuth * kPi / 180.0);
+    const double planeSin = std::sin(planeAzimuth * kPi / 180.0);
     const int n = points.GetCount();
     for (int i = 0; i + 1 < n; ++i) {
         CDirSurveyPointData* p = At(points, i);
@@ -40,10 +45,23 @@ void ComputeSlopes(CDirSurveyPointBuffer& points) {
         p->m_dMdPerTvd = dTvd == 0.0 ? 0.0 : dMd / dTvd;
         p->m_dVsPerMd = dMd == 0.0 ? 0.0 : dVs / dMd;
         p->m_nStationIndex = i;
+        p->m_arc = MakeMinCurvatureArc(p->m_dMeasuredDepth, Inclination(p), Azimuth(p), c->m_dMeasuredDepth,
+                                       Inclination(c), Azimuth(c));
+        p->m_dPlaneCos = planeCos;
+        p->m_dPlaneSin = planeSin;
+        if (dMd > 0.0) {
+            const MinCurvaturePoint end = PointOnMinCurvatureArc(p->m_arc, c->m_dMeasuredDepth);
+            p->m_dArcTvdPerMd = (dTvd - end.down) / dMd;
+            p->m_dArcVsPerMd = (dVs - (end.north * planeCos + end.east * planeSin)) / dMd;
+        } else {
+            p->m_dArcTvdPerMd = p->m_dArcVsPerMd = 0.0;
+        }
     }
     if (n >= 1) {
         CDirSurveyPointData* last = At(points, n - 1);
         last->m_nStationIndex = n - 1;
+        last->m_arc = MinCurvatureArc{};
+        last->m_arc.md = last->m_dMeasuredDepth;
         if (n >= 2) {
             const CDirSurveyPointData* before = At(points, n - 2);
             last->m_dTvdPerMd = before->m_dTvdPerMd;
@@ -53,6 +71,62 @@ void ComputeSlopes(CDirSurveyPointBuffer& points) {
             last->m_dTvdPerMd = last->m_dMdPerTvd = last->m_dVsPerMd = 0.0;
         }
     }
+}
+
+// The last station at or above `md`, found as the buffer's depth search
+// finds it (the same halving, so that of stations at one depth the same one
+// comes back), with the depths read straight from the rows: a TVD display
+// converts every depth it draws.
+int StationAtOrAbove(CDirSurveyPointBuffer& points, double md) {
+    if (!points.m_pRows || points.m_pRows->empty())
+        return -1;
+    const CRowArray& rows = *points.m_pRows;
+    auto depthOf = [&](int k) { return static_cast<const CDirSurveyPointData*>(rows[std::size_t(k)])->m_dMeasuredDepth; };
+    int lo = 0, hi = int(rows.size()) - 1;
+    int at = 0;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        at = mid;
+        const double d = depthOf(mid);
+        if (DoubleEqual(d, md)) {
+            points.m_nCurIndex = at;
+            return mid;
+        }
+        if (md > d)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
+    }
+    points.m_nCurIndex = at;
+    return depthOf(at) > md ? at - 1 : at;
+}
+
+// The last station at or above `tvd` on the stations' first run of rising
+// TVDs, as the buffer's linear search by TVD finds it, read straight from
+// the rows.
+int StationAtOrAboveTvd(CDirSurveyPointBuffer& points, double tvd) {
+    if (!points.m_pRows || points.m_pRows->empty())
+        return -1;
+    const CRowArray& rows = *points.m_pRows;
+    const int count = int(rows.size());
+    int k = 0;
+    double previous = 0;
+    for (; k < count; ++k) {
+        const double d = Tvd(static_cast<const CDirSurveyPointData*>(rows[std::size_t(k)]));
+        if (k > 0 && d < previous)
+            break;
+        previous = d;
+        if (DoubleEqual(d, tvd))
+            return k;
+        if (d > tvd)
+            return k - 1;
+    }
+    return k - 1;
+}
+
+// Whether `md` lies on the course from station `s` down to the next one.
+bool OnCourse(const CDirSurveyPointData* s, double md) {
+    return s->m_arc.length > 0.0 && md <= s->m_arc.md + s->m_arc.length;
 }
 
 // The nearest station before i that is not beyond the horizontal point, or -1.
@@ -110,15 +184,30 @@ void PrepareMasterSurvey(CDirSurveyPointBuffer& points, const SurveyStartPoint& 
             group.horizontalTvd = prevTvd;
         } else {
             const double inc = Inclination(s);
-            const double md90 = prevMd + (90.0 - prevInc) / (inc - prevInc) * (s->m_dMeasuredDepth - prevMd);
-            double dls = 0, east = 0, north = 0, vsec = 0, tvd90 = prevTvd;
-            ComputeMinimumCurvatureStep(&dls, &east, &north, &vsec, &tvd90, 0.0, 30.0, md90, 90.0, 270.0, 0.0, 0.0,
-                                        0.0, prevTvd, prevMd, prevInc, 270.0);
-            // The section distance at the new station, interpolated over the
-            // stations as they stand (slopes computed for it first).
-            ComputeSlopes(points);
+            // The new station lies on the arc from the station before, where
+            // it turns level: its TVD is that station's and the arc's, as the
+            // survey computes a station.
+            const CDirSurveyPointData* before = At(points, stop - 1);
+            const MinCurvatureArc arc = MakeMinCurvatureArc(prevMd, prevInc, Azimuth(before), s->m_dMeasuredDepth,
+                                                            inc, Azimuth(s));
+            double md90 = prevMd + (90.0 - prevInc) / (inc - prevInc) * (s->m_dMeasuredDepth - prevMd);
+            if (arc.beta > 0.0) {
+                // cos(theta) t.z + sin(theta) n.z = 0
+                const double theta = std::atan2(arc.t[2], -arc.n[2]);
+                if (theta > 0.0 && theta < arc.beta)
+                    md90 = prevMd + theta / arc.beta * arc.length;
+            }
+            const MinCurvaturePoint at = PointOnMinCurvatureArc(arc, md90);
+            const double tvd90 = prevTvd + at.down;
+            // The section distance at the new station, over the stations as
+            // they stand (their arcs computed for it first).
+            ComputeSlopes(points, start.planeAzimuth);
             const double vs90 = SurveyMdToSectionDistance(points, md90, 0);
-            CDirSurveyPointData* added = NewStation(md90, tvd90, 90.0, 270.0, vs90);
+            CDirSurveyPointData* added = NewStation(md90, tvd90, 90.0, at.azimuth, vs90);
+            if (!before->m_strDeviationN.IsNull() && !before->m_strDeviationE.IsNull()) {
+                added->m_strDeviationN.SetText(QString::number(before->m_strDeviationN.GetValue(0.0) + at.north, 'g', 17));
+                added->m_strDeviationE.SetText(QString::number(before->m_strDeviationE.GetValue(0.0) + at.east, 'g', 17));
+            }
             added->m_bPastVertical = false;
             points.InsertAt(stop, added);
             group.horizontal = true;
@@ -128,11 +217,11 @@ void PrepareMasterSurvey(CDirSurveyPointBuffer& points, const SurveyStartPoint& 
         for (int i = stop + 1; i < points.GetCount(); ++i)
             At(points, i)->m_bPastVertical = true;
     }
-    ComputeSlopes(points);
+    ComputeSlopes(points, start.planeAzimuth);
 }
 
 double SurveyMdToTvd(CDirSurveyPointBuffer& points, double md, int flag) {
-    const int i = points.FindByDepth(md, QStringLiteral("<="), 1);
+    const int i = StationAtOrAbove(points, md);
     if (i < 0)
         return md;
     const CDirSurveyPointData* s = At(points, i);
@@ -142,17 +231,54 @@ double SurveyMdToTvd(CDirSurveyPointBuffer& points, double md, int flag) {
         const int k = EarlierNotBeyond(points, i);
         return k < 0 ? -1.0 : Tvd(At(points, k));
     }
-    return Tvd(s) + (md - s->m_dMeasuredDepth) * s->m_dTvdPerMd;
+    const double along = md - s->m_dMeasuredDepth;
+    if (OnCourse(s, md))
+        return Tvd(s) + DownOnMinCurvatureArc(s->m_arc, md) + along * s->m_dArcTvdPerMd;
+    // Below the last station: on at the last course's slope.
+    return Tvd(s) + along * s->m_dTvdPerMd;
+}
+
+SurveyPathPoint SurveyPointAtMd(CDirSurveyPointBuffer& points, double md) {
+    SurveyPathPoint p;
+    p.md = md;
+    const int i = StationAtOrAbove(points, md);
+    if (i < 0)
+        return p;
+    const CDirSurveyPointData* s = At(points, i);
+    if (s->m_strTvDepth.IsNull())
+        return p;
+    const double along = md - s->m_dMeasuredDepth;
+    p.valid = true;
+    p.inclination = Inclination(s);
+    p.azimuth = Azimuth(s);
+    p.tvd = Tvd(s);
+    p.verticalSection = s->m_strVerticalSection.GetValue(0.0);
+    if (OnCourse(s, md)) {
+        const MinCurvaturePoint at = PointOnMinCurvatureArc(s->m_arc, md);
+        p.inclination = at.inclination;
+        p.azimuth = at.azimuth;
+        p.tvd = Tvd(s) + DownOnMinCurvatureArc(s->m_arc, md) + along * s->m_dArcTvdPerMd;
+        p.verticalSection += at.north * s->m_dPlaneCos + at.east * s->m_dPlaneSin + along * s->m_dArcVsPerMd;
+    } else {
+        p.tvd += along * s->m_dTvdPerMd;
+        p.verticalSection += along * s->m_dVsPerMd;
+    }
+    return p;
 }
 
 double SurveyTvdToMd(CDirSurveyPointBuffer& points, double tvd, int flag) {
-    const int i = points.FindByDepthLinear(tvd, QStringLiteral("<="), 2);
+    const int i = StationAtOrAboveTvd(points, tvd);
     if (i < 0)
         return tvd;
     CDirSurveyPointData* s = At(points, i);
     if (flag && s->m_bPastVertical) {
         const int k = EarlierNotBeyond(points, i);
         return k < 0 ? -1.0 : At(points, k)->m_dMeasuredDepth;
+    }
+    if (s->m_arc.length > 0.0 && !s->m_bPastVertical) {
+        const CDirSurveyPointData* next = At(points, i + 1);
+        if (tvd <= Tvd(next))
+            return MdOnMinCurvatureArc(s->m_arc, tvd - Tvd(s), s->m_dArcTvdPerMd);
     }
     if (s->m_dMdPerTvd <= 0.0)
         s->m_dMdPerTvd = 1.0;
@@ -163,13 +289,13 @@ double SurveyTvdToMd(CDirSurveyPointBuffer& points, double tvd, int flag) {
 }
 
 double SurveyMdToSectionDistance(CDirSurveyPointBuffer& points, double md, int depthMode) {
-    const int i = points.FindByDepth(md, QStringLiteral("<="), 1);
+    const int i = StationAtOrAbove(points, md);
     if (i < 0)
         return ((depthMode == 5 || depthMode == 6) && md < 0.0) ? md : 0.0;
     const CDirSurveyPointData* s = At(points, i);
     if (s->m_strTvDepth.IsNull())
         return 0.0;
-    return s->m_strVerticalSection.GetValue(0.0) + (md - s->m_dMeasuredDepth) * s->m_dVsPerMd;
+    return SurveyPointAtMd(points, md).verticalSection;
 }
 
 double SurveySectionDistanceToMd(CDirSurveyPointBuffer& points, double target) {
@@ -242,6 +368,7 @@ bool ReadMasterSurveyGroup(CDynaDatabase* db, const QString& uwi, const QString&
     group.userCalc = surveys.m_USER_CALC == u"Y";
     group.userCalcMethod = surveys.m_USER_CALC_METHOD;
     group.userCalcFrom = surveys.m_USER_CALC_FROM;
+    start.planeAzimuth = surveys.m_VERT_SECTION_PLANE.GetValue(0.0);
     if (surveys.m_USER_CALC_FROM == u"kick-off") {
         start.md = surveys.m_KICK_OFF_DEPTH.GetValue(0.0);
         start.tvd = surveys.m_KICK_OFF_TVD.GetValue(0.0);

@@ -33,6 +33,17 @@ struct SurveyStartPoint {
     double tvd = 0.0;
     double azimuth = 0.0;
     double verticalSection = 0.0;
+    double planeAzimuth = 0.0; // of the vertical section, degrees
+};
+
+// A point of the well path at an MD: on the minimum-curvature arc between the
+// stations that enclose it, at the stations exactly as stored.
+struct SurveyPathPoint {
+    bool valid = false; // false above the first station or without a TVD there
+    double md = 0.0;
+    double tvd = 0.0;
+    double verticalSection = 0.0;
+    double inclination = 0.0, azimuth = 0.0; // degrees
 };
 
 // Reads the group row of a well's master survey (`surveyId`, else the group
@@ -56,6 +67,7 @@ void PrepareMasterSurvey(CDirSurveyPointBuffer& points, const SurveyStartPoint& 
 // Conversions over prepared stations. `depthMode` is the document's (the
 // section distance of an MD above the first station depends on it).
 double SurveyMdToTvd(CDirSurveyPointBuffer& points, double md, int flag);
+SurveyPathPoint SurveyPointAtMd(CDirSurveyPointBuffer& points, double md);
 double SurveyTvdToMd(CDirSurveyPointBuffer& points, double tvd, int flag);
 double SurveyMdToSectionDistance(CDirSurveyPointBuffer& points, double md, int depthMode);
 // The MD of a section distance, clamped to the stations' range and moving in

@@ -3,6 +3,7 @@
 // runs, well tests, drilling schedule dates, pressure points, dips, range data,
 // sidewall cores and slide/rotate intervals. The buffers in welldata_buffers.h
 // cache them; the layers read their fields directly.
+#include "common/min_curvature.h"
 #include "common/number_text.h"
 #include "data/buffer_data.h"
 #include "platform/db_field_exchange.h"
@@ -57,6 +58,14 @@ public:
     double m_dTvdPerMd = 0.0;
     double m_dMdPerTvd = 0.0;
     double m_dVsPerMd = 0.0;
+    // The minimum-curvature arc down to the next station, and per MD down it
+    // what the stored TVD and section distance add to the arc's (nothing when
+    // the stations were computed by minimum curvature; it keeps every station
+    // exactly where it is stored). Set by the survey loader.
+    MinCurvatureArc m_arc;
+    double m_dArcTvdPerMd = 0.0;
+    double m_dArcVsPerMd = 0.0;
+    double m_dPlaneCos = 1.0, m_dPlaneSin = 0.0;
     CNumberText m_strVerticalSection;
     CNumberText m_strDeviationN;
     CNumberText m_strDeviationE;

@@ -4,6 +4,7 @@
 #include "common/dyna_database.h"
 #include "common/field_exchange.h"
 #include "common/message_box.h"
+#include "common/min_curvature.h"
 #include "forms/long_lat_depth_dlg.h"
 #include "forms/lookup_table.h"
 #include "forms/query_filter.h"
@@ -251,8 +252,15 @@ std::optional<SurveyStation> InterpolateSurvey(const std::vector<SurveyStation>&
             continue;
         if (b.md == a.md)
             return a;
+        // On the minimum-curvature arc between the stations; what the stored
+        // offsets add to the arc's is shared out along it, so both stations
+        // stay as stored.
         const double f = (md - a.md) / (b.md - a.md);
-        return SurveyStation{md, a.north + (b.north - a.north) * f, a.east + (b.east - a.east) * f};
+        const MinCurvatureArc arc = MakeMinCurvatureArc(a.md, a.inclination, a.azimuth, b.md, b.inclination, b.azimuth);
+        const MinCurvaturePoint at = PointOnMinCurvatureArc(arc, md);
+        const MinCurvaturePoint end = PointOnMinCurvatureArc(arc, b.md);
+        return SurveyStation{md, a.north + at.north + f * (b.north - a.north - end.north),
+                             a.east + at.east + f * (b.east - a.east - end.east), at.inclination, at.azimuth};
     }
     return std::nullopt;
 }

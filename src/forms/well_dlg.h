@@ -23,11 +23,14 @@
 class CDynaDatabase;
 
 // One station of a master directional survey: measured depth and the north
-// and east offsets of the well path, in the well's depth units.
+// and east offsets of the well path, in the well's depth units, and the
+// direction of the hole there (degrees).
 struct SurveyStation {
     double md = 0;
     double north = 0;
     double east = 0;
+    double inclination = 0;
+    double azimuth = 0;
 };
 
 // What the well and project dialogs use of an open log; the application's log

@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -155,6 +156,82 @@ bool LooksUtf16(const unsigned char* p, std::size_t n) {
 constexpr unsigned char kBom[] = {0xEF, 0xBB, 0xBF};
 
 QString LineSuffix(int line) { return QStringLiteral(" (line %1)").arg(line); }
+
+// A value of a data line that is a number: digits with signs, decimal points
+// and exponents only.
+bool Numeric(std::string_view v) {
+    bool digit = false;
+    for (char c : v) {
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (c != '.' && c != '-' && c != '+' && c != 'e' && c != 'E')
+            return false;
+    }
+    return digit;
+}
+
+// A value of a data line after numbers that ran together are split: the
+// text of a number, or a missing one (`missing`).
+struct DataPiece {
+    std::string_view text;
+    bool missing = false;
+};
+
+// Numbers a writer ran together for want of room, split as the LAS
+// community's readers do: a sign after a digit or a decimal point starts a
+// new number ("-999.25-999.25"); a number with a second decimal point holds
+// one more number whose border cannot be told ("7.020101130.188"), so each
+// such number is missing. True when that gives `want` values; `said` gets
+// what was done with each value split.
+bool SplitRunTogether(const std::vector<std::string_view>& values, std::size_t want, std::vector<DataPiece>& out,
+                      QStringList& said, const std::function<QString(std::size_t)>& curveAt) {
+    out.clear();
+    said.clear();
+    for (std::string_view v : values) {
+        if (!Numeric(v)) {
+            out.push_back({v, false});
+            continue;
+        }
+        const std::size_t before = out.size();
+        std::vector<std::string_view> parts;
+        std::size_t from = 0;
+        for (std::size_t i = 1; i < v.size(); ++i)
+            if ((v[i] == '-' || v[i] == '+') && ((v[i - 1] >= '0' && v[i - 1] <= '9') || v[i - 1] == '.')) {
+                parts.push_back(v.substr(from, i - from));
+                from = i;
+            }
+        parts.push_back(v.substr(from));
+        bool untold = false;
+        for (std::string_view part : parts) {
+            const auto dots = std::size_t(std::count(part.begin(), part.end(), '.'));
+            if (dots <= 1) {
+                out.push_back({part, false});
+                continue;
+            }
+            untold = true;
+            for (std::size_t k = 0; k < dots; ++k)
+                out.push_back({{}, true});
+        }
+        if (out.size() - before == 1)
+            continue;
+        const QString text = QString::fromLatin1(v.data(), qsizetype(v.size()));
+        QStringList curves;
+        for (std::size_t k = before; k < out.size(); ++k)
+            curves << curveAt(k);
+        if (untold) {
+            said << QStringLiteral("the numbers \"%1\" of %2 run together and cannot be told apart: those values "
+                                   "are read as missing")
+                        .arg(text, curves.join(QStringLiteral(", ")));
+        } else {
+            QStringList read;
+            for (std::size_t k = before; k < out.size(); ++k)
+                read << QString::fromLatin1(out[k].text.data(), qsizetype(out[k].text.size()));
+            said << QStringLiteral("the numbers \"%1\" of %2 run together: read as %3")
+                        .arg(text, curves.join(QStringLiteral(", ")), read.join(QStringLiteral(", ")));
+        }
+    }
+    return out.size() == want && !said.isEmpty();
+}
 
 } // namespace
 
@@ -335,6 +412,9 @@ void CLas3::FreeSections() {
 }
 
 void CLas3::AddError(const QString& message, int line) {
+    // One finding a line, whatever the message starts with.
+    if (!m_strError.isEmpty() && !message.startsWith(u'\n') && !m_strError.endsWith(u'\n'))
+        m_strError += u'\n';
     m_strError += message;
     if (line > 0)
         m_strError += LineSuffix(line);
@@ -728,18 +808,20 @@ void CLas3::ReadWellSection() {
         ++accepted;
         const QString mnem = item.m_mnemonic.toUpper();
         if (h.m_VERS > 2.0) {
+            // Out of order the items still say what they say: a finding,
+            // and the section is read on.
             const char* order = nullptr;
             if (mnem == u"STRT" && accepted != 1)
-                order = "**Critical: START not first line of well section";
+                order = "\nWarning: STRT is not the first line of the well section, as LAS 3.0 asks; it is read "
+                        "where it stands (nothing to do, or move it up in the file)";
             else if (mnem == u"STOP" && accepted != 2)
-                order = "**Critical: STOP not second line of well section";
+                order = "\nWarning: STOP is not the second line of the well section, as LAS 3.0 asks; it is read "
+                        "where it stands (nothing to do, or move it up in the file)";
             else if (mnem == u"STEP" && accepted != 3)
-                order = "**Critical: STEP not third line of well section";
-            if (order) {
+                order = "\nWarning: STEP is not the third line of the well section, as LAS 3.0 asks; it is read "
+                        "where it stands (nothing to do, or move it up in the file)";
+            if (order)
                 AddError(QString::fromLatin1(order), lineNo);
-                SkipBody();
-                return;
-            }
         }
         int k = -1;
         for (int i = 0; i < Clas3Header::kWellItemCount; ++i)
@@ -773,9 +855,12 @@ void CLas3::ReadWellSection() {
         }
         // A text item is kept as written: "4021-118" or "3-14" look like
         // numbers to the value rule but are names.
-        const QString written = item.m_texts.isEmpty() && !item.m_numbers.empty() ? item.m_valueText
-                                : item.m_texts.isEmpty()                         ? QString()
-                                                                                 : item.m_texts.front();
+        // A value of several words ("DUMMY WELL") is one value: the well
+        // section holds no lists.
+        const bool pieces = item.m_texts.size() + item.m_numbers.size() > 1;
+        const QString written = pieces || (item.m_texts.isEmpty() && !item.m_numbers.empty()) ? item.m_valueText
+                                : item.m_texts.isEmpty()                                     ? QString()
+                                                                                             : item.m_texts.front();
         switch (k) {
         case Clas3Header::STRT:
         case Clas3Header::STOP:
@@ -794,7 +879,7 @@ void CLas3::ReadWellSection() {
         case Clas3Header::Y:
             w.m_unit = item.m_unit;
             if (!item.m_texts.isEmpty())
-                w.m_value = item.m_texts.front();
+                w.m_value = written;
             else if (!item.m_numbers.empty())
                 w.m_number = item.m_numbers.front();
             break;
@@ -822,16 +907,20 @@ bool CLas3::IsKnownCountryCode(const QString& code) const {
 
 bool CLas3::ValidateWellSection() {
     const Clas3WellItem& ctry = m_pHeader->m_items[Clas3Header::CTRY];
+    // Findings only: the country is no part of the data, which are read
+    // whatever the line says.
     if (m_pHeader->m_VERS > 2.0 && ctry.IsEmpty()) {
-        // Reported, but the published examples of the standard have no
-        // country line either, so the parse goes on.
-        AddError(QStringLiteral("Critical: Country missing in Well Section"), m_nWellTitleLine);
+        // The published examples of the standard have no country line either.
+        AddError(QStringLiteral("\nWarning: Country missing in Well Section: LAS 3.0 asks for a CTRY line; the file is "
+                                "read without it (nothing to do)"),
+                 m_nWellTitleLine);
         return true;
     }
-    if (!ctry.m_value.isEmpty() && !IsKnownCountryCode(ctry.m_value)) {
-        AddError(QStringLiteral("Critical: Unrecognized country code [") + ctry.m_value + u']', ctry.m_line);
-        return false;
-    }
+    if (!ctry.m_value.isEmpty() && !IsKnownCountryCode(ctry.m_value))
+        AddError(QStringLiteral("\nWarning: Unrecognized country code [") + ctry.m_value +
+                     QStringLiteral("]: LAS 3.0 asks for a two-letter code (US, CA, GB ...); the file is read as it "
+                                    "stands (nothing to do, or write the code on that line)"),
+                 ctry.m_line);
     return true;
 }
 
@@ -899,6 +988,8 @@ void CLas3::ReadDataBlock(Clas3DataSection& cat, const QString& definitionName) 
     QString reason;
     std::vector<std::string_view> values;
     values.reserve(n + 2);
+    std::vector<DataPiece> pieces;
+    QStringList said;
     // Keeping readable rows: a line that does not match is left out and said.
     qsizetype firstShortAt = -1; // where the warning of a short first line begins
     QString firstShortText;
@@ -977,6 +1068,35 @@ void CLas3::ReadDataBlock(Clas3DataSection& cat, const QString& definitionName) 
                 values.emplace_back(); // a value after the last delimiter, empty
                 break;
             }
+        }
+        // Numbers run together where the line is short of values: the line's
+        // values are kept, those that cannot be told apart as missing.
+        if (values.size() < width && !values.empty() && Numeric(values.front()) &&
+            SplitRunTogether(values, width, pieces, said, [&](std::size_t k) { return (*defs)[k].m_mnemonic; })) {
+            if (pieces.front().missing) {
+                // No depth: nothing of the line can be placed.
+                const QString why = said.join(QStringLiteral("; ")) +
+                                    QStringLiteral(", the depth among them, so the line is left out");
+                if (m_bKeepReadableRows) {
+                    set.m_leftOutRows.emplace_back(lineNo, why);
+                    AddError(QStringLiteral("\nWarning: data line left out: ") + why, lineNo);
+                    continue;
+                }
+                reason = QStringLiteral("\nCritical: Curve Definitions and values in ASCII block do not match: ") + why +
+                         LineSuffix(lineNo);
+                rejected = true;
+                continue;
+            }
+            AddError(QStringLiteral("\nWarning: ") + said.join(QStringLiteral("; ")) +
+                         QStringLiteral("; the line's other values are kept"),
+                     lineNo);
+            const Clas3WellItem& nul = h.m_items[Clas3Header::NUL];
+            const std::string nullText = nul.IsEmpty() ? std::string() : kv::shortestNumberText(nul.m_number).toStdString();
+            for (std::size_t k = 0; k < width; ++k)
+                set.m_columns[k].AppendValue(pieces[k].missing ? std::string_view(nullText) : pieces[k].text,
+                                             m_encoding == Encoding::Utf8);
+            set.m_rowLines.push_back(lineNo);
+            continue;
         }
         // Data lines that all hold fewer values than there are definitions
         // (the last curves defined but never written): the columns there are
@@ -1225,7 +1345,7 @@ void CLas3::CheckSectionAssociations(Clas3DataSection& cat) {
     if (check(cat.m_parameterSets))
         check(cat.m_definitionSets);
     if (!cat.m_definitionSets.empty() && cat.m_parameterSets.empty())
-        m_strError += cat.GetKindName() + QStringLiteral(" has no parameters\n");
+        AddError(QStringLiteral("\n") + cat.GetKindName() + QStringLiteral(" has no parameters"), 0);
 }
 
 QString CLas3::GetVersionSummary() const {
@@ -1334,7 +1454,10 @@ bool CLas3::ParseItemLine(const QString& line, Clas3Item& item) {
             AddError(QStringLiteral("\nIllegal Character Error ( colons, embedded spaces, tabs, {} or | character )"), lineNo);
             return false;
         }
-        if (!unit.isEmpty())
+        // "[M]" is the unit M: some writers bracket their units.
+        if (unit.size() >= 2 && unit.front() == u'[' && unit.back() == u']')
+            item.m_unit = TrimBlanks(unit.mid(1, unit.size() - 2));
+        else if (!unit.isEmpty())
             item.m_unit = unit;
         rest = TrimBlanks(rest.mid(blank + 1));
         hasValue = true;

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kv::las {
 
@@ -116,7 +117,13 @@ bool NoUnit(const QString& unit) {
 
 } // namespace
 
-UnitMatch MatchUnits(const QString& from, const QString& to, double* factor) {
+UnitMatch MatchUnits(const QString& fromText, const QString& toText, double* factor) {
+    // A unit stored in brackets by an earlier import ("[US/M]") is the unit.
+    auto plain = [](const QString& unit) {
+        const QString u = unit.trimmed();
+        return u.size() >= 2 && u.front() == u'[' && u.back() == u']' ? u.mid(1, u.size() - 2).trimmed() : u;
+    };
+    const QString from = plain(fromText), to = plain(toText);
     if (factor)
         *factor = 1;
     if (NoUnit(from) || NoUnit(to) || from.trimmed().compare(to.trimmed(), Qt::CaseInsensitive) == 0)
@@ -433,17 +440,69 @@ QStringList OfferDecimalCommas(CLas3& reader, const Ask& ask) {
     return read;
 }
 
-QString FileDepthUnit(const CLas3& reader) {
-    const QString strt = reader.GetHeader().m_items[Clas3Header::STRT].m_unit.trimmed();
+namespace {
+// The unit of the depth column itself, and the column's definition.
+const Clas3Item* DepthColumnItem(const CLas3& reader) {
     const Clas3DataSection* curves = reader.GetCurves();
     if (!curves || curves->m_definitionSets.empty() || curves->m_dataSets.empty())
-        return strt;
+        return nullptr;
     const Clas3ItemSet& defs = curves->m_definitionSets.front();
     const std::size_t at = DepthColumn(defs, curves->m_dataSets.front());
-    if (at == 0 || at >= defs.size())
+    return at < defs.size() ? &defs[at] : nullptr;
+}
+} // namespace
+
+QString FileDepthUnit(const CLas3& reader) {
+    const QString strt = reader.GetHeader().m_items[Clas3Header::STRT].m_unit.trimmed();
+    const Clas3Item* column = DepthColumnItem(reader);
+    if (!column)
         return strt;
-    const QString own = defs[at].m_unit.trimmed();
-    return own.isEmpty() ? strt : own;
+    const QString own = column->m_unit.trimmed();
+    // A TIME index first: the depth column's own unit; else the well
+    // section's, unless it gives none.
+    const Clas3DataSection* curves = reader.GetCurves();
+    const bool first = column == &curves->m_definitionSets.front().front();
+    if (own.isEmpty() || (first && !strt.isEmpty()))
+        return strt.isEmpty() ? own : strt;
+    return own;
+}
+
+bool DepthUnitsDisagree(const CLas3& reader, QString* header, QString* column) {
+    const Clas3WellItem& strt = reader.GetHeader().m_items[Clas3Header::STRT];
+    const Clas3Item* item = DepthColumnItem(reader);
+    if (strt.IsEmpty() || !item)
+        return false;
+    const QString a = strt.m_unit.trimmed(), b = item->m_unit.trimmed();
+    const double ma = DepthUnitMetres(a), mb = DepthUnitMetres(b);
+    if (!(ma > 0) || !(mb > 0) || std::fabs(ma - mb) <= 1e-12)
+        return false;
+    if (header)
+        *header = QStringLiteral("%1 (STRT, line %2)").arg(a).arg(strt.m_line);
+    if (column)
+        *column = QStringLiteral("%1 (the depth column %2, line %3)").arg(b, item->m_mnemonic.trimmed()).arg(item->m_line);
+    return true;
+}
+
+std::optional<QString> ChooseDepthUnit(const CLas3& reader, const Ask& ask) {
+    QString header, column;
+    if (!DepthUnitsDisagree(reader, &header, &column))
+        return FileDepthUnit(reader);
+    const QString strt = reader.GetHeader().m_items[Clas3Header::STRT].m_unit.trimmed();
+    const QString own = DepthColumnItem(reader)->m_unit.trimmed();
+    const QString text = QStringLiteral("The well section gives the depths in %1, but the depth column says %2.\n\n"
+                                        "Which unit do the depths of the data hold?\n\n"
+                                        "Yes: %3, as the depth column says.\n"
+                                        "No: %4, as the well section says.\n"
+                                        "Cancel: import nothing.")
+                             .arg(header, column, own, strt);
+    switch (ask(text, QStringLiteral("Depth Units"), kv::mb::YesNoCancel | kv::mb::IconQuestion)) {
+    case kv::IdYes:
+        return own;
+    case kv::IdNo:
+        return strt;
+    default:
+        return std::nullopt;
+    }
 }
 
 void KeepOriginalNames(CLas3& copy, const CLas3& original) {

@@ -109,8 +109,15 @@ QString OfferUnwrap(const QString& path, const Ask& ask);
 QStringList OfferDecimalCommas(CLas3& reader, const Ask& ask);
 
 // The unit of the file's depths: the depth column's own (a TIME index may
-// come first), else STRT's.
+// come first), else STRT's; the column's own when STRT gives none.
 QString FileDepthUnit(const CLas3& reader);
+// Whether STRT and the depth column name different lengths ("M" and "FT");
+// each described with its line.
+bool DepthUnitsDisagree(const CLas3& reader, QString* header = nullptr, QString* column = nullptr);
+// The unit of the file's depths; where STRT and the depth column disagree,
+// asks which the column holds (Yes: the column's, No: the well section's);
+// nothing on Cancel.
+std::optional<QString> ChooseDepthUnit(const CLas3& reader, const Ask& ask);
 
 // The unwrapped copy is in lower case: its reader takes back the curve
 // names, units and descriptions and the header texts of the chosen file.

@@ -320,8 +320,12 @@ CLasImportDlg::Outcome CLasImportDlg::ImportCurve(const QString& mnemonic) {
         return m_lastOutcome;
     }
 
-    // Depths in another unit than the well's: converted when the user agrees.
-    const QString fileUnit = kv::las::FileDepthUnit(*m_pReader);
+    // Depths in the unit the user names where the file names two, and in
+    // another unit than the well's converted when the user agrees.
+    const std::optional<QString> chosen = kv::las::ChooseDepthUnit(*m_pReader, kv::las::DefaultAsk());
+    if (!chosen)
+        return m_lastOutcome = Outcome::Declined;
+    const QString fileUnit = *chosen;
     m_depthChoice = m_strWellUnits.isEmpty() && kv::las::DepthUnitKind(fileUnit)
                         ? kv::las::DepthChoice::Same
                         : kv::las::AskDepthConversion(fileUnit, m_strWellUnits, kv::las::DefaultAsk());

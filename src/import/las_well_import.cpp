@@ -246,8 +246,12 @@ QString CLasWellImport::Findings() const {
                 note(QStringLiteral("the depth column ") + defs[at].m_mnemonic.trimmed(), defs[at].m_unit, defs[at].m_line);
         }
         if (differ)
-            lines << QStringLiteral("Warning: the depth units disagree: %1; the depths are read in %2.")
-                         .arg(named.join(QStringLiteral(", ")), m_depthUnit.trimmed());
+            lines << (kv::las::DepthUnitsDisagree(*m_pReader)
+                          ? QStringLiteral("Warning: the depth units disagree: %1; the import asks which of them the "
+                                           "depths are in.")
+                                .arg(named.join(QStringLiteral(", ")))
+                          : QStringLiteral("Warning: the depth units disagree: %1; the depths are read in %2.")
+                                .arg(named.join(QStringLiteral(", ")), m_depthUnit.trimmed()));
     }
     // A depth unit the import would refuse is named before anyone imports.
     if (!m_depthUnit.trimmed().isEmpty() && !(kv::las::DepthUnitMetres(m_depthUnit) > 0))
@@ -809,8 +813,15 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         return result;
     result.uwi = uwi;
 
-    // The depths: converted to the well's unit when the user agrees.
-    const QString fileUnit = m_depthUnit;
+    // The depths: in the unit the user names where the file names two, and
+    // converted to the well's unit when the user agrees.
+    const std::optional<QString> columnUnit = kv::las::ChooseDepthUnit(*m_pReader, m_ask);
+    if (!columnUnit) {
+        result.cancelled = true;
+        result.message = QStringLiteral("Nothing was imported: the depth units were not settled.");
+        return result;
+    }
+    const QString fileUnit = *columnUnit;
     result.depths = kv::las::AskDepthConversion(fileUnit, storageUnits, m_ask);
     if (result.depths == kv::las::DepthChoice::Refused) {
         result.message = kv::las::DepthUnitRefusal(fileUnit);

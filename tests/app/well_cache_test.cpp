@@ -27,6 +27,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 
@@ -419,26 +420,32 @@ TEST_F(WellCache, SurveyGroupsAndConversions) {
     ASSERT_NE(doc->GetSurveyedWellCache("W1"), nullptr);
     EXPECT_EQ(cache->m_masterSurvey.surveyId, "1");
     EXPECT_DOUBLE_EQ(cache->MdToTvd(0.0, 0), 0.0);
-    EXPECT_DOUBLE_EQ(cache->MdToTvd(750.0, 0), 740.0);
+    // MD 750 lies on the minimum-curvature arc from 500 (0 degrees) to 1000
+    // (20 degrees), half way round it; the stored 480 m of TVD between the
+    // stations against the arc's own is shared out along the course.
+    const double beta = 20 * M_PI / 180, radius = 500 / beta;
+    const double tvd750 = 500 + radius * std::sin(beta / 2) + 0.5 * (480 - radius * std::sin(beta));
+    EXPECT_NEAR(cache->MdToTvd(750.0, 0), tvd750, 1e-6);
+    EXPECT_DOUBLE_EQ(cache->MdToTvd(1000.0, 0), 980.0);
     // Work done with no log open (an import) reads the same master survey and
     // converts as the log does.
     for (double md : {0.0, 250.0, 750.0, 1000.2, 1733.3, 2400.0})
         EXPECT_DOUBLE_EQ(StoredMasterSurveyMdToTvd(&tdb.db(), "W1", md), cache->MdToTvd(md, 0)) << md;
     EXPECT_EQ(StoredMasterSurveyMdToTvd(&tdb.db(), "NO WELL", 750.0), -1.0);
-    EXPECT_DOUBLE_EQ(cache->MdToSsl(750.0, 0), 850.0 - 740.0);
-    EXPECT_DOUBLE_EQ(cache->SslToMd(850.0 - 740.0, 0), 750.0);
+    EXPECT_NEAR(cache->MdToSsl(750.0, 0), 850.0 - tvd750, 1e-6);
+    EXPECT_NEAR(cache->SslToMd(850.0 - tvd750, 0), 750.0, 1e-6);
     // No dips in the settings: RSD is the TVD.
-    EXPECT_DOUBLE_EQ(cache->MdToRsd(750.0), 740.0);
+    EXPECT_NEAR(cache->MdToRsd(750.0), tvd750, 1e-6);
     EXPECT_FALSE(cache->IsBeyondSurvey(1900.0, 3));
     QString message;
     EXPECT_TRUE(cache->ValidateSurvey("W1", message));
     // In TVD mode the window loads by MD.
     doc->m_depthMode = DepthMode::kTvd;
-    doc->m_topDepth = 740.0;
+    doc->m_topDepth = tvd750;
     doc->m_bottomDepth = 980.0;
     double top = 0, base = 0;
     cache->WindowInMd(top, base);
-    EXPECT_DOUBLE_EQ(top, 750.0);
+    EXPECT_NEAR(top, 750.0, 1e-6);
     EXPECT_DOUBLE_EQ(base, 1000.0);
 }
 

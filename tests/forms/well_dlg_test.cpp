@@ -335,6 +335,15 @@ TEST(WellCoordinates, SurveyInterpolationAndHemispheres) {
     EXPECT_TRUE(InterpolateSurvey(s, 300));
     EXPECT_FALSE(InterpolateSurvey(s, 50));
     EXPECT_FALSE(InterpolateSurvey(s, 301));
+    // Between stations that turn, the point lies on the arc: a level quarter
+    // turn of radius 100 from north to east, halfway round.
+    const double quarter = 50 * M_PI;
+    const std::vector<SurveyStation> turn = {{0, 0, 0, 90, 0}, {quarter, 100, 100, 90, 90}};
+    const auto half = InterpolateSurvey(turn, quarter / 2);
+    ASSERT_TRUE(half);
+    EXPECT_NEAR(half->north, 100 * std::sqrt(0.5), 1e-3);
+    EXPECT_NEAR(half->east, 100 - 100 * std::sqrt(0.5), 1e-3);
+    EXPECT_NEAR(half->azimuth, 45, 1e-6);
 
     // North-west: north raises the latitude, east lowers the west longitude.
     GeoPosition nw{53.0, 114.0, "N", "W"};

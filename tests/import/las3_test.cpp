@@ -87,7 +87,9 @@ TEST(Las3Examples, Las3SpecFileKeepsItsFindingsWithLines) {
     CLas3 las;
     ASSERT_EQ(las.Parse(kvtest::LasPath("3.0/sample_las3.0_full.las")), 1);
     const QString e = las.GetErrorText();
-    EXPECT_TRUE(e.contains(QLatin1String("Critical: Country missing in Well Section (line 6)"))) << e.toStdString();
+    EXPECT_TRUE(e.contains(QLatin1String("Country missing in Well Section: LAS 3.0 asks for a CTRY line; the file is "
+                                         "read without it (nothing to do) (line 6)")))
+        << e.toStdString();
     // The NMR curves hold their values; DT reads three ascending depths.
     EXPECT_EQ(Column(las, 0), (std::vector<double>{1670.0, 1669.875, 1669.75}));
     const Clas3Column& cdes = las.GetCurves()->m_dataSets[0].m_columns[9];
@@ -151,14 +153,19 @@ TEST(Las3Findings, FileCases) {
         {"LAS 3.0 second title ~Parameter", "~Version\n VERS. 3.0 : v\n~Parameter\n X. 1 : x\n", -1,
          "\nWell is not the second section (line 3)"},
         {"no version first", "~Well\n STRT.M 1 : s\n", -1, "\nVersion is not the first section (line 1)"},
+        // Header findings: each on a line of its own, the file read on.
         {"STOP first", "~Version\n VERS. 3.0 : v\n~Well\n STOP.M 1 : stop\n CTRY. CA : c\n", 1,
-         "**Critical: STOP not second line of well section (line 4)Critical: Country missing in Well Section (line 3)"},
+         "\nWarning: STOP is not the second line of the well section, as LAS 3.0 asks; it is read where it stands "
+         "(nothing to do, or move it up in the file) (line 4)"},
         {"CTRY CA", v3 + " CTRY. CA : country\n", 1, ""},
-        {"CTRY XX", v3 + " CTRY. XX : country\n", 0, "Critical: Unrecognized country code [XX] (line 10)"},
-        {"CTRY piece of the list", v3 + " CTRY. D AE : country\n", 0, "Critical: Unrecognized country code [D AE]"},
-        {"CTRY single letter", v3 + " CTRY. A : country\n", 0, "Critical: Unrecognized country code [A]"},
+        {"CTRY XX", v3 + " CTRY. XX : country\n", 1,
+         "\nWarning: Unrecognized country code [XX]: LAS 3.0 asks for a two-letter code (US, CA, GB ...); the file is "
+         "read as it stands (nothing to do, or write the code on that line) (line 10)"},
+        {"CTRY piece of the list", v3 + " CTRY. D AE : country\n", 1, "Unrecognized country code [D AE]:"},
+        {"CTRY single letter", v3 + " CTRY. A : country\n", 1, "Unrecognized country code [A]:"},
         {"LAS 2.0 any code", "~V\n VERS. 2.0 : v\n~W\n CTRY. XX : c\n", 1, ""},
-        {"missing CTRY is a finding only", v3, 1, "Critical: Country missing in Well Section (line 5)"},
+        {"missing CTRY is a finding only", v3, 1, "\nWarning: Country missing in Well Section: LAS 3.0 asks for a CTRY "
+                                                  "line; the file is read without it (nothing to do) (line 5)"},
         {"values do not match",
          v3 + " CTRY. CA : c\n" + defs + "~Log_Data | Log_Definition\n1000,1,2\n", 1,
          "\nCritical: Curve Definitions and values in ASCII block do not match (line 17)"},
@@ -209,7 +216,7 @@ TEST(Las3Findings, WellItemsAndFailedParseMessage) {
     EXPECT_TRUE(ui->boxes.empty());
 
     CLas3 bad;
-    EXPECT_EQ(bad.Parse(QByteArray(kV3Head) + " CTRY. XX : c\n", "bad.las"), 0);
+    EXPECT_EQ(bad.Parse(QByteArray("~Well\n STRT.M 1 : s\n"), "bad.las"), 0);
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].caption, QStringLiteral("Error reading file"));
     EXPECT_TRUE(ui->boxes[0].text.startsWith(QLatin1String("Failed to parse the LAS file:\n")));

@@ -11,6 +11,7 @@
 #include "common/xy_binary.h"
 #include "import/las3.h"
 #include "import/las_field_fixtures.h"
+#include "import/las_fixtures.h"
 #include "import/las_import_common.h"
 #include "import/las_transfer.h"
 #include "import/las_transfer_db.h"
@@ -22,12 +23,14 @@
 #include "support/schema/program_tables.h"
 #include "support/test_database.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <tuple>
 
@@ -597,4 +600,143 @@ TEST_F(LasFieldImport, TheCheckNamesAnItemGivenTwiceAndTheQuestionTheFilesOwnUni
     ASSERT_FALSE(ui->boxes.empty());
     EXPECT_TRUE(ui->boxes.front().text.startsWith(QString::fromUtf8("The file's curve DT is in US/\u043c,")))
         << ui->boxes.front().text.toStdString();
+}
+
+// A LAS 3.0 file whose header fails checks is read whole: each finding on a
+// line of its own with its line and what to do, values of several words whole.
+TEST_F(LasFieldImport, AHeaderThatFailsAChecksIsReadWholeWithOneFindingALine) {
+    const QByteArray las = "~Version\n VERS. 3.0 : v\n WRAP. NO : w\n DLM . SPACE : d\n"
+                           "~Well\n STRT.M 1670 : s\n STOP.M 1669.75 : s\n STEP.M -0.125 : s\n NULL. -9999 : n\n"
+                           " WELL. DUMMY WELL : name\n COMP. DUMMY COMP : company\n UWI . W1 : u\n"
+                           " CTRY. DUMMY COUNTRY : country\n"
+                           "~Curve\n DEPT.M : depth\n GR.GAPI : gamma\n"
+                           "~Ascii\n1670 10\n1669.875 -9999\n1669.75 12\n";
+    CLasWellImport import(&tdb.db());
+    ASSERT_TRUE(import.Read(Write("a.las", las))) << import.Error().toStdString();
+    EXPECT_TRUE(import.HeaderText().contains("Well name: DUMMY WELL\n")) << import.HeaderText().toStdString();
+    EXPECT_TRUE(import.HeaderText().contains("Company: DUMMY COMP\n")) << import.HeaderText().toStdString();
+    const QStringList findings = import.Findings().split('\n');
+    EXPECT_TRUE(findings.contains("Warning: Unrecognized country code [DUMMY COUNTRY]: LAS 3.0 asks for a two-letter "
+                                  "code (US, CA, GB ...); the file is read as it stands (nothing to do, or write the "
+                                  "code on that line) (line 13)"))
+        << import.Findings().toStdString();
+    EXPECT_TRUE(findings.contains("Curve has no parameters")) << import.Findings().toStdString();
+    const CLasWellImport::Result r = ImportAll(import);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    const auto gr = StoredSamples(tdb, "W1", "GR");
+    ASSERT_EQ(gr.size(), 3u);
+    EXPECT_EQ(gr[0], std::make_pair(1669.75, 12.0));
+    EXPECT_EQ(gr[2], std::make_pair(1670.0, 10.0));
+}
+
+// Numbers run together in a data line: a sign starts a new number; where a
+// second decimal point leaves the border unknown those values are missing
+// (nulls, drawn as gaps) and the line's other values are kept; a line whose
+// depth cannot be told is left out, named.
+TEST_F(LasFieldImport, NumbersRunTogetherAreSplitOrLeftAsNullsAndTheRowKept) {
+    const QByteArray las = kvtest::SmallLasFile(" A.GAPI : a\n B.OHMM : b\n C.OHMM : c\n D.OHMM : d\n",
+                                                "1670.000 1.5 2.5 3.5 4.5\n"
+                                                "1669.875 1.6 -999.25-999.25 4.6\n"
+                                                "1669.750 1.7 2.7 7.020101130.188\n"
+                                                "1669.6251.8 2.8 3.8 4.8\n"
+                                                "1669.500 1.9 2.9 3.9 4.9\n");
+    CLasWellImport import(&tdb.db());
+    ASSERT_TRUE(import.Read(Write("b.las", las))) << import.Error().toStdString();
+    const QStringList findings = import.Findings().split('\n');
+    EXPECT_TRUE(findings.contains("Warning: the numbers \"-999.25-999.25\" of B, C run together: read as -999.25, "
+                                  "-999.25; the line's other values are kept (line 18)"))
+        << import.Findings().toStdString();
+    EXPECT_TRUE(findings.contains("Warning: the numbers \"7.020101130.188\" of C, D run together and cannot be told "
+                                  "apart: those values are read as missing; the line's other values are kept (line 19)"))
+        << import.Findings().toStdString();
+    EXPECT_TRUE(findings.contains("Warning: data line left out: the numbers \"1669.6251.8\" of DEPT, A run together "
+                                  "and cannot be told apart: those values are read as missing, the depth among them, "
+                                  "so the line is left out (line 20)"))
+        << import.Findings().toStdString();
+    const CLasWellImport::Result r = ImportAll(import);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    using S = std::vector<std::pair<double, double>>;
+    EXPECT_EQ(StoredSamples(tdb, "W1", "A"), (S{{1669.5, 1.9}, {1669.75, 1.7}, {1669.875, 1.6}, {1670, 1.5}}));
+    EXPECT_EQ(StoredSamples(tdb, "W1", "B"), (S{{1669.5, 2.9}, {1669.75, 2.7}, {1669.875, -999.25}, {1670, 2.5}}));
+    EXPECT_EQ(StoredSamples(tdb, "W1", "C"), (S{{1669.5, 3.9}, {1669.75, -999.25}, {1669.875, -999.25}, {1670, 3.5}}));
+    EXPECT_EQ(StoredSamples(tdb, "W1", "D"), (S{{1669.5, 4.9}, {1669.75, -999.25}, {1669.875, 4.6}, {1670, 4.5}}));
+    // The missing values are the curve's nulls: the curve breaks there.
+    for (const char* curve : {"B", "C", "D"})
+        EXPECT_EQ(Row(QStringLiteral("SELECT NULL_VALUE FROM KV_DIGITAL_CURVE WHERE ID = '%1'").arg(curve)).value(0).toDouble(),
+                  -999.25)
+            << curve;
+}
+
+// STRT in metres over a depth column in feet: the import asks which unit the
+// column holds (then whether to convert); "[M]" is metres, with no question,
+// and units in brackets are stored without them.
+TEST_F(LasFieldImport, DepthUnitsThatDisagreeAreAskedAndBracketsAreNoPartOfAUnit) {
+    const auto file = [](const QByteArray& strt, const QByteArray& dept) {
+        return "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n STRT." + strt + " 100 : s\n STOP." + strt +
+               " 101 : s\n STEP." + strt + " 1 : s\n NULL. -999.25 : n\n UWI . W1 : u\n~Curve\n DEPT." + dept +
+               " : depth\n DT.[US/M] : sonic\n~A\n100 300\n101 301\n";
+    };
+    const struct {
+        const char* name;
+        QByteArray las;
+        std::deque<int> answers;
+        int questions;
+        double first; // the first depth stored; 0: nothing
+    } cases[] = {
+        {"the column's feet, converted", file("M", "FT"), {kv::IdYes, kv::IdYes}, 2, 30.48},
+        {"the well section's metres", file("M", "FT"), {kv::IdNo}, 1, 100},
+        {"cancelled", file("M", "FT"), {kv::IdCancel}, 1, 0},
+        {"brackets", file("[M]", "[M]"), {}, 0, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tdb->execute("DELETE FROM KV_DIGITAL_CURVE");
+        ui->boxes.clear();
+        CLasWellImport import(&tdb.db());
+        ASSERT_TRUE(import.Read(Write("unit.las", c.las))) << import.Error().toStdString();
+        EXPECT_EQ(import.Findings().contains("the depth units disagree"), c.questions > 0)
+            << import.Findings().toStdString();
+        ui->answers = c.answers;
+        ImportAll(import);
+        ASSERT_EQ(int(ui->boxes.size()), c.questions);
+        if (c.questions > 0) {
+            EXPECT_EQ(ui->boxes.front().caption, "Depth Units");
+            EXPECT_TRUE(ui->boxes.front().text.startsWith("The well section gives the depths in M (STRT, line 5), but "
+                                                          "the depth column says FT (the depth column DEPT, line 11)."))
+                << ui->boxes.front().text.toStdString();
+        }
+        const auto stored = StoredSamples(tdb, "W1", "DT");
+        if (c.first == 0) {
+            EXPECT_TRUE(stored.empty());
+            continue;
+        }
+        ASSERT_EQ(stored.size(), 2u);
+        EXPECT_NEAR(stored.front().first, c.first, 1e-9);
+        EXPECT_EQ(Row("SELECT UNITS FROM KV_DIGITAL_CURVE WHERE ID = 'DT'"), QStringList{"US/M"});
+    }
+    // A unit an earlier import stored with its brackets is that unit: no question.
+    tdb->execute("UPDATE KV_DIGITAL_CURVE SET UNITS = '[US/M]' WHERE ID = 'DT'");
+    ui->boxes.clear();
+    CLasWellImport again(&tdb.db());
+    ASSERT_TRUE(again.Read(Write("again.las", file("M", "M"))));
+    EXPECT_TRUE(ImportAll(again).ok);
+    EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text.toStdString();
+}
+
+// Every LAS file of the standard's examples (the CWLS set) is read, as before.
+TEST(LasFieldFiles, EveryExampleFileIsRead) {
+    kvtest::ScopedUi ui;
+    int files = 0;
+    for (const char* version : {"1.2", "2.0", "3.0"}) {
+        QDirIterator it(kvtest::LasPath(QString::fromLatin1(version)), {QStringLiteral("*.las")}, QDir::Files);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            SCOPED_TRACE(path.toStdString());
+            CLas3 las;
+            EXPECT_EQ(las.Parse(path), 1) << las.GetErrorText().toStdString();
+            ++files;
+        }
+    }
+    EXPECT_GE(files, 11);
+    EXPECT_TRUE(ui->boxes.empty());
 }

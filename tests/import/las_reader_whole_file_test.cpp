@@ -474,9 +474,10 @@ TEST_F(LasWholeFile, AReplacedLogTopTakesTheTvdOfItsNewDepthOnTheMasterSurvey) {
     tdb->execute("UPDATE KV_FORMATION SET LOG_TOP_MD = 1000.7, LOG_TOP_TVD = 990.5 WHERE FORMATION = 'Viking'");
     const CLasWellImport::Result r = import();
     ASSERT_TRUE(r.ok) << r.message.toStdString();
-    // 900 + (1000.2 - 900) * (1080 - 900) / (1100 - 900), to the form's two decimals.
+    // On the minimum-curvature arc from 0 to 40 degrees (not the 990.18 of a
+    // straight line between the stations), to the form's two decimals.
     EXPECT_EQ(Numbers("SELECT LOG_TOP_MD, LOG_TOP_TVD FROM KV_FORMATION WHERE FORMATION = 'Viking'"),
-              (QStringList{"1000.2", "990.18"}));
+              (QStringList{"1000.2", "996.09"}));
     EXPECT_TRUE(
         r.message.contains("1 moved log top(s) took the log TVD of the new depth from the well's master survey"))
         << r.message.toStdString();
