@@ -141,6 +141,8 @@ QString RowWords(const KnownTable& k, const QStringList& cells, const QString& w
 }
 
 QString WellText(CDynaDatabase& db, const QString& uwi) {
+    if (!db.tableNames().contains(QStringLiteral("KV_WELL"), Qt::CaseInsensitive))
+        return uwi;
     const auto rows = db.selectTexts(QStringLiteral("SELECT WELL_NAME FROM ") + kv::sqlName(QStringLiteral("KV_WELL"), db.engine()) +
                                          QStringLiteral(" WHERE UWI = ?"),
                                      {uwi});
@@ -163,7 +165,7 @@ StoredRows ReadStoredRows(CDynaDatabase& db, const ReplaceScope& scope) {
     // A log's layout belongs to the log's well.
     const LogKeyedTables& logTables = RegisteredLogTables();
     std::map<QString, QString> wellOfLog;
-    for (const QString& log : scope.logs) {
+    for (const QString& log : present.contains(logTables.logTable, Qt::CaseInsensitive) ? scope.logs : QStringList()) {
         const auto rows = db.selectTexts(QStringLiteral("SELECT ") + kv::sqlName(logTables.wellColumn, engine) +
                                              QStringLiteral(" FROM ") + kv::sqlName(logTables.logTable, engine) +
                                              QStringLiteral(" WHERE ") + kv::sqlName(logTables.logKey, engine) +
@@ -287,24 +289,25 @@ std::vector<ReplacedRow> CompareStoredRows(const StoredRows& before, const Store
     return out;
 }
 
-std::vector<ReplacedRow> MeasureReplacedRows(CDynaDatabase& db, const ReplaceScope& scope,
-                                             const std::function<bool()>& trial, bool* stopped) {
-    if (stopped)
-        *stopped = false;
+std::vector<ReplacedRow> WriteUnlessItReplaces(CDynaDatabase& db, const ReplaceScope& scope,
+                                               const std::function<bool()>& write, TrialEnd* end) {
     const StoredRows before = ReadStoredRows(db, scope);
-    if (before.empty())
-        return {};
-    StoredRows after;
+    std::vector<ReplacedRow> replaced;
     db.beginTransaction();
     try {
-        if (!trial()) {
+        if (!write()) {
             if (db.inTransaction())
                 db.rollback();
-            if (stopped)
-                *stopped = true;
+            *end = TrialEnd::Stopped;
             return {};
         }
-        after = ReadStoredRows(db, scope);
+        if (!before.empty())
+            replaced = CompareStoredRows(before, ReadStoredRows(db, scope));
+        if (replaced.empty()) {
+            db.commit();
+            *end = TrialEnd::Committed;
+            return {};
+        }
     } catch (...) {
         try {
             if (db.inTransaction())
@@ -314,7 +317,8 @@ std::vector<ReplacedRow> MeasureReplacedRows(CDynaDatabase& db, const ReplaceSco
         throw;
     }
     db.rollback();
-    return CompareStoredRows(before, after);
+    *end = TrialEnd::RolledBack;
+    return replaced;
 }
 
 QString ReplacedRowsInWords(CDynaDatabase& db, const std::vector<ReplacedRow>& rows) {
@@ -399,10 +403,10 @@ bool WriteAfterAsking(CDynaDatabase& db, const ReplaceScope& scope, const std::f
         }
     };
     try {
-        bool stopped = false;
-        const std::vector<ReplacedRow> replaced = MeasureReplacedRows(db, scope, write, &stopped);
-        if (stopped)
-            return false;
+        TrialEnd end = TrialEnd::Stopped;
+        const std::vector<ReplacedRow> replaced = WriteUnlessItReplaces(db, scope, write, &end);
+        if (end != TrialEnd::RolledBack)
+            return end == TrialEnd::Committed;
         if (!AskReplaceStoredRows(db, replaced)) {
             if (kept)
                 *kept = true;

@@ -1,9 +1,10 @@
 #pragma once
 // What a write would remove or change of the rows the database holds,
 // measured on the database itself: the rows of the wells and logs it touches,
-// in every table the registry knows, are read before and after a trial of the
-// write in a transaction that is rolled back, so that whatever the schema's
-// cascades take goes into the count too. Every import that can replace stored
+// in every table the registry knows, are read before and after the write in
+// its transaction, so that whatever the schema's cascades take goes into the
+// count too; a write that would remove or change any is rolled back and asked
+// about first. Every import that can replace stored
 // rows asks through here before it writes.
 //
 //   ReplaceScope scope{.wells = {"W1"}};
@@ -52,12 +53,15 @@ struct ReplacedRow {
 // text box) is neither.
 std::vector<ReplacedRow> CompareStoredRows(const StoredRows& before, const StoredRows& after);
 
-// Runs `trial` (which writes and returns false to stop) in a transaction that
-// is rolled back and returns what it removed or changed of the scope's rows.
-// A scope holding no row is not tried. The caller holds no transaction.
-// Throws kv::DbError; `stopped` true when the trial returned false.
-std::vector<ReplacedRow> MeasureReplacedRows(CDynaDatabase& db, const ReplaceScope& scope,
-                                             const std::function<bool()>& trial, bool* stopped = nullptr);
+// Runs `write` (which returns false to stop) in a transaction of its own
+// (the caller holds none), with the scope's rows read before and after. When
+// it removed or changed none of them it is committed: there is nothing to
+// ask. Otherwise it is rolled back and what it would remove or change is
+// returned, to be asked about before the write runs again. A scope holding
+// no row is written at once. Throws kv::DbError (rolled back).
+enum class TrialEnd { Committed, RolledBack, Stopped };
+std::vector<ReplacedRow> WriteUnlessItReplaces(CDynaDatabase& db, const ReplaceScope& scope,
+                                               const std::function<bool()>& write, TrialEnd* end);
 
 // The rows well by well in a geologist's words: which rows, where, and
 // whether they are removed or changed. Empty when there are none.
@@ -70,9 +74,9 @@ inline constexpr const char* kReplaceStoredDataCaption = "Replace Stored Data";
 // them (No is the default); true to go ahead.
 bool AskReplaceStoredRows(CDynaDatabase& db, const std::vector<ReplacedRow>& rows);
 
-// The one path of a write that can replace stored rows: measured by a trial
-// rolled back, asked about when it would remove or change a stored row, then
-// written in one transaction. `write` runs inside the transaction and returns
+// The one path of a write that can replace stored rows: written once, and
+// when that removed or changed a stored row rolled back, asked about, and
+// written again on Yes; one transaction each time. `write` runs inside the transaction and returns
 // false to stop (rolled back). False with `kept` true after No (nothing
 // changed), else false with `error` (empty when `write` stopped).
 bool WriteAfterAsking(CDynaDatabase& db, const ReplaceScope& scope, const std::function<bool()>& write,

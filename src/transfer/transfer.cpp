@@ -527,36 +527,32 @@ ImportReport ImportBytes(CDynaDatabase& db, QByteArrayView bytes, const ImportRe
         }
         return true;
     };
-    // What the file would remove or change of what the database holds is
-    // measured on the database (a trial read rolled back, cascades and all),
-    // said row by row and asked first.
-    double realFrom = 0;
+    // Read in one transaction. What the file would remove or change of what
+    // the database holds is measured on the database (cascades and all):
+    // when it is anything, the read is rolled back, the rows are named and
+    // asked about, and on Yes the file is read again.
     try {
         const ReplaceScope scope = ScopeOf(db, file);
-        bool stopped = false;
+        kv::TrialEnd end = kv::TrialEnd::Stopped;
         const std::vector<ReplacedRow> replaced =
-            MeasureReplacedRows(db, scope, [&] { return applyAll(0, 0.5, QStringLiteral("Checking ")); }, &stopped);
-        if (stopped)
+            kv::WriteUnlessItReplaces(db, scope, [&] { return applyAll(0, 1, QString()); }, &end);
+        if (end == kv::TrialEnd::Stopped)
             return report;
-        for (auto& i : imports)
-            i->restart();
-        if (!scope.empty())
-            realFrom = 0.5;
-        if (!AskReplaceStoredRows(db, replaced)) {
-            report.keptStoredRows = true;
-            report.error = QStringLiteral("Not imported: the rows the database holds were kept. Nothing was changed.");
-            return report;
+        if (end == kv::TrialEnd::RolledBack) {
+            for (auto& i : imports)
+                i->restart();
+            if (!kv::AskReplaceStoredRows(db, replaced)) {
+                report.keptStoredRows = true;
+                report.error = QStringLiteral("Not imported: the rows the database holds were kept. Nothing was changed.");
+                return report;
+            }
+            for (const ReplacedRow& row : replaced)
+                ++(row.removed ? report.storedRowsRemoved : report.storedRowsChanged);
+            db.beginTransaction();
+            if (!applyAll(0, 1, QString()))
+                return report;
+            db.commit();
         }
-        for (const ReplacedRow& row : replaced)
-            ++(row.removed ? report.storedRowsRemoved : report.storedRowsChanged);
-    } catch (const kv::DbError& e) {
-        return fail(e.text());
-    }
-    try {
-        db.beginTransaction();
-        if (!applyAll(realFrom, 1, QString()))
-            return report;
-        db.commit();
     } catch (const kv::DbError& e) {
         return fail(e.text());
     }
