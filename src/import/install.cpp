@@ -9,6 +9,8 @@
 #include "import/las_import_dlg.h"
 #include "import/mapped_import_dlgs.h"
 #include "import/ags_import.h"
+#include "import/ascii_curve_import.h"
+#include "import/fixed_column_import.h"
 #include "import/mapped_imports.h"
 #include "import/replacing_imports.h"
 #include "data/doc_services.h"
@@ -82,6 +84,32 @@ ReplacingImport MappedReplacingImport(MappedKind kind) {
 } // namespace
 
 void InstallImportDialogs() {
+    // Each import that replaces stored rows is also registered without its
+    // window, for the rules that reach them all. The ASCII curves: depth in
+    // the first column, then the log's curve layers in their order, replaced.
+    RegisterReplacingImport({QStringLiteral("ASCII Curve Import"), [](CDynaDatabase& db, const ReplacingImportRequest& r) {
+                                 CColumnImportResult out;
+                                 CAsciiCurveMapping m;
+                                 m.dataFile = r.file;
+                                 m.delimiterCode = 0;
+                                 try {
+                                     m.FillCurveList(db, r.log);
+                                 } catch (const kv::DbError& e) {
+                                     out.message = e.text();
+                                     return out;
+                                 }
+                                 m.ScanDataFile();
+                                 m.SetDepthColumn(0);
+                                 for (int row = 0; row < int(m.curves.size()) && row + 1 < m.columns.size(); ++row)
+                                     m.DropColumn(row + 1, row, false);
+                                 const CAsciiCurveMapping::Result done = m.Import(db, r.uwi);
+                                 out.ok = done.ok;
+                                 out.cancelled = done.cancelled;
+                                 out.keptStoredRows = done.failure == CAsciiCurveMapping::Failure::Nothing &&
+                                                      done.message.startsWith(QLatin1String("Not imported"));
+                                 out.message = done.message;
+                                 return out;
+                             }});
     kv::RegisterDialogMaker(kv::dialogs::kAsciiImport, [](kv::DialogArgs& a) {
         CDragDropASCII_ImportDlg dlg(a.parent);
         dlg.m_pDatabase = a.db;
@@ -91,8 +119,6 @@ void InstallImportDialogs() {
         dlg.m_pDoc = GetActiveKelvaneDoc();
         return dlg.doModal();
     });
-    // Each import that replaces stored rows is also registered without its
-    // window, for the rules that reach them all.
     RegisterReplacingImport({QStringLiteral("Core Data Import"), [](CDynaDatabase& db, const ReplacingImportRequest& r) {
                                  CCorePlugImport imp;
                                  imp.dataFile = r.file;
@@ -161,6 +187,18 @@ void InstallImportDialogs() {
         a.key = a.key.section(u'|', 1);
         return pct ? percent(a) : range(a);
     });
+    // The fixed-column file of the survey and the curve windows: blank
+    // separated, depth first.
+    RegisterReplacingImport({QStringLiteral("Survey Import (columns)"), [](CDynaDatabase& db, const ReplacingImportRequest& r) {
+                                 CFixedColumnImport imp;
+                                 imp.dataFile = r.file;
+                                 return imp.ImportSurvey(db, r.uwi, r.group, 1, 2, 3);
+                             }});
+    RegisterReplacingImport({QStringLiteral("Curve Import (columns)"), [](CDynaDatabase& db, const ReplacingImportRequest& r) {
+                                 CFixedColumnImport imp;
+                                 imp.dataFile = r.file;
+                                 return imp.ImportCurve(db, r.uwi, r.group, 1, 2, true);
+                             }});
     kv::RegisterDialogMaker(kv::dialogs::kOldSurveyImport, [](kv::DialogArgs& a) {
         CDrSvImp dlg(a.parent);
         dlg.CheckDatabase(a.db, a.uwi);

@@ -8,6 +8,7 @@
 #include "schema/schema_registry.h"
 #include "schema/uwi_tables.h"
 
+#include <QCryptographicHash>
 #include <QLocale>
 
 #include <algorithm>
@@ -179,9 +180,11 @@ StoredRows ReadStoredRows(CDynaDatabase& db, const ReplaceScope& scope) {
         QString select;
         for (const ColumnDesc& c : k.desc.columns) {
             const QString name = kv::sqlName(c.name, engine);
-            // A picture by its size: its bytes are not read.
+            // Bytes (a curve's samples, a picture) as hex text, kept only as their digest.
+            const QString hex = engine == DbEngine::PostgreSQL ? QStringLiteral("ENCODE(") + name + QStringLiteral(", 'hex')")
+                                                                 : QStringLiteral("HEX(") + name + QLatin1Char(')');
             select += (select.isEmpty() ? QString() : QStringLiteral(", ")) +
-                      (c.kind == ColumnKind::LongBinary ? QStringLiteral("LENGTH(") + name + QLatin1Char(')') : name);
+                      (c.kind == ColumnKind::LongBinary ? hex : name);
         }
         const QStringList keyColumns = !k.desc.primaryKey.isEmpty() ? k.desc.primaryKey
                                        : !k.desc.uniqueKey.isEmpty() ? k.desc.uniqueKey
@@ -214,6 +217,11 @@ StoredRows ReadStoredRows(CDynaDatabase& db, const ReplaceScope& scope) {
                     // Numbers as values: a server may keep the scale each was written with.
                     QStringList cells;
                     for (qsizetype i = 0; i < raw.size(); ++i) {
+                        if (k.desc.columns[size_t(i)].kind == ColumnKind::LongBinary) {
+                            cells << QString::fromLatin1(
+                                QCryptographicHash::hash(raw[i].toLatin1(), QCryptographicHash::Md5).toHex());
+                            continue;
+                        }
                         bool number = false;
                         const double d = k.desc.columns[size_t(i)].kind == ColumnKind::Number
                                              ? raw[i].toDouble(&number)

@@ -150,6 +150,20 @@ std::map<QString, FileMaker> Files(const QString& home) {
                  kvtest::Put(db, "KV_PROJECT", {{"ID", CAgsImport::kTemplate}, {"OBJ_TYPE", "vert"}});
              }}};
     };
+    // The log's curve layer shows the seeded curve: its samples are replaced.
+    files["ASCII Curve Import"] = [](QTemporaryDir& dir) {
+        auto seed = [](CDynaDatabase& db) {
+            db.execute(QStringLiteral("UPDATE KV_LOG_LAYER SET OBJ_TYPE = 1, KV_DIGITAL_CURVE_ID = ? WHERE PRJ_ID = ?"),
+                       {"K1", kLog});
+        };
+        return std::vector<ImportFile>{{"one sample", Write(dir, "curve.txt", "1,5\n"), {}, seed}};
+    };
+    files["Survey Import (columns)"] = [](QTemporaryDir& dir) {
+        return std::vector<ImportFile>{{"one station", Write(dir, "survey.txt", "1 5 5\n"), "K1", {}}};
+    };
+    files["Curve Import (columns)"] = [](QTemporaryDir& dir) {
+        return std::vector<ImportFile>{{"one sample", Write(dir, "curve.txt", "1 5\n"), "K1", {}}};
+    };
     files["Import Log / Well"] = [home](QTemporaryDir& dir) {
         return std::vector<ImportFile>{{"a plain file", Write(dir, "plain.exp", ExpFile(home, false)), {}, {}},
                                        {"an Update file", Write(dir, "update.exp", ExpFile(home, true)), {}, {}}};
