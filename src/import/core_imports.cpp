@@ -298,7 +298,7 @@ void CColumnImportResult::ListSkipped() {
 
 bool InOneTransaction(CDynaDatabase& db, const kv::ReplaceScope& scope, CColumnImportResult& result,
                       const std::function<bool()>& work) {
-    // The trial's counts and notes are not the import's.
+    // Read again after Yes, the import starts from the result as it was.
     const CColumnImportResult start = result;
     bool tried = false;
     QString error;

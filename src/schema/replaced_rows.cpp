@@ -85,7 +85,7 @@ bool IsDepthColumn(const QString& name) {
 
 // "bed 1000-1005: coal, main": the row's depths and the texts of its key (its
 // first text when the key names none), the well left out.
-QString RowWords(const KnownTable& k, const QStringList& cells, const QString& well) {
+QString RowWords(const KnownTable& k, const QStringList& cells) {
     const auto& cols = k.desc.columns;
     auto index = [&](const QString& name) {
         for (size_t i = 0; i < cols.size(); ++i)
@@ -134,7 +134,6 @@ QString RowWords(const KnownTable& k, const QStringList& cells, const QString& w
         for (size_t i = 0; i < cols.size() && names.size() < 4; ++i)
             if (cols[i].kind == ColumnKind::Text && !skip(cols[i].name) && !cells.value(int(i)).isEmpty())
                 names << cells.value(int(i)).left(40);
-    Q_UNUSED(well);
     QString words = where;
     if (!names.isEmpty())
         words += (words.isEmpty() ? QString() : QStringLiteral(": ")) + names.join(QStringLiteral(", "));
@@ -249,7 +248,6 @@ StoredRows ReadStoredRows(CDynaDatabase& db, const ReplaceScope& scope) {
                         continue;
                     if (byLog && (row.well.isEmpty() || k.layoutOfLog))
                         row.well = wellOfLog[value.toUpper()];
-                    row.words = RowWords(k, cells, row.well);
                     // Rows without a key that are equal are counted apart.
                     QString unique = key;
                     for (int n = 2; rows.count(unique); ++n)
@@ -270,6 +268,12 @@ std::vector<ReplacedRow> CompareStoredRows(const StoredRows& before, const Store
     std::vector<ReplacedRow> out;
     static const std::map<QString, StoredRow> none;
     for (const auto& [table, rows] : before.tables) {
+        // Words only for the rows named.
+        const KnownTable* known = nullptr;
+        for (const KnownTable& k : KnownTables())
+            if (k.desc.name == table)
+                known = &k;
+        auto words = [&](const StoredRow& row) { return known ? RowWords(*known, row.values.split(Sep())) : QString(); };
         const auto a = after.tables.find(table);
         const std::map<QString, StoredRow>& now = a == after.tables.end() ? none : a->second;
         // The values of the rows added, beside their keys: a removed row that
@@ -282,7 +286,7 @@ std::vector<ReplacedRow> CompareStoredRows(const StoredRows& before, const Store
             const auto n = now.find(key);
             if (n != now.end()) {
                 if (n->second.values != row.values)
-                    out.push_back({row.well, table, row.words, false});
+                    out.push_back({row.well, table, words(row), false});
                 continue;
             }
             if (!row.others.isEmpty()) {
@@ -291,7 +295,7 @@ std::vector<ReplacedRow> CompareStoredRows(const StoredRows& before, const Store
                     continue;
                 }
             }
-            out.push_back({row.well, table, row.words, true});
+            out.push_back({row.well, table, words(row), true});
         }
     }
     return out;

@@ -27,13 +27,12 @@ struct ReplaceScope {
     bool empty() const { return wells.isEmpty() && logs.isEmpty(); }
 };
 
-// The stored rows of a scope, table by table, each by its key: a fingerprint
-// of its values and its words ("bed 1000-1005: coal").
+// The stored rows of a scope, table by table, each by its key with its
+// values (bytes as their digest).
 struct StoredRow {
     QString well;    // the well it belongs to (empty: a log of no well)
     QString values;  // every column, as texts
     QString others;  // the columns beside a numbered key (ID), else empty
-    QString words;   // what it is and where, for the question
 };
 struct StoredRows {
     std::map<QString, std::map<QString, StoredRow>> tables; // table -> key -> row
@@ -45,7 +44,7 @@ StoredRows ReadStoredRows(CDynaDatabase& db, const ReplaceScope& scope);
 struct ReplacedRow {
     QString well;
     QString table;
-    QString words;
+    QString words;       // where and what: "1000-1005: coal, main"
     bool removed = true; // false: changed
 };
 // The rows of `before` that `after` lacks or holds with other values. A row
