@@ -78,7 +78,14 @@ CColumnImportResult CAgsImport::Import(CDynaDatabase& db, kv::ProgressSink* prog
         return result;
     }
     const bool jet = db.m_dialect == QLatin1String(kDialectJet);
-    const bool ok = InOneTransaction(db, result, [&] {
+    // A stored well of the file is replaced with its log, and whatever the
+    // schema's cascades take with its row.
+    kv::ReplaceScope scope;
+    for (const CAgsWell& w : wells) {
+        scope.wells << w.Field(1);
+        scope.logs << w.Field(2);
+    }
+    const bool ok = InOneTransaction(db, scope, result, [&] {
         for (std::size_t i = 0; i < wells.size(); ++i) {
             const CAgsWell& w = wells[i];
             if (progress && !progress->progress(0.5 + 0.5 * double(i) / double(wells.size()),

@@ -1,5 +1,7 @@
 #include "import/ascii_curve_import.h"
 
+#include "schema/replaced_rows.h"
+
 #include "common/dyna_database.h"
 #include "common/line_source.h"
 #include "common/number_text.h"
@@ -12,6 +14,7 @@
 #include "platform/ini_file.h"
 #include "schema/digital_curve_sets.h"
 #include "schema/log_sets.h"
+#include "schema/replaced_rows.h"
 
 #include <QFile>
 
@@ -338,48 +341,53 @@ CAsciiCurveMapping::Result CAsciiCurveMapping::Import(CDynaDatabase& db, const Q
         return fail(closing(QStringLiteral("Nothing was imported: no line of the file gave a sample for the mapped "
                                            "curves; the stored curves are unchanged.")),
                     Failure::Nothing);
-    bool inTransaction = false;
-    try {
-        db.beginTransaction();
-        inTransaction = true;
-        for (Target& t : targets) {
-            // Depth order, the first of equal depths kept.
-            std::stable_sort(t.samples.begin(), t.samples.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
-            CXYBinary fresh;
-            fresh.SetAllocSizes(int(t.samples.size()) * CXYBinary::kRecordSize + 16, 0);
-            for (const auto& s : t.samples)
-                if (fresh.GetCount() == 0 || !DoubleEqual(fresh.GetX(fresh.GetCount() - 1), s.first))
-                    fresh.Append(s.first, s.second);
-            const CXYBinary block =
-                t.row->action == u"APPEND" ? CDTLASODBCSource::MergeSamples(t.stored, fresh) : fresh;
-            CDigitalCurveSet set(&db);
-            set.m_filter = CExtRecordset::SqlTextTerm("UWI", uwi) + QStringLiteral(" AND ") +
-                           CExtRecordset::SqlTextTerm("ID", t.row->curveId);
-            set.Open();
-            set.Edit();
-            set.m_DIGITS = block.GetBytes();
-            set.Update();
-            set.Close();
-            ++result.curvesWritten;
-            if (progress && !progress->progress(0.85 + 0.15 * result.curvesWritten / double(targets.size()),
-                                                QStringLiteral("Finalizing and Updating values..."))) {
-                db.rollback();
-                result.curvesWritten = 0;
-                result.cancelled = true;
-                return fail(QStringLiteral("The import was cancelled; nothing was stored."));
+    // Asked first when the curves' stored samples (or anything else of the
+    // well) would be removed or changed.
+    bool cancelled = false, kept = false;
+    QString error;
+    const bool written = kv::WriteAfterAsking(
+        db, {.wells = {uwi}},
+        [&] {
+            result.curvesWritten = 0;
+            for (Target& t : targets) {
+                // Depth order, the first of equal depths kept.
+                std::stable_sort(t.samples.begin(), t.samples.end(),
+                                 [](const auto& a, const auto& b) { return a.first < b.first; });
+                CXYBinary fresh;
+                fresh.SetAllocSizes(int(t.samples.size()) * CXYBinary::kRecordSize + 16, 0);
+                for (const auto& s : t.samples)
+                    if (fresh.GetCount() == 0 || !DoubleEqual(fresh.GetX(fresh.GetCount() - 1), s.first))
+                        fresh.Append(s.first, s.second);
+                const CXYBinary block =
+                    t.row->action == u"APPEND" ? CDTLASODBCSource::MergeSamples(t.stored, fresh) : fresh;
+                CDigitalCurveSet set(&db);
+                set.m_filter = CExtRecordset::SqlTextTerm("UWI", uwi) + QStringLiteral(" AND ") +
+                               CExtRecordset::SqlTextTerm("ID", t.row->curveId);
+                set.Open();
+                set.Edit();
+                set.m_DIGITS = block.GetBytes();
+                set.Update();
+                set.Close();
+                ++result.curvesWritten;
+                if (progress && !progress->progress(0.85 + 0.15 * result.curvesWritten / double(targets.size()),
+                                                    QStringLiteral("Finalizing and Updating values..."))) {
+                    cancelled = true;
+                    return false;
+                }
             }
-        }
-        db.commit();
-    } catch (const kv::DbError& e) {
-        if (inTransaction && db.inTransaction()) {
-            try {
-                db.rollback();
-            } catch (const kv::DbError&) {
-            }
-        }
+            return true;
+        },
+        &error, &kept);
+    if (!written) {
         result.curvesWritten = 0;
-        return fail(QStringLiteral("Nothing was stored: ") + e.text(), Failure::Database);
+        if (cancelled) {
+            result.cancelled = true;
+            return fail(QStringLiteral("The import was cancelled; nothing was stored."));
+        }
+        if (kept)
+            return fail(QStringLiteral("Not imported: the rows the database holds were kept. Nothing was changed."),
+                        Failure::Nothing);
+        return fail(QStringLiteral("Nothing was stored: ") + error, Failure::Database);
     }
     result.ok = true;
     result.message = closing(QStringLiteral("Imported Successfully."));

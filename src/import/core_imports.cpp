@@ -296,27 +296,33 @@ void CColumnImportResult::ListSkipped() {
     message += (message.isEmpty() ? QString() : QStringLiteral("\n")) + list;
 }
 
-bool InOneTransaction(CDynaDatabase& db, CColumnImportResult& result, const std::function<bool()>& work) {
-    try {
-        db.beginTransaction();
-        if (!work()) {
-            db.rollback();
-            result.rowsWritten = 0;
-            return false;
-        }
-        db.commit();
+bool InOneTransaction(CDynaDatabase& db, const kv::ReplaceScope& scope, CColumnImportResult& result,
+                      const std::function<bool()>& work) {
+    // Read again after Yes, the import starts from the result as it was.
+    const CColumnImportResult start = result;
+    bool tried = false;
+    QString error;
+    bool kept = false;
+    const bool ok = kv::WriteAfterAsking(
+        db, scope,
+        [&] {
+            if (tried)
+                result = start;
+            tried = true;
+            return work();
+        },
+        &error, &kept);
+    if (ok)
         return true;
-    } catch (const kv::DbError& e) {
-        if (db.inTransaction()) {
-            try {
-                db.rollback();
-            } catch (const kv::DbError&) {
-            }
-        }
-        result.rowsWritten = 0;
-        result.message = e.text();
-        return false;
+    result.rowsWritten = 0;
+    if (kept) {
+        result = start;
+        result.keptStoredRows = true;
+        result.message = QStringLiteral("Not imported: the rows the database holds were kept. Nothing was changed.");
+    } else if (!error.isEmpty()) {
+        result.message = error;
     }
+    return false;
 }
 
 bool CCorePlugImport::WriteRecords(CDynaDatabase& db, const QString& uwi, std::vector<Record>& rows,
@@ -390,7 +396,7 @@ CColumnImportResult CCorePlugImport::Import(CDynaDatabase& db, const QString& uw
         result.ListSkipped();
         return result;
     }
-    const bool ok = InOneTransaction(db, result, [&] { return WriteRecords(db, uwi, rows, progress, 0.5, result); });
+    const bool ok = InOneTransaction(db, {.wells = {uwi}}, result, [&] { return WriteRecords(db, uwi, rows, progress, 0.5, result); });
     if (ok) {
         result.ok = true;
         result.message = QStringLiteral("Imported Successfully.");
@@ -570,7 +576,7 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
                                        "%1, longer than a sleeve in metres.")
                             .arg(FormatFixed(longestSleeve, 2));
     const double sleeveUnit = !metric ? 12.0 : centimetres ? 100.0 : 1.0; // per depth unit
-    const bool ok = InOneTransaction(db, result, [&] {
+    const bool ok = InOneTransaction(db, {.wells = {uwi}}, result, [&] {
         // The group is made when the photos are its first.
         EnsureCoreAnalysisGroup(db, uwi, group);
         // The replaced cores go with their sections, so a re-import does not double them.

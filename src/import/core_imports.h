@@ -5,6 +5,8 @@
 // core's graphic profile. A mapping ties a field caption to a data column
 // ("Column n"); an import reads the whole file first and writes in one
 // transaction, so a bad line or a cancel leaves the tables as they were.
+#include "schema/replaced_rows.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +31,7 @@ struct CSkippedLine {
 struct CColumnImportResult {
     bool ok = false;
     bool cancelled = false;
+    bool keptStoredRows = false; // No to replacing stored rows: nothing changed
     QString message;
     int rowsWritten = 0;
     std::vector<CSkippedLine> skipped; // in file order
@@ -68,8 +71,12 @@ bool LoadFieldMapping(CFieldMapping& mapping, const QString& path, const char* s
 
 // Runs `work` in one transaction: commits when it returns true, rolls back
 // when it returns false or throws a database error (whose text becomes the
-// result's message); rowsWritten is 0 after a rollback.
-bool InOneTransaction(CDynaDatabase& db, CColumnImportResult& result, const std::function<bool()>& work);
+// result's message); rowsWritten is 0 after a rollback. What it would remove
+// or change of the rows of `scope` is measured first by a trial rolled back
+// (so `work` runs twice and must start from `result` as it was), and asked
+// about; No changes nothing and sets keptStoredRows.
+bool InOneTransaction(CDynaDatabase& db, const kv::ReplaceScope& scope, CColumnImportResult& result,
+                      const std::function<bool()>& work);
 
 class CCorePlugImport {
 public:

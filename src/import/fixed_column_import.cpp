@@ -156,7 +156,7 @@ CColumnImportResult CFixedColumnImport::ImportSurvey(CDynaDatabase& db, const QS
     double least = HUGE_VAL;
     for (const Station& s : stations)
         least = std::min(least, s.md);
-    const bool ok = InOneTransaction(db, result, [&] {
+    const bool ok = InOneTransaction(db, {.wells = {uwi}}, result, [&] {
         db.execute(QStringLiteral("DELETE FROM KV_DIRECTIONAL_SURVEY_POINT WHERE UWI = ? AND DIR_SURVEY_ID = ? AND "
                                   "MEASURED_DEPTH >= ?"),
                    {uwi, group, least - 1e-7});
@@ -216,7 +216,7 @@ CColumnImportResult CFixedColumnImport::ImportCurve(CDynaDatabase& db, const QSt
         result.message = kCancelled;
         return result;
     }
-    const bool ok = InOneTransaction(db, result, [&] {
+    const bool ok = InOneTransaction(db, {.wells = {uwi}}, result, [&] {
         CDigitalCurveSet set(&db);
         set.m_filter = CExtRecordset::SqlTextTerm("UWI", uwi) + QStringLiteral(" AND ") +
                        CExtRecordset::SqlTextTerm("ID", curveId);

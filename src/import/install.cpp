@@ -8,6 +8,11 @@
 #include "import/curve_import_dlg.h"
 #include "import/las_import_dlg.h"
 #include "import/mapped_import_dlgs.h"
+#include "import/ags_import.h"
+#include "import/ascii_curve_import.h"
+#include "import/fixed_column_import.h"
+#include "import/mapped_imports.h"
+#include "import/replacing_imports.h"
 #include "data/doc_services.h"
 #include "import/las_transfer_db.h"
 #include "platform/db_error.h"
@@ -41,9 +46,70 @@ bool LogIsHorizontal(CDynaDatabase* db, const QString& projectId) {
     }
 }
 
+// Maps the fields in their order onto the file's columns.
+void MapInOrder(CFieldMapping& mapping, const std::vector<QString>& captions) {
+    int n = 1;
+    for (const QString& caption : captions)
+        mapping.MapFieldToColumn(caption, QStringLiteral("Column %1").arg(n++));
+}
+
+// The imports of a mapping window, without the window: a comma-separated
+// file whose columns are the kind's fields in order.
+ReplacingImport MappedReplacingImport(MappedKind kind) {
+    return {CMappedImport::Title(kind), [kind](CDynaDatabase& db, const ReplacingImportRequest& r) {
+                QStringList ids;
+                if (kind == MappedKind::Range || kind == MappedKind::Percent) {
+                    try {
+                        ids = CMappedImport::DataIdsOf(db, kind, r.log, true);
+                    } catch (const kv::DbError& e) {
+                        CColumnImportResult failed;
+                        failed.message = e.text();
+                        return failed;
+                    }
+                }
+                CMappedImport imp(kind, ids);
+                imp.uwi = r.uwi;
+                imp.group = r.group.isEmpty() ? QStringLiteral("1") : r.group;
+                imp.dataFile = r.file;
+                imp.delimiterCode = 0;
+                imp.horizontal = LogIsHorizontal(&db, r.log);
+                std::vector<QString> captions;
+                for (const CMappedField& f : imp.fields)
+                    captions.push_back(f.caption);
+                MapInOrder(imp.mapping, captions);
+                return imp.Import(db);
+            }};
+}
+
 } // namespace
 
 void InstallImportDialogs() {
+    // Each import that replaces stored rows is also registered without its
+    // window, for the rules that reach them all. The ASCII curves: depth in
+    // the first column, then the log's curve layers in their order, replaced.
+    RegisterReplacingImport({QStringLiteral("ASCII Curve Import"), [](CDynaDatabase& db, const ReplacingImportRequest& r) {
+                                 CColumnImportResult out;
+                                 CAsciiCurveMapping m;
+                                 m.dataFile = r.file;
+                                 m.delimiterCode = 0;
+                                 try {
+                                     m.FillCurveList(db, r.log);
+                                 } catch (const kv::DbError& e) {
+                                     out.message = e.text();
+                                     return out;
+                                 }
+                                 m.ScanDataFile();
+                                 m.SetDepthColumn(0);
+                                 for (int row = 0; row < int(m.curves.size()) && row + 1 < m.columns.size(); ++row)
+                                     m.DropColumn(row + 1, row, false);
+                                 const CAsciiCurveMapping::Result done = m.Import(db, r.uwi);
+                                 out.ok = done.ok;
+                                 out.cancelled = done.cancelled;
+                                 out.keptStoredRows = done.failure == CAsciiCurveMapping::Failure::Nothing &&
+                                                      done.message.startsWith(QLatin1String("Not imported"));
+                                 out.message = done.message;
+                                 return out;
+                             }});
     kv::RegisterDialogMaker(kv::dialogs::kAsciiImport, [](kv::DialogArgs& a) {
         CDragDropASCII_ImportDlg dlg(a.parent);
         dlg.m_pDatabase = a.db;
@@ -53,6 +119,13 @@ void InstallImportDialogs() {
         dlg.m_pDoc = GetActiveKelvaneDoc();
         return dlg.doModal();
     });
+    RegisterReplacingImport({QStringLiteral("Core Data Import"), [](CDynaDatabase& db, const ReplacingImportRequest& r) {
+                                 CCorePlugImport imp;
+                                 imp.dataFile = r.file;
+                                 imp.delimiterCode = 0;
+                                 MapInOrder(imp.mapping, imp.mapping.captions);
+                                 return imp.Import(db, r.uwi);
+                             }});
     kv::RegisterDialogMaker(kv::dialogs::kCoreDataImport, [](kv::DialogArgs& a) {
         CDragDropCoreImportDlg dlg(a.parent);
         dlg.m_pDatabase = a.db;
@@ -61,6 +134,7 @@ void InstallImportDialogs() {
     });
     // The mapping imports of well data: the log document's well, project and orientation.
     auto mapped = [](MappedKind kind) {
+        RegisterReplacingImport(MappedReplacingImport(kind));
         return [kind](kv::DialogArgs& a) {
             CDragDropMappedImportDlg dlg(kind, a.parent);
             dlg.m_pDatabase = a.db;
@@ -113,6 +187,18 @@ void InstallImportDialogs() {
         a.key = a.key.section(u'|', 1);
         return pct ? percent(a) : range(a);
     });
+    // The fixed-column file of the survey and the curve windows: blank
+    // separated, depth first.
+    RegisterReplacingImport({QStringLiteral("Survey Import (columns)"), [](CDynaDatabase& db, const ReplacingImportRequest& r) {
+                                 CFixedColumnImport imp;
+                                 imp.dataFile = r.file;
+                                 return imp.ImportSurvey(db, r.uwi, r.group, 1, 2, 3);
+                             }});
+    RegisterReplacingImport({QStringLiteral("Curve Import (columns)"), [](CDynaDatabase& db, const ReplacingImportRequest& r) {
+                                 CFixedColumnImport imp;
+                                 imp.dataFile = r.file;
+                                 return imp.ImportCurve(db, r.uwi, r.group, 1, 2, true);
+                             }});
     kv::RegisterDialogMaker(kv::dialogs::kOldSurveyImport, [](kv::DialogArgs& a) {
         CDrSvImp dlg(a.parent);
         dlg.CheckDatabase(a.db, a.uwi);
@@ -138,11 +224,25 @@ void InstallImportDialogs() {
         dlg.m_pDoc = GetActiveKelvaneDoc();
         return dlg.doModal();
     });
+    RegisterReplacingImport({QStringLiteral("Import AGS Data"), [](CDynaDatabase& db, const ReplacingImportRequest& r) {
+                                 CAgsImport imp;
+                                 imp.file = r.file;
+                                 return imp.Import(db);
+                             }});
     kv::RegisterDialogMaker(kv::dialogs::kImportAgs, [](kv::DialogArgs& a) {
         CImportAGSDataDlg dlg(a.parent);
         dlg.m_pDatabase = a.db;
         return dlg.doModal();
     });
+    RegisterReplacingImport({QStringLiteral("Core Photo Import"), [](CDynaDatabase& db, const ReplacingImportRequest& r) {
+                                 CCorePhotoImport imp;
+                                 imp.dataFile = r.file;
+                                 imp.delimiterCode = 0;
+                                 imp.group = r.group.isEmpty() ? QStringLiteral("Core Photos") : r.group;
+                                 imp.metric = WellIsMetric(&db, r.uwi);
+                                 MapInOrder(imp.mapping, imp.mapping.captions);
+                                 return imp.Import(db, r.uwi);
+                             }});
     kv::RegisterDialogMaker(kv::dialogs::kCorePhotoImport, [](kv::DialogArgs& a) {
         CDragDropCorePhotoImportDlg dlg(a.parent);
         dlg.m_pDatabase = a.db;

@@ -599,7 +599,7 @@ CColumnImportResult CMappedImport::Import(CDynaDatabase& db, kv::ProgressSink* p
 
 bool CMappedImport::WriteRows(CDynaDatabase& db, const std::vector<CMappedRow>& rows, kv::ProgressSink* progress,
                               CColumnImportResult& result) const {
-    return InOneTransaction(db, result, [&] { return WriteRowsInto(db, rows, progress, result); });
+    return InOneTransaction(db, {.wells = {uwi}}, result, [&] { return WriteRowsInto(db, rows, progress, result); });
 }
 
 bool CMappedImport::WriteRowsInto(CDynaDatabase& db, const std::vector<CMappedRow>& rows, kv::ProgressSink* progress,

@@ -681,6 +681,8 @@ QString BedKey(const QVariant& uwi, const QVariant& log, const QVariant& top, co
 struct ReplacedBed {
     QVariantList key;
     QStringList rocks;
+    QString bed;             // BedKey
+    QSet<QString> fileRocks; // rock and bedding type of each rock of the file's bed
 };
 
 QStringList BedRocks(CDynaDatabase& db, const QVariantList& key) {
@@ -705,6 +707,20 @@ QStringList BedRocks(CDynaDatabase& db, const QVariantList& key) {
         rows << cells.join(QChar(0x1f));
     }
     return rows;
+}
+
+// The rocks of the stored beds an UPDATE matched that the file's beds do
+// not hold (their descriptions follow by the schema's cascade).
+void DropRocksTheFileLacks(CDynaDatabase& db, const std::vector<ReplacedBed>& beds) {
+    const QString rocks = kv::sqlName(QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE"), db.engine());
+    const QString ofBed = QStringLiteral(" WHERE UWI = ? AND LITH_LOG_ID = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ?");
+    for (const ReplacedBed& bed : beds)
+        for (const QStringList& rock :
+             db.selectTexts(QStringLiteral("SELECT MAJOR_ROCK_TYPE, BEDDING_TYPE FROM ") + rocks + ofBed, bed.key))
+            if (!bed.fileRocks.contains(rock.value(0).toUpper() + QChar(0x1f) + rock.value(1).toUpper()))
+                db.execute(QStringLiteral("DELETE FROM ") + rocks + ofBed +
+                               QStringLiteral(" AND MAJOR_ROCK_TYPE = ? AND BEDDING_TYPE = ?"),
+                           bed.key + QVariantList{rock.value(0), rock.value(1)});
 }
 
 void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, const BlockWork& work,
@@ -800,6 +816,7 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
     QSet<QString> keysWritten;
     // The bed of a lithology row: a file bed left out leaves its rows out too.
     const bool isInterval = l.table.compare(QLatin1String("KV_LITH_INTERVAL"), Qt::CaseInsensitive) == 0;
+    const bool isRock = l.table.compare(QLatin1String("KV_LITH_MAJOR_ROCK_TYPE"), Qt::CaseInsensitive) == 0;
     // (an interbed names its log by ID).
     const bool isInterbed = l.table.compare(QLatin1String("KV_LITH_INTERBEDS"), Qt::CaseInsensitive) == 0;
     const int bedUwi = l.columnIndex(QStringLiteral("UWI")),
@@ -875,6 +892,11 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
                          ToVariant(ValueOf(*set, l, bedTop, &err)), ToVariant(ValueOf(*set, l, bedBase, &err)));
             if (!err.isEmpty())
                 rowError(err);
+            if (isRock)
+                for (ReplacedBed& replaced : replacedBeds)
+                    if (replaced.bed == bed)
+                        replaced.fileRocks.insert(MemberText(*set, l, "MAJOR_ROCK_TYPE").toUpper() + QChar(0x1f) +
+                                                  MemberText(*set, l, "BEDDING_TYPE").toUpper());
             if (!isInterval && leftOutBeds.contains(bed)) {
                 ++leftOut;
                 ++done;
@@ -916,13 +938,12 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
                     continue;
                 }
             } else {
-                // The file's bed replaces the stored one whole: its rocks (and
-                // with them their descriptions) are the file's.
+                // The file's bed is the stored one: its rocks are the file's.
+                // A rock the file also holds is updated where it stands, with
+                // its descriptions; the others go once every block is read
+                // (DropRocksTheFileLacks).
                 const QVariantList key{uwi, log, top, base};
-                replacedBeds.push_back({key, BedRocks(db, key)});
-                db.execute(QStringLiteral("DELETE FROM ") + kv::sqlName(QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE"), db.engine()) +
-                               QStringLiteral(" WHERE UWI = ? AND LITH_LOG_ID = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ?"),
-                           key);
+                replacedBeds.push_back({key, BedRocks(db, key), bed, {}});
             }
         }
         if (update && (!renumbered || !keyColumns.empty())) {
@@ -1485,6 +1506,7 @@ bool ArchiveImport::apply() {
             ApplyBlock(st.db, st.bytes, b, st.work[current], st.options, st.dialect, st.home, r, done, st.total,
                        leftOutBeds, result.warnings, replacedBeds);
         }
+        DropRocksTheFileLacks(st.db, replacedBeds);
         // A replaced bed's stored rocks that the file did not bring back as
         // they were are gone.
         long long gone = 0;

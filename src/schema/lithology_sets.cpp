@@ -210,6 +210,8 @@ const TableDef<CLithCatTypeSet>& CLithCatTypeSet::Def() {
                 .terms = Terms({BedTerms(), {{" AND CATEGORY = ", "CATEGORY"}, {" AND OBJ_TYPE = ", "OBJ_TYPE"}}})},
         .foreignKeys = {FollowBed()},
         .archive = {.gates = {{"IS_GENERIC", "10.0.0.10", "n"}}, .recordByName = true},
+        .rowName = "category of a bed",
+        .rowsName = "categories of beds",
     };
     return def;
 }
@@ -305,6 +307,8 @@ const TableDef<CLithCarbonateTextureSet>& CLithCarbonateTextureSet::Def() {
         .archive = {.gates = {{.firstColumn = "COARSENING_SEQ", .version = "5.1.1", .op = ">"},
                               {"MATRIX", "6.0.0.0"}},
                     .recordByName = true},
+        .rowName = "carbonate texture",
+        .rowsName = "carbonate textures",
     };
     return def;
 }

@@ -3,11 +3,13 @@
 #include "common/dyna_database.h"
 #include "common/message_box.h"
 #include "common/progress_sink.h"
+#include "import/replacing_imports.h"
 #include "platform/db_error.h"
 #include "platform/folder_file.h"
 #include "platform/sql_text.h"
 #include "schema/access_sets.h"
 #include "schema/archive_layout.h"
+#include "schema/replaced_rows.h"
 #include "schema/uwi_tables.h"
 
 #include <QDateTime>
@@ -23,6 +25,8 @@
 namespace kv::transfer {
 
 using namespace kv::archive;
+using kv::ReplaceScope;
+using kv::ReplacedRow;
 
 namespace {
 
@@ -197,61 +201,29 @@ QString ForeignLogError(CDynaDatabase& db, const ExpFile& file) {
     return {};
 }
 
-// Whether the database holds a well or a log of the file.
-bool HoldsAnyOf(CDynaDatabase& db, const ExpFile& file) {
+// The wells and logs of the file the database holds, with every log of
+// those wells (a well's rows may take its logs' with them).
+ReplaceScope ScopeOf(CDynaDatabase& db, const ExpFile& file) {
+    ReplaceScope scope;
     for (const ExpSection& s : file.sections) {
         if (!s.uwi.isEmpty() &&
             !db.selectTexts(QStringLiteral("SELECT UWI FROM ") + Name(db, "KV_WELL") + QStringLiteral(" WHERE UWI = ?"),
                             {s.uwi})
-                 .empty())
-            return true;
+                 .empty()) {
+            scope.wells << s.uwi;
+            scope.logs << Texts(db,
+                                QStringLiteral("SELECT ID FROM ") + Name(db, "KV_PROJECT") +
+                                    QStringLiteral(" WHERE PRIMARY_UWI = ?"),
+                                {s.uwi});
+        }
         for (const QString& log : s.logs)
             if (!db.selectTexts(QStringLiteral("SELECT ID FROM ") + Name(db, "KV_PROJECT") + QStringLiteral(" WHERE ID = ?"),
                                 {log})
                      .empty())
-                return true;
+                scope.logs << log;
     }
-    return false;
-}
-
-// What the file would delete or change of what the database holds, section
-// by section in the words of its users; empty when nothing. `replaced`: per
-// section, the stored rows per table.
-QString StoredRowsReplaced(CDynaDatabase& db, const ExpFile& file,
-                           const std::vector<std::vector<std::pair<QString, long long>>>& replaced) {
-    QStringList parts;
-    for (size_t i = 0; i < replaced.size(); ++i) {
-        const ExpSection& s = file.sections[i];
-        WellHoldings held;
-        bool header = false, layout = false;
-        for (const auto& [table, rows] : replaced[i]) {
-            if (table.compare(QLatin1String("KV_WELL"), Qt::CaseInsensitive) == 0)
-                header = true;
-            else if (LogColumn(table))
-                layout = true;
-            else
-                held.rows.emplace_back(table, rows);
-        }
-        for (const QString& log : layout ? s.logs : QStringList())
-            if (!db.selectTexts(QStringLiteral("SELECT ID FROM ") + Name(db, "KV_PROJECT") + QStringLiteral(" WHERE ID = ?"),
-                                {log})
-                     .empty())
-                held.logs << log;
-        if (!header && held.empty())
-            continue;
-        QStringList what;
-        if (header)
-            what << QStringLiteral("its well header");
-        if (!held.logs.isEmpty())
-            what << (held.logs.size() == 1 ? QStringLiteral("the log %1 with its layout")
-                                           : QStringLiteral("the logs %1 with their layout"))
-                        .arg(held.logs.join(QStringLiteral(", ")));
-        what << HeldRowsInWords(held);
-        parts << (s.uwi.isEmpty() ? QStringLiteral("Of no well: ")
-                                  : QStringLiteral("The well ") + WellText(db, s.uwi) + QStringLiteral(": ")) +
-                     what.join(QStringLiteral(", ")) + QLatin1Char('.');
-    }
-    return parts.join(QLatin1Char('\n'));
+    scope.logs.removeDuplicates();
+    return scope;
 }
 
 } // namespace
@@ -555,50 +527,32 @@ ImportReport ImportBytes(CDynaDatabase& db, QByteArrayView bytes, const ImportRe
         }
         return true;
     };
-    // What the file would delete or change of what the database holds is
-    // said and asked first. A file written without Update deletes by its
-    // clauses, which are counted; what an UPDATE changes is known by reading
-    // it once in a transaction that is rolled back.
-    double realFrom = 0;
+    // Read in one transaction. What the file would remove or change of what
+    // the database holds is measured on the database (cascades and all):
+    // when it is anything, the read is rolled back, the rows are named and
+    // asked about, and on Yes the file is read again.
     try {
-        std::vector<std::vector<std::pair<QString, long long>>> replaced(imports.size());
-        if (std::any_of(imports.begin(), imports.end(), [](const auto& i) { return i->updates(); }) &&
-            HoldsAnyOf(db, file)) {
-            db.beginTransaction();
-            if (!applyAll(0, 0.5, QStringLiteral("Checking ")))
+        const ReplaceScope scope = ScopeOf(db, file);
+        kv::TrialEnd end = kv::TrialEnd::Stopped;
+        const std::vector<ReplacedRow> replaced =
+            kv::WriteUnlessItReplaces(db, scope, [&] { return applyAll(0, 1, QString()); }, &end);
+        if (end == kv::TrialEnd::Stopped)
+            return report;
+        if (end == kv::TrialEnd::RolledBack) {
+            for (auto& i : imports)
+                i->restart();
+            if (!kv::AskReplaceStoredRows(db, replaced)) {
+                report.keptStoredRows = true;
+                report.error = QStringLiteral("Not imported: the rows the database holds were kept. Nothing was changed.");
                 return report;
-            db.rollback();
-            for (size_t i = 0; i < imports.size(); ++i) {
-                for (const ImportTableReport& t : imports[i]->result().tables)
-                    if (t.deleted + t.changed > 0)
-                        replaced[i].emplace_back(t.table, t.deleted + t.changed);
-                imports[i]->restart();
             }
-            realFrom = 0.5;
-        } else {
-            for (size_t i = 0; i < imports.size(); ++i)
-                replaced[i] = imports[i]->storedRowsDeleted();
+            for (const ReplacedRow& row : replaced)
+                ++(row.removed ? report.storedRowsRemoved : report.storedRowsChanged);
+            db.beginTransaction();
+            if (!applyAll(0, 1, QString()))
+                return report;
+            db.commit();
         }
-        const QString words = StoredRowsReplaced(db, file, replaced);
-        if (!words.isEmpty() &&
-            TaskModalMessageBox(nullptr,
-                                QStringLiteral("This file replaces what the database holds:\n\n") + words +
-                                    QStringLiteral("\n\nThe file's rows are stored in their place; what the file "
-                                                   "does not hold of them is lost.\n\nReplace them?"),
-                                QString::fromLatin1(kReplaceCaption),
-                                kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2) != kv::IdYes) {
-            report.keptStoredRows = true;
-            report.error = QStringLiteral("Not imported: the rows the database holds were kept. Nothing was changed.");
-            return report;
-        }
-    } catch (const kv::DbError& e) {
-        return fail(e.text());
-    }
-    try {
-        db.beginTransaction();
-        if (!applyAll(realFrom, 1, QString()))
-            return report;
-        db.commit();
     } catch (const kv::DbError& e) {
         return fail(e.text());
     }
@@ -648,6 +602,18 @@ ImportReport ImportFromFile(CDynaDatabase& db, const QString& path, const Import
         return report;
     }
     return ImportBytes(db, bytes, request, progress);
+}
+
+void InstallTransferImport() {
+    RegisterReplacingImport({QStringLiteral("Import Log / Well"), [](CDynaDatabase& db, const ReplacingImportRequest& r) {
+                                 const ImportReport report = ImportFromFile(db, r.file, {.homeDir = DatabaseHome(db)}, nullptr);
+                                 CColumnImportResult out;
+                                 out.ok = report.ok;
+                                 out.cancelled = report.cancelled;
+                                 out.keptStoredRows = report.keptStoredRows;
+                                 out.message = ReportLines(report).join(u'\n');
+                                 return out;
+                             }});
 }
 
 QString DatabaseHome(CDynaDatabase& db) {
@@ -708,6 +674,10 @@ QStringList ReportLines(const ImportReport& r) {
                  .arg(r.dataVersion)
                  .arg(r.wells.size() == 1 ? QStringLiteral("well ") + r.wells.front()
                                           : QStringLiteral("%1 wells").arg(r.wells.size()));
+    if (r.storedRowsRemoved + r.storedRowsChanged > 0)
+        lines << QStringLiteral("Of the rows the database held: %1 removed (the file did not hold them), %2 changed.")
+                     .arg(r.storedRowsRemoved)
+                     .arg(r.storedRowsChanged);
     for (const ImportTableReport& t : r.tables) {
         if (t.inserted + t.updated + t.deleted + t.skipped + t.passedOver == 0)
             continue;

@@ -5,13 +5,14 @@
 // dictionaries and the logs of no well) is written to one file; reading a
 // file loads every section in one transaction, after every block was checked
 // and every question asked, so a failed or cancelled read changes nothing.
-// Among the questions: what the file would delete or change of the rows the
-// database holds (an UPDATE file is read once and rolled back to know it).
+// Among the questions: what the file would remove or change of the rows the
+// database holds, row by row (the file is read once and rolled back to know it).
 //
 //   ExportReport e = ExportToFile(db, {.scope = Scope::Well, .uwi = "W1"}, "/tmp/w1.exp", &sink);
 //   ImportReport i = ImportFromFile(db, "/tmp/w1.exp", {}, &sink);
 //   for (const QString& line : ReportLines(i)) ...
 #include "schema/archive_table.h"
+#include "schema/replaced_rows.h"
 #include "transfer/exp_file.h"
 
 #include <QString>
@@ -82,12 +83,16 @@ struct ImportRequest {
 
 // The caption of the question asked before an import deletes or changes
 // rows the database holds (the unattended program answers it by --replace).
-inline constexpr const char* kReplaceCaption = "Replace Stored Data";
+inline constexpr const char* kReplaceCaption = kv::kReplaceStoredDataCaption;
 
 struct ImportReport {
     bool ok = false;
     bool cancelled = false;
     bool keptStoredRows = false; // No to replacing the stored rows: nothing changed
+    // Of the rows the database held, measured before and after: the file
+    // did not hold these (removed) or held them with other values (changed).
+    long long storedRowsRemoved = 0;
+    long long storedRowsChanged = 0;
     QString error;
     QString dataVersion;
     QString scope;
@@ -103,6 +108,10 @@ ImportReport ImportBytes(CDynaDatabase& db, QByteArrayView bytes, const ImportRe
                          ProgressSink* progress);
 ImportReport ImportFromFile(CDynaDatabase& db, const QString& path, const ImportRequest& request,
                             ProgressSink* progress);
+
+// Registers the import of EXP files (File > Import Log / Well) with the
+// imports that replace stored rows.
+void InstallTransferImport();
 
 // The home folder of an embedded database that lies in one (a folder with
 // the symbol folder beside the database file); empty for any other.

@@ -287,7 +287,8 @@ TEST_F(TransferProgram, TheWindowExportsTheLogAndImportsTheFile) {
     ASSERT_TRUE(dlg.clickButton(CTransferDlg::IdStart));
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].caption, kReplaceCaption);
-    EXPECT_TRUE(ui->boxes[0].text.contains("the log LOG1 with its layout")) << ui->boxes[0].text.toStdString();
+    EXPECT_TRUE(ui->boxes[0].text.contains("The well W1 (Test well W1):\n  changed to the file's values: the layout of the log LOG1."))
+        << ui->boxes[0].text.toStdString();
     EXPECT_EQ(dlg.ExitCode(), ExitDone) << dlg.ResultLines().join('\n').toStdString();
     EXPECT_TRUE(dlg.ResultLines().value(0).startsWith("36 stored rows deleted, 36 rows added and 0 updated"))
         << dlg.ResultLines().join('\n').toStdString();

@@ -671,8 +671,11 @@ TEST_F(WellTransfer, APlainImportAsksBeforeItDeletesTheTargetsOwnRows) {
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].caption, kReplaceCaption);
     const QString asked = ui->boxes[0].text;
-    for (const char* words : {"The well W1 (field): its well header", "1 dip meter group", "1 dip",
-                              "1 formation top", "1 lithology log", "1 bed", "Replace them?"})
+    // Row by row: what and where, and that the file does not hold them.
+    for (const char* words :
+         {"The well W1 (field):\n", "removed (the file does not hold them as they are): 1 lithology log (GEOLOGIST)",
+          "1 bed (1040-1050: GEOLOGIST)", "1 formation top (1040: Gamma Formation)", "1 dip meter group (LOCAL)",
+          "1 dip (1003: LOCAL)", "changed to the file's values: its well header.", "Replace them?"})
         EXPECT_TRUE(asked.contains(QLatin1String(words))) << words << " in " << asked.toStdString();
     EXPECT_EQ(kvtest::SnapshotTables(db, everything), before);
 
@@ -736,7 +739,9 @@ TEST_F(WellTransfer, AnUpdateImportAsksBeforeItChangesTheTargetsRows) {
     EXPECT_TRUE(r.keptStoredRows);
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].caption, kReplaceCaption);
-    EXPECT_TRUE(ui->boxes[0].text.contains("The well W1 (Target Log): its well header, 1 rock of a bed, 1 formation top."))
+    EXPECT_TRUE(ui->boxes[0].text.contains("The well W1 (Target Log):\n  removed (the file does not hold them as they are): "
+                                           "1 rock of a bed (1000-1005: GEOLOGIST, coal, main), 1 formation top (1001: Alpha "
+                                           "Formation).\n  changed to the file's values: its well header."))
         << ui->boxes[0].text.toStdString();
     EXPECT_EQ(kvtest::SnapshotTables(db, everything), before);
 
@@ -758,6 +763,70 @@ TEST_F(WellTransfer, AnUpdateImportAsksBeforeItChangesTheTargetsRows) {
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_TRUE(ui->boxes.empty());
     EXPECT_EQ(kvtest::SnapshotTables(db, everything), corrected);
+}
+
+// The field's own descriptions of a bed the office also holds: an UPDATE
+// file of that bed keeps the field's oil show and accessory (the file's rock
+// is the stored one, updated where it stands) and asks nothing. A file whose
+// bed holds another rock names the stored rock and every description that
+// would go with it, depth and all, before anything changes; No keeps them.
+TEST_F(WellTransfer, AnUpdateKeepsTheTargetsDescriptionsOfABedItAlsoHolds) {
+    auto bed = [](CDynaDatabase& db, const char* rock) {
+        const kvtest::Row at{{"UWI", "W1"}, {"LITH_LOG_ID", "GEOLOGIST"}, {"TOP_DEPTH", 1010.0}, {"BASE_DEPTH", 1020.0}};
+        kvtest::Put(db, "KV_LITH_INTERVAL", at);
+        kvtest::Row r = at;
+        r.push_back({"MAJOR_ROCK_TYPE", rock});
+        r.push_back({"BEDDING_TYPE", "main"});
+        kvtest::Put(db, "KV_LITH_MAJOR_ROCK_TYPE", r);
+        r.push_back({"CATEGORY", "GRAIN SIZE"});
+        r.push_back({"OBJ_TYPE", "fn"});
+        kvtest::Put(db, "KV_LITH_CATEGORY_TYPE", r);
+    };
+    auto office = [&](const char* rock) {
+        return UpdateFile([&](CDynaDatabase& src) {
+            kvtest::Put(src, "KV_WELL", {{"UWI", "W1"}, {"WELL_NAME", "Field Well"}});
+            kvtest::Put(src, "KV_LITH_LOG", {{"UWI", "W1"}, {"ID", "GEOLOGIST"}});
+            bed(src, rock);
+        });
+    };
+    const QByteArray sameRock = office("ss"), otherRock = office("coal");
+    TestDatabase dst;
+    kvtest::CreateProgramTables(dst);
+    CDynaDatabase& db = dst.db();
+    kvtest::Put(db, "KV_WELL", {{"UWI", "W1"}, {"WELL_NAME", "Field Well"}});
+    kvtest::Put(db, "KV_LITH_LOG", {{"UWI", "W1"}, {"ID", "GEOLOGIST"}});
+    bed(db, "ss");
+    // The well-site geologist's own descriptions of the bed.
+    const kvtest::Row rock{{"UWI", "W1"},          {"LITH_LOG_ID", "GEOLOGIST"}, {"TOP_DEPTH", 1010.0},
+                           {"BASE_DEPTH", 1020.0}, {"MAJOR_ROCK_TYPE", "ss"},    {"BEDDING_TYPE", "main"}};
+    kvtest::Row show = rock;
+    show.push_back({"STAIN_DISTRIBUTION", "spotty"});
+    show.push_back({"STAIN_FROM", 20.0});
+    kvtest::Put(db, "KV_LITH_OIL_SHOW", show);
+    kvtest::Row accessory = rock;
+    accessory.push_back({"CATEGORY", "ACCESSORIES"});
+    accessory.push_back({"OBJ_TYPE", "crinoid"});
+    kvtest::Put(db, "KV_LITH_CATEGORY_TYPE", accessory);
+    const auto everything = [](const kv::archive::TableLayout&) -> std::optional<QString> { return QStringLiteral("1 = 1"); };
+    const kvtest::TableSnapshot held = kvtest::SnapshotTables(db, everything);
+
+    ImportReport r = ImportBytes(db, sameRock, {.homeDir = Home()}, nullptr);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(ui->boxes.empty()) << ui->boxes[0].text.toStdString();
+    EXPECT_EQ(kvtest::SnapshotTables(db, everything), held);
+
+    ui->answers = {kv::IdNo};
+    r = ImportBytes(db, otherRock, {.homeDir = Home()}, nullptr);
+    EXPECT_TRUE(r.keptStoredRows);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    const QString asked = ui->boxes[0].text;
+    for (const char* words : {"The well W1 (Field Well):", "removed (the file does not hold them as they are):",
+                              "1 rock of a bed (1010-1020: GEOLOGIST, ss, main)",
+                              "2 categories of beds (1010-1020: GEOLOGIST, ss, main, ACCESSORIES; "
+                              "1010-1020: GEOLOGIST, ss, main, GRAIN SIZE)",
+                              "1 oil show (1010-1020: GEOLOGIST, ss, main, spotty)"})
+        EXPECT_TRUE(asked.contains(QLatin1String(words))) << words << " in " << asked.toStdString();
+    EXPECT_EQ(kvtest::SnapshotTables(db, everything), held);
 }
 
 // The team day's header: the field typed Pool and KB into its well, which the
@@ -796,7 +865,8 @@ TEST_F(WellTransfer, AnUpdateKeepsTheTargetsValuesTheFileLeavesEmpty) {
     r = ImportBytes(db, otherPool, {.homeDir = Home()}, nullptr);
     EXPECT_FALSE(r.ok);
     ASSERT_EQ(ui->boxes.size(), 1u);
-    EXPECT_TRUE(ui->boxes[0].text.contains("The well W1 (Team Well 5): its well header.")) << ui->boxes[0].text.toStdString();
+    EXPECT_TRUE(ui->boxes[0].text.contains("The well W1 (Team Well 5):\n  changed to the file's values: its well header."))
+        << ui->boxes[0].text.toStdString();
     EXPECT_EQ(stored(), "target pool / 812.5");
 
     ui->boxes.clear();

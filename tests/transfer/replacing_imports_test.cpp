@@ -1,0 +1,293 @@
+// Every import that can replace stored rows, from where it is registered: a
+// well holding one row in every table of a well and of a log, a file naming
+// one of its beds or cores; every stored row the import removes or changes
+// (found by comparing the tables before and after) is named in its question,
+// and No leaves every table as it was.
+#include "common/core_graphic_profile.h"
+#include "import/ags_import.h"
+#include "import/install.h"
+#include "import/mapped_imports.h"
+#include "import/replacing_imports.h"
+#include "schema/archive_layout.h"
+#include "schema/schema_registry.h"
+#include "schema/uwi_tables.h"
+#include "support/recording_ui.h"
+#include "support/schema/archive_seed.h"
+#include "support/schema/program_tables.h"
+#include "support/test_database.h"
+#include "transfer/transfer.h"
+#include "well_seed.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <map>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kvtest::TestDatabase;
+using Engine = kvtest::TestDatabase::Engine;
+
+// The values the tied rows share (archive_seed): key numbers 1, key texts K1.
+constexpr const char* kWell = "W1";
+constexpr const char* kLog = "K1";
+
+bool KeyedByWellOrLog(const kv::archive::TableLayout& l) {
+    const LogKeyedTables& logs = RegisteredLogTables();
+    return !kvtest::WellColumnOf(l).isEmpty() || !logs.logColumnsOf(l.table).isEmpty() ||
+           logs.logTable.compare(l.table, Qt::CaseInsensitive) == 0;
+}
+
+// One row in every table of a well and of a log, tied together; the log is the well's.
+void SeedOneRowEach(CDynaDatabase& db, const QString& home) {
+    for (const kv::archive::TableLayout& l : kv::archive::AllLayouts())
+        if (KeyedByWellOrLog(l))
+            kvtest::PutTiedRow(db, l, kWell, 1, home);
+    db.execute(QStringLiteral("UPDATE KV_PROJECT SET PRIMARY_UWI = ? WHERE ID = ?"), {kWell, kLog});
+}
+
+// A file for an import: its path and the group it goes into.
+struct ImportFile {
+    QString what;
+    QString path;
+    QString group;
+    // Rows of the group the import replaces, where the tied rows hold another.
+    std::function<void(CDynaDatabase&)> seed;
+};
+using FileMaker = std::function<std::vector<ImportFile>(QTemporaryDir& dir)>;
+
+QString Write(QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    kvtest::WriteFile(dir.filePath(name), bytes);
+    return dir.filePath(name);
+}
+
+// One line naming the seeded row: depths and numbers 1, texts K1.
+QByteArray MappedLine(MappedKind kind, const QStringList& ids) {
+    const CMappedImport imp(kind, ids);
+    QStringList values;
+    for (const CMappedField& f : imp.fields)
+        values << (f.type == CMappedField::Text || f.type == CMappedField::Orientation ? QStringLiteral("K1")
+                                                                                      : QStringLiteral("1"));
+    return values.join(u',').toLatin1() + '\n';
+}
+
+// An EXP file of the well holding one bed of it (at the seeded depths), with
+// Update or without.
+QByteArray ExpFile(const QString& home, bool update) {
+    TestDatabase src(Engine::Sqlite);
+    kvtest::CreateProgramTables(src);
+    CDynaDatabase& db = src.db();
+    kvtest::Put(db, "KV_WELL", {{"UWI", kWell}, {"WELL_NAME", "office"}});
+    kvtest::Put(db, "KV_LITH_LOG", {{"UWI", kWell}, {"ID", kLog}});
+    const kvtest::Row at{{"UWI", kWell}, {"LITH_LOG_ID", kLog}, {"TOP_DEPTH", 1.0}, {"BASE_DEPTH", 1.0}};
+    kvtest::Put(db, "KV_LITH_INTERVAL", at);
+    kvtest::Row rock = at;
+    rock.push_back({"MAJOR_ROCK_TYPE", "K1"});
+    rock.push_back({"BEDDING_TYPE", "K1"});
+    kvtest::Put(db, "KV_LITH_MAJOR_ROCK_TYPE", rock);
+    QByteArray bytes;
+    const kv::transfer::ExportReport e = kv::transfer::BuildExport(
+        db, {.scope = kv::transfer::Scope::Well, .uwi = kWell, .insertMode = !update, .homeDir = home}, nullptr, &bytes);
+    EXPECT_TRUE(e.ok) << e.error.toStdString();
+    return bytes;
+}
+
+// The file of each registered import, by its name. An import registered
+// without one here fails the test: it must be brought under the rule.
+std::map<QString, FileMaker> Files(const QString& home) {
+    std::map<QString, FileMaker> files;
+    for (MappedKind kind : {MappedKind::DipMeter, MappedKind::Mdt, MappedKind::Perforation, MappedKind::Range,
+                            MappedKind::Percent, MappedKind::Survey, MappedKind::Slide})
+        files[CMappedImport::Title(kind)] = [kind](QTemporaryDir& dir) {
+            const QStringList ids = kind == MappedKind::Range || kind == MappedKind::Percent ? QStringList{"K1"}
+                                                                                            : QStringList{};
+            // MDT runs are numbers.
+            const QString group = kind == MappedKind::Mdt ? QStringLiteral("1") : QStringLiteral("K1");
+            // Perforations and slides are fills of their own groups; range
+            // and percent data are named by the log's layers.
+            std::function<void(CDynaDatabase&)> seed;
+            if (kind == MappedKind::Perforation || kind == MappedKind::Slide)
+                seed = [kind](CDynaDatabase& db) {
+                    const bool perf = kind == MappedKind::Perforation;
+                    kvtest::Put(db, "KV_GENERIC_CATEGORY",
+                                {{"UWI", kWell}, {"GROUP_ID", perf ? "SYSTEM_PERFORATION" : "SYSTEM_RESERVED"},
+                                 {"FILL_ID", perf ? "P" : "S"}, {"TOP_DEPTH", 1.0}, {"BASE_DEPTH", 2.0}});
+                };
+            if (kind == MappedKind::Range || kind == MappedKind::Percent)
+                seed = [kind](CDynaDatabase& db) {
+                    db.execute(QStringLiteral("UPDATE KV_LOG_LAYER SET OBJ_TYPE = ?, PERCENT_ID = ? WHERE PRJ_ID = ?"),
+                               {kind == MappedKind::Range ? 71.0 : 48.0, "K1", kLog});
+                };
+            return std::vector<ImportFile>{{"one line", Write(dir, "mapped.txt", MappedLine(kind, ids)), group, seed}};
+        };
+    files["Core Data Import"] = [](QTemporaryDir& dir) {
+        QStringList values;
+        for (const CCorePlugImport::Field& f : CCorePlugImport::Fields())
+            values << (f.text ? QStringLiteral("K1") : QStringLiteral("1"));
+        // The import replaces plug group 1.
+        auto seed = [](CDynaDatabase& db) {
+            kvtest::Put(db, "KV_CORE_PLUG_DATA_GROUP", {{"UWI", kWell}, {"GROUP_ID", "1"}});
+            kvtest::Put(db, "KV_CORE_PLUG_DATA", {{"UWI", kWell}, {"GROUP_ID", "1"}, {"TOP_DEPTH", 1.0},
+                                                  {"BASE_DEPTH", 2.0}, {"SAMPLE_NO", "S1"}, {"POR_MEAS", 12.0}});
+        };
+        return std::vector<ImportFile>{{"one plug", Write(dir, "plugs.txt", values.join(u',').toLatin1() + '\n'), {}, seed}};
+    };
+    files["Core Photo Import"] = [](QTemporaryDir& dir) {
+        CCoreGraphicProfile one;
+        one.records = {{0, 0, 10, 100}};
+        EXPECT_TRUE(one.StoreFile(dir.filePath("one.cgp")));
+        // Core ID, graphic, profile, top, sleeve length, scale.
+        return std::vector<ImportFile>{
+            {"one core", Write(dir, "photos.txt", "K1,k1.jpg,one.cgp,1,1,100\n"), "K1", {}}};
+    };
+    files["Import AGS Data"] = [](QTemporaryDir& dir) {
+        QStringList fields(CAgsImport::kFieldCount);
+        fields[0] = kWell;
+        fields[1] = "AGS Well";
+        return std::vector<ImportFile>{{"one well", Write(dir, "wells.txt", fields.join(u'\t').toUtf8() + '\n'), {}, [](CDynaDatabase& db) {
+                 kvtest::Put(db, "KV_PROJECT", {{"ID", CAgsImport::kTemplate}, {"OBJ_TYPE", "vert"}});
+             }}};
+    };
+    // The log's curve layer shows the seeded curve: its samples are replaced.
+    files["ASCII Curve Import"] = [](QTemporaryDir& dir) {
+        auto seed = [](CDynaDatabase& db) {
+            db.execute(QStringLiteral("UPDATE KV_LOG_LAYER SET OBJ_TYPE = 1, KV_DIGITAL_CURVE_ID = ? WHERE PRJ_ID = ?"),
+                       {"K1", kLog});
+        };
+        return std::vector<ImportFile>{{"one sample", Write(dir, "curve.txt", "1,5\n"), {}, seed}};
+    };
+    files["Survey Import (columns)"] = [](QTemporaryDir& dir) {
+        return std::vector<ImportFile>{{"one station", Write(dir, "survey.txt", "1 5 5\n"), "K1", {}}};
+    };
+    files["Curve Import (columns)"] = [](QTemporaryDir& dir) {
+        return std::vector<ImportFile>{{"one sample", Write(dir, "curve.txt", "1 5\n"), "K1", {}}};
+    };
+    files["Import Log / Well"] = [home](QTemporaryDir& dir) {
+        return std::vector<ImportFile>{{"a plain file", Write(dir, "plain.exp", ExpFile(home, false)), {}, {}},
+                                       {"an Update file", Write(dir, "update.exp", ExpFile(home, true)), {}, {}}};
+    };
+    return files;
+}
+
+// The table's rows in the question's words ("bed", "beds"), from the registry.
+std::pair<QString, QString> RowWordsOf(const QString& table) {
+    for (const UwiColumn& u : UwiKeyedTables())
+        if (u.table.compare(table, Qt::CaseInsensitive) == 0 && !u.rowsName.isEmpty())
+            return {u.rowName, u.rowsName};
+    return {"row of " + table, "rows of " + table};
+}
+
+// How many rows of the table the question names (removed and changed together).
+long long NamedRows(const QString& question, const QString& table) {
+    const auto [one, many] = RowWordsOf(table);
+    const QRegularExpression counted("(\\d[\\d,]*) (?:" + QRegularExpression::escape(one) + "|" +
+                                     QRegularExpression::escape(many) + ")(?= \\(|,|\\.|$)");
+    long long n = 0;
+    for (auto it = counted.globalMatch(question); it.hasNext();)
+        n += it.next().captured(1).remove(u',').toLongLong();
+    return n;
+}
+
+QStringList PrimaryKeyOf(const QString& table) {
+    for (const CTableClassEntry& entry : AllTableClasses()) {
+        const kv::TableDesc desc = entry.create(nullptr)->DescribeTable();
+        if (desc.name.compare(table, Qt::CaseInsensitive) == 0) {
+            QStringList key;
+            for (const QString& c : desc.primaryKey)
+                key << c.toUpper();
+            return key;
+        }
+    }
+    return {};
+}
+
+class ImportsThatReplace : public ::testing::Test {
+protected:
+    QTemporaryDir home;
+    kvtest::ScopedUi ui;
+    void SetUp() override {
+        InstallImportDialogs();
+        kv::transfer::InstallTransferImport();
+    }
+};
+
+TEST_F(ImportsThatReplace, EveryImportNamesEveryStoredRowItWouldRemoveOrChangeAndNoKeepsThemAll) {
+    const std::map<QString, FileMaker> files = Files(home.path());
+    ASSERT_FALSE(ReplacingImports().empty());
+    for (const ReplacingImport& import : ReplacingImports()) {
+        const auto maker = files.find(import.name);
+        if (maker == files.end()) {
+            ADD_FAILURE() << import.name.toStdString() << ": no file for this import in the test";
+            continue;
+        }
+        QTemporaryDir dir;
+        for (const ImportFile& file : maker->second(dir)) {
+            const std::string where = import.name.toStdString() + ", " + file.what.toStdString();
+            TestDatabase tdb;
+            kvtest::CreateProgramTables(tdb);
+            CDynaDatabase& db = tdb.db();
+            SeedOneRowEach(db, home.path());
+            if (file.seed)
+                file.seed(db);
+            const kvtest::TableSnapshot before = kvtest::SnapshotTables(db);
+            const ReplacingImportRequest request{.uwi = kWell, .log = kLog, .group = file.group, .file = file.path};
+
+            // No: every table as it was. An import that asks nothing has
+            // nothing to replace, and is done.
+            ui->boxes.clear();
+            ui->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
+            CColumnImportResult r = import.run(db, request);
+            const auto asked = std::find_if(ui->boxes.begin(), ui->boxes.end(), [](const kvtest::ShownBox& b) {
+                return b.caption == QLatin1String(kv::kReplaceStoredDataCaption);
+            });
+            const QString question = asked == ui->boxes.end() ? QString() : asked->text;
+            if (!question.isEmpty()) {
+                EXPECT_EQ(kvtest::SnapshotTables(db), before) << where;
+                EXPECT_TRUE(r.keptStoredRows) << where;
+                EXPECT_FALSE(r.ok) << where;
+                // Yes: what went or changed is what the question named.
+                ui->boxes.clear();
+                ui->answers = {};
+                r = import.run(db, request);
+            }
+            ASSERT_TRUE(r.ok) << where << ": " << r.message.toStdString();
+            const kvtest::TableSnapshot after = kvtest::SnapshotTables(db);
+            int tablesTouched = 0;
+            for (const auto& [tableName, rows] : before) {
+                const QString& table = tableName;
+                const std::vector<QString>& now = after.at(table);
+                long long gone = 0;
+                for (const QString& row : rows)
+                    if (std::find(now.begin(), now.end(), row) == now.end())
+                        ++gone;
+                if (gone == 0)
+                    continue;
+                ++tablesTouched;
+                EXPECT_FALSE(question.isEmpty()) << where << ": " << table.toStdString() << " lost " << gone
+                                                 << " rows without a question";
+                const QStringList key = PrimaryKeyOf(table);
+                const LogKeyedTables& logs = RegisteredLogTables();
+                if (key.size() == 1 && (key.front() == "UWI" || key.front() == "WB_UWI"))
+                    EXPECT_TRUE(question.contains("its ")) << where << ": " << table.toStdString() << '\n'
+                                                           << question.toStdString();
+                else if (logs.logTable.compare(table, Qt::CaseInsensitive) == 0)
+                    EXPECT_TRUE(question.contains(QStringLiteral("the log ") + kLog)) << where << '\n'
+                                                                                      << question.toStdString();
+                else if (std::any_of(key.begin(), key.end(), [&](const QString& c) {
+                             return logs.logColumnsOf(table).contains(c, Qt::CaseInsensitive);
+                         }))
+                    EXPECT_TRUE(question.contains(QStringLiteral("the layout of the log ") + kLog))
+                        << where << ": " << table.toStdString() << '\n' << question.toStdString();
+                else
+                    EXPECT_EQ(NamedRows(question, table), gone)
+                        << where << ": " << table.toStdString() << '\n' << question.toStdString();
+            }
+            // Each file names a row the well holds.
+            EXPECT_GT(tablesTouched, 0) << where;
+        }
+    }
+}
+
+} // namespace
