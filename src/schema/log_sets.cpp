@@ -297,8 +297,6 @@ const TableDef<CLayerDisplaySet>& CLayerDisplaySet::Def() {
                               "TXT4", "TXT5"},
                     .gates = {{"PRJ_ID", "9.0.0.6", nullptr}},
                     .recordByName = true},
-        .rowName = "layer display",
-        .rowsName = "layer displays",
     };
     return def;
 }
