@@ -1041,6 +1041,7 @@ struct OwnBedWrite {
     double hi = 0;
     std::vector<BedKey> prints;                 // beds as read that stood as stored
     std::vector<std::pair<BedKey, bool>> steps; // undo steps (key, in the undo list) that did
+    bool readAgain = false; // the beds as read are held as stored after it, rows too
 };
 
 struct OwnWrites {
@@ -1126,8 +1127,22 @@ struct StatementShape {
     };
     bool moves = false; // an UPDATE moving rows (a shift)
     bool beds = false;  // a table of the beds
+    bool bedRows = false; // a table a log's beds are read from (their fills too)
     Column uwi, log, top, base;
+    // Names no well: it may change the rows of every well.
+    bool namesNoWell() const { return uwi.literals.isEmpty() && uwi.params.empty(); }
 };
+
+// The tables a log's beds are read from, each detail table of the bed's layout.
+bool BedsReadFrom(const QString& table) {
+    static const QStringList tables = [] {
+        QStringList out;
+        for (int t = 0; t < int(LithTable::Count); ++t)
+            out << LithLayout(LithTable(t)).table;
+        return out;
+    }();
+    return table.startsWith(QLatin1String("KV_LITH_"), Qt::CaseInsensitive) || tables.contains(table, Qt::CaseInsensitive);
+}
 
 const StatementShape& ShapeOf(const QString& sql) {
     static QHash<QString, StatementShape> shapes;
@@ -1143,7 +1158,8 @@ const StatementShape& ShapeOf(const QString& sql) {
     shape.moves = update && MovesRows(sql);
     const QString table = TableOfStatement(sql);
     shape.beds = table.startsWith(QLatin1String("KV_LITH_"), Qt::CaseInsensitive);
-    if (shape.moves || shape.beds) {
+    shape.bedRows = BedsReadFrom(table);
+    if (shape.moves || shape.beds || shape.bedRows) {
         // Each parameter as a mark that names it.
         static const QString kMark = QStringLiteral("\x01?");
         QVariantList marks;
@@ -1166,6 +1182,42 @@ const StatementShape& ShapeOf(const QString& sql) {
     return *shapes.insert(sql, shape);
 }
 
+// A statement that names no well (a fill's rename, for every well's beds):
+// each open log's beds that stand as read and as stored are held as stored
+// after it, rows and all, so that the log draws what is stored and no later
+// save takes this program's own write for another user's.
+void BedsOfEveryWellComing(kv::DbConnection& db, const std::vector<CKelvaneDoc*>& docs) {
+    OwnWrites& own = Own();
+    for (CKelvaneDoc* doc : docs) {
+        if (!doc || doc->GetDatabase() != &db || !doc->m_pUndoRedo)
+            continue;
+        for (CWellCache* cache : doc->m_wellCaches) {
+            if (!cache)
+                continue;
+            for (const auto& [log, buffer] : cache->LithIntervalBuffers()) {
+                if (!buffer || buffer->WritingNow() || !buffer->HoldsReadPrintsIn(-1e9, 1e9))
+                    continue;
+                OwnBedWrite w{.doc = doc, .uwi = cache->m_strUwi, .log = log, .lo = -1e9, .hi = 1e9,
+                              .readAgain = true};
+                try {
+                    const std::map<BedKey, QString> stored = buffer->StoredBedPrints(w.lo, w.hi);
+                    w.prints = buffer->ReadPrintsMatching(w.lo, w.hi, stored);
+                    ForNearestBedSteps(*doc, buffer, [&](BufferUndoAction& b, const BedKey& key, bool done) {
+                        const auto now = stored.find(key);
+                        if (!b.LeftIn(done).isNull() &&
+                            b.LeftIn(done) == (now == stored.end() ? QStringLiteral("=") : now->second))
+                            w.steps.push_back({key, done});
+                    });
+                } catch (const kv::DbError&) {
+                    continue; // the statement meets the same error
+                }
+                own.beds.push_back(std::move(w));
+                PostFollow();
+            }
+        }
+    }
+}
+
 void OwnStatementComing(kv::DbConnection& db, const QString& sql, const QVariantList& params) {
     OwnWrites& own = Own();
     if (own.replaying)
@@ -1178,6 +1230,10 @@ void OwnStatementComing(kv::DbConnection& db, const QString& sql, const QVariant
     if (std::none_of(docs.begin(), docs.end(), [&](CKelvaneDoc* d) { return d && d->GetDatabase() == &db; }))
         return;
     const StatementShape& shape = ShapeOf(sql);
+    if (!shape.moves && shape.bedRows && shape.namesNoWell()) {
+        BedsOfEveryWellComing(db, docs);
+        return;
+    }
     if (!shape.moves && !shape.beds)
         return;
     const QStringList wells = shape.uwi.of(params);
@@ -1269,6 +1325,14 @@ void FollowOwnWrites(bool mayDrop) {
             continue;
         }
         buffer->TakeReadPrints(w.prints, stored);
+        if (w.readAgain) {
+            try {
+                buffer->TakeStoredBeds(w.prints);
+            } catch (const kv::DbError&) {
+                // Drawn as read; the next read of the log brings them.
+            }
+            w.doc->updateAllViews(nullptr);
+        }
         ForNearestBedSteps(*w.doc, buffer, [&](BufferUndoAction& b, const BedKey& key, bool done) {
             if (std::find(w.steps.begin(), w.steps.end(), std::make_pair(key, done)) == w.steps.end())
                 return;

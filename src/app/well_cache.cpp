@@ -317,6 +317,14 @@ CLithIntervalBuffer* CWellCache::FindLithIntervalBuffer(const QString& lithLogId
     return nullptr;
 }
 
+std::vector<std::pair<QString, CLithIntervalBuffer*>> CWellCache::LithIntervalBuffers() const {
+    std::vector<std::pair<QString, CLithIntervalBuffer*>> out;
+    for (const auto& e : m_lithIntervals)
+        if (e->buffer)
+            out.emplace_back(e->key, e->buffer);
+    return out;
+}
+
 CLithIntervalBuffer* CWellCache::GetLithIntervalBuffer(QString& lithLogId) {
     if (m_strUwi.isEmpty() || m_strUwi == kSystem)
         return nullptr;

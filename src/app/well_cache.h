@@ -247,6 +247,8 @@ public:
     CLithIntervalBuffer* GetLithIntervalBuffer(QString& lithLogId);
     // The lithology log's buffer when this cache holds one; never makes one.
     CLithIntervalBuffer* FindLithIntervalBuffer(const QString& lithLogId) const;
+    // Every lithology log's buffer this cache holds, with its log.
+    std::vector<std::pair<QString, CLithIntervalBuffer*>> LithIntervalBuffers() const;
     // An empty group means "DETLITH"; the found group is written back.
     CDetLithologyBuffer* GetDetailedLithologyBuffer(QString& group);
     CDetLithScaleBuffer* GetDetLithScaleBuffer(const QString& group);

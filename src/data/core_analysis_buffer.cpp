@@ -150,21 +150,18 @@ void CloseSet(CExtRecordset* set) {
 // Core...) that starts where the photographed core starts takes their length
 // when a photo is laid or its recovery changes, so the Core form, the log, the
 // printed title, the Core Graphics tool and the sleeve export give one figure;
-// but only while the record has no figure or holds the one the photo gave
-// before (`photoBefore`, else the old row's): a figure the user typed stays.
-// Either is said. The row keeps what the write did, for its undo.
+// but only while the record has no figure: one it holds is the user's and
+// stays. Either is said. The row keeps what the write did, for its undo.
 void FollowRecoveryInCoreRecord(CDynaDatabase& db, const QString& uwi, const CCoreAnalysisData* oldRow,
-                                CCoreAnalysisData& newRow, std::optional<double> photoBefore = std::nullopt) {
+                                CCoreAnalysisData& newRow) {
     newRow.m_recordRecovery = {};
     if (newRow.m_strRecovered.IsNull() || newRow.m_strTopDepth.IsNull() || newRow.m_strBaseDepth.IsNull())
         return;
     const double after = newRow.m_strRecovered.GetValue(0.0);
     if (oldRow && !oldRow->m_strRecovered.IsNull() && std::fabs(oldRow->m_strRecovered.GetValue(0.0) - after) < 0.005)
         return;
-    if (oldRow && !oldRow->m_strRecovered.IsNull())
-        photoBefore = oldRow->m_strRecovered.GetValue(0.0);
     newRow.m_recordRecovery = FollowCoreRecovery(db, uwi, newRow.m_strTopDepth.GetValue(0.0),
-                                                 newRow.m_strBaseDepth.GetValue(0.0), after, photoBefore);
+                                                 newRow.m_strBaseDepth.GetValue(0.0), after);
     const QString said = FollowedRecoveryText(newRow.m_strId, newRow.m_recordRecovery, after);
     if (!said.isEmpty())
         kv::ui().statusText(newRow.m_recordRecovery.written ? said + QStringLiteral(" Edit > Undo gives it back.") : said);
@@ -179,8 +176,7 @@ void ReplayRecoveryInCoreRecord(CDynaDatabase& db, const QString& uwi, bool undo
     if (gone && undoing)
         RestoreCoreRecovery(db, uwi, gone->m_recordRecovery);
     if (added && !undoing)
-        FollowRecoveryInCoreRecord(db, uwi, nullptr, *added,
-                                   added->m_recordRecovery.written ? added->m_recordRecovery.before : std::nullopt);
+        FollowRecoveryInCoreRecord(db, uwi, nullptr, *added);
 }
 
 } // namespace

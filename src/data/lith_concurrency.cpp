@@ -451,3 +451,33 @@ void CLithIntervalBuffer::TakeReadPrints(const std::vector<BedKey>& keys, const 
             m_readPrints[key] = now->second.mid(1);
     }
 }
+
+void CLithIntervalBuffer::TakeStoredBeds(const std::vector<BedKey>& keys) {
+    if (keys.empty() || !db())
+        return;
+    double lo = 1e18, hi = -1e18;
+    for (const BedKey& key : keys) {
+        lo = std::min(lo, double(key.first) / 100.0);
+        hi = std::max(hi, double(key.second) / 100.0);
+    }
+    CLithIntervalBuffer stored(db());
+    stored.m_strUWI = m_strUWI;
+    stored.m_strLithLogId = m_strLithLogId;
+    stored.m_bQuietLoad = true;
+    stored.m_bThrowLoadErrors = true;
+    stored.Load(lo, hi);
+    for (int i = 0; i < stored.GetCount(); ++i) {
+        const CLithIntervalData* r = stored.GetAt(i);
+        const BedKey key = bedKey(r->m_dTopDepth, r->m_dBaseDepth);
+        if (std::find(keys.begin(), keys.end(), key) == keys.end())
+            continue;
+        // The held row stays the same object: views and tools hold it by its depths.
+        for (int k = 0; k < GetCount(); ++k)
+            if (CLithIntervalData* held = GetAt(k); held && bedKey(held->m_dTopDepth, held->m_dBaseDepth) == key) {
+                held->m_Components.clear(); // a copy adds its components to those held
+                held->CopyFrom(r);
+                held->SetStatus(' ');
+            }
+        m_readPrints[key] = FullBedPrint(*r);
+    }
+}

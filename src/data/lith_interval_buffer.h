@@ -92,6 +92,10 @@ public:
     bool WritingNow() const { return m_transactionDepth > 0 || m_bReplaying; }
     // These beds count as read as `stored` holds them (one gone, as unknown).
     void TakeReadPrints(const std::vector<BedKey>& keys, const std::map<BedKey, QString>& stored);
+    // These beds, held as read, are held as stored now (their rows and
+    // prints): a statement of this program that names no well (a fill's
+    // rename) changed them past the buffer. Throws kv::DbError.
+    void TakeStoredBeds(const std::vector<BedKey>& keys);
     // A tool wrote rows of this bed itself, past the buffer: the bed counts as
     // read as it is stored now (so that no later save takes this user's write
     // for another user's), and the other open logs of the well read it again.

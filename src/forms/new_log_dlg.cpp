@@ -14,6 +14,7 @@
 #include "platform/db_error.h"
 #include "platform/sql_text.h"
 #include "schema/graphics_sets.h"
+#include "schema/uwi_tables.h"
 #include "schema/well_sets.h"
 
 #include <QGuiApplication>
@@ -207,6 +208,7 @@ void CNewLogDlg::OnCreateLog() {
         return;
 
     bool newWell = false;
+    bool removeLeftovers = false;
     try {
         if (m_projectSet.IsOpen())
             m_projectSet.Close();
@@ -229,6 +231,22 @@ void CNewLogDlg::OnCreateLog() {
                 m_strName += QStringLiteral(" 1");
             setItemText(IdName, m_strName);
             return;
+        }
+
+        // A log of the name deleted by an earlier build may have left its
+        // layout behind, which the copy would meet as a duplicate key.
+        if (const auto left = RowsNamingLog(*m_pDatabase, m_strName); !left.empty()) {
+            const int answer = TaskModalMessageBox(
+                nullptr,
+                QStringLiteral("No log is named %1, but a log of that name deleted earlier left rows behind: %2.\n\n"
+                               "Remove them and create the log? No keeps them; choose another name.")
+                    .arg(m_strName, LogRowsInWords(left).join(QStringLiteral(", "))),
+                QStringLiteral("System Message"), kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2);
+            if (answer != kv::IdYes) {
+                setFocusTo(IdName);
+                return;
+            }
+            removeLeftovers = true;
         }
 
         WaitCursor wait;
@@ -264,7 +282,7 @@ void CNewLogDlg::OnCreateLog() {
     try {
         WaitCursor wait;
         m_pDatabase->BeginTrans();
-        ok = WriteLog(newWell);
+        ok = WriteLog(newWell, removeLeftovers);
         if (ok)
             m_pDatabase->CommitTrans();
     } catch (const kv::DbError& e) {
@@ -293,8 +311,10 @@ void CNewLogDlg::OnCreateLog() {
     endDialog(kv::IdOk);
 }
 
-bool CNewLogDlg::WriteLog(bool newWell) {
+bool CNewLogDlg::WriteLog(bool newWell, bool leftovers) {
     const bool metric = m_strUnits == QLatin1String("Metric");
+    if (leftovers)
+        DeleteLogRows(*m_pDatabase, m_strUWI, m_strName);
     if (newWell) {
         CWellSet well(m_pDatabase);
         well.m_filter = QStringLiteral("UWI = ") + sqlQuote(m_strUWI);

@@ -65,5 +65,6 @@ public:
 private:
     // Writes well, project, structure, fonts and start depth; throws
     // kv::DbError, false when the structure copy failed (shown by the copier).
-    bool WriteLog(bool newWell);
+    // `leftovers`: the rows a deleted log of the name left go first.
+    bool WriteLog(bool newWell, bool leftovers = false);
 };

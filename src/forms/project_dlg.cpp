@@ -4,12 +4,16 @@
 #include "common/db_transaction.h"
 #include "common/field_exchange.h"
 #include "common/message_box.h"
+#include "common/well_read_door.h"
 #include "forms/open_log_dlg.h"
 #include "forms/query_filter.h"
 #include "forms/record_boxes.h"
 #include "forms/well_dlg.h"
 #include "platform/db_error.h"
+#include "platform/sql_text.h"
 #include "schema/uwi_tables.h"
+
+#include <optional>
 
 namespace {
 
@@ -117,6 +121,19 @@ bool CProjectDlg::OnEdit() {
 }
 
 namespace {
+// The well a stored log belongs to; none when no log bears the name.
+std::optional<QString> StoredLogWell(CDynaDatabase& db, const QString& id) {
+    const LogKeyedTables& logs = RegisteredLogTables();
+    const auto rows = db.selectTexts(QStringLiteral("SELECT ") + kv::sqlName(logs.wellColumn, db.engine()) +
+                                         QStringLiteral(" FROM ") + kv::sqlName(logs.logTable, db.engine()) +
+                                         QStringLiteral(" WHERE ") + kv::sqlName(logs.logKey, db.engine()) +
+                                         QStringLiteral(" = ?"),
+                                     {id});
+    if (rows.empty())
+        return std::nullopt;
+    return rows.front().value(0).trimmed();
+}
+
 // The name the row was read with: a name typed over it is not saved yet.
 QString StoredLogId(const CProjectDlgSet& set) {
     return set.m_strStoredID.isEmpty() ? set.m_ID : set.m_strStoredID;
@@ -129,12 +146,23 @@ bool CProjectDlg::CanDelete() {
 
 QString CProjectDlg::DeleteQuestion() {
     const QString id = StoredLogId(m_set);
+    // The well the log is stored with, not one picked on the form since.
+    const QString uwi = StoredLogWell(*m_set.GetDatabase(), id).value_or(m_set.m_PRIMARY_UWI);
+    // The system wells' logs are the formats File > New copies, as the
+    // well's Del says.
+    if (kv::IsSystemWell(uwi)) {
+        TaskModalMessageBox(nullptr, QStringLiteral("The log %1 is a log format that File > New copies: it cannot be "
+                                                    "deleted.")
+                                         .arg(id),
+                            QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
+        return {};
+    }
     // Refused before the question (the guard says why): a log format is its owner's.
-    if (!MayWriteWell(m_set.GetDatabase(), m_set.m_PRIMARY_UWI))
+    if (!MayWriteWell(m_set.GetDatabase(), uwi))
         return {};
     // An open log would go on drawing and writing a layout that is gone.
     if (const auto& openLogsOf = WellDialogServices().openLogsOf) {
-        if (openLogsOf(m_set.m_PRIMARY_UWI).contains(id, Qt::CaseInsensitive)) {
+        if (openLogsOf(uwi).contains(id, Qt::CaseInsensitive)) {
             TaskModalMessageBox(nullptr, QStringLiteral("The log %1 is not deleted: it is open. Close it (File > Close), then delete the "
                                 "log in Edit > Log... again.")
                                     .arg(id),
@@ -145,14 +173,15 @@ QString CProjectDlg::DeleteQuestion() {
     return QStringLiteral("You are about to delete the log %1 of the well %2 with its layout, its text boxes and "
                           "its links.\n\nIf you click Yes, you won't be able to undo this Delete operation.\n"
                           "Are you sure you want to delete the log?")
-        .arg(id, m_set.m_PRIMARY_UWI);
+        .arg(id, uwi);
 }
 
 void CProjectDlg::DeleteRecord(CExtRecordset* rs) {
     CDynaDatabase& db = *m_set.GetDatabase();
     const QString id = StoredLogId(m_set);
+    const QString uwi = StoredLogWell(db, id).value_or(m_set.m_PRIMARY_UWI);
     if (auto error = kv::RunInTransaction(db, [&] {
-            DeleteLogRows(db, m_set.m_PRIMARY_UWI, id);
+            DeleteLogRows(db, uwi, id);
             rs->Delete();
         }))
         throw *error;

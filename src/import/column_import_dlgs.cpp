@@ -119,6 +119,8 @@ kv::DialogTemplate mappingTemplate() {
                 {D::IdReload, Ctl::PushButton, QStringLiteral("Reload Data File"), 82, 214, 70, 14},
                 {D::IdOrientLabel, Ctl::Static, QStringLiteral("Orientation:"), 300, 217, 50, 8, cs::Hidden},
                 {D::IdOrient, Ctl::ComboBox, QString(), 355, 214, 50, 80, cs::DropList | cs::Hidden},
+                {D::IdSleeveUnitLabel, Ctl::Static, QStringLiteral("Sleeve Length in:"), 412, 217, 60, 8, cs::Hidden},
+                {D::IdSleeveUnit, Ctl::ComboBox, QString(), 475, 214, 42, 80, cs::DropList | cs::Hidden},
                 {-1, Ctl::Static, QStringLiteral("Sample portion of file"), 7, 232, 150, 8},
                 {D::IdPreview, Ctl::Edit, QString(), 7, 243, 510, 100, cs::Multiline | cs::ReadOnly},
                 {kv::IdOk, Ctl::PushButton, QStringLiteral("Exit"), 467, 348, 50, 14},
@@ -795,6 +797,16 @@ bool CDragDropCorePhotoImportDlg::onInitDialog() {
     showItem(IdOrient, true);
     showItem(IdOrientLabel, true);
     m_strOrientation = QStringLiteral("90");
+    // Sleeve lengths of a list whose header names no unit: metres in a metric
+    // well, inches otherwise, unless the user picks another.
+    showItem(IdSleeveUnit, true);
+    showItem(IdSleeveUnitLabel, true);
+    if (count(IdSleeveUnit) == 0)
+        for (const char* u : {"m", "cm", "mm", "ft", "in"})
+            addString(IdSleeveUnit, QString::fromLatin1(u));
+    if (m_strSleeveUnit.isEmpty())
+        m_strSleeveUnit = m_bMetric ? QStringLiteral("m") : QStringLiteral("in");
+    setCurSel(IdSleeveUnit, findStringExact(IdSleeveUnit, -1, m_strSleeveUnit));
     updateData(false);
     return true;
 }
@@ -802,6 +814,8 @@ bool CDragDropCorePhotoImportDlg::onInitDialog() {
 bool CDragDropCorePhotoImportDlg::onCommand(int id, kv::Notify code) {
     if (id == IdOrient && code == kv::Notify::SelChange)
         m_bOrientationChosen = true;
+    if (id == IdSleeveUnit && code == kv::Notify::SelChange && curSel(IdSleeveUnit) >= 0)
+        m_strSleeveUnit = stringAt(IdSleeveUnit, curSel(IdSleeveUnit));
     return CDragDropImportDlg::onCommand(id, code);
 }
 
@@ -860,6 +874,7 @@ void CDragDropCorePhotoImportDlg::ImportData() {
     imp.orientation = m_strOrientation;
     imp.orientationByPicture = !m_bOrientationChosen;
     imp.metric = m_bMetric;
+    imp.sleeveUnit = m_strSleeveUnit;
     imp.mapping = CurrentMapping();
     CProgressDlgSink sink(this, QStringLiteral("Core Photo Import"));
     const CColumnImportResult r = imp.Import(*m_pDatabase, m_strUwi, &sink);

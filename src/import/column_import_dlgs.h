@@ -100,6 +100,8 @@ public:
         IdReload = 10714,
         IdOrientLabel = 11237,
         IdOrient = 11213,
+        IdSleeveUnitLabel = 11238,
+        IdSleeveUnit = 11214,
     };
     // Marks of list rows, kept as the rows' item data.
     enum Mark : int { kFree = 6, kMappedField = 2, kMappedColumn = 1 };
@@ -205,6 +207,8 @@ class CDragDropCorePhotoImportDlg : public CDragDropImportDlg {
 public:
     explicit CDragDropCorePhotoImportDlg(QWidget* parent = nullptr);
     bool m_bMetric = true;
+    // The unit of the sleeve lengths of a list whose header names none.
+    QString m_strSleeveUnit;
     // The user picked an orientation: it holds for every photograph; until
     // then each photograph is laid upright.
     bool m_bOrientationChosen = false;

@@ -6,6 +6,7 @@
 #include "common/number_text.h"
 #include "common/progress_sink.h"
 #include "import/delimited_lines.h"
+#include "import/las_import_common.h"
 #include "import/las_transfer.h"
 #include "platform/cp1252.h"
 #include "platform/db_error.h"
@@ -17,7 +18,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -25,8 +28,8 @@
 
 namespace {
 
-// No core photo sleeve is longer than this many metres.
-constexpr double kLongestSleeveMetres = 10.0;
+// No core barrel, and so no sleeve of its photo, is longer than this many metres.
+constexpr double kLongestSleeveMetres = 30.0;
 
 QString Five(double v) { return FormatFixed(v, 5); }
 
@@ -35,6 +38,19 @@ bool HoldsLetter(const QString& text) {
         if (c.isLetter())
             return true;
     return false;
+}
+
+// The length unit a header field names: "Sleeve Length (cm)", "Top [ft]",
+// "SleeveLength_m", "Top m"; empty when it names none.
+QString UnitInHeader(const QString& field) {
+    static const QRegularExpression bracketed(QStringLiteral(R"([(\[]\s*([^)\]]+?)\s*[)\]])"));
+    static const QRegularExpression last(QStringLiteral(R"([\s_.\-]([A-Za-z.0-9/]+)\s*$)"));
+    for (const QRegularExpression* re : {&bracketed, &last}) {
+        const QRegularExpressionMatch m = re->match(field);
+        if (m.hasMatch() && kv::las::DepthUnitMetres(m.captured(1)) > 0)
+            return m.captured(1);
+    }
+    return {};
 }
 
 bool ReadLines(const QString& path, int delimiterCode, const std::function<bool(const QString&)>& skip,
@@ -488,20 +504,38 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
         CCoreGraphicProfile profile;
     };
     std::vector<Core> cores;
-    double leastTop = 999999.0;
     const QString dataFolder = QFileInfo(dataFile).absolutePath();
+    // Each column is read in the unit its header names; without one, the top
+    // in the well's depth unit and the sleeve length in metres in a metric
+    // well, inches otherwise (as New Core takes them).
+    QString topUnit, sleeveUnitName;
     // A header names the columns: it is not a line left out. A first line
     // with no top or sleeve at all is data that lacks them, and listed.
     if (!lines.empty()) {
         const QStringList fields = SplitFields(lines.front().second, delimiter);
-        const auto named = [&](const char* caption) {
+        const auto header = [&](const char* caption) {
             const auto it = mapping.mapped.find(QString::fromLatin1(caption));
             const int n = it == mapping.mapped.end() ? 0 : it->second.mid(7).toInt();
-            return n >= 1 && n <= fields.size() && HoldsLetter(fields[n - 1]);
+            return n >= 1 && n <= fields.size() && HoldsLetter(fields[n - 1]) ? fields[n - 1] : QString();
         };
-        if (IsHeaderLine(fields) && named("Top") && named("Sleeve Length"))
+        if (IsHeaderLine(fields) && !header("Top").isEmpty() && !header("Sleeve Length").isEmpty()) {
+            topUnit = UnitInHeader(header("Top"));
+            sleeveUnitName = UnitInHeader(header("Sleeve Length"));
             lines.erase(lines.begin());
+        }
     }
+    const double depthMetres = metric ? 1.0 : kv::las::DepthUnitMetres(QStringLiteral("ft"));
+    const double topFactor = topUnit.isEmpty() ? 1.0 : kv::las::DepthUnitMetres(topUnit) / depthMetres;
+    const bool given = kv::las::DepthUnitMetres(this->sleeveUnit) > 0;
+    const QString sleeveUnit = !sleeveUnitName.isEmpty() ? sleeveUnitName
+                               : given                   ? this->sleeveUnit.trimmed()
+                               : metric                  ? QStringLiteral("m")
+                                                         : QStringLiteral("in");
+    const double sleeveMetres = kv::las::DepthUnitMetres(sleeveUnit);
+    // Where the unit comes from, for what is said of it.
+    const QString sleeveUnitSaid =
+        sleeveUnitName.isEmpty() ? QStringLiteral("%1 (the header names no unit)").arg(sleeveUnit) : sleeveUnit;
+    QStringList ids; // upper case: a list names each core once
     for (const auto& [number, line] : lines) {
         Core c;
         c.line = number;
@@ -521,7 +555,7 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
             else if (caption == u"Profile")
                 c.profilePath = text;
             else if (caption == u"Top" && number) {
-                c.top = v;
+                c.top = v * topFactor;
                 c.hasTop = true;
             } else if (caption == u"Sleeve Length" && number)
                 c.sleeve = v;
@@ -541,6 +575,19 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
             result.Skip(number, QStringLiteral("%1; the line was skipped.").arg(lacking.join(QStringLiteral(" and "))));
             continue;
         }
+        if (ids.contains(c.id.toUpper())) {
+            result.Skip(number, QStringLiteral("the core %1 is named by an earlier line; the line was skipped.").arg(c.id));
+            continue;
+        }
+        // A length no sleeve can have in the unit it is read in is not
+        // guessed at: the header may name the unit ("Sleeve Length (cm)").
+        if (c.sleeve * sleeveMetres > kLongestSleeveMetres) {
+            result.Skip(number, QStringLiteral("the sleeve length %1 read in %2 is longer than any core barrel: give "
+                                               "its unit in the header, as \"Sleeve Length (cm)\", or in \"Sleeve "
+                                               "Length in:\"; the line was skipped.")
+                                    .arg(FormatFixed(c.sleeve, 2), sleeveUnitSaid));
+            continue;
+        }
         // The files named by the data: a stored path, or a name beside the file.
         const auto named = [&dataFolder](const QString& name) {
             QString path = kv::isSingleFileName(name) ? kv::fileInFolder(dataFolder, name) : kv::mapStoredPath(name);
@@ -556,7 +603,7 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
             continue;
         }
         c.picturePath = named(c.graphic);
-        leastTop = std::min(leastTop, c.top);
+        ids << c.id.toUpper();
         cores.push_back(std::move(c));
     }
     if (cores.empty()) {
@@ -564,39 +611,13 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
         result.ListSkipped();
         return result;
     }
-    // A metric list gives sleeve lengths in metres; one whose sleeves would
-    // then be longer than any sleeve can be was written in centimetres (as
-    // New Core takes them), and the message says so.
-    double longestSleeve = 0;
-    for (const Core& c : cores)
-        longestSleeve = std::max(longestSleeve, c.sleeve);
-    const bool centimetres = metric && longestSleeve > kLongestSleeveMetres;
-    if (centimetres)
-        result.notes << QStringLiteral("The sleeve lengths were read as centimetres: the list gives sleeves of up to "
-                                       "%1, longer than a sleeve in metres.")
-                            .arg(FormatFixed(longestSleeve, 2));
-    const double sleeveUnit = !metric ? 12.0 : centimetres ? 100.0 : 1.0; // per depth unit
+    if (!sleeveUnitName.isEmpty())
+        result.notes << QStringLiteral("The sleeve lengths were read in %1, as the header names them.").arg(sleeveUnit);
+    // Sleeve lengths in depth units.
+    const double sleeveFactor = sleeveMetres / depthMetres;
     const bool ok = InOneTransaction(db, {.wells = {uwi}}, result, [&] {
         // The group is made when the photos are its first.
         EnsureCoreAnalysisGroup(db, uwi, group);
-        // The replaced cores go with their sections, so a re-import does not double them.
-        const double from = RoundTo(leastTop, 2);
-        db.execute(QStringLiteral("DELETE FROM KV_CORE_ANALYSIS_SECTIONS WHERE UWI = ? AND GROUP_ID = ? AND EXISTS "
-                                  "(SELECT 1 FROM KV_CORE_ANALYSIS A WHERE A.UWI = KV_CORE_ANALYSIS_SECTIONS.UWI AND "
-                                  "A.GROUP_ID = KV_CORE_ANALYSIS_SECTIONS.GROUP_ID AND "
-                                  "A.ID = KV_CORE_ANALYSIS_SECTIONS.CORE_ANALYSIS_ID AND "
-                                  "A.GRAPHIC_FILE = KV_CORE_ANALYSIS_SECTIONS.GRAPHIC_FILE AND A.TOP_DEPTH >= ?)"),
-                   {uwi, group, from});
-        // What the replaced photos gave their core records: a record holding
-        // it may follow the new photos; one holding another figure is the user's.
-        std::map<long long, double> photoBefore; // top in hundredths -> recovered
-        for (const QStringList& row :
-             db.selectTexts(QStringLiteral("SELECT TOP_DEPTH, RECOVERED FROM KV_CORE_ANALYSIS WHERE UWI = ? AND "
-                                           "GROUP_ID = ? AND TOP_DEPTH >= ? AND RECOVERED IS NOT NULL"),
-                            {uwi, group, from}))
-            photoBefore[std::llround(row.value(0).toDouble() * 100)] = row.value(1).toDouble();
-        db.execute(QStringLiteral("DELETE FROM KV_CORE_ANALYSIS WHERE UWI = ? AND GROUP_ID = ? AND TOP_DEPTH >= ?"),
-                   {uwi, group, from});
         for (std::size_t k = 0; k < cores.size(); ++k) {
             const Core& c = cores[k];
             if (progress && !progress->progress(0.5 + 0.5 * double(k) / double(cores.size()), QStringLiteral("Import values..."))) {
@@ -606,24 +627,36 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
             }
             // Each core starts at the top its line gives (cores may have gaps between them).
             const double top = c.top;
-            int box = 0;
-            {
-                CCoreAnalysisSectionsSet old(&db);
-                old.m_filter = CExtRecordset::SqlTextTerm("UWI", uwi) + QStringLiteral(" AND ") +
-                               CExtRecordset::SqlTextTerm("GROUP_ID", group) + QStringLiteral(" AND ") +
-                               CExtRecordset::SqlTextTerm("CORE_ANALYSIS_ID", c.id);
-                old.m_sort = QStringLiteral("TOP_DEPTH");
-                old.Open();
-                for (; !old.IsEOF(); old.MoveNext())
-                    box = int(old.m_BOX_ID.GetValue(-1)) + 1;
-                old.Close();
-            }
+            int box = 0; // the core's sections are laid anew
             // Unless the user chose one, each photograph lies upright.
             const QString orient = orientationByPicture ? kv::uprightOrientation(c.picturePath, orientation)
                                                         : orientation;
             const std::size_t sections = c.sleeve > 0 ? c.profile.records.size() : 0;
             const LaidCore laid =
-                LayCoreSleeves(&db, uwi, top, c.sleeve / sleeveUnit, c.profile.records, orient.trimmed().toInt());
+                LayCoreSleeves(&db, uwi, top, c.sleeve * sleeveFactor, c.profile.records, orient.trimmed().toInt());
+            // The list replaces the cores it names and no other: a core of
+            // the group it does not name in the way keeps its place.
+            const auto inTheWay = db.selectTexts(
+                QStringLiteral("SELECT ID, TOP_DEPTH, BASE_DEPTH FROM KV_CORE_ANALYSIS WHERE UWI = ? AND GROUP_ID = ? "
+                               "AND TOP_DEPTH < ? AND BASE_DEPTH > ? ORDER BY TOP_DEPTH"),
+                {uwi, group, RoundTo(std::max(laid.base, top + 0.01), 2) - 0.005, RoundTo(top, 2) + 0.005});
+            const auto other = std::find_if(inTheWay.begin(), inTheWay.end(), [&](const QStringList& row) {
+                return !ids.contains(row.value(0).trimmed().toUpper());
+            });
+            if (other != inTheWay.end()) {
+                result.Skip(c.line, QStringLiteral("the core %1 at %2 – %3 would lie over the core %4 (%5 – %6), which "
+                                                   "the list does not name; the line was skipped.")
+                                        .arg(c.id, FormatFixed(top, 2), FormatFixed(laid.base, 2), other->value(0),
+                                             FormatFixed(other->value(1).toDouble(), 2),
+                                             FormatFixed(other->value(2).toDouble(), 2)));
+                continue;
+            }
+            // The core the line names goes with its sections, so a re-import does not double it.
+            db.execute(QStringLiteral("DELETE FROM KV_CORE_ANALYSIS_SECTIONS WHERE UWI = ? AND GROUP_ID = ? AND "
+                                      "CORE_ANALYSIS_ID = ?"),
+                       {uwi, group, c.id});
+            db.execute(QStringLiteral("DELETE FROM KV_CORE_ANALYSIS WHERE UWI = ? AND GROUP_ID = ? AND ID = ?"),
+                       {uwi, group, c.id});
             CCoreAnalysisSectionsSet s(&db);
             s.m_filter = QStringLiteral("UWI = ''");
             s.Open();
@@ -675,10 +708,7 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
                                                    "record's recovery stays as it is.")
                                         .arg(c.id, FormatFixed(c.sleeve, 2));
             } else {
-                const auto before = photoBefore.find(std::llround(top * 100));
-                const FollowedRecovery followed =
-                    FollowCoreRecovery(db, uwi, top, laid.base, laid.recovered,
-                                       before == photoBefore.end() ? std::nullopt : std::optional<double>(before->second));
+                const FollowedRecovery followed = FollowCoreRecovery(db, uwi, top, laid.base, laid.recovered);
                 if (const QString said = FollowedRecoveryText(c.id, followed, laid.recovered); !said.isEmpty())
                     result.notes << said;
             }

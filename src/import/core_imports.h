@@ -132,6 +132,10 @@ public:
     // taller than wide), `orientation` being the one for wide photographs.
     bool orientationByPicture = false;
     bool metric = true;
+    // The unit of the sleeve lengths when the list's header names none (a
+    // length unit: "m", "cm", "in"...); empty: metres in a metric well,
+    // inches otherwise.
+    QString sleeveUnit;
     CFieldMapping mapping;
 
     CCorePhotoImport();

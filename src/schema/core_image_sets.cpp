@@ -179,13 +179,15 @@ CoreRecovery CoreRecoveryAt(CDynaDatabase& db, const QString& uwi, double top, d
 }
 
 FollowedRecovery FollowCoreRecovery(CDynaDatabase& db, const QString& uwi, double top, double base,
-                                    double recovered, std::optional<double> photoBefore) {
+                                    double recovered) {
     const WellCoreRecordSpan record = WellCoreRecordAt(db, uwi, top);
     // A photographed core given another cut (Edit Core) is no longer the record's core.
     if (!record.found || std::fabs(record.base - base) >= 0.005 ||
         (record.recovered && std::fabs(*record.recovered - recovered) < 0.005))
         return {};
-    if (record.recovered && !(photoBefore && std::fabs(*record.recovered - *photoBefore) < 0.005)) {
+    // A figure the record holds is the one measured on the core, even when a
+    // photo once gave the same: no photo edit is the user saying otherwise.
+    if (record.recovered) {
         FollowedRecovery kept;
         kept.kept = true;
         kept.recordTop = record.top;

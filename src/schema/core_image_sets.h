@@ -47,11 +47,11 @@ struct FollowedRecovery {
 };
 
 // The sections of a photographed core hold its recovery: the core record of
-// the same cut takes their length (inside the caller's transaction) while it
-// has no figure, or holds the one the photo's sections gave before
-// (`photoBefore`). A figure the user typed stays.
+// the same cut takes their length (inside the caller's transaction) only while
+// it has no figure. A figure it holds (typed on the Core form) stays, and the
+// result says so.
 FollowedRecovery FollowCoreRecovery(CDynaDatabase& db, const QString& uwi, double top, double base,
-                                    double recovered, std::optional<double> photoBefore = std::nullopt);
+                                    double recovered);
 // What a follow did, for the user: the record's figure changed or kept; empty
 // when nothing is to be said.
 QString FollowedRecoveryText(const QString& core, const FollowedRecovery& followed, double photoFigure);

@@ -37,6 +37,8 @@ const TableDef<CLogConfigSet>& CLogConfigSet::Def() {
                     Num("BASE_DEPTH", &C::m_BASE_DEPTH, 2)},
         .key = {.guard = "ID", .terms = {{"PRJ_ID = ", "PRJ_ID"}, {" AND ID = ", "ID"}}},
         .primaryKey = {"PRJ_ID", "ID"},
+        .rowName = "log configuration",
+        .rowsName = "log configurations",
     };
     return def;
 }
@@ -83,6 +85,8 @@ const TableDef<CLogTrackSet>& CLogTrackSet::Def() {
         .archive = {.gates = {{"LEFT_BORDER", "3.3", "Y"},
                               {"SHOW_HEADER_BORDER", "10.0.0.11", "Y"}},
                     .recordByName = true},
+        .rowName = "track",
+        .rowsName = "tracks",
     };
     return def;
 }
@@ -252,6 +256,8 @@ const TableDef<CLogLayerSet>& CLogLayerSet::Def() {
                               {"DISPLAY_SCALE_LINE", "10.0.0.13", "Y"},
                               {"CORE_ANALYSIS_GROUP_ID", "2015.0.0.0", nullptr}},
                     .recordByName = true},
+        .rowName = "layer",
+        .rowsName = "layers",
     };
     return def;
 }

@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -134,6 +135,50 @@ void DeleteLogRows(CDynaDatabase& db, const QString& uwi, const QString& id) {
         db.execute(QStringLiteral("DELETE FROM KV_RTF_ANNOTATION WHERE UWI = ? AND GROUP_ID = ?"), {uwi, group});
     if (present.contains(QStringLiteral("KV_LINKS"), Qt::CaseInsensitive))
         db.execute(QStringLiteral("DELETE FROM KV_LINKS WHERE UWI = ? AND LOG_ID = ?"), {uwi, group});
+}
+
+std::vector<std::pair<QString, long long>> RowsNamingLog(CDynaDatabase& db, const QString& id) {
+    const QStringList present = db.tableNames();
+    std::vector<std::pair<QString, long long>> out;
+    for (const auto& [table, column] : RegisteredLogTables().columns) {
+        if (!present.contains(table, Qt::CaseInsensitive))
+            continue;
+        const long long n = db.selectTexts(QStringLiteral("SELECT COUNT(*) FROM ") + kv::sqlName(table, db.engine()) +
+                                               QStringLiteral(" WHERE ") + kv::sqlName(column, db.engine()) +
+                                               QStringLiteral(" = ?"),
+                                           {id})
+                                .at(0)
+                                .value(0)
+                                .toLongLong();
+        if (n > 0)
+            out.emplace_back(table, n);
+    }
+    return out;
+}
+
+QStringList LogRowsInWords(const std::vector<std::pair<QString, long long>>& rows) {
+    static const std::map<QString, std::pair<QString, QString>> words = [] {
+        std::map<QString, std::pair<QString, QString>> out;
+        for (const CTableClassEntry& entry : AllTableClasses()) {
+            const kv::TableDesc desc = entry.create(nullptr)->DescribeTable();
+            if (!desc.rowsName.isEmpty())
+                out[desc.name.toUpper()] = {desc.rowName, desc.rowsName};
+        }
+        return out;
+    }();
+    const QLocale locale;
+    QStringList out;
+    long long other = 0;
+    for (const auto& [table, count] : rows) {
+        const auto w = words.find(table.toUpper());
+        if (w == words.end())
+            other += count;
+        else
+            out << locale.toString(count) + u' ' + (count == 1 ? w->second.first : w->second.second);
+    }
+    if (other > 0)
+        out << locale.toString(other) + (other == 1 ? QStringLiteral(" other row") : QStringLiteral(" other rows"));
+    return out;
 }
 
 namespace {

@@ -63,6 +63,13 @@ void MoveLogAnnotations(CDynaDatabase& db, const QString& uwi, const QString& ol
 // caller's connection without a transaction of its own. Throws kv::DbError.
 void DeleteLogRows(CDynaDatabase& db, const QString& uwi, const QString& id);
 
+// The rows that name the log `id` in the registry's log columns (its row of
+// the table of logs aside), table by table, tables with rows only: what a log
+// of that name left behind when no log bears it (a Del of an earlier build).
+std::vector<std::pair<QString, long long>> RowsNamingLog(CDynaDatabase& db, const QString& id);
+// Such rows in the words of the program's users ("12 tracks, 78 layers").
+QStringList LogRowsInWords(const std::vector<std::pair<QString, long long>>& rows);
+
 // What a well holds: its logs by name and, table by table, the rows of it
 // (the well's own row of `wellTable` aside).
 struct WellHoldings {

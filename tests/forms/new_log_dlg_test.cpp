@@ -2,6 +2,7 @@
 #include "forms/open_log_dlg.h"
 #include "platform/profile.h"
 #include "schema/schema_registry.h"
+#include "support/force_failure.h"
 #include "support/recording_ui.h"
 #include "support/schema/program_tables.h"
 #include "support/test_database.h"
@@ -91,9 +92,8 @@ TEST_F(NewLogTest, CreatesWellProjectAndTheTemplateStructure) {
 }
 
 TEST_F(NewLogTest, FailedCopyLeavesNothingAndTheNameCanBeUsedAgain) {
-    // A layer row already under the new log's key makes the copy fail half-way.
-    db().ExecuteSQL("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE) VALUES "
-                    "('Alpha', 'Striplog', 'Lithology', 'Lithology', 12)");
+    // A layer row the database refuses makes the copy fail half-way.
+    kvtest::ForceFailure(tdb, QStringLiteral("KV_LOG_LAYER"), QStringLiteral("INSERT"));
     CNewLogDlg dlg;
     start(dlg, "W-1", "Alpha");
     dlg.clickButton(CNewLogDlg::IdCreate);
@@ -107,12 +107,39 @@ TEST_F(NewLogTest, FailedCopyLeavesNothingAndTheNameCanBeUsedAgain) {
     EXPECT_TRUE(column("SELECT UWI FROM KV_RTF_ANNOTATION").isEmpty());
     EXPECT_FALSE(db().inTransaction());
 
-    db().ExecuteSQL("DELETE FROM KV_LOG_LAYER WHERE PRJ_ID = 'Alpha'");
+    db().ExecuteSQL(tdb.isPostgres() ? "DROP TRIGGER kv_forced_failure ON KV_LOG_LAYER"
+                                     : "DROP TRIGGER kv_forced_failure_INSERT");
     ui->boxes.clear();
     dlg.clickButton(CNewLogDlg::IdCreate);
     EXPECT_EQ(dlg.dialogResult(), kv::IdOk);
     EXPECT_TRUE(ui->boxes.empty());
     EXPECT_EQ(column("SELECT ID FROM KV_PROJECT WHERE ID = 'Alpha'"), QStringList{"Alpha"});
+}
+
+// A layout row a deleted log of the name left behind: named in a question;
+// No writes nothing, Yes removes it and the log takes the format's layout.
+TEST_F(NewLogTest, ALeftoverLayoutOfTheNameIsNamedAndRemovedOnlyOnYes) {
+    db().ExecuteSQL("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE) VALUES "
+                    "('Alpha', 'Striplog', 'Lithology', 'Lithology', 12)");
+    CNewLogDlg dlg;
+    start(dlg, "W-1", "Alpha");
+    ui->answers = {kv::IdNo};
+    dlg.clickButton(CNewLogDlg::IdCreate);
+    EXPECT_FALSE(dlg.isEnded());
+    ASSERT_FALSE(ui->boxes.empty());
+    EXPECT_TRUE(ui->boxes.back().text.startsWith("No log is named Alpha, but a log of that name deleted earlier left "
+                                                 "rows behind: 1 layer."))
+        << ui->boxes.back().text.toStdString();
+    EXPECT_TRUE(column("SELECT ID FROM KV_PROJECT WHERE ID = 'Alpha'").isEmpty());
+    EXPECT_EQ(column("SELECT COUNT(*) FROM KV_LOG_LAYER WHERE PRJ_ID = 'Alpha'"), QStringList{"1"});
+
+    ui->boxes.clear();
+    ui->answers = {kv::IdYes};
+    dlg.clickButton(CNewLogDlg::IdCreate);
+    EXPECT_EQ(dlg.dialogResult(), kv::IdOk);
+    EXPECT_EQ(column("SELECT ID FROM KV_PROJECT WHERE ID = 'Alpha'"), QStringList{"Alpha"});
+    EXPECT_EQ(column("SELECT COUNT(*) FROM KV_LOG_LAYER WHERE PRJ_ID = 'Alpha'"),
+              column("SELECT COUNT(*) FROM KV_LOG_LAYER WHERE PRJ_ID = 'SYSTEM'"));
 }
 
 TEST_F(NewLogTest, RefusalsWriteNothing) {

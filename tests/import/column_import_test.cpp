@@ -367,7 +367,7 @@ TEST_F(ColumnImports, CorePhotosStartAtTheirTopsWithSectionsEndToEnd) {
         imp.mapping.MapFieldToColumn(m[0], m[1]);
     EXPECT_TRUE(imp.CheckMandatoryFields().isEmpty());
     imp.dataFile = Write(dir, "photos.csv",
-                         "Core ID,Graphic,Profile,Top,Sleeve Length\n"
+                         "Core ID,Graphic,Profile,Top,Sleeve Length (cm)\n"
                          "C1,c1.jpg,two.cgp,100,300\n"
                          "C2,c2.jpg,two.cgp,150,300\n"
                          "C3,c3.jpg,none.cgp,200,300\n"
@@ -405,15 +405,15 @@ TEST_F(ColumnImports, CorePhotosStartAtTheirTopsWithSectionsEndToEnd) {
     EXPECT_EQ(sections, "C1 0 100-103;C1 1 103-106;C2 0 150-153;C2 1 153-156;");
 
     // A first line holding words but no top or sleeve is no header: it is listed.
-    imp.dataFile = Write(dir, "photos1.csv", "C0,c0.jpg,two.cgp,,\nC1,c1.jpg,two.cgp,100,300\n");
+    imp.dataFile = Write(dir, "photos1.csv", "C0,c0.jpg,two.cgp,,\nC1,c1.jpg,two.cgp,100,3\n");
     r = imp.Import(tdb.db(), "W'1");
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_TRUE(r.message.contains("Line 1: no top and no sleeve length; the line was skipped."))
         << r.message.toStdString();
 
-    // Re-imported (imperial: sleeves in inches): the replaced cores go with
-    // their sections, none doubled or left behind; a line whose profile cannot
-    // be read is left out and listed.
+    // Re-imported (imperial: sleeves in inches): the core the list names goes
+    // with its sections, none doubled or left behind, and the cores it does not
+    // name stay; a line whose profile cannot be read is left out and listed.
     imp.metric = false;
     imp.dataFile = Write(dir, "photos2.csv", "C1,c1.jpg,two.cgp,100,36\nC5,c5.jpg,missing.cgp,200,36\n");
     r = imp.Import(tdb.db(), "W'1");
@@ -423,7 +423,7 @@ TEST_F(ColumnImports, CorePhotosStartAtTheirTopsWithSectionsEndToEnd) {
     cores.clear();
     for (; !a.IsEOF(); a.MoveNext())
         cores += a.m_ID + QStringLiteral(" %1-%2;").arg(a.m_TOP_DEPTH.GetValue(-9)).arg(a.m_BASE_DEPTH.GetValue(-9));
-    EXPECT_EQ(cores, "C1 100-106;");
+    EXPECT_EQ(cores, "C1 100-106;C2 150-156;C3 200-200;C4 250-250;");
     s.Requery();
     sections.clear();
     for (; !s.IsEOF(); s.MoveNext())
@@ -431,50 +431,132 @@ TEST_F(ColumnImports, CorePhotosStartAtTheirTopsWithSectionsEndToEnd) {
                                               .arg(s.m_BOX_ID.GetValue(-9))
                                               .arg(s.m_TOP_DEPTH.GetValue(-9))
                                               .arg(s.m_BASE_DEPTH.GetValue(-9));
-    EXPECT_EQ(sections, "C1 0 100-103;C1 1 103-106;");
+    EXPECT_EQ(sections, "C1 0 100-103;C1 1 103-106;C2 0 150-153;C2 1 153-156;");
 
     CCorePhotoImport none;
     EXPECT_EQ(none.Import(tdb.db(), "W'1").message, "No Core Photo Group selected to import into");
 }
 
-// A metric list gives its sleeves in metres; only a list whose sleeves could
-// not be metres is read as centimetres, and the message says so.
-TEST_F(ColumnImports, CorePhotoSleevesAreMetresUnlessOnlyCentimetresFit) {
+// Each column is read in the unit its header names; without one, sleeves in
+// metres in a metric well (10.6 m barrels too) and in inches in an imperial
+// one, the top in the well's unit. A length no sleeve can have in that unit
+// is not guessed at: its line is left out and the message says why.
+TEST_F(ColumnImports, CorePhotoColumnsAreReadInTheUnitTheirHeaderNames) {
     CCoreGraphicProfile two;
     two.records = {{0, 0, 10, 50}, {0, 50, 10, 100}};
     ASSERT_TRUE(two.StoreFile(dir.filePath("two.cgp")));
     struct Case {
+        const char* header; // empty: none
+        bool metric;
         const char* sleeves; // of C1 and C2
         const char* sections;
-        bool centimetres;
+        const char* said;
     } const cases[] = {
-        {"3,3", "C1 100-103;C1 103-106;C2 150-153;C2 153-156;", false},
-        {"0.95,1", "C1 100-100.95;C1 100.95-101.9;C2 150-151;C2 151-152;", false},
-        {"300,95", "C1 100-103;C1 103-106;C2 150-150.95;C2 150.95-151.9;", true},
+        {"", true, "3,3", "C1 100-103;C1 103-106;C2 150-153;C2 153-156;", nullptr},
+        {"", true, "10.6,7.02", "C1 100-110.6;C1 110.6-121.2;C2 150-157.02;C2 157.02-164.04;", nullptr},
+        {"Core,Photo,Profile,Top,Sleeve Length (cm)", true, "300,95",
+         "C1 100-103;C1 103-106;C2 150-150.95;C2 150.95-151.9;", "The sleeve lengths were read in cm, as the header "
+                                                                 "names them."},
+        {"Core,Photo,Profile,Top (ft),SleeveLength [m]", true, "3,3",
+         "C1 30.48-33.48;C1 33.48-36.48;C2 45.72-48.72;C2 48.72-51.72;", "The sleeve lengths were read in m"},
+        {"", true, "300,3", "C2 150-153;C2 153-156;",
+         "Line 1: the sleeve length 300.00 read in m (the header names no unit) is longer than any core barrel: give "
+         "its unit in the header, as \"Sleeve Length (cm)\", or in \"Sleeve Length in:\"; the line was skipped."},
+        {"", false, "36,36", "C1 100-103;C1 103-106;C2 150-153;C2 153-156;", nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.sleeves);
+        SCOPED_TRACE(std::string(c.header) + " " + c.sleeves);
+        tdb->execute("DELETE FROM KV_CORE_ANALYSIS_SECTIONS");
+        tdb->execute("DELETE FROM KV_CORE_ANALYSIS");
         CCorePhotoImport imp;
         imp.group = "G1";
         imp.delimiterCode = 0;
+        imp.metric = c.metric;
         int column = 0;
         for (const char* field : {"Core ID", "Graphic", "Profile", "Top", "Sleeve Length"})
             imp.mapping.MapFieldToColumn(field, QStringLiteral("Column %1").arg(++column));
         const QStringList sleeve = QString(c.sleeves).split(',');
-        imp.dataFile = Write(dir, "photos.csv", QStringLiteral("C1,c1.jpg,two.cgp,100,%1\nC2,c2.jpg,two.cgp,150,%2\n")
-                                                     .arg(sleeve[0], sleeve[1]).toUtf8());
+        const QString header = *c.header ? QString(c.header) + '\n' : QString();
+        imp.dataFile = Write(dir, "photos.csv",
+                             (header + QStringLiteral("C1,c1.jpg,two.cgp,100,%1\nC2,c2.jpg,two.cgp,150,%2\n")
+                                           .arg(sleeve[0], sleeve[1]))
+                                 .toUtf8());
         const CColumnImportResult r = imp.Import(tdb.db(), "W1");
         ASSERT_TRUE(r.ok) << r.message.toStdString();
-        EXPECT_EQ(r.message.contains("The sleeve lengths were read as centimetres: the list gives sleeves of up to "
-                                     "300.00, longer than a sleeve in metres."),
-                  c.centimetres)
-            << r.message.toStdString();
+        if (c.said)
+            EXPECT_TRUE(r.message.contains(c.said)) << r.message.toStdString();
+        else
+            EXPECT_FALSE(r.message.contains("unit")) << r.message.toStdString();
         QString sections;
         for (const QStringList& row : tdb->selectTexts("SELECT CORE_ANALYSIS_ID, TOP_DEPTH, BASE_DEPTH FROM "
                                                        "KV_CORE_ANALYSIS_SECTIONS ORDER BY TOP_DEPTH"))
             sections += row[0] + QStringLiteral(" %1-%2;").arg(row[1].toDouble()).arg(row[2].toDouble());
         EXPECT_EQ(sections, c.sections);
     }
+}
+
+// A list replaces the cores its lines name and no other: a core of the group
+// it leaves out (above, between or below its cores) keeps its sections with
+// every edit made to them; a line whose core would lie over such a core, or
+// that names a core named before, is left out and listed.
+TEST_F(ColumnImports, CorePhotoListReplacesOnlyTheCoresItNames) {
+    CCoreGraphicProfile two;
+    two.records = {{0, 0, 10, 50}, {0, 50, 10, 100}};
+    ASSERT_TRUE(two.StoreFile(dir.filePath("two.cgp")));
+    CCorePhotoImport imp;
+    imp.group = "G1";
+    imp.delimiterCode = 0;
+    int column = 0;
+    for (const char* field : {"Core ID", "Graphic", "Profile", "Top", "Sleeve Length"})
+        imp.mapping.MapFieldToColumn(field, QStringLiteral("Column %1").arg(++column));
+    imp.dataFile = Write(dir, "photos.csv",
+                         "C0,c0.jpg,two.cgp,50,2\nC1,c1.jpg,two.cgp,100,3\nC2,c2.jpg,two.cgp,150,3\n"
+                         "C3,c3.jpg,two.cgp,200,3\n");
+    ASSERT_TRUE(imp.Import(tdb.db(), "W1").ok);
+    // Another group's and another well's cores, and a Core Graphics edit of C2 and C3.
+    tdb->execute("INSERT INTO KV_CORE_ANALYSIS_GROUP (UWI, ID) VALUES ('W1', 'G2'), ('W2', 'G1')");
+    tdb->execute("INSERT INTO KV_CORE_ANALYSIS (UWI, GROUP_ID, ID, GRAPHIC_FILE, TOP_DEPTH, BASE_DEPTH, RECOVERED) "
+                 "VALUES ('W1', 'G2', 'C1', 'g.jpg', 100, 110, 10), ('W2', 'G1', 'C1', 'g.jpg', 100, 110, 10)");
+    tdb->execute("UPDATE KV_CORE_ANALYSIS_SECTIONS SET TYPE = 'Rubble Removed', TOP_LOCK = 1 WHERE "
+                 "CORE_ANALYSIS_ID IN ('C2', 'C3') AND BOX_ID = 0");
+    const auto dump = [&](const char* table, const char* id) {
+        return tdb->selectTexts(QStringLiteral("SELECT * FROM %1 WHERE NOT (UWI = 'W1' AND GROUP_ID = 'G1' AND %2 IN "
+                                               "('C1', 'C9')) ORDER BY 1, 2, 3, 4, 5")
+                                    .arg(table, id));
+    };
+    const auto coresBefore = dump("KV_CORE_ANALYSIS", "ID");
+    const auto sectionsBefore = dump("KV_CORE_ANALYSIS_SECTIONS", "CORE_ANALYSIS_ID");
+
+    imp.dataFile = Write(dir, "photos2.csv",
+                         "C1,c1b.jpg,two.cgp,100,4\nC9,c9.jpg,two.cgp,149,3\nC1,c1c.jpg,two.cgp,300,1\n");
+    const CColumnImportResult r = imp.Import(tdb.db(), "W1");
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains("Line 2: the core C9 at 149.00 – 155.00 would lie over the core C2 (150.00 – "
+                                   "156.00), which the list does not name; the line was skipped."))
+        << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains("Line 3: the core C1 is named by an earlier line; the line was skipped."))
+        << r.message.toStdString();
+    EXPECT_EQ(dump("KV_CORE_ANALYSIS", "ID"), coresBefore);
+    EXPECT_EQ(dump("KV_CORE_ANALYSIS_SECTIONS", "CORE_ANALYSIS_ID"), sectionsBefore);
+    const auto numbers = [&](const char* sql) {
+        QStringList out;
+        for (const QStringList& row : tdb->selectTexts(sql)) {
+            QStringList line;
+            for (const QString& v : row) {
+                bool number = false;
+                const double d = v.toDouble(&number);
+                line << (number ? QString::number(d) : v);
+            }
+            out << line.join(' ');
+        }
+        return out;
+    };
+    EXPECT_EQ(numbers("SELECT GRAPHIC_FILE, TOP_DEPTH, BASE_DEPTH FROM KV_CORE_ANALYSIS WHERE UWI = 'W1' AND "
+                      "GROUP_ID = 'G1' AND ID IN ('C1', 'C9')"),
+              QStringList{"c1b.jpg 100 108"});
+    EXPECT_EQ(numbers("SELECT BOX_ID, TOP_DEPTH, BASE_DEPTH FROM KV_CORE_ANALYSIS_SECTIONS WHERE UWI = 'W1' "
+                      "AND GROUP_ID = 'G1' AND CORE_ANALYSIS_ID = 'C1' ORDER BY BOX_ID"),
+              (QStringList{"0 100 104", "1 104 108"}));
 }
 
 // Photos of a core whose record says 38.2 of 40 m were recovered: the
@@ -504,9 +586,8 @@ TEST_F(ColumnImports, CorePhotosEndWhereTheCoreRecordsRecoveryEnds) {
                                 {"Top", "Column 4"}, {"Sleeve Length", "Column 5"}};
         for (auto& m : map)
             imp.mapping.MapFieldToColumn(m[0], m[1]);
-        // Sleeves of 15 m, given in centimetres as New Core takes them: the
-        // third ends in 5048.2, the fourth lies below it.
-        imp.dataFile = Write(dir, "photos.csv", "C2,c2.jpg,four.cgp,5010,1500\nC3,c3.jpg,four.cgp,6000,1000\n");
+        // Sleeves of 15 m: the third ends in 5048.2, the fourth lies below it.
+        imp.dataFile = Write(dir, "photos.csv", "C2,c2.jpg,four.cgp,5010,15\nC3,c3.jpg,four.cgp,6000,10\n");
         const CColumnImportResult r = imp.Import(tdb.db(), "W1");
         ASSERT_TRUE(r.ok) << r.message.toStdString();
         EXPECT_TRUE(r.message.contains("Core C2: the sleeves end at 5048.20, where the core record's 38.20 recovered ends; "
@@ -539,8 +620,8 @@ TEST_F(ColumnImports, CorePhotosEndWhereTheCoreRecordsRecoveryEnds) {
 
 // The recovery typed on the Core form is the measured figure: a photo list
 // whose line has no sleeves yet (length 0), or whose sleeves hold another
-// length, leaves it and says so. A record without a figure, or holding the
-// one the photos gave before, follows the photos, also said.
+// length, leaves it and says so. Only a record without a figure takes the
+// photos' (said too); the figure it then holds stays at the next import.
 TEST_F(ColumnImports, CorePhotosLeaveTheRecoveryTypedOnTheCoreForm) {
     tdb->execute("INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT) "
                  "VALUES ('W1', '1', 3120, 3175, 53.0)");
@@ -571,8 +652,8 @@ TEST_F(ColumnImports, CorePhotosLeaveTheRecoveryTypedOnTheCoreForm) {
          "Core C1: the core record at 3120.00 keeps its recovered 53.00; the photo's sections hold 40.00."},
         {"C1,c1.jpg,four.cgp,3120,10\n", "NULL", 40.0,
          "Core C1: the core record at 3120.00 takes the recovery of the photo's sections, 40.00 (it held none)."},
-        {"C1,c1.jpg,four.cgp,3120,8\n", nullptr, 32.0,
-         "Core C1: the core record at 3120.00 takes the recovery of the photo's sections, 32.00 (it held 40.00)."},
+        {"C1,c1.jpg,four.cgp,3120,8\n", nullptr, 40.0,
+         "Core C1: the core record at 3120.00 keeps its recovered 40.00; the photo's sections hold 32.00."},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.line);
@@ -669,7 +750,7 @@ TEST_F(ColumnImports, CorePhotoDialogLaysEachPhotographUprightUnlessOneIsPicked)
         ASSERT_TRUE(profile.StoreFile(dir.filePath(QString::fromLatin1(name) + ".cgp")));
     }
     const QString file = Write(dir, "photos.csv",
-                               "Core ID,Graphic,Profile,Top,Sleeve Length\n"
+                               "Core ID,Graphic,Profile,Top,Sleeve Length (cm)\n"
                                "T,tall.jpg,tall.cgp,100,300\nW,wide.jpg,wide.cgp,110,300\n");
     struct Case {
         const char* picked;
@@ -699,6 +780,54 @@ TEST_F(ColumnImports, CorePhotoDialogLaysEachPhotographUprightUnlessOneIsPicked)
         for (const QStringList& r : tdb->selectTexts("SELECT ORIENT FROM KV_CORE_ANALYSIS_SECTIONS ORDER BY CORE_ANALYSIS_ID"))
             stored << QString::number(r.value(0).toDouble());
         EXPECT_EQ(stored, c.stored) << (c.picked ? c.picked : "none picked");
+    }
+}
+
+// A list whose header names no unit: the dialog offers the well's unit for
+// its sleeve lengths (metres in a metric well) and reads them in the unit the
+// user picks instead.
+TEST_F(ColumnImports, CorePhotoDialogReadsSleevesInTheUnitTheUserPicks) {
+    CCoreGraphicProfile one;
+    one.records = {{0, 0, 10, 50}};
+    ASSERT_TRUE(one.StoreFile(dir.filePath("one.cgp")));
+    const QString file = Write(dir, "photos.csv", "C1,c1.jpg,one.cgp,100,300\n");
+    const struct {
+        const char* picked;
+        const char* said;
+        QStringList sections;
+    } cases[] = {
+        {nullptr, "Line 1: the sleeve length 300.00 read in m (the header names no unit)", {}},
+        {"cm", "Imported Successfully.", {"100-103"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picked ? c.picked : "none picked");
+        tdb->execute("DELETE FROM KV_CORE_ANALYSIS_SECTIONS");
+        tdb->execute("DELETE FROM KV_CORE_ANALYSIS");
+        CDragDropCorePhotoImportDlg dlg;
+        dlg.m_pDatabase = &tdb.db();
+        dlg.m_strUwi = "W1";
+        dlg.m_strGroup = "Core Photos";
+        dlg.m_askDelimiter = [](const QString&, int& code) {
+            code = 0;
+            return true;
+        };
+        ui->fileNames.push_back(file);
+        dlg.show();
+        EXPECT_TRUE(dlg.isItemShown(CDragDropCorePhotoImportDlg::IdSleeveUnit));
+        EXPECT_EQ(dlg.itemText(CDragDropCorePhotoImportDlg::IdSleeveUnit), "m");
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(dlg.DropColumn(i, i));
+        if (c.picked) {
+            ASSERT_GE(dlg.selectString(CDragDropCorePhotoImportDlg::IdSleeveUnit, -1, QString::fromLatin1(c.picked)), 0);
+            dlg.sendCommand(CDragDropCorePhotoImportDlg::IdSleeveUnit, kv::Notify::SelChange);
+        }
+        dlg.clickButton(CDragDropImportDlg::IdImport);
+        ASSERT_FALSE(ui->boxes.empty());
+        EXPECT_TRUE(ui->boxes.back().text.contains(c.said)) << ui->boxes.back().text.toStdString();
+        QStringList sections;
+        for (const QStringList& row : tdb->selectTexts("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_CORE_ANALYSIS_SECTIONS"))
+            sections << QStringLiteral("%1-%2").arg(row[0].toDouble()).arg(row[1].toDouble());
+        EXPECT_EQ(sections, c.sections);
     }
 }
 

@@ -184,7 +184,7 @@ protected:
         QFile data(dir_.path() + "/photos.csv");
         if (!data.open(QIODevice::WriteOnly))
             return nullptr;
-        data.write(QStringLiteral("1,%1,%2,1520,300\n").arg(photo, dir_.path() + "/core1.cgp").toUtf8());
+        data.write(QStringLiteral("1,%1,%2,1520,3\n").arg(photo, dir_.path() + "/core1.cgp").toUtf8());
         data.close();
         if (!ImportPhotoList("Core Photos").ok)
             return nullptr;
@@ -275,7 +275,7 @@ TEST_F(CoreDay, CoreTracksPhotosPlugsSleevesAndDescriptions) {
     const QString photo1 = MakePhoto("core1", 6), photo2 = MakePhoto("core2", 5);
     QFile data(dir_.path() + "/photos.csv");
     ASSERT_TRUE(data.open(QIODevice::WriteOnly));
-    data.write(QStringLiteral("Core ID,Graphic,Profile,Top,Sleeve Length\n1,%1,%2,1520,300\n2,%3,%4,1545,300\n")
+    data.write(QStringLiteral("Core ID,Graphic,Profile,Top,Sleeve Length (cm)\n1,%1,%2,1520,300\n2,%3,%4,1545,300\n")
                    .arg(photo1, dir_.path() + "/core1.cgp", photo2, dir_.path() + "/core2.cgp")
                    .toUtf8());
     data.close();
@@ -1113,10 +1113,10 @@ TEST_F(CoreDay, OneCoreHasOneRecoveryInTheFormTheToolThePrintAndTheExport) {
     doc->CloseModelessDialog();
 }
 
-// A core record holding what the photo's sections hold follows them, and
-// Edit > Undo gives it back what the photo's writes replaced: the sleeve
-// deleted, then the photo laid with New Core, each in turn.
-TEST_F(CoreDay, UndoingAPhotoEditGivesTheCoreRecordItsRecoveryBack) {
+// The recovery typed on the Core form is the one measured on the core, even
+// when it equals what the photo's sleeves hold: a photo edit leaves it and
+// says so, and Edit > Undo of the edit and of New Core leaves it too.
+TEST_F(CoreDay, ARecoveryTypedAsThePhotosHoldsStaysThroughAPhotoEdit) {
     CMainFrame* frame = nullptr;
     CSplitFrame* log = nullptr;
     CPaneView* core = StartOnCoreTrack(frame, log);
@@ -1127,6 +1127,7 @@ TEST_F(CoreDay, UndoingAPhotoEditGivesTheCoreRecordItsRecoveryBack) {
     frame->executeCommand(6040);
     ASSERT_EQ(formRecovered, "17.4") << Describe();
 
+    // New Core: six sleeves of 290 cm, 17.4 m as typed.
     AnswerNewCore(MakePhoto("core1", 6));
     auto* photos = LayerOf<CCoreAnalysisView>(core);
     ASSERT_NE(photos, nullptr);
@@ -1136,16 +1137,23 @@ TEST_F(CoreDay, UndoingAPhotoEditGivesTheCoreRecordItsRecoveryBack) {
     ASSERT_TRUE(tool->NewCore()) << Describe();
     tool->SelectCoreAtDepth(1524);
     ui_->answers = {kv::IdYes};
+    ui_->statusTexts.clear();
     ASSERT_TRUE(tool->DeleteSection()) << Describe();
+    EXPECT_NE(std::find(ui_->statusTexts.begin(), ui_->statusTexts.end(),
+                        QStringLiteral("Core 1: the core record at 1520.00 keeps its recovered 17.40; the photo's "
+                                       "sections hold 14.50.")),
+              ui_->statusTexts.end())
+        << Describe();
     frame->executeCommand(6040);
-    ASSERT_EQ(formRecovered, "14.5") << Describe();
+    EXPECT_EQ(formRecovered, "17.4") << Describe();
+    EXPECT_TRUE(tool->itemText(11224).contains("Rec.: 17.40")) << tool->itemText(11224).toStdString();
 
     QAction* undo = frame->action(10359);
     ASSERT_NE(undo, nullptr);
-    for (const char* expected : {"17.4", "17.4"}) {
+    for (int i = 0; i < 2; ++i) {
         undo->trigger();
         frame->executeCommand(6040);
-        EXPECT_EQ(formRecovered, QString(expected)) << Describe();
+        EXPECT_EQ(formRecovered, "17.4") << Describe();
     }
     EXPECT_TRUE(Rows("SELECT ID FROM KV_CORE_ANALYSIS WHERE UWI = 'W-C7'").empty());
     doc->CloseModelessDialog();

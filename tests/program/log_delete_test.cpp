@@ -2,6 +2,7 @@
 // row that names it, and its name can be given to a new log again.
 #include "geologist_day.h"
 
+#include "common/well_read_door.h"
 #include "forms/project_dlg.h"
 #include "schema/uwi_tables.h"
 
@@ -24,11 +25,17 @@ protected:
         count("links", "SELECT COUNT(*) FROM KV_LINKS WHERE UWI = 'W-D' AND LOG_ID = ?", {log});
         return out;
     }
-    // Edit > Log... answered by pressing Del on the log the form shows first.
-    QString DeleteInLogForm(CMainFrame* frame) {
+    // Edit > Log... answered by pressing Del on the log the form shows first,
+    // or on the log `log` picked with its Log... list.
+    QString DeleteInLogForm(CMainFrame* frame, const QString& log = QString()) {
         QString shown;
         Answer_("CProjectDlg", [&](QDialog& d) {
             auto& dlg = static_cast<CProjectDlg&>(d);
+            if (!log.isEmpty()) {
+                Answer_("CLookupTable", [&](QDialog& list) { return PickLine(list, log); });
+                dlg.clickButton(CProjectDlg::IdLogList);
+                answers_.erase("CLookupTable");
+            }
             shown = dlg.itemText(CProjectDlg::IdId);
             dlg.clickButton(CRecordProtocol::ID_RECORD_DELETE);
             dlg.endDialog(kv::IdCancel);
@@ -97,6 +104,77 @@ TEST_F(LogDelete, DelTakesTheLogsLayoutBoxesAndLinksAndIsRefusedWhileTheLogIsOpe
         if (rows.startsWith("annotations") || rows.startsWith("links") || rows.startsWith("KV_LINKS"))
             rows = rows.section(' ', 0, 0) + " 0";
     EXPECT_EQ(RowsOf("Alpha 1"), fresh);
+}
+
+// The logs of the system wells are the formats File > New copies: Edit >
+// Log... > Del refuses each, as the well's Del refuses their wells.
+TEST_F(LogDelete, TheTemplateLogsCannotBeDeleted) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(NewLog(frame, "W-D", "Alpha 1", "SYSTEM", 1000), nullptr) << Describe();
+    QStringList templates;
+    for (const QString& well : kv::SystemWells())
+        for (const QStringList& row : db_->selectTexts("SELECT ID FROM KV_PROJECT WHERE PRIMARY_UWI = ?", {well}))
+            templates << row.value(0);
+    ASSERT_FALSE(templates.isEmpty());
+    for (const QString& log : templates) {
+        SCOPED_TRACE(log.toStdString());
+        const QStringList held = RowsOf(log);
+        ui_->answers = {kv::IdYes, kv::IdYes};
+        EXPECT_EQ(DeleteInLogForm(frame, log), log);
+        ASSERT_FALSE(ui_->boxes.empty());
+        EXPECT_EQ(ui_->boxes.front().text,
+                  QStringLiteral("The log %1 is a log format that File > New copies: it cannot be deleted.").arg(log));
+        EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_PROJECT WHERE ID = ?", {log}).at(0).at(0), "1");
+        EXPECT_EQ(RowsOf(log), held);
+    }
+    ui_->answers.clear();
+}
+
+// A log deleted by an earlier build left its layout behind: File > New with
+// its name names those rows and offers to remove them; No creates nothing,
+// Yes creates the log without the driver's words.
+TEST_F(LogDelete, FileNewNamesALeftoverLayoutAndOffersToRemoveIt) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(NewLog(frame, "W-D", "Alpha 1", "SYSTEM", 1000), nullptr) << Describe();
+    frame->executeCommand(57602); // File > Close
+    QCoreApplication::processEvents();
+    const QStringList layout = RowsOf("Alpha 1");
+    // The earlier build's Del: the log's row only.
+    db_->execute("DELETE FROM KV_PROJECT WHERE ID = 'Alpha 1'");
+    const auto count = [&](const char* table) {
+        return db_->selectTexts(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE PRJ_ID = 'Alpha 1'").arg(table))
+            .at(0)
+            .at(0)
+            .toLongLong();
+    };
+    const QString expected =
+        QStringLiteral("No log is named Alpha 1, but a log of that name deleted earlier left rows behind: %1 log "
+                       "configuration, %2 tracks, %3 layers")
+            .arg(count("KV_LOG_CONFIGURATION"))
+            .arg(count("KV_LOG_TRACK"))
+            .arg(count("KV_LOG_LAYER"));
+
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdNo};
+    EXPECT_EQ(NewLog(frame, "W-D", "Alpha 1", "SYSTEM", 1000), nullptr);
+    ASSERT_FALSE(ui_->boxes.empty());
+    EXPECT_TRUE(ui_->boxes.front().text.startsWith(expected)) << ui_->boxes.front().text.toStdString();
+    EXPECT_TRUE(db_->selectTexts("SELECT ID FROM KV_PROJECT WHERE ID = 'Alpha 1'").empty());
+    EXPECT_EQ(RowsOf("Alpha 1"), layout);
+
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdYes, kv::IdYes};
+    CSplitFrame* made = NewLog(frame, "W-D", "Alpha 1", "SYSTEM", 1000);
+    ASSERT_NE(made, nullptr) << Describe();
+    QStringList told;
+    for (const auto& b : ui_->boxes)
+        told << b.text;
+    EXPECT_FALSE(told.join('\n').contains("UNIQUE", Qt::CaseInsensitive)) << told.join('\n').toStdString();
+    EXPECT_FALSE(told.join('\n').contains("Failed")) << told.join('\n').toStdString();
+    EXPECT_EQ(RowsOf("Alpha 1"), layout) << "the template's layout, copied once";
+    ui_->answers.clear();
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 #include "data/lith_interval_buffer.h"
 #include "forms/global_data_shift_dlg.h"
 #include "layers/fills/generic_category_view.h"
+#include "layers/fills/fill_type_builder_dlg.h"
 #include "layers/fills/generic_data_dlg.h"
+#include "forms/record_protocol.h"
 #include "layers/lithology/interbedding_dlg.h"
 #include "layers/lithology/lith_dialogs.h"
 #include "layers/lithology/rock_type_builder.h"
@@ -499,6 +501,75 @@ TEST_F(OwnWrites, TheInterbeddingDialogKeptOverAnUndoSavesWithoutBlamingAnotherU
     EXPECT_EQ(Count("KV_LITH_INTERBEDS", 1650), 1);
     EXPECT_EQ(rock(), "ss") << "the save keeps what the undo gave back";
     EXPECT_EQ(Intervals(), 1);
+}
+
+// A bed fill's short name renamed in the Fill Type Builder (Add/Edit Fill of
+// the fills entry) renames the fills of every well's beds: the open log draws
+// the bed's fill under its new name at once, and a later save of the bed
+// asks nothing and keeps the new name.
+TEST_F(OwnWrites, AFillRenamedInTheBuilderIsDrawnAndSavedWithoutAQuestion) {
+    ASSERT_NE(OpenOwnLog(), nullptr) << Describe();
+    const double top = 1650;
+    Rock(top, "ss", true);
+    Fill(top, top + 2, top + 5, "coral");
+    ASSERT_EQ(db_->selectTexts("SELECT FILL_ID FROM KV_GENERIC_CATEGORY WHERE UWI = 'W-O'"),
+              (std::vector<QStringList>{{"coral"}}))
+        << Describe();
+    Blamed();
+    CPaneView* pane = PaneOf(Log(), "Lithology and Fills");
+    ASSERT_NE(pane, nullptr);
+    CGenericCategoryViewBR* view = nullptr;
+    for (const auto& layer : pane->m_layers)
+        if (auto* v = dynamic_cast<CGenericCategoryViewBR*>(layer.get()))
+            view = v;
+    ASSERT_NE(view, nullptr);
+    // The fill's red, as the pane draws it in the middle of the filled interval.
+    const auto drawsTheFill = [&] {
+        QCoreApplication::processEvents();
+        const QImage shown = pane->grab().toImage();
+        const int y = Doc()->DepthToPixel(top + 3.5);
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixelColor(x, y) == QColor(200, 0, 0))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(drawsTheFill()) << Describe();
+
+    // Add/Edit Fill on the fills entry, the short name typed over, Save, Yes, close.
+    view->OnLayerDoubleClick(0, pane->width() / 2, Doc()->DepthToPixel(top + 3));
+    CGenericDataDlg* entry = view->m_pFillDlg;
+    ASSERT_NE(entry, nullptr) << Describe();
+    entry->m_strFillId = QStringLiteral("coral");
+    bool renamed = false;
+    Answer_("CFillTypeBuilderDlg", [&](QDialog& d) {
+        auto& builder = static_cast<kv::Dialog&>(d);
+        if (builder.itemText(CFillTypeBuilderDlg::IdShortName) != QLatin1String("coral"))
+            return false;
+        builder.setItemText(CFillTypeBuilderDlg::IdShortName, QStringLiteral("reef"));
+        ui_->answers = {kv::IdYes};
+        builder.clickButton(CRecordProtocol::ID_FILE_SAVE);
+        builder.clickButton(kv::IdCancel);
+        renamed = true;
+        return true;
+    });
+    entry->clickButton(CGenericDataDlg::IdAddEditFill);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(renamed) << Describe();
+    ASSERT_EQ(db_->selectTexts("SELECT FILL_ID FROM KV_GENERIC_CATEGORY WHERE UWI = 'W-O'"),
+              (std::vector<QStringList>{{"reef"}}))
+        << Describe();
+    ui_->answers.clear();
+    EXPECT_TRUE(drawsTheFill()) << "the renamed fill is drawn" << Describe();
+
+    // The bed saved again (another fill of it): no question, and its fill keeps the new name.
+    Fill(top, top + 6, top + 8, "algal");
+    EXPECT_EQ(Blamed(), QStringList()) << Describe();
+    QStringList fills;
+    for (const QStringList& row : db_->selectTexts("SELECT FILL_ID FROM KV_GENERIC_CATEGORY WHERE UWI = 'W-O'"))
+        fills << row.value(0);
+    EXPECT_TRUE(fills.contains("reef") && fills.contains("algal") && !fills.contains("coral"))
+        << fills.join(", ").toStdString() << Describe();
+    EXPECT_TRUE(drawsTheFill()) << Describe();
 }
 
 } // namespace

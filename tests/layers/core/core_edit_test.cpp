@@ -606,7 +606,10 @@ TEST_F(CoreToolRows, UpdateWritesTheShownSectionAfterAnotherLoginSplitTheCore) {
     EXPECT_EQ(spans(), theirs);
 }
 
-TEST_F(CoreToolRows, DeleteSectionAsksAndTheRecoveryFollowsTheSectionsLeft) {
+// The recovery typed on the Core form is the one measured on the core: a
+// change of the photo's sections leaves it, even when it equals what the
+// sections held, and says so; only a record with no figure takes theirs.
+TEST_F(CoreToolRows, DeleteSectionAsksAndTheTypedRecoveryStays) {
     // The core as Reports > Core... records it, and another well's core of the same top.
     exec(QStringLiteral("INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT) VALUES "
                         "('W1', '1', 1010, 1030, 20), ('W2', '1', 1010, 1030, 20)"));
@@ -622,19 +625,22 @@ TEST_F(CoreToolRows, DeleteSectionAsksAndTheRecoveryFollowsTheSectionsLeft) {
     EXPECT_TRUE(rui->boxes.back().text.startsWith(QStringLiteral("Delete Sleeve 2 (1020.00 - 1030.00) of core C1?")));
     EXPECT_EQ(spans(), before);
     rui->answers = {kv::IdYes};
+    rui->statusTexts.clear();
     tool->clickButton(CCoreAnalysisDlg::IdDeleteSection);
     EXPECT_EQ(spans(), (std::vector<QStringList>{{"0", "1010", "1020", "0", "100"}}));
     EXPECT_EQ(recovered(), QStringList{"10"});
-    EXPECT_EQ(tool->m_strCoreInfo,
-              QStringLiteral("Top: 1010.00              Base: 1030.00          Rec.: 10.00 (50.00)"));
-    // The Core form's figure (and so its percentage on the log) follows; the other well's stays.
-    EXPECT_EQ(recordRecovery(), (QStringList{"10", "20"}));
+    // The typed 20 (the sections' figure before the delete) stays, and is what the tool shows.
+    EXPECT_EQ(recordRecovery(), (QStringList{"20", "20"}));
+    EXPECT_TRUE(tool->m_strCoreInfo.endsWith(QStringLiteral("Rec.: 20.00 (100.00)"))) << tool->m_strCoreInfo.toStdString();
+    EXPECT_NE(std::find(rui->statusTexts.begin(), rui->statusTexts.end(),
+                        QStringLiteral("Core C1: the core record at 1010.00 keeps its recovered 20.00; the photo's "
+                                       "sections hold 10.00.")),
+              rui->statusTexts.end());
     doc->m_pUndoRedo->Undo();
     EXPECT_EQ(spans(), before);
     EXPECT_EQ(recovered(), QStringList{"20"});
     EXPECT_EQ(recordRecovery(), (QStringList{"20", "20"}));
-    // A figure typed otherwise on the Core form is shown by the tool and is
-    // the user's: a later change of the sections leaves it, and says so.
+    // A figure typed otherwise on the Core form is shown by the tool and stays.
     exec(QStringLiteral("UPDATE KV_WELL_CORE SET RECOVERED_AMOUNT = 19.5 WHERE UWI = 'W1'"));
     tool->SelectCoreAtDepth(1025);
     EXPECT_TRUE(tool->m_strCoreInfo.endsWith(QStringLiteral("Rec.: 19.50 (97.50)"))) << tool->m_strCoreInfo.toStdString();
@@ -647,8 +653,8 @@ TEST_F(CoreToolRows, DeleteSectionAsksAndTheRecoveryFollowsTheSectionsLeft) {
                         QStringLiteral("Core C1: the core record at 1010.00 keeps its recovered 19.50; the photo's "
                                        "sections hold 10.00.")),
               rui->statusTexts.end());
-    // Given back the photo's figure, the record follows the sections again.
-    exec(QStringLiteral("UPDATE KV_WELL_CORE SET RECOVERED_AMOUNT = 10 WHERE UWI = 'W1'"));
+    // A record with no figure takes the sections'.
+    exec(QStringLiteral("UPDATE KV_WELL_CORE SET RECOVERED_AMOUNT = NULL WHERE UWI = 'W1'"));
     // A write of the whole group (the layer's drags) carries a new recovery
     // too; a core given another cut is no longer the record's core.
     CCoreAnalysisGroupBuffer* group = view->GroupBuffer();
@@ -665,6 +671,9 @@ TEST_F(CoreToolRows, DeleteSectionAsksAndTheRecoveryFollowsTheSectionsLeft) {
         ASSERT_TRUE(group->CommitChange(row, copy, &error, QStringLiteral("Update Core"))) << error.toStdString();
     };
     writeGroup(1030, 8);
+    EXPECT_EQ(recordRecovery(), (QStringList{"8", "20"}));
+    // Then the figure is the record's: a later change leaves it.
+    writeGroup(1030, 7);
     EXPECT_EQ(recordRecovery(), (QStringList{"8", "20"}));
     writeGroup(1032, 9);
     EXPECT_EQ(recordRecovery(), (QStringList{"8", "20"}));
