@@ -339,6 +339,8 @@ void DDV_FileNameText(CDataExchange* pDX, int id, const QString& value, bool str
 // Exchanges
 
 void DDX_NumberText(CDataExchange* pDX, int id, CNumberText& value) {
+    pDX->bind(id, &value);
+    pDX->bind(id, &value.m_strText);
     pDX->prepareEditControl(id);
     kv::Dialog& dlg = pDX->dialog();
     if (pDX->loading()) {
@@ -354,6 +356,8 @@ void DDX_NumberText(CDataExchange* pDX, int id, CNumberText& value) {
 
 void DDX_FieldNumberText(CDataExchange* pDX, int id, CNumberText& value, CDynaRecordset* recordset,
                          int maxLength) {
+    pDX->bind(id, &value);
+    pDX->bind(id, &value.m_strText);
     pDX->prepareEditControl(id);
     kv::Dialog& dlg = pDX->dialog();
     if (pDX->loading()) {
@@ -377,6 +381,8 @@ void DDX_FieldNumberText(CDataExchange* pDX, int id, CNumberText& value, CDynaRe
 }
 
 void DDX_CBNumberText(CDataExchange* pDX, int id, CNumberText& value) {
+    pDX->bind(id, &value);
+    pDX->bind(id, &value.m_strText);
     pDX->prepareControl(id);
     kv::Dialog& dlg = pDX->dialog();
     if (pDX->loading()) {
@@ -395,6 +401,7 @@ void DDX_CBNumberText(CDataExchange* pDX, int id, CNumberText& value) {
 }
 
 void DDX_CBStringText(CDataExchange* pDX, int id, QString& value) {
+    pDX->bind(id, &value);
     pDX->prepareControl(id);
     kv::Dialog& dlg = pDX->dialog();
     if (pDX->saving()) {
@@ -411,6 +418,7 @@ void DDX_CBStringText(CDataExchange* pDX, int id, QString& value) {
 }
 
 void DDX_CBItemDataNA(CDataExchange* pDX, int id, int& value) {
+    pDX->bind(id, &value);
     pDX->prepareControl(id);
     kv::Dialog& dlg = pDX->dialog();
     if (pDX->loading()) {
@@ -430,6 +438,8 @@ void DDX_CBItemDataNA(CDataExchange* pDX, int id, int& value) {
 
 void DDX_FieldCBItemDataNA(CDataExchange* pDX, int id, CNumberText& value,
                            CDynaRecordset* recordset) {
+    pDX->bind(id, &value);
+    pDX->bind(id, &value.m_strText);
     pDX->prepareControl(id);
     kv::Dialog& dlg = pDX->dialog();
     if (pDX->loading()) {
@@ -459,6 +469,7 @@ void DDX_FieldCBItemDataNA(CDataExchange* pDX, int id, CNumberText& value,
 
 void DDX_FieldCBStringDataNA(CDataExchange* pDX, int id, QString& value,
                              CDynaRecordset* recordset) {
+    pDX->bind(id, &value);
     pDX->prepareControl(id);
     kv::Dialog& dlg = pDX->dialog();
     if (pDX->loading()) {
@@ -488,6 +499,7 @@ void DDX_FieldCBStringDataNA(CDataExchange* pDX, int id, QString& value,
 
 void DDX_FieldCBText(CDataExchange* pDX, int id, QString& value, CDynaRecordset* recordset,
                      int maxLength) {
+    pDX->bind(id, &value);
     pDX->prepareControl(id);
     kv::Dialog& dlg = pDX->dialog();
     if (pDX->loading()) {
@@ -526,6 +538,7 @@ void DDX_FieldCBText(CDataExchange* pDX, int id, QString& value, CDynaRecordset*
 void DDX_FieldCheckText(CDataExchange* pDX, int id, QString& value, CDynaRecordset* recordset,
                         const QString& uncheckedText, const QString& checkedText,
                         const QString& indeterminateText) {
+    pDX->bind(id, &value);
     pDX->prepareControl(id);
     kv::Dialog& dlg = pDX->dialog();
     const bool null = columnNull(recordset, &value, value.isEmpty());
@@ -556,6 +569,8 @@ void DDX_FieldCheckText(CDataExchange* pDX, int id, QString& value, CDynaRecords
 
 void DDX_FieldCheckNumberText(CDataExchange* pDX, int id, CNumberText& value,
                               CDynaRecordset* recordset) {
+    pDX->bind(id, &value);
+    pDX->bind(id, &value.m_strText);
     pDX->prepareControl(id);
     kv::Dialog& dlg = pDX->dialog();
     if (pDX->loading()) {
@@ -573,6 +588,8 @@ void DDX_FieldCheckNumberText(CDataExchange* pDX, int id, CNumberText& value,
 }
 
 void DDX_RadioNumberText(CDataExchange* pDX, int firstId, CNumberText& value) {
+    pDX->bind(firstId, &value);
+    pDX->bind(firstId, &value.m_strText);
     // A null value checks no button.
     int index = pDX->loading() ? kv::clampInt(value.GetValue(-1), -1) : -1;
     pDX->radio(firstId, index);
@@ -581,6 +598,7 @@ void DDX_RadioNumberText(CDataExchange* pDX, int firstId, CNumberText& value) {
 }
 
 void DDX_TextField(CDataExchange* pDX, int id, QString& value) {
+    pDX->bind(id, &value);
     pDX->prepareEditControl(id);
     kv::Dialog& dlg = pDX->dialog();
     if (pDX->loading()) {
@@ -595,6 +613,7 @@ void DDX_TextField(CDataExchange* pDX, int id, QString& value) {
 
 void DDX_FieldTextField(CDataExchange* pDX, int id, QString& value, CDynaRecordset* recordset,
                         int maxLength) {
+    pDX->bind(id, &value);
     pDX->prepareEditControl(id);
     kv::Dialog& dlg = pDX->dialog();
     if (pDX->loading()) {
@@ -612,6 +631,7 @@ void DDX_FieldTextField(CDataExchange* pDX, int id, QString& value, CDynaRecords
 
 void DDX_FieldTextLimited(CDataExchange* pDX, int id, QString& value, CDynaRecordset* recordset,
                           int maxLength) {
+    pDX->bind(id, &value);
     pDX->prepareEditControl(id);
     kv::Dialog& dlg = pDX->dialog();
     if (pDX->loading()) {
@@ -638,19 +658,23 @@ void DDX_SubclassControl(CDataExchange* pDX, int id, bool& attached,
 
 void DDX_FieldDateTime(CDataExchange* pDX, int id, TIMESTAMP_STRUCT& value,
                        CDynaRecordset* recordset) {
+    pDX->bind(id, &value);
     exchangeDate(pDX, id, value, recordset, false);
 }
 
 void DDX_FieldDateTime(CDataExchange* pDX, int id, kv::DbTimestamp& value,
                        CDynaRecordset* recordset) {
+    pDX->bind(id, &value);
     exchangeDate(pDX, id, asOdbc(value), recordset, false);
 }
 
 void DDX_FieldDate(CDataExchange* pDX, int id, TIMESTAMP_STRUCT& value, CDynaRecordset* recordset) {
+    pDX->bind(id, &value);
     exchangeDate(pDX, id, value, recordset, true);
 }
 
 void DDX_FieldDate(CDataExchange* pDX, int id, kv::DbTimestamp& value, CDynaRecordset* recordset) {
+    pDX->bind(id, &value);
     exchangeDate(pDX, id, asOdbc(value), recordset, true);
 }
 

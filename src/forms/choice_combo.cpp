@@ -120,6 +120,7 @@ void CExtChoiceCbx::keyPressEvent(QKeyEvent* event) {
 void DDX_ChoiceCombo(kv::DataExchange* pDX, int id, QString& value) {
     if (!pDX->dialog().item(id))
         return;
+    pDX->bind(id, &value);
     auto* box = qobject_cast<QComboBox*>(pDX->prepareControl(id));
     if (!box)
         return;
@@ -140,6 +141,7 @@ void DDX_ChoiceComboEx(kv::DataExchange* pDX, int id, QString& value, CDynaRecor
                        int maxLength) {
     if (!pDX->dialog().item(id))
         return;
+    pDX->bind(id, &value);
     auto* box = qobject_cast<QComboBox*>(pDX->prepareControl(id));
     if (!box)
         return;

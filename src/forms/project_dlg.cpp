@@ -52,6 +52,7 @@ kv::DialogTemplate makeTemplate() {
 // that begins with the value.
 void DDX_FieldTextNull(kv::DataExchange& dx, int id, QString& value, CDynaRecordset* rs) {
     dx.prepareControl(id);
+    dx.bind(id, &value);
     kv::Dialog& dlg = dx.dialog();
     if (dx.loading()) {
         if (value.isEmpty() || rs->IsFieldNull(&value)) {

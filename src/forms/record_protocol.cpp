@@ -5,6 +5,7 @@
 #include "forms/generic3_button_dlg.h"
 #include "forms/query_filter.h"
 #include "platform/appmessage.h"
+#include "platform/connection_watch.h"
 #include "platform/db_error.h"
 #include "platform/dialog.h"
 #include "platform/interaction.h"
@@ -13,6 +14,8 @@
 #include "platform/ini_file.h"
 
 #include <QApplication>
+#include <QTimer>
+#include <utility>
 #include <algorithm>
 #include <memory>
 #include <QGuiApplication>
@@ -72,9 +75,12 @@ CRecordProtocol::CRecordProtocol() {
     m_bColorMandatory = kv::profile().readString(QStringLiteral("General"),
                                                  QStringLiteral("Mandatory Control Color"),
                                                  QString()) != QStringLiteral("WHITE");
+    ownWriteWatch_ = kv::AddOwnWriteWatch([this](kv::DbConnection& db) { OwnWriteComing(db); });
 }
 
-CRecordProtocol::~CRecordProtocol() = default;
+CRecordProtocol::~CRecordProtocol() {
+    kv::RemoveOwnWriteWatch(ownWriteWatch_);
+}
 
 void CRecordProtocol::MapOpenMode() {
     switch (m_nOpenMode) {
@@ -403,6 +409,7 @@ void CRecordProtocol::BeginEdit() {
     if (rs && rs->IsOpen() && rs->CanUpdate() && !rs->IsBOF() && !rs->IsEOF()) {
         rs->Edit();
         RememberRow();
+        RememberStored();
         m_nEditState = StateEditing;
         OnEdit();
         Form().updateData(false);
@@ -438,7 +445,7 @@ bool CRecordProtocol::SaveRecordImpl(bool takeControls) {
         if (answer != kv::IdYes)
             return false;
     }
-    if (!adding && !OnBeforeUpdate())
+    if (!adding && (!TheirChangeAllowsSave() || !OnBeforeUpdate()))
         return false;
     std::function<bool()> isSaved;
     // The rows the form was browsing: the new record is shown among them.
@@ -471,23 +478,21 @@ bool CRecordProtocol::SaveRecordImpl(bool takeControls) {
     }
     kv::FormLoad load(&Form());
     hasSnapshot_ = false;
+    if (!adding) {
+        // The row as written, with another user's changes the write kept.
+        if (std::exchange(showStoredAfterSave_, false) && !rs->IsBOF() && !rs->IsEOF()) {
+            Form().updateData(false);
+            OnRecordLoaded();
+        }
+        RememberStored();
+    }
     if (m_nMode != 5 && adding && m_nOpenType == 1) {
         // The new record stays on the form among the rows browsed before, with
         // the navigation that fits its place; when they do not hold it, the
         // form shows the rows of its key.
         auto showSaved = [&] {
-            if (!isSaved || !rs->IsOpen() || rs->IsBOF() || rs->IsEOF() || !rs->CanScroll())
+            if (!isSaved || !rs->IsOpen() || rs->IsBOF() || rs->IsEOF() || !rs->CanScroll() || !MoveToRow(isSaved))
                 return false;
-            long long index = 0;
-            while (!rs->IsEOF() && !isSaved()) {
-                rs->MoveNext();
-                ++index;
-            }
-            if (rs->IsEOF()) {
-                rs->MoveFirst();
-                return false;
-            }
-            curIndex_ = index;
             Form().updateData(false);
             OnRecordLoaded();
             UpdateButtons();
@@ -574,6 +579,41 @@ bool CRecordProtocol::ShowsNewAsBegun() {
     return m_nEditState == StateAdding && !shown_.isEmpty() && ShownValues(Form()) == shown_;
 }
 
+std::function<bool()> CRecordProtocol::ShownRowMatcher() {
+    CExtRecordset* rs = OnGetRecordset();
+    if (!rs || !rs->IsOpen() || rs->IsBOF() || rs->IsEOF())
+        return {};
+    if (const long long id = rs->rowIdentity())
+        return [rs, id] { return rs->rowIdentity() == id; };
+    // A set without row identities: by the key columns.
+    const QString kept = rs->m_keyFilter;
+    rs->BuildKeyFilter();
+    std::function<bool()> byKey = SavedRowMatcher();
+    rs->m_keyFilter = kept;
+    return byKey;
+}
+
+bool CRecordProtocol::MoveToRow(const std::function<bool()>& isRow) {
+    CExtRecordset* rs = OnGetRecordset();
+    if (!rs || !rs->IsOpen() || rs->IsBOF() || rs->IsEOF())
+        return false;
+    long long index = 0;
+    while (isRow && !rs->IsEOF() && !isRow()) {
+        rs->MoveNext();
+        ++index;
+    }
+    if (isRow && !rs->IsEOF()) {
+        curIndex_ = index;
+        return true;
+    }
+    if (rs->CanScroll())
+        rs->MoveFirst();
+    else
+        rs->Requery();
+    curIndex_ = rs->IsEOF() ? -1 : 0;
+    return false;
+}
+
 void CRecordProtocol::ReadRecordAgain() {
     kv::FormLoad load(&Form()); // read again: loaded, not typed
     CExtRecordset* rs = OnGetRecordset();
@@ -582,11 +622,16 @@ void CRecordProtocol::ReadRecordAgain() {
     rs->CancelUpdate();
     hasSnapshot_ = false;
     m_nEditState = StateIdle;
+    // The row is known by what it is, not by its place: other users' rows
+    // and renames move it in the list.
+    const std::function<bool()> isShown = ShownRowMatcher();
+    const QString name = RowName();
+    bool gone = false;
     try {
         // Read from the table, not from what the cursor holds.
         rs->Requery();
-        for (long long i = 0; i < curIndex_ && !rs->IsEOF(); ++i)
-            rs->MoveNext();
+        PositionOpened();
+        gone = !MoveToRow(isShown) && isShown;
     } catch (const kv::DbError& e) {
         ShowDatabaseError(e.text());
     }
@@ -597,6 +642,104 @@ void CRecordProtocol::ReadRecordAgain() {
         BeginEdit();
     }
     UpdateButtons();
+    if (gone)
+        ask(QStringLiteral("Another user has deleted %1 since you read it. The form shows the first record.").arg(name),
+            kv::mb::Ok | kv::mb::IconInformation, QStringLiteral("System Verification"));
+}
+
+void CRecordProtocol::RememberStored() {
+    storedAsRead_.clear();
+    ownWritesPending_ = false;
+    CExtRecordset* rs = OnGetRecordset();
+    try {
+        if (rs && rs->IsOpen() && !rs->readStoredRow(&storedAsRead_))
+            storedAsRead_.clear();
+    } catch (const kv::DbError&) {
+        storedAsRead_.clear(); // not known: nothing to compare with
+    }
+}
+
+void CRecordProtocol::OwnWriteComing(kv::DbConnection& db) {
+    // This program's own writes of the row (the form's own save, another
+    // window of the program) are no other user's.
+    if (ownWritesPending_ || storedAsRead_.isEmpty())
+        return;
+    CExtRecordset* rs = OnGetRecordset();
+    if (!rs || rs->connection() != &db || !rs->IsOpen())
+        return;
+    ownWritesPending_ = true;
+    try {
+        QStringList now;
+        rowStoodBeforeOwnWrites_ = rs->readStoredRow(&now) && now == storedAsRead_;
+    } catch (const kv::DbError&) {
+        rowStoodBeforeOwnWrites_ = false;
+    }
+    // Once the action is over, with every write it makes.
+    QTimer::singleShot(0, &Form(), [this] {
+        if (!std::exchange(ownWritesPending_, false) || !rowStoodBeforeOwnWrites_)
+            return;
+        CExtRecordset* rs = OnGetRecordset();
+        try {
+            if (rs && rs->IsOpen())
+                rs->readStoredRow(&storedAsRead_);
+        } catch (const kv::DbError&) {
+        }
+    });
+}
+
+QString CRecordProtocol::FieldLabel(int field) {
+    CExtRecordset* rs = OnGetRecordset();
+    const int id = Form().controlOf(rs->fieldMember(field));
+    const QString label = id >= 0 ? Form().fieldCaption(id) : QString();
+    return label.isEmpty() ? rs->columnInfo(field).name : label;
+}
+
+bool CRecordProtocol::TheirChangeAllowsSave() {
+    showStoredAfterSave_ = false;
+    CExtRecordset* rs = OnGetRecordset();
+    if (!rs || storedAsRead_.isEmpty())
+        return true;
+    QStringList now;
+    try {
+        // This program's own writes since count as read.
+        if (std::exchange(ownWritesPending_, false) && rowStoodBeforeOwnWrites_ && !rs->readStoredRow(&storedAsRead_))
+            return true;
+        if (!rs->readStoredRow(&now))
+            return true;
+    } catch (const kv::DbError&) {
+        return true; // the write meets the same error and reports it
+    }
+    const QString name = RowName();
+    if (now.isEmpty()) {
+        ask(QStringLiteral("Another user has deleted %1 since you read it. Nothing is saved.").arg(name),
+            kv::mb::Ok | kv::mb::IconInformation, QStringLiteral("System Verification"));
+        ReadRecordAgain();
+        return false;
+    }
+    const auto shown = [](const QString& v) { return v.isEmpty() ? QStringLiteral("(empty)") : v; };
+    QStringList theirs, mine;
+    for (int i = 0; i < now.size() && i < storedAsRead_.size(); ++i) {
+        if (now.at(i) == storedAsRead_.at(i))
+            continue;
+        showStoredAfterSave_ = true;
+        if (i >= snapshot_.size() || rs->fieldValueText(i) == snapshot_.at(i))
+            continue; // not typed here: theirs stays
+        const QString label = FieldLabel(i);
+        theirs << QStringLiteral("%1:\t%2").arg(label, shown(now.at(i)));
+        mine << QStringLiteral("%1:\t%2").arg(label, shown(rs->fieldValueText(i)));
+    }
+    if (theirs.isEmpty())
+        return true;
+    const QString question =
+        QStringLiteral("Another user has changed %1 since you read it.\n\nStored now:\n%2\n\nYour change:\n%3\n\n"
+                       "Yes writes your change over theirs. No keeps theirs and reads %1 again.")
+            .arg(name, theirs.join(u'\n'), mine.join(u'\n'));
+    if (ask(question, kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2,
+            QStringLiteral("System Verification")) == kv::IdYes)
+        return true;
+    showStoredAfterSave_ = false;
+    ReadRecordAgain();
+    return false;
 }
 
 void CRecordProtocol::AfterMoveToRow() {

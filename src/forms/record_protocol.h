@@ -15,6 +15,7 @@ class CQueryFilter;
 class QWidget;
 namespace kv {
 class Dialog;
+class DbConnection;
 }
 
 // Runs a form's data exchange (controls to members) and keeps the reason a
@@ -107,6 +108,8 @@ public:
     // anew (empty: the form shows the first row). By default the row whose
     // key selects what the new record's key selects.
     virtual std::function<bool()> SavedRowMatcher();
+    // How the questions name the row shown ("the well W1").
+    virtual QString RowName() { return QStringLiteral("this record"); }
 
     // ---- operations --------------------------------------------------------------
     bool IsRecordModified();
@@ -177,8 +180,26 @@ protected:
 
     void RememberRow();
     void DropPending(); // pending Edit to AddNew, re-read the row, state idle
-    // Drops what is typed and shows the current record as stored now.
+    // Drops what is typed and shows the current record as stored now, found
+    // again by its identity (or its key) after the set is read anew; when
+    // another user deleted it, says so and shows the first record.
     void ReadRecordAgain();
+    // A test that the current row is the one current now (empty: none known).
+    std::function<bool()> ShownRowMatcher();
+    // From the first row of a set just read, moves to the row `isRow` knows
+    // and sets the position; false (on the first row) when none is.
+    bool MoveToRow(const std::function<bool()>& isRow);
+    // Before a stored row is written over, the row as stored now against the
+    // row as read. Where another user changed fields typed here, asks: Yes
+    // writes over theirs, No keeps theirs and reads the row again. Their
+    // other changes are kept (the write takes only what was typed here) and
+    // shown after it. False stops the save.
+    bool TheirChangeAllowsSave();
+    // The caption of a bound column in the form (its column name when no
+    // field shows it).
+    QString FieldLabel(int field);
+    void RememberStored();
+    void OwnWriteComing(kv::DbConnection& db);
     void ShowDatabaseError(const QString& text);
     void AfterMoveToRow();
     // What the fields show as a new record is begun, and whether they still
@@ -197,6 +218,13 @@ protected:
     bool hasSnapshot_ = false;
     QStringList shown_;
     bool queryRefused_ = false;
+    // The row as stored when the form began to edit it (every bound column),
+    // to tell another user's changes from the form's own.
+    QStringList storedAsRead_;
+    bool showStoredAfterSave_ = false;
+    int ownWriteWatch_ = 0;
+    bool ownWritesPending_ = false;
+    bool rowStoodBeforeOwnWrites_ = false;
     long long curIndex_ = -1;
     long long count_ = -1; // final count once the end was seen, else -1
 };

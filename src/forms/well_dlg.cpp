@@ -15,7 +15,6 @@
 #include "common/well_write_guard.h"
 #include "schema/access_sets.h"
 #include "schema/uwi_tables.h"
-#include "platform/connection_watch.h"
 #include "platform/sql_text.h"
 
 #include <QKeyEvent>
@@ -311,87 +310,12 @@ QString WellTable();
 CWellDlg::CWellDlg(QWidget* parent) : CRecordDialog(makeTemplate(), parent) {
     m_arrQueryIDs = {IdName};
     m_arrMandatoryIDs = {IdUwi, IdName, IdStorageUnitsLabel, IdStorageUnits};
-    m_ownWriteWatch = kv::AddOwnWriteWatch([this](kv::DbConnection& db) { OwnWriteComing(db); });
 }
 
-CWellDlg::~CWellDlg() {
-    kv::RemoveOwnWriteWatch(m_ownWriteWatch);
-}
+CWellDlg::~CWellDlg() = default;
 
-QStringList CWellDlg::StoredRow(const QString& uwi) {
-    CDynaDatabase* db = m_set.GetDatabase();
-    if (!db || uwi.isEmpty())
-        return {};
-    if (m_rowColumns.isEmpty())
-        for (const kv::ColumnDesc& c : CWellSet(nullptr).DescribeTable().columns)
-            m_rowColumns << c.name;
-    QStringList names;
-    for (const QString& c : m_rowColumns)
-        names << kv::sqlName(c, db->engine());
-    const auto rows = db->selectTexts(QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) +
-                                          QStringLiteral(" FROM ") + WellTable() + QStringLiteral(" WHERE UWI = ?"),
-                                      {uwi});
-    return rows.empty() ? QStringList() : rows.front();
-}
-
-bool CWellDlg::OnRecordLoaded() {
-    m_ownWritesPending = false;
-    m_rowAsReadUwi = m_set.m_UWI;
-    try {
-        m_rowAsRead = StoredRow(m_rowAsReadUwi);
-    } catch (const kv::DbError&) {
-        m_rowAsRead.clear(); // not known: nothing to compare with
-    }
-    return true;
-}
-
-void CWellDlg::OwnWriteComing(kv::DbConnection& db) {
-    if (m_ownWritesPending || m_rowAsRead.isEmpty() || m_set.GetDatabase() != &db)
-        return;
-    m_ownWritesPending = true;
-    try {
-        m_rowStoodBeforeOwnWrites = StoredRow(m_rowAsReadUwi) == m_rowAsRead;
-    } catch (const kv::DbError&) {
-        m_rowStoodBeforeOwnWrites = false;
-    }
-    // Once the action is over, with every write it makes.
-    QTimer::singleShot(0, this, [this] {
-        if (!std::exchange(m_ownWritesPending, false) || !m_rowStoodBeforeOwnWrites)
-            return;
-        try {
-            m_rowAsRead = StoredRow(m_rowAsReadUwi);
-        } catch (const kv::DbError&) {
-        }
-    });
-}
-
-bool CWellDlg::OnBeforeUpdate() {
-    if (m_rowAsRead.isEmpty())
-        return true;
-    QStringList now;
-    try {
-        // This program's own writes since count as read.
-        if (std::exchange(m_ownWritesPending, false) && m_rowStoodBeforeOwnWrites)
-            m_rowAsRead = StoredRow(m_rowAsReadUwi);
-        now = StoredRow(m_rowAsReadUwi);
-    } catch (const kv::DbError&) {
-        return true; // the write meets the same error and reports it
-    }
-    if (now.isEmpty() || now == m_rowAsRead)
-        return true;
-    QStringList changed;
-    for (qsizetype i = 0; i < now.size() && i < m_rowAsRead.size() && i < m_rowColumns.size(); ++i)
-        if (now.at(i) != m_rowAsRead.at(i))
-            changed << QStringLiteral("%1:\t%2").arg(m_rowColumns.at(i), now.at(i).isEmpty() ? QStringLiteral("(empty)") : now.at(i));
-    const QString question =
-        QStringLiteral("Another user has changed the well %1 since you read it.\n\nStored now:\n%2\n\n"
-                       "Yes writes your change over theirs. No keeps theirs and reads the well again.")
-            .arg(m_rowAsReadUwi, changed.join(u'\n'));
-    if (TaskModalMessageBox(this, question, QStringLiteral("System Verification"),
-                            kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2) == kv::IdYes)
-        return true;
-    ReadRecordAgain();
-    return false;
+QString CWellDlg::RowName() {
+    return QStringLiteral("the well %1").arg(m_set.m_strStoredUWI.isEmpty() ? m_set.m_UWI : m_set.m_strStoredUWI);
 }
 
 void CWellDlg::BuildFilter() {
@@ -531,8 +455,6 @@ bool CWellDlg::ValidateRecord() {
 }
 
 bool CWellDlg::OnRecordSaved() {
-    // What this form wrote is what it read now.
-    OnRecordLoaded();
     if (!m_set.m_bMoved)
         return true;
     m_set.m_bMoved = false;

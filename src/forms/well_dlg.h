@@ -212,8 +212,7 @@ public:
     void DeleteRecord(CExtRecordset* rs) override;
     bool ValidateRecord() override;
     bool OnRecordSaved() override;
-    bool OnRecordLoaded() override;
-    bool OnBeforeUpdate() override;
+    QString RowName() override;
     void UpdateExtraButtons() override;
 
     void doDataExchange(kv::DataExchange& dx) override;
@@ -235,16 +234,4 @@ private:
     // Saves a new record first; false when that fails.
     bool SaveNewFirst();
     bool loading_ = false;
-    // The well's row as the form read it, every column: a save asks before
-    // it writes over what another user stored since. This program's own
-    // writes of the row move it along (see OwnWriteComing).
-    QStringList m_rowAsRead;
-    QString m_rowAsReadUwi;
-    QStringList m_rowColumns;
-    // The row stored now (empty when there is none); throws kv::DbError.
-    QStringList StoredRow(const QString& uwi);
-    void OwnWriteComing(kv::DbConnection& db);
-    int m_ownWriteWatch = 0;
-    bool m_ownWritesPending = false;
-    bool m_rowStoodBeforeOwnWrites = false;
 };

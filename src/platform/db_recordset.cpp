@@ -976,6 +976,47 @@ void DbRecordset::rereadCurrentRow() {
     rebindColumns();
 }
 
+long long DbRecordset::rowIdentity() const {
+    const Impl& d = *d_;
+    if (!d.open || !d.rowIdPos || d.bof || d.eof || d.deleted || d.rowIdInd == SQL_NULL_DATA ||
+        d.mode == EditMode::AddNew)
+        return 0;
+    return d.rowId;
+}
+
+bool DbRecordset::readStoredRow(QStringList* out) {
+    Impl& d = *d_;
+    out->clear();
+    const long long id = rowIdentity();
+    if (!id || d.table.isEmpty())
+        return false;
+    QStringList cols;
+    for (const Field& f : d.fields)
+        if (f.kind != ColumnKind::LongBinary)
+            cols << sqlName(f.name, connection_->engine());
+    const auto rows = connection_->selectTexts(QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) +
+                                                   QStringLiteral(" FROM ") + sqlName(d.table, connection_->engine()) +
+                                                   QStringLiteral(" WHERE ") + connection_->rowIdColumn() +
+                                                   QStringLiteral(" = ?"),
+                                               {QVariant(qlonglong(id))});
+    if (rows.empty())
+        return true;
+    // By field, as the members are: long binaries empty.
+    qsizetype at = 0;
+    for (const Field& f : d.fields)
+        *out << (f.kind == ColumnKind::LongBinary ? QString() : rows.front().value(at++));
+    return true;
+}
+
+QString DbRecordset::tableName() const {
+    return d_->updatable ? d_->table : QString();
+}
+
+const void* DbRecordset::fieldMember(int field) const {
+    const Impl& d = *d_;
+    return field >= 0 && size_t(field) < d.fields.size() ? d.fields[size_t(field)].member : nullptr;
+}
+
 void DbRecordset::rebindColumns() {
     Impl& d = *d_;
     if (!d.stmt)

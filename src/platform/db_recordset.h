@@ -126,6 +126,20 @@ public:
     // (timestamps "YYYY-MM-DD HH:MM:SS"); empty for NULL and long binaries.
     QString fieldValueText(int field) const;
 
+    // The identity of the current stored row (SQLite rowid, PostgreSQL
+    // kv_row_id): 0 when there is none (a read-only set, no current row, a
+    // new row pending). Rows are found again by it after the set is read anew.
+    long long rowIdentity() const;
+    // The current row's bound columns (long binaries left empty) as stored
+    // now, read by its identity into `out` without touching the members; `out`
+    // is empty when the row is gone. False when the row cannot be read so (a
+    // read-only set, no current row). Throws DbError.
+    bool readStoredRow(QStringList* out);
+    // The table the set reads and writes (empty for a query of its own).
+    QString tableName() const;
+    // The member a bound column is exchanged with (nullptr: no such column).
+    const void* fieldMember(int field) const;
+
     // The columns as the exchange names them (Describe mode), and with the keys
     // the class declares, the table for the DDL.
     std::vector<ColumnDesc> describeColumns();

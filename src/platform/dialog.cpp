@@ -726,6 +726,7 @@ bool Dialog::updateData(bool save) {
         FormLoad::noteLoad();
     DataExchange dx(*this, save);
     failedId_ = -1;
+    bound_.clear();
     try {
         doDataExchange(dx);
     } catch (const DataExchangeFailed&) {
@@ -733,6 +734,10 @@ bool Dialog::updateData(bool save) {
         return false;
     }
     return true;
+}
+
+int Dialog::controlOf(const void* member) const {
+    return bound_.value(member, -1);
 }
 
 QString Dialog::fieldCaption(int id) const {
@@ -1494,7 +1499,12 @@ void DataExchange::fail() {
     throw DataExchangeFailed{};
 }
 
+void DataExchange::bind(int id, const void* member) {
+    dialog_.bound_.insert(member, id);
+}
+
 void DataExchange::text(int id, QString& value) {
+    bind(id, &value);
     prepareEditControl(id);
     if (save_)
         value = dialog_.itemText(id);
@@ -1503,6 +1513,7 @@ void DataExchange::text(int id, QString& value) {
 }
 
 void DataExchange::text(int id, int& value) {
+    bind(id, &value);
     prepareEditControl(id);
     if (!save_) {
         dialog_.setItemText(id, QString::number(value));
@@ -1517,6 +1528,7 @@ void DataExchange::text(int id, int& value) {
 }
 
 void DataExchange::text(int id, double& value) {
+    bind(id, &value);
     prepareEditControl(id);
     if (!save_) {
         dialog_.setItemText(id, formatDouble(value));
@@ -1531,6 +1543,7 @@ void DataExchange::text(int id, double& value) {
 }
 
 void DataExchange::check(int id, int& value) {
+    bind(id, &value);
     prepareControl(id);
     if (save_) {
         value = dialog_.checkState(id);
@@ -1569,6 +1582,7 @@ void DataExchange::radio(int firstId, int& value) {
 }
 
 void DataExchange::comboText(int id, QString& value) {
+    bind(id, &value);
     prepareControl(id);
     if (save_) {
         value = dialog_.itemText(id);
@@ -1579,6 +1593,7 @@ void DataExchange::comboText(int id, QString& value) {
 }
 
 void DataExchange::comboTextExact(int id, QString& value) {
+    bind(id, &value);
     prepareControl(id);
     if (save_) {
         value = dialog_.itemText(id);
@@ -1600,6 +1615,7 @@ void DataExchange::comboIndex(int id, int& value) {
 }
 
 void DataExchange::listText(int id, QString& value) {
+    bind(id, &value);
     prepareControl(id);
     if (save_) {
         const int sel = dialog_.curSel(id);

@@ -233,6 +233,8 @@ public:
     // mnemonic mark and colon (empty when none stands there).
     int failedControl() const { return failedId_; }
     QString fieldCaption(int id) const;
+    // The control the data exchange last moved this member through (-1: none).
+    int controlOf(const void* member) const;
 
     // ---- to override ---------------------------------------------------------
     virtual void doDataExchange(DataExchange& dx);
@@ -372,6 +374,7 @@ private:
     std::vector<Control> controls_;
     int failedId_ = -1;
     QHash<int, int> byId_;
+    QHash<const void*, int> bound_; // member -> control, from the data exchanges
     bool built_ = false;
     bool dragBySurface_ = false;
     int runs_ = 0;
@@ -408,6 +411,9 @@ public:
     QWidget* prepareControl(int id);
     QWidget* prepareEditControl(int id);
     int lastControl() const { return lastId_; }
+    // Tells the dialog that the control shows this member (Dialog::controlOf);
+    // the standard exchanges do it themselves.
+    void bind(int id, const void* member);
     bool lastWasEdit() const { return lastEdit_; }
 
     // Shows a message through the application's message routine (appMessageBox).

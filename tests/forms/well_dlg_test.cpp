@@ -281,7 +281,7 @@ TEST_F(WellDialog, ASaveOverAColleaguesSaveSinceTheReadAsksFirst) {
     const QStringList asked = blamed();
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.front().startsWith("Another user has changed the well W1 since you read it.")) << asked.front().toStdString();
-    EXPECT_TRUE(asked.front().contains("FIELD_POOL_WILDCAT:\tA-pool")) << asked.front().toStdString();
+    EXPECT_TRUE(asked.front().contains("Stored now:\nPool:\tA-pool\n\nYour change:\nPool:\tB-pool\n")) << asked.front().toStdString();
     EXPECT_EQ(column("FIELD_POOL_WILDCAT", "W1"), "A-pool");
     EXPECT_EQ(his.itemText(pool), "A-pool") << "No reads the well again";
 
@@ -300,6 +300,84 @@ TEST_F(WellDialog, ASaveOverAColleaguesSaveSinceTheReadAsksFirst) {
     hers.clickButton(P::ID_FILE_SAVE);
     EXPECT_EQ(blamed(), QStringList());
     EXPECT_EQ(column("FIELD_POOL_WILDCAT", "W1"), "D-pool");
+}
+
+// The form on every well (as Edit > Well opens it without a log), on the
+// second well by name. Another login renames that well so that it sorts
+// first, adds a well where it stood, and changes its Pool: the Pool typed
+// here is asked about, named by its label, and No shows the same well as
+// stored now; Save then writes that well alone. A change of a field not
+// typed here (KB) is kept without a question and shown after the save. New
+// then Save adds a well beside it.
+TEST_F(WellDialog, NoToAColleaguesChangeShowsTheSameWellAndSaveWritesOnlyIt) {
+    std::unique_ptr<CDynaDatabase> colleague = tdb.openSecondConnection();
+    const auto wells = [this] {
+        return tdb->selectTexts("SELECT UWI, WELL_NAME, FIELD_POOL_WILDCAT, KB_ELEV FROM KV_WELL ORDER BY UWI");
+    };
+    const auto blamed = [this] {
+        QStringList out;
+        for (const kvtest::ShownBox& b : ui->boxes)
+            if (b.text.contains("Another user"))
+                out << b.text;
+        ui->boxes.clear();
+        return out;
+    };
+    const int pool = 1067;
+    W dlg;
+    dlg.m_set.setConnection(&tdb.db());
+    dlg.m_strUnits = "M";
+    dlg.show();
+    ASSERT_EQ(dlg.itemText(W::IdUwi), "W1");
+    dlg.clickButton(P::ID_RECORD_NEXT);
+    ASSERT_EQ(dlg.itemText(W::IdUwi), "W2");
+    ASSERT_EQ(dlg.m_nEditState, P::StateEditing);
+
+    colleague->execute("UPDATE KV_WELL SET WELL_NAME = 'Aaron 7', FIELD_POOL_WILDCAT = 'their pool' WHERE UWI = 'W2'");
+    colleague->execute("INSERT INTO KV_WELL (UWI, WELL_NAME, STORAGE_UNITS, ORIGINAL_UNITS) VALUES "
+                       "('W0', 'Abel', 'Metric', 'Metric')");
+    auto before = wells();
+    dlg.setItemText(pool, "my pool");
+    ui->answers = {kv::IdYes, kv::IdNo}; // an existing record: Yes; over theirs: No
+    dlg.clickButton(P::ID_FILE_SAVE);
+    QStringList asked = blamed();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.front(), "Another user has changed the well W2 since you read it.\n\nStored now:\nPool:\ttheir pool\n\n"
+                             "Your change:\nPool:\tmy pool\n\nYes writes your change over theirs. No keeps theirs and "
+                             "reads the well W2 again.");
+    EXPECT_EQ(wells(), before);
+    EXPECT_EQ(dlg.itemText(W::IdUwi), "W2") << "No shows another well";
+    EXPECT_EQ(dlg.itemText(W::IdName), "Aaron 7");
+    EXPECT_EQ(dlg.itemText(pool), "their pool");
+
+    dlg.setItemText(pool, "my pool");
+    ui->answers = {kv::IdYes};
+    dlg.clickButton(P::ID_FILE_SAVE);
+    EXPECT_EQ(blamed(), QStringList());
+    before[2][2] = "my pool"; // W2, by UWI
+    EXPECT_EQ(wells(), before);
+
+    // Their KB, not typed here: kept and shown, nothing asked.
+    colleague->execute("UPDATE KV_WELL SET KB_ELEV = 901 WHERE UWI = 'W2'");
+    dlg.setItemText(pool, "my pool 2");
+    ui->answers = {kv::IdYes};
+    dlg.clickButton(P::ID_FILE_SAVE);
+    EXPECT_EQ(blamed(), QStringList());
+    EXPECT_EQ(column("FIELD_POOL_WILDCAT", "W2"), "my pool 2");
+    EXPECT_EQ(column("KB_ELEV", "W2").toDouble(), 901.0);
+    EXPECT_EQ(dlg.itemText(W::IdKb).toDouble(), 901.0) << "the form keeps showing the KB they replaced";
+    EXPECT_EQ(dlg.itemText(W::IdUwi), "W2");
+
+    // New, then Save: a well beside it.
+    before = wells();
+    dlg.clickButton(P::ID_RECORD_ADD);
+    dlg.setItemText(W::IdUwi, "W9");
+    dlg.setItemText(W::IdName, "Nine");
+    ui->answers = {};
+    dlg.clickButton(P::ID_FILE_SAVE);
+    const auto after = wells();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(after.back().mid(0, 2), (QStringList{"W9", "Nine"}));
+    EXPECT_EQ(std::vector<QStringList>(after.begin(), after.end() - 1), before);
 }
 
 TEST(WellCoordinates, ParseAndFormat) {

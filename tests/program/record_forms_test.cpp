@@ -1,7 +1,8 @@
 // A record form on a log is browsed and left as a user does it, with the
 // mouse on its buttons and keys into the field with the caret: what the
 // program loads into the fields is never taken for typing, what the user
-// types is offered once, and closing the log can be taken back.
+// types is offered once, and closing the log can be taken back. Another
+// login's changes never move a form off the row it shows.
 #include "program_fixture.h"
 #include "context_menu_fixture.h"
 
@@ -10,14 +11,19 @@
 #include "app/kelvane_app.h"
 #include "app/log_windows.h"
 #include "common/dialog_registry.h"
+#include "forms/generic3_button_dlg.h"
 #include "forms/record_protocol.h"
 #include "layers/core_records/core_record_dialogs.h"
 #include "logview/pane_view.h"
+#include "platform/db_error.h"
 #include "platform/modal_runs.h"
+#include "platform/sql_text.h"
+#include "support/schema/archive_seed.h"
 #include "../app/reloads_settled.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -133,6 +139,192 @@ TEST_F(RecordForms, BrowsedWithTheMouseTheyAskNothingAndStoreNothing) {
     EXPECT_TRUE(browsed.join('\n').contains("Curves dialog")) << browsed.join('\n').toStdString();
     EXPECT_TRUE(browsed.join('\n').contains("6036")) << "the Formation form was not browsed";
     EXPECT_EQ(Stored(), before);
+}
+
+// Every record form the Reports and Data menus open on a log (and the
+// curves of the dialog registry), on a stored row with a field to type in.
+// Another login renames that row in that field and enters a copy of it that
+// sorts before it. The user types into the same field and saves: the question
+// names the field by its label, and No shows the same row as stored now;
+// Save then writes that row alone. New, then Save, never writes over it, and
+// adds a row unless the form refuses the copy.
+TEST_F(RecordForms, AColleaguesRenameAndRowBeforeLeaveEachFormOnItsRowAndNewAdds) {
+    OpenLog({3});
+    SeedRows();
+    QTemporaryDir home;
+    // A row of short values in every table, where the well has none yet.
+    for (const kv::archive::TableLayout& l : kv::archive::AllLayouts())
+        try {
+            kvtest::PutTiedRow(db_.db(), l, "W1", 1, home.path());
+        } catch (const kv::DbError&) {
+            // a key that allows one row per well
+        }
+    std::unique_ptr<CDynaDatabase> colleague = db_.openSecondConnection();
+    const QString rowId = db_->rowIdColumn();
+    QStringList checked, left; // the forms checked, and those left with why
+    const auto check = [&](QWidget* window, const QString& what) {
+        SCOPED_TRACE(what.toStdString());
+        CRecordProtocol* form = kv::RecordFormIn(window);
+        auto* dlg = dynamic_cast<kv::Dialog*>(form);
+        CExtRecordset* rs = form ? form->OnGetRecordset() : nullptr;
+        if (!dlg || !rs || !rs->IsOpen() || form->m_nEditState != CRecordProtocol::StateEditing || !rs->rowIdentity()) {
+            left << what + QStringLiteral(" (no stored row in edit: %1 %2)").arg(form ? form->m_nEditState : -1).arg(rs && rs->IsOpen());
+            return;
+        }
+        // A text field the user can type eight letters into.
+        int field = -1;
+        QLineEdit* edit = nullptr;
+        for (int i = 0; i < rs->GetFieldCount() && !edit; ++i) {
+            const int type = rs->columnInfo(i).sqlType;
+            if (type != 1 && type != 12 && type != -1 && type != -8 && type != -9 && type != -10)
+                continue;
+            const int control = dlg->controlOf(rs->fieldMember(i));
+            auto* e = control >= 0 ? qobject_cast<QLineEdit*>(dlg->item(control)) : nullptr;
+            if (e && e->isVisible() && e->isEnabled() && !e->isReadOnly() && e->maxLength() >= 8 &&
+                !e->text().isEmpty()) {
+                field = i;
+                edit = e;
+            }
+        }
+        if (!edit) {
+            left << what + " (no field)";
+            return;
+        }
+        const long long id = rs->rowIdentity();
+        const kv::DbEngine engine = db_->engine();
+        const QString table = kv::sqlName(rs->tableName(), engine);
+        const QString column = kv::sqlName(rs->columnInfo(field).name, engine);
+        QString label = dlg->fieldCaption(dlg->controlOf(rs->fieldMember(field)));
+        if (label.isEmpty())
+            label = rs->columnInfo(field).name;
+        const auto rows = [&] {
+            return db_->selectTexts(QStringLiteral("SELECT %1, * FROM %2 ORDER BY %1").arg(rowId, table));
+        };
+        const auto stored = [&] {
+            return db_->selectTexts(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(column, table, rowId),
+                                    {QVariant(qlonglong(id))});
+        };
+        // Their rename, and a copy of the row that sorts before it.
+        colleague->execute(QStringLiteral("UPDATE %1 SET %2 = 'Their 1' WHERE %3 = ?").arg(table, column, rowId),
+                           {QVariant(qlonglong(id))});
+        QStringList columns;
+        for (int i = 0; i < rs->GetFieldCount(); ++i)
+            columns << kv::sqlName(rs->columnInfo(i).name, engine);
+        QStringList copied = columns;
+        copied[field] = QStringLiteral("'0 Their'");
+        try {
+            colleague->execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 = ?")
+                                   .arg(table, columns.join(u','), copied.join(u','), rowId),
+                               {QVariant(qlonglong(id))});
+        } catch (const kv::DbError&) {
+            // a key the copy repeats: the rename alone moves the row
+        }
+        const auto theirs = rows();
+
+        ui_->boxes.clear();
+        ui_->answers.clear();
+        ui_->whileShown = [this](const kvtest::ShownBox& b) {
+            if (b.text.startsWith("Another user has changed"))
+                ui_->answers.push_front(kv::IdNo);
+        };
+        kvtest::TypeInto(edit, "Mine 1");
+        QTest::mouseClick(Button(window, "Save"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QStringList asked;
+        for (const QString& q : Questions())
+            if (q.startsWith("Another user has changed"))
+                asked << q;
+        // A seeded row the form's own checks refuse is no row to save.
+        if (asked.isEmpty() && std::any_of(ui_->boxes.begin(), ui_->boxes.end(), [](const kvtest::ShownBox& b) {
+                return b.caption == "Data Error";
+            })) {
+            left << what + " (refused: " + Questions().join(" | ") + ")";
+            ui_->whileShown = nullptr;
+            return;
+        }
+        ASSERT_EQ(asked.size(), 1) << Questions().join(" | ").toStdString();
+        EXPECT_TRUE(asked.front().contains(QStringLiteral("Stored now:\n%1:\tTheir 1").arg(label)))
+            << asked.front().toStdString();
+        EXPECT_EQ(rows(), theirs) << "No wrote";
+        EXPECT_EQ(rs->rowIdentity(), id) << "No shows another row";
+        EXPECT_EQ(edit->text(), "Their 1");
+
+        kvtest::TypeInto(edit, "Mine 2");
+        QTest::mouseClick(Button(window, "Save"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        const auto mine = rows();
+        ASSERT_EQ(mine.size(), theirs.size());
+        for (size_t r = 0; r < mine.size(); ++r)
+            if (mine[r].at(0).toLongLong() != id)
+                EXPECT_EQ(mine[r], theirs[r]) << "Save wrote another row";
+        EXPECT_EQ(stored(), (std::vector<QStringList>{{"Mine 2"}}));
+
+        // New, the fields filled as the row shows them, the field typed anew.
+        std::vector<std::pair<QLineEdit*, QString>> shown;
+        for (QLineEdit* e : window->findChildren<QLineEdit*>())
+            if (e->isVisible() && e->isEnabled() && !e->isReadOnly())
+                shown.emplace_back(e, e->text());
+        QPushButton* add = Button(window, "New");
+        if (!add || !add->isEnabled())
+            return;
+        QTest::mouseClick(add, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        for (const auto& [e, text] : shown)
+            if (e && e->isVisible() && e->isEnabled() && e->text().isEmpty() && !text.isEmpty())
+                e->setText(text); // seeded texts hold letters no key types
+        kvtest::TypeInto(edit, "New 1");
+        ui_->boxes.clear();
+        QTest::mouseClick(Button(window, "Save"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(stored(), (std::vector<QStringList>{{"Mine 2"}})) << "New then Save wrote over the row shown";
+        const bool refused = std::any_of(ui_->boxes.begin(), ui_->boxes.end(), [](const kvtest::ShownBox& b) {
+            return b.caption == "Database Error" || b.caption == "Data Error";
+        });
+        if (!refused)
+            EXPECT_EQ(rows().size(), mine.size() + 1) << "New then Save added no row";
+        ui_->whileShown = nullptr;
+        checked << what;
+    };
+    std::string running;
+    kv::setModalDriver([&](QDialog& d) {
+        if (auto* shortcuts = dynamic_cast<CGeneric3ButtonDlg*>(&d)) {
+            shortcuts->endDialog(4); // Cancel: the form stays on the record
+            return;
+        }
+        if (kv::RecordFormIn(&d) && d.isVisible())
+            check(&d, QString::fromStdString(running) + " (modal " + kvtest::ClassName(d) + ")");
+        ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
+        if (auto* w = dynamic_cast<kv::ModalWindow*>(&d); w && !w->isEnded())
+            w->endDialog(kv::IdCancel);
+        else if (d.isVisible())
+            d.reject();
+    });
+    for (const kv::commands::CommandRow& row : kv::commands::CommandTable()) {
+        const QString menu = row.menu ? QString::fromUtf8(row.menu) : QString();
+        if (!row.id || !(row.menus & kv::commands::kMenu4) || !(menu.startsWith("&Reports") || menu.startsWith("&Data")))
+            continue;
+        if (!doc_ || !main_->queryCommand(row.id).enabled())
+            continue;
+        running = std::to_string(row.id) + " " + kv::commands::CommandName(row.id).toStdString();
+        const std::set<QWidget*> open = TopLevels();
+        main_->executeCommand(row.id);
+        QCoreApplication::processEvents();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !open.count(w) && kv::RecordFormIn(w)) {
+                check(w, QString::fromStdString(running));
+                ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
+                Leave(w);
+            }
+        CloseTools();
+    }
+    running = "the Curves dialog";
+    kv::DialogArgs args;
+    args.db = doc_->GetDatabase();
+    args.uwi = "W1";
+    kv::OpenRegisteredDialog(kv::dialogs::kCurves, args);
+    EXPECT_TRUE(checked.join('\n').contains("6036")) << "the Formation form was not checked: " << checked.join('\n').toStdString() << "\n--\n" << left.join('\n').toStdString();
+    RecordProperty("checked", checked.join(" ; ").toStdString());
+    RecordProperty("left", left.join(" ; ").toStdString());
 }
 
 // Typing in the Formation form is offered at its Exit once; Yes stores it and

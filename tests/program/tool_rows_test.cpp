@@ -339,9 +339,12 @@ TEST_F(ToolRows, RidoStarkDragSaveAndDeleteActOnTheShownInterval) {
                        "('W1', 'B00', 980, 982, 'highest')");
     ReadAgain();
     ui_->boxes.clear();
+    ui_->answers = {kv::IdYes};
     tool->clickButton(CRidoStarkDlg::IdDelete);
     Settle();
-    EXPECT_TRUE(ui_->boxes.empty()) << Boxes().join(" | ").toStdString();
+    ASSERT_EQ(ui_->boxes.size(), 1u) << Boxes().join(" | ").toStdString();
+    EXPECT_EQ(ui_->boxes[0].text, "Delete the Rido Stark interval A1 (1013.00 – 1020.00)?");
+    EXPECT_EQ(ui_->boxes[0].style & (kv::mb::DefButton2 | kv::mb::DefButton3), unsigned(kv::mb::DefButton2)) << "No is the default";
     EXPECT_EQ(Rows(kRows), (std::vector<QStringList>{{"B00", "980", "982", "highest"},
                                                       {"B0", "990", "992", "higher"},
                                                       {"B1", "1008", "1010", "above"},
@@ -361,6 +364,53 @@ TEST_F(ToolRows, RidoStarkDragSaveAndDeleteActOnTheShownInterval) {
         << ui_->boxes[0].text.toStdString();
     EXPECT_EQ(Rows(kRows).back(), (QStringList{"A2", "1023", "1026", "second"}));
     EXPECT_EQ(Rows(kRows).size(), 4u);
+}
+
+// New in the Rido-Stark tool starts a new interval whatever is shown: Save
+// adds it beside a colleague's interval shown and beside the user's own, and
+// each stays as it was.
+TEST_F(ToolRows, RidoStarkNewThenSaveAddsBesideTheShownIntervalAlsoAColleagues) {
+    OpenLog({75});
+    const char* kRows = "SELECT DS_ID, TOP_DEPTH, BASE_DEPTH, DSCRIP FROM KV_RIDO_STARK WHERE UWI = 'W1' ORDER BY TOP_DEPTH";
+    std::unique_ptr<CDynaDatabase> colleague = db_.openSecondConnection();
+    colleague->execute("INSERT INTO KV_RIDO_STARK (UWI, DS_ID, TOP_DEPTH, BASE_DEPTH, DSCRIP) VALUES "
+                       "('W1', 'RS1', 1010, 1012, 'anna sample')");
+    ReadAgain();
+    auto* tool = dynamic_cast<CRidoStarkDlg*>(OpenTool(0, At(0, 1011)));
+    ASSERT_NE(tool, nullptr);
+    ASSERT_EQ(tool->itemText(CRidoStarkDlg::IdId), "RS1");
+    const auto enter = [&](const char* id, const char* top, const char* base, const char* desc) {
+        ui_->boxes.clear();
+        Press(tool, {"New"});
+        kvtest::TypeInto(tool->item(CRidoStarkDlg::IdId), id);
+        kvtest::TypeInto(tool->item(CRidoStarkDlg::IdTop), top);
+        kvtest::TypeInto(tool->item(CRidoStarkDlg::IdBase), base);
+        kvtest::TypeInto(tool->item(CRidoStarkDlg::IdDescription), desc);
+        Press(tool, {"Save"});
+        Settle();
+        EXPECT_TRUE(ui_->boxes.empty()) << Boxes().join(" | ").toStdString();
+    };
+    enter("RS0", "1007", "1009.5", "ben sample");
+    EXPECT_EQ(Rows(kRows), (std::vector<QStringList>{{"RS0", "1007", "1009.5", "ben sample"},
+                                                      {"RS1", "1010", "1012", "anna sample"}}));
+    // The interval just added is shown: New then Save adds again.
+    ASSERT_EQ(tool->itemText(CRidoStarkDlg::IdId), "RS0");
+    enter("RS2", "1014", "1015", "third");
+    EXPECT_EQ(Rows(kRows), (std::vector<QStringList>{{"RS0", "1007", "1009.5", "ben sample"},
+                                                      {"RS1", "1010", "1012", "anna sample"},
+                                                      {"RS2", "1014", "1015", "third"}}));
+    // Delete asks, naming the interval clicked; No keeps it.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(Pane(0), Qt::LeftButton, Qt::NoModifier, At(0, 1011));
+    Settle();
+    ASSERT_EQ(tool->itemText(CRidoStarkDlg::IdId), "RS1");
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdNo};
+    Press(tool, {"Delete"});
+    Settle();
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(ui_->boxes[0].text, "Delete the Rido Stark interval RS1 (1010.00 – 1012.00)?");
+    EXPECT_EQ(Rows(kRows).size(), 3u);
 }
 
 // Every window of the table: a colleague's row above the one it shows (and a

@@ -178,9 +178,7 @@ bool CRidoStarkDlg::StoredAsRead(const QString& what) {
         core::ShowCommitError(e.text());
         return false;
     }
-    const QString name = QStringLiteral("the Rido Stark interval %1 (%2 – %3)")
-                             .arg(m_current->m_strDsId, FormatFixed(m_current->m_strTopDepth.GetValue(0.0), 2),
-                                  FormatFixed(m_current->m_strBaseDepth.GetValue(0.0), 2));
+    const QString name = CurrentName();
     const bool save = what == u"Save";
     if (stored.empty()) {
         // What the fields show stays; with no current interval a Save adds it.
@@ -263,8 +261,21 @@ bool CRidoStarkDlg::Commit(CRidoStarkData* oldRow, CRidoStarkData* newRow, const
     return true;
 }
 
-void CRidoStarkDlg::DeleteCurrent() {
-    if (!m_pBuffer || !m_current || !StoredAsRead(QStringLiteral("Delete")))
+QString CRidoStarkDlg::CurrentName() const {
+    if (!m_current)
+        return {};
+    return QStringLiteral("the Rido Stark interval %1 (%2 – %3)")
+        .arg(m_current->m_strDsId, FormatFixed(m_current->m_strTopDepth.GetValue(0.0), 2),
+             FormatFixed(m_current->m_strBaseDepth.GetValue(0.0), 2));
+}
+
+void CRidoStarkDlg::DeleteCurrent(bool ask) {
+    if (!m_pBuffer || !m_current)
+        return;
+    if (ask && ui().messageBox(QStringLiteral("Delete %1?").arg(CurrentName()), QStringLiteral("Delete Rido Stark Interval"),
+                        mb::YesNo | mb::IconQuestion | mb::DefButton2) != IdYes)
+        return;
+    if (!StoredAsRead(QStringLiteral("Delete")))
         return;
     const double top = m_current->m_strTopDepth.GetValue(0.0);
     std::unique_ptr<CRidoStarkData> old(CopyOf(*m_current, CBufferDataObject::kDeleted));
@@ -273,9 +284,12 @@ void CRidoStarkDlg::DeleteCurrent() {
 }
 
 void CRidoStarkDlg::New() {
+    // A new interval: the one shown stays as it is, and Save adds beside it.
+    m_current.reset();
     m_strId = QStringLiteral("9999");
     m_dTop = 0.0;
     m_dBase = 0.0;
     m_strDescription = QStringLiteral("desc");
     ShowFields();
+    setFocusTo(IdId);
 }

@@ -53,7 +53,8 @@ public:
     void SetDepthFromLayer(double depth, bool top);
     bool Save();
     bool Add();
-    void DeleteCurrent();
+    // Deletes the current interval, when `ask`ed after a question naming it.
+    void DeleteCurrent(bool ask = true);
     void New();
     void ShowFields();
 
@@ -64,4 +65,6 @@ private:
     // Compares the stored interval with the one read; false when it is gone or
     // the user keeps a colleague's change (then shown). `what`: the action asked about.
     bool StoredAsRead(const QString& what);
+    // "the Rido Stark interval <ID> (<top> – <base>)" of the current interval.
+    QString CurrentName() const;
 };

@@ -341,7 +341,7 @@ void CRidoStarkView::DeleteIntervalsInBand(int x, int y) {
         const Rect n = r.normalized();
         for (int row = n.top; row <= n.bottom; ++row)
             if (tool->FindIntervalAtDepth(ConvertDepth(docx::PixelToDepth(m_pDoc, row, 0.001), 0)))
-                tool->DeleteCurrent();
+                tool->DeleteCurrent(false); // asked above, once for the band
         m_intervalTracker.m_rect = Rect();
         docx::RedrawAllViews(m_pDoc);
     };

@@ -321,7 +321,7 @@ TEST_F(RidoStark, AShiftBandDeletesEachIntervalOnceOrNoneOnNo) {
     EXPECT_EQ(doc->m_pUndoRedo->UndoCount(), undo + 3);
 }
 
-TEST_F(RidoStark, NewThenSaveIsRefusedAndAValidSaveOverwritesTheCurrent) {
+TEST_F(RidoStark, NewThenSaveIsRefusedOrAddsBesideTheCurrentAndDeleteAsks) {
     addGroup();
     interval(QStringLiteral("1"), 1010, 1020);
     addLayer(75);
@@ -332,20 +332,27 @@ TEST_F(RidoStark, NewThenSaveIsRefusedAndAValidSaveOverwritesTheCurrent) {
     ASSERT_EQ(tool->CurrentIndex(), 0);
     tool->clickButton(CRidoStarkDlg::IdNew);
     EXPECT_EQ(tool->itemText(CRidoStarkDlg::IdId), QStringLiteral("9999"));
+    EXPECT_FALSE(tool->HasCurrent());
     tool->clickButton(CRidoStarkDlg::IdSave);
     ASSERT_FALSE(rui->boxes.empty());
     EXPECT_EQ(rui->boxes.back().text, QStringLiteral("Incorrect depths"));
     EXPECT_EQ(rui->boxes.back().caption, QStringLiteral("Error adding Rido Stark"));
     EXPECT_EQ(intervals(), (std::vector<QStringList>{{"1", "1010", "1020", "d"}}));
-    tool->setItemText(CRidoStarkDlg::IdTop, QStringLiteral("1012"));
-    tool->setItemText(CRidoStarkDlg::IdBase, QStringLiteral("1018"));
+    tool->setItemText(CRidoStarkDlg::IdTop, QStringLiteral("1022"));
+    tool->setItemText(CRidoStarkDlg::IdBase, QStringLiteral("1028"));
     tool->clickButton(CRidoStarkDlg::IdSave);
-    EXPECT_EQ(intervals(), (std::vector<QStringList>{{"9999", "1012", "1018", "desc"}}));
-    // Delete takes the current interval without asking.
-    const size_t asked = rui->boxes.size();
+    EXPECT_EQ(intervals(), (std::vector<QStringList>{{"1", "1010", "1020", "d"}, {"9999", "1022", "1028", "desc"}}));
+    // Delete asks, naming the interval, with No the default; No keeps it, Yes deletes it.
+    rui->boxes.clear();
+    rui->answers = {kv::IdNo, kv::IdYes};
     tool->clickButton(CRidoStarkDlg::IdDelete);
-    EXPECT_TRUE(intervals().empty());
-    EXPECT_EQ(rui->boxes.size(), asked);
+    ASSERT_EQ(rui->boxes.size(), 1u);
+    EXPECT_EQ(rui->boxes.back().text, QStringLiteral("Delete the Rido Stark interval 9999 (1022.00 – 1028.00)?"));
+    EXPECT_EQ(rui->boxes.back().style & (kv::mb::ButtonMask | kv::mb::DefButton2 | kv::mb::DefButton3),
+              kv::mb::YesNo | kv::mb::DefButton2);
+    EXPECT_EQ(intervals().size(), 2u);
+    tool->clickButton(CRidoStarkDlg::IdDelete);
+    EXPECT_EQ(intervals(), (std::vector<QStringList>{{"1", "1010", "1020", "d"}}));
 }
 
 } // namespace
