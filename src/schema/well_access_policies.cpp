@@ -37,31 +37,27 @@ QString SystemWellList() {
     return out.join(QStringLiteral(", "));
 }
 
-// Whether the login `who` may change the rows of the well `uwi` (SQL
+// Whether the connected login may change the rows of the well `uwi` (SQL
 // expressions): the owner's members every well; others no system well, and
 // the wells granted to them or PUBLIC, and a well not stored yet or stored
-// by their own transaction (they are creating it). `cached` wraps the
-// login's calls in subqueries, which the server runs once per statement.
-QString WellWrite(const QString& uwi, const QString& who, bool cached) {
-    // (An array from a subquery is wrapped, or ANY would take the subquery's rows.)
-    auto once = [&](const QString& call) {
-        return !cached                       ? call
-               : call.startsWith("kv_acl_wells") ? QStringLiteral("coalesce((SELECT %1), '{}')").arg(call)
-                                                 : QStringLiteral("(SELECT %1)").arg(call);
-    };
-    return QStringLiteral("(%1 IS NULL OR %1 = '' OR %2 OR (%1 NOT IN (%3) AND (%4 OR %1 = ANY (%5) OR "
-                          "kv_well_is_new(%1))))")
-        .arg(uwi, once(QStringLiteral("kv_acl_owner(%1)").arg(who)), SystemWellList(),
-             once(QStringLiteral("kv_acl_every(%1)").arg(who)), once(QStringLiteral("kv_acl_wells(%1)").arg(who)));
+// by their own transaction (they are creating it). `cached` makes the list
+// a subquery, which the server runs once per statement.
+QString WellWrite(const QString& uwi, bool cached) {
+    const QString list = cached ? QStringLiteral("coalesce((SELECT kv_acl_writable()), '{}')")
+                                : QStringLiteral("kv_acl_writable()");
+    return QStringLiteral("(%1 IS NULL OR %1 = '' OR %1 = ANY (%2) OR (%1 NOT IN (%3) AND kv_well_is_new(%1)))")
+        .arg(uwi, list, SystemWellList());
 }
 
-// Whether the connected login may read the rows of the well `uwi`: the
-// system wells too (every log format is read by every File > New), and a
-// well it is making (an UPDATE's new row must be readable: a UWI change).
-QString WellRead(const QString& uwi) {
-    return QStringLiteral("(%1 IS NULL OR %1 IN ('', %2) OR (SELECT kv_acl_every(current_user)) OR "
-                          "%1 = ANY (coalesce((SELECT kv_acl_wells(current_user)), '{}')) OR kv_well_is_new(%1))")
-        .arg(uwi, SystemWellList());
+// Whether the connected login may read the rows of the well `uwi`: one
+// lookup in the list of the wells it may read, made once per statement, so
+// that the server finds the rows by the table's index (the program's text
+// columns compare by an operator the server may not put before a policy).
+// The well table adds a well the login is making: an UPDATE's new row must
+// be readable (a UWI change).
+QString WellRead(const QString& uwi, bool wellTable = false) {
+    return QStringLiteral("(%1 IS NULL OR %1 = ANY (coalesce((SELECT kv_acl_readable()), '{}'))%2)")
+        .arg(uwi, wellTable ? QStringLiteral(" OR kv_well_is_new(%1)").arg(uwi) : QString());
 }
 
 struct Install {
@@ -100,22 +96,55 @@ Install MakeInstall(CDynaDatabase& db, const QStringList& present) {
     const QString uwi = ColumnType(db, WellTable(), QStringLiteral("UWI"));
     const QString logKey = ColumnType(db, logs.logTable, logs.logKey);
     // Each helper reads the list as its owner (the list's rows are not all
-    // the caller's to read) with a fixed path, and is STABLE: a statement's
-    // subquery calls it once.
-    const QString head = QStringLiteral("CREATE OR REPLACE FUNCTION %1 RETURNS %2 LANGUAGE sql STABLE SECURITY DEFINER "
-                                        "SET search_path = ") +
-                         path + QStringLiteral(" AS $kv$ %3 $kv$");
-    out.functions << head.arg(QStringLiteral("kv_acl_owner(login name)"), QStringLiteral("boolean"),
-                              QStringLiteral("SELECT coalesce((SELECT pg_has_role(login, n.nspowner, 'MEMBER') FROM "
+    // the caller's to read) with a fixed path, for the login that connected
+    // (session_user: inside them current_user is the owner), and is STABLE:
+    // a statement's subquery calls it once. They take no argument, which
+    // keeps the policies' lists usable as index conditions.
+    // (PL/pgSQL keeps each helper's plan for the session: every statement of
+    // a login calls them.)
+    const QString head = QStringLiteral("CREATE OR REPLACE FUNCTION %1 RETURNS %2 LANGUAGE plpgsql STABLE SECURITY "
+                                        "DEFINER SET search_path = ") +
+                         path + QStringLiteral(" AS $kv$ BEGIN RETURN (%3); END $kv$");
+    out.functions << head.arg(QStringLiteral("kv_acl_owner()"), QStringLiteral("boolean"),
+                              QStringLiteral("SELECT coalesce((SELECT pg_has_role(session_user, n.nspowner, 'MEMBER') FROM "
                                              "pg_namespace n WHERE n.nspname = current_schema()), false)"));
-    out.functions << head.arg(QStringLiteral("kv_acl_every(login name)"), QStringLiteral("boolean"),
-                              QStringLiteral("SELECT kv_acl_owner(login) OR EXISTS (SELECT 1 FROM %1 WHERE "
+    out.functions << head.arg(QStringLiteral("kv_acl_every()"), QStringLiteral("boolean"),
+                              QStringLiteral("SELECT kv_acl_owner() OR EXISTS (SELECT 1 FROM %1 WHERE "
                                              "ac_grantee_id = 'PUBLIC' AND ac_object_id = 'PUBLIC')")
                                   .arg(acl));
-    out.functions << head.arg(QStringLiteral("kv_acl_wells(login name)"), object + QStringLiteral(" ARRAY"),
+    out.functions << head.arg(QStringLiteral("kv_acl_wells()"), object + QStringLiteral(" ARRAY"),
                               QStringLiteral("SELECT coalesce(array_agg(DISTINCT ac_object_id), '{}') FROM %1 WHERE "
-                                             "ac_grantee_id IN ('PUBLIC', upper(login::text)::%2)")
+                                             "ac_grantee_id IN ('PUBLIC', upper(session_user::text)::%2)")
                                   .arg(acl, grantee));
+    // Every well the login may read: the granted ones (all for the owner's
+    // members and a grant of every well to PUBLIC), the system wells, no
+    // well (''), and the wells its transaction is making.
+    const QString systemWells = QStringLiteral("CAST(string_to_array('|%1', '|') AS %2 ARRAY)")
+                                    .arg(kv::SystemWells().join(u'|'), uwi);
+    out.functions << head.arg(
+        QStringLiteral("kv_acl_readable()"), uwi + QStringLiteral(" ARRAY"),
+        QStringLiteral("SELECT CASE WHEN kv_acl_every() THEN (SELECT coalesce(array_agg(uwi), '{}') FROM %1) "
+                       "ELSE CAST(kv_acl_wells() AS %2 ARRAY) END || %3 || CASE WHEN "
+                       "pg_current_xact_id_if_assigned() IS NULL THEN '{}' ELSE (SELECT coalesce(array_agg(w.uwi), "
+                       "'{}') FROM %1 w WHERE w.xmin::text::bigint >= (pg_current_xact_id_if_assigned()::text::bigint "
+                       "& 4294967295) AND pg_xact_status((((pg_current_xact_id_if_assigned()::text::bigint >> 32) << "
+                       "32) | w.xmin::text::bigint)::text::xid8) = 'in progress') END")
+            .arg(Name(WellTable()), uwi, systemWells));
+    // Every well the login may change: all for the owner's members; else no
+    // system well, and the granted ones (all with a grant of every well to PUBLIC).
+    out.functions << head.arg(
+        QStringLiteral("kv_acl_writable()"), uwi + QStringLiteral(" ARRAY"),
+        QStringLiteral("SELECT CASE WHEN kv_acl_owner() THEN (SELECT coalesce(array_agg(uwi), '{}') FROM %1) "
+                       "WHEN kv_acl_every() THEN (SELECT coalesce(array_agg(uwi), '{}') FROM %1 WHERE uwi <> ALL (%2)) "
+                       "ELSE (SELECT coalesce(array_agg(x), '{}') FROM unnest(CAST(kv_acl_wells() AS %3 ARRAY)) x "
+                       "WHERE x <> ALL (%2)) END")
+            .arg(Name(WellTable()), systemWells, uwi));
+    // Every log the login may read: the logs of those wells, and no log ('').
+    out.functions << head.arg(
+        QStringLiteral("kv_acl_logs()"), logKey + QStringLiteral(" ARRAY"),
+        QStringLiteral("SELECT coalesce((SELECT array_agg(p.%1) FROM %2 p WHERE p.%3 IS NULL OR p.%3 = ANY "
+                       "(coalesce((SELECT kv_acl_readable()), '{}'))), '{}') || CAST('' AS %4)")
+            .arg(Name(logs.logKey), Name(logs.logTable), Name(logs.wellColumn), logKey));
     // A row of the well table that this transaction made is not yet anyone's:
     // visible to it and in progress, it is its own (also from a savepoint).
     out.functions << head.arg(
@@ -125,11 +154,10 @@ Install MakeInstall(CDynaDatabase& db, const QStringList& present) {
                        "xid8) IS DISTINCT FROM 'in progress')")
             .arg(Name(WellTable())));
     // A log's rows are its primary well's; rows of no stored log are nobody's.
-    out.functions << head.arg(QStringLiteral("kv_log_writable(log %1, login name)").arg(logKey),
+    out.functions << head.arg(QStringLiteral("kv_log_writable(log %1)").arg(logKey),
                               QStringLiteral("boolean"),
                               QStringLiteral("SELECT coalesce((SELECT %1 FROM %2 p WHERE p.%3 = $1 LIMIT 1), true)")
-                                  .arg(WellWrite(QStringLiteral("p.") + Name(logs.wellColumn), QStringLiteral("login"),
-                                                 false),
+                                  .arg(WellWrite(QStringLiteral("p.") + Name(logs.wellColumn), false),
                                        Name(logs.logTable), Name(logs.logKey)));
     out.functions << QStringLiteral("CREATE OR REPLACE FUNCTION kv_acl_entries(well %1) RETURNS bigint LANGUAGE sql "
                                     "STABLE SECURITY DEFINER SET search_path = %2 AS $kv$ SELECT count(*) FROM %3 "
@@ -161,20 +189,24 @@ Install MakeInstall(CDynaDatabase& db, const QStringList& present) {
         const QString column = Name(w.table) + u'.' + Name(w.column);
         if (w.byLog)
             policies(w.table,
-                     QStringLiteral("(%1 IS NULL OR %1 = '' OR EXISTS (SELECT 1 FROM %2 kv_log WHERE kv_log.%3 = %1))")
-                         .arg(column, Name(logs.logTable), Name(logs.logKey)),
-                     QStringLiteral("(%1 IS NULL OR %1 = '' OR (SELECT kv_acl_owner(current_user)) OR "
-                                    "kv_log_writable(%1, current_user))")
+                     w.layout ? QStringLiteral("(true)")
+                              : QStringLiteral("(%1 IS NULL OR %1 = ANY (coalesce((SELECT kv_acl_logs()), '{}')))")
+                                    .arg(column),
+                     QStringLiteral("(%1 IS NULL OR %1 = '' OR (SELECT kv_acl_owner()) OR "
+                                    "kv_log_writable(%1))")
                          .arg(column));
         else
-            policies(w.table, WellRead(column), WellWrite(column, QStringLiteral("current_user"), true));
+            policies(w.table,
+                     w.layout ? QStringLiteral("(true)")
+                              : WellRead(column, w.table.compare(WellTable(), Qt::CaseInsensitive) == 0),
+                     WellWrite(column, true));
     }
     // The list itself: a login reads its own entries and those of the wells
     // it may read; only the owner's members change it.
     policies(AclTable(),
              QStringLiteral("(ac_grantee_id IN ('PUBLIC', upper(current_user::text)::%1) OR %2)")
                  .arg(grantee, WellRead(QStringLiteral("ac_object_id"))),
-             QStringLiteral("((SELECT kv_acl_owner(current_user)))"));
+             QStringLiteral("((SELECT kv_acl_owner()))"));
     return out;
 }
 
@@ -211,6 +243,7 @@ const std::vector<WellAccessTable>& WellAccessTables() {
                 if (desc.primaryKey.contains(column, Qt::CaseInsensitive)) {
                     t.column = column;
                     t.byLog = true;
+                    t.layout = true;
                     break;
                 }
             if (t.column.isEmpty())
@@ -219,8 +252,14 @@ const std::vector<WellAccessTable>& WellAccessTables() {
                         t.column = c.name;
                         break;
                     }
-            if (t.column.isEmpty() && logs.isLogTable(desc.name))
+            // The well's own row is read as its logs' rows are: a log of a
+            // well the login may not see opens (empty) from it.
+            if (desc.name.compare(WellTable(), Qt::CaseInsensitive) == 0)
+                t.layout = true;
+            if (t.column.isEmpty() && logs.isLogTable(desc.name)) {
                 t.column = logs.wellColumn;
+                t.layout = true;
+            }
             if (t.column.isEmpty()) {
                 const QStringList byLog = logs.logColumnsOf(desc.name);
                 if (!byLog.isEmpty()) {
@@ -246,7 +285,7 @@ bool InstallWellAccessPolicies(CDynaDatabase& db) {
         return false;
     const Install install = MakeInstall(db, present);
     const QString functions = Stamp(install.functions), policies = Stamp(install.policies);
-    const QString ownerFn = QStringLiteral("kv_acl_owner(name)"), everyFn = QStringLiteral("kv_acl_every(name)");
+    const QString ownerFn = QStringLiteral("kv_acl_owner()"), everyFn = QStringLiteral("kv_acl_every()");
     const bool functionsCurrent = StoredStamp(db, ownerFn) == functions;
     const bool policiesCurrent = StoredStamp(db, everyFn) == policies;
     if (functionsCurrent && policiesCurrent)

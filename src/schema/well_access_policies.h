@@ -20,6 +20,10 @@ struct WellAccessTable {
     QString table;
     QString column; // the column naming the well, or the log when byLog
     bool byLog = false;
+    // A log's own row or its layout (the log names it by its key): readable
+    // by every login, as a log of a well it may not see opens empty with a
+    // note saying why; changed only as the log's well allows.
+    bool layout = false;
 };
 
 // Every registered table whose rows belong to a well, from the registry: a

@@ -155,7 +155,9 @@ TEST_F(WellAccessPolicies, EveryTableOfAWellKeepsAnotherWellsRowsFromALoginOnPla
         // The well's own row is its key: a second one is refused whoever asks.
         const bool keyed = is(t, wells);
         const QString a = Key(t, "WA"), b = Key(t, "WB");
-        EXPECT_EQ(Count(db, t, b), 0);
+        // A log's row and layout are read by every login (its log opens
+        // empty with a note); they are changed only as the well allows.
+        EXPECT_EQ(Count(db, t, b), t.layout ? 1 : 0);
         EXPECT_EQ(Touch(db, t, b), 0);
         EXPECT_EQ(Remove(db, t, b), 0);
         if (!keyed)
@@ -182,7 +184,7 @@ TEST_F(WellAccessPolicies, EveryTableOfAWellKeepsAnotherWellsRowsFromALoginOnPla
     tdb->execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_GRANTEE_ID = 'PUBLIC'");
     for (const WellAccessTable& t : tables) {
         SCOPED_TRACE(t.table.toStdString());
-        EXPECT_EQ(Count(db, t, Key(t, "WB")), 0);
+        EXPECT_EQ(Count(db, t, Key(t, "WB")), t.layout ? rowsOfB[t.table] : 0);
         EXPECT_EQ(Touch(db, t, Key(t, "WB")), 0);
         if (!is(t, wells))
             EXPECT_TRUE(InsertRefused(db, t, Key(t, "WB"), "WB", 4));
@@ -197,7 +199,8 @@ TEST_F(WellAccessPolicies, EveryTableOfAWellKeepsAnotherWellsRowsFromALoginOnPla
     TestRole boss(tdb, "aclboss", TestRole::Kind::Member);
     tdb->execute("GRANT " + qEnvironmentVariable("KV_PG_USER") + " TO " + boss.user());
     for (const WellAccessTable& t : tables) {
-        EXPECT_EQ(Count(db, t, Key(t, "WB")), 0) << t.table.toStdString();
+        EXPECT_EQ(Count(db, t, Key(t, "WB")), t.layout ? rowsOfB[t.table] : 0) << t.table.toStdString();
+        EXPECT_EQ(Touch(db, t, Key(t, "WB")), 0) << t.table.toStdString();
         EXPECT_EQ(Touch(tdb.db(), t, Key(t, "WB")), rowsOfB[t.table]) << t.table.toStdString();
         EXPECT_EQ(Touch(boss.db(), t, Key(t, "WB")), rowsOfB[t.table]) << t.table.toStdString();
     }
@@ -232,7 +235,8 @@ TEST_F(WellAccessPolicies, ALoginMakesAWellAndItsLogInOneTransactionAndThenWaits
     db.commit();
     EXPECT_EQ(tdb->selectTexts("SELECT COUNT(*) FROM KV_LOG_CONFIGURATION WHERE PRJ_ID = 'LN'").at(0).value(0), "1");
     // Made, it is the owner's to grant: not the maker's to read or change.
-    EXPECT_TRUE(db.selectTexts("SELECT UWI FROM KV_WELL WHERE UWI = 'WN'").empty());
+    EXPECT_TRUE(db.selectTexts("SELECT UWI FROM KV_LITH_INTERVAL WHERE UWI = 'WN'").empty());
+    EXPECT_EQ(db.execute("UPDATE KV_WELL SET WELL_NAME = 'Mine' WHERE UWI = 'WN'"), 0);
     EXPECT_THROW(db.execute("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES ('WN', 'LN', 2, "
                             "3)"),
                  kv::DbError);
