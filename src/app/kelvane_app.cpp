@@ -40,6 +40,7 @@
 #include "platform/profile.h"
 #include "platform/sql_text.h"
 #include "schema/access_sets.h"
+#include "schema/well_access_policies.h"
 #include "schema/database_setup.h"
 #include "schema/project_sets.h"
 #include "schema/uwi_tables.h"
@@ -296,10 +297,25 @@ namespace {
 // goes into *error, and is told in words when asked to.
 bool MayChangeWell(CDynaDatabase* db, const QString& user, const WellWriteQuestion& question, QString* error) {
     const QString& uwi = question.uwi;
-    if (!db || !db->isOpen() || uwi.isEmpty())
+    if (!db || !db->isOpen() || (uwi.isEmpty() && !question.everyWell))
         return true;
     QString text;
     try {
+        if (question.everyWell) {
+            // A dictionary change that reaches every log and bed: the owner's,
+            // as the log formats and the access list are.
+            const AccessAuthority authority = QueryAccessAuthority(*db);
+            if (authority.allowed)
+                return true;
+            text = QStringLiteral("%1: it changes the logs and beds of every well, also of wells you (%2) may not "
+                                  "change. Only the owner of the database schema (%3) may make it.")
+                       .arg(question.why, user.toUpper(), authority.owner);
+            if (error)
+                *error = text;
+            if (question.tell)
+                kv::ui().messageBox(text, QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
+            return false;
+        }
         // The log formats every File > New copies are the team's: their
         // owner's to change, as the access list is.
         if (kv::IsSystemWell(uwi)) {
@@ -312,7 +328,8 @@ bool MayChangeWell(CDynaDatabase* db, const QString& user, const WellWriteQuesti
         } else {
             if (kv::MayOpenWell(db, user, uwi))
                 return true;
-            if (db->selectTexts(QStringLiteral("SELECT UWI FROM KV_WELL WHERE UWI = ?"), {uwi}).empty())
+            // Also a well the server keeps from this login is stored.
+            if (!kv::WellStored(*db, uwi))
                 return true;
             text = kv::NoWellAccessText(db, user, uwi, question.why);
         }

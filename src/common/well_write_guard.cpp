@@ -1,5 +1,6 @@
 #include "common/well_write_guard.h"
 
+#include "common/dyna_database.h"
 #include "platform/db_error.h"
 
 #include <QHash>
@@ -75,7 +76,7 @@ bool HasWellWriteGuard() {
 
 bool MayWriteWell(CDynaDatabase* db, const WellWriteQuestion& question, QString* error) {
     const WellWriteGuard& g = Guard();
-    return question.uwi.isEmpty() || !g || g(db, question, error);
+    return (question.uwi.isEmpty() && !question.everyWell) || !g || g(db, question, error);
 }
 
 bool MayWriteWell(CDynaDatabase* db, const QString& uwi, QString* error) {
@@ -86,6 +87,29 @@ void RequireWellWrite(CDynaDatabase* db, const QString& uwi) {
     QString error;
     if (!MayWriteWell(db, WellWriteQuestion{.uwi = uwi, .tell = false}, &error))
         throw kv::DbError(error, QString());
+}
+
+void RequireEveryWellWrite(CDynaDatabase* db, const QString& why) {
+    QString error;
+    if (!MayWriteWell(db, WellWriteQuestion{.why = why, .tell = false, .everyWell = true}, &error))
+        throw kv::DbError(error, QString());
+}
+
+bool MayChangeLayout(CDynaDatabase* db, const QString& logUwi) {
+    if (!db || !db->isOpen())
+        return false;
+    try {
+        if (db->engine() == kv::DbEngine::PostgreSQL) {
+            const auto rows = db->selectTexts(QStringLiteral(
+                "SELECT CASE WHEN has_table_privilege(to_regclass('kv_log_layer'), 'UPDATE') AND "
+                "has_table_privilege(to_regclass('kv_log_track'), 'UPDATE') THEN 1 ELSE 0 END"));
+            if (rows.empty() || rows.front().value(0) != QLatin1String("1"))
+                return false;
+        }
+        return MayWriteWell(db, WellWriteQuestion{.uwi = logUwi, .tell = false});
+    } catch (const kv::DbError&) {
+        return false;
+    }
 }
 
 QStringList WellsOfStatement(const QString& sql, const QVariantList& params) {

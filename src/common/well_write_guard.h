@@ -26,6 +26,10 @@ struct WellWriteQuestion {
     QString why = QStringLiteral("Not saved");
     // Whether the guard tells the refusal itself (false: the caller does).
     bool tell = true;
+    // A change of the team's dictionary that reaches the rows of every well
+    // (a fill group deleted, a fill renamed in every bed): no UWI is named,
+    // and only a login that may change every well may make it.
+    bool everyWell = false;
 };
 
 using WellWriteGuard = std::function<bool(CDynaDatabase* db, const WellWriteQuestion& question, QString* error)>;
@@ -36,6 +40,13 @@ bool MayWriteWell(CDynaDatabase* db, const WellWriteQuestion& question, QString*
 // Throws a kv::DbError with the refusal in words when the guard refuses;
 // nothing is told (the caller reports the error).
 void RequireWellWrite(CDynaDatabase* db, const QString& uwi);
+// The same for a change that reaches every well (WellWriteQuestion::everyWell).
+void RequireEveryWellWrite(CDynaDatabase* db, const QString& why);
+
+// Whether the connected login may change the layout of a log of the well
+// `logUwi` (its rights on the layout tables, and the guard, asked quietly).
+// A login's own view state, such as the layer it picks, is stored only then.
+bool MayChangeLayout(CDynaDatabase* db, const QString& logUwi);
 
 // The wells a changing statement names by its UWI column: `UWI = ?` or
 // `UWI = 'text'` anywhere in it, and the UWI of an INSERT's column list with

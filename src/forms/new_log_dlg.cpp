@@ -1,4 +1,6 @@
 #include "forms/new_log_dlg.h"
+#include "schema/access_sets.h"
+#include "schema/well_access_policies.h"
 
 #include "common/well_write_guard.h"
 
@@ -251,9 +253,16 @@ void CNewLogDlg::OnCreateLog() {
 
         WaitCursor wait;
         // Whether the UWI is taken, also by a well this login may not read.
-        const bool exists = kv::WellExists(m_pDatabase, m_strUWI);
-        // A log on a well the user may not see would write its layout onto
-        // that well: refused before anything is written.
+        const bool exists = kv::WellStored(*m_pDatabase, m_strUWI);
+        // A well the login may not see is not confirmed to it: its UWI is
+        // one that cannot be used, nothing more.
+        if (exists && !kv::MayReadWell(m_pDatabase, m_strUWI)) {
+            SystemBox(kv::UnusableUwiText(QStringLiteral("The log %1 is not created").arg(m_strName)),
+                      QStringLiteral("System Message"), kv::mb::IconError);
+            return;
+        }
+        // A log on a well the user may not change would write its layout
+        // onto that well: refused before anything is written.
         if (exists && !MayWriteWell(m_pDatabase, WellWriteQuestion{.uwi = m_strUWI,
                                                                    .why = QStringLiteral("The log %1 is not created")
                                                                               .arg(m_strName)}))

@@ -10,6 +10,7 @@
 #include "platform/db_error.h"
 #include "platform/sql_text.h"
 #include "schema/access_sets.h"
+#include "schema/well_access_policies.h"
 #include "schema/well_sets.h"
 
 #include <QGuiApplication>
@@ -193,6 +194,8 @@ bool RevokePairs(CDynaDatabase* db, const std::vector<std::pair<QString, QString
     WaitCursor wait;
     const bool own = db->BeginTrans();
     try {
+        // The server holds what the list says (the tables of a newer program too).
+        InstallWellAccessPolicies(*db);
         for (const auto& [grantee, uwi] : pairs)
             db->execute(QStringLiteral("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_GRANTEE_ID = ? "
                                        "AND AC_OBJECT_ID = ?"),
@@ -413,6 +416,7 @@ void CGrantAccessDlg::OnGrantAccess() {
     // transaction usable after it.
     const bool savepoints = db->inTransaction();
     try {
+        InstallWellAccessPolicies(*db);
         CAccessCtlListSet set(db);
         set.m_filter = QStringLiteral("AC_GRANTEE_ID = ''");
         set.Open(CDynaRecordset::dynaset);

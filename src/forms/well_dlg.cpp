@@ -15,6 +15,7 @@
 #include "common/well_write_guard.h"
 #include "schema/access_sets.h"
 #include "schema/uwi_tables.h"
+#include "schema/well_access_policies.h"
 #include "platform/sql_text.h"
 
 #include <QKeyEvent>
@@ -436,6 +437,13 @@ bool CWellDlg::ValidateRecord() {
     // a stored well is written only while the user may still see it.
     if (m_set.IsEditing() && !MayWriteWell(m_set.GetDatabase(), m_set.m_strStoredUWI))
         return false;
+    // A new well under the UWI of one the login may not see: told as any
+    // UWI that cannot be used, without confirming the hidden well.
+    if ((m_nEditState == StateAdding || m_set.IsAdding()) && m_set.GetDatabase() &&
+        kv::WellStored(*m_set.GetDatabase(), m_set.m_UWI) && !kv::MayReadWell(m_set.GetDatabase(), m_set.m_UWI)) {
+        info(kv::UnusableUwiText(QStringLiteral("Not saved")), QStringLiteral("System Message"), kv::mb::IconError);
+        return false;
+    }
     const QString expected = m_strUnits == QLatin1String("M")   ? QStringLiteral("Metric")
                              : m_strUnits == QLatin1String("I") ? QStringLiteral("Imperial")
                                                                 : QString();

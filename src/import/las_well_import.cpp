@@ -15,6 +15,7 @@
 #include "platform/db_error.h"
 #include "platform/interaction.h"
 #include "schema/access_sets.h"
+#include "schema/well_access_policies.h"
 #include "schema/well_sets.h"
 
 #include <QFileInfo>
@@ -322,7 +323,7 @@ bool CLasWellImport::ResolveWell(const QString& wanted, const QString& userId, Q
         // This program connects on its own and may be started with any well:
         // the access list is read here too, before anything is asked or stored,
         // and a well the user may not read is refused by name.
-        if (!userId.isEmpty() && !kv::MayOpenWell(m_pDatabase, userId, uwi) && kv::WellExists(m_pDatabase, uwi)) {
+        if (!userId.isEmpty() && !kv::MayOpenWell(m_pDatabase, userId, uwi) && kv::WellStored(*m_pDatabase, uwi)) {
             result.message = kv::NoWellAccessText(m_pDatabase, userId, uwi, QStringLiteral("The LAS file cannot be imported"));
             return false;
         }

@@ -921,9 +921,9 @@ bool CLayerView::SetDepthOffset(double value) {
     return true;
 }
 
-bool CLayerView::SetDisplay(bool visible) {
+bool CLayerView::SetDisplay(bool visible, bool store) {
     const QString text = visible ? QStringLiteral("Y") : QStringLiteral("N");
-    if (!UpdateLayerColumn(QStringLiteral("DISPLAY"), sqlQuote(text)))
+    if (store && !UpdateLayerColumn(QStringLiteral("DISPLAY"), sqlQuote(text)))
         return false;
     m_bVisible = visible;
     // The row copy follows, so the next refresh keeps the choice.

@@ -289,7 +289,10 @@ public:
     bool CanEdit(bool anyDepthMode);
     bool SetDepthOffset(double value);
     // False when the database refused (the shown state is then unchanged).
-    bool SetDisplay(bool visible);
+    // Shows or hides the layer and stores it in the shared layout; with
+    // `store` false (a login's own view, where it may not change the layout)
+    // only this window's drawing follows.
+    bool SetDisplay(bool visible, bool store = true);
     bool ToggleDisplay() { return SetDisplay(!m_bVisible); }
     void SetActive(bool active) { m_bActive = active; }
     void SetActiveFlag(bool active) { m_bActive = active; }

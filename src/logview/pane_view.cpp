@@ -7,6 +7,7 @@
 #include "app/app_settings.h"
 #include "common/depth_edit_tool.h"
 #include "common/sibling_launcher.h"
+#include "common/well_write_guard.h"
 #include "schema/well_sets.h"
 #include "common/device_units.h"
 #include "common/drawing_helpers.h"
@@ -926,14 +927,18 @@ void CPaneView::OnActiveLayerChange(int index) {
         m_pActiveLayer->SetActiveFlag(false);
     m_pActiveLayer = m_layers[std::size_t(index)].get();
     m_pActiveLayer->SetActiveFlag(true);
-    m_pActiveLayer->SetDisplay(true);
+    // Which layer is picked is the login's own view: it goes into the shared
+    // layout only where the login may change that layout, and never with a box.
+    CDynaDatabase* db = docx::Database(m_pDoc);
+    const bool store = db && MayChangeLayout(db, docx::PrimaryUwi(m_pDoc));
+    m_pActiveLayer->SetDisplay(true, store);
     m_pActiveLayer->OnLayerActivated();
     if (ISelectionBar* bar = selectionBar(m_pDoc)) {
         bar->RemoveItem(SelectionBarId::kLayerName, index);
         bar->InsertItem(SelectionBarId::kLayerName, index, m_pActiveLayer->GetComboText());
         bar->SetCurrentIndex(SelectionBarId::kLayerName, index);
     }
-    if (CDynaDatabase* db = docx::Database(m_pDoc)) {
+    if (store) {
         try {
             db->execute(QStringLiteral("UPDATE KV_LOG_TRACK SET ACTIVE_LAYER_ID = %1 WHERE PRJ_ID = %2 "
                                        "AND LOG_CONFIG_ID = %3 AND ID = %4")

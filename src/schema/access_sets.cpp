@@ -109,6 +109,10 @@ QString NoWellAccessText(CDynaDatabase* db, const QString& userId, const QString
         .arg(why, userId.toUpper(), uwi, who);
 }
 
+QString UnusableUwiText(const QString& why) {
+    return QStringLiteral("%1: that UWI cannot be used. Type another UWI, or pick a well from the Well List.").arg(why);
+}
+
 bool MayReadWellOrSay(CDynaDatabase* db, const QString& uwi, const QString& why, QString* error) {
     if (MayReadWell(db, uwi))
         return true;

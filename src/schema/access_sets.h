@@ -66,6 +66,10 @@ bool MayOpenWell(CDynaDatabase* db, const QString& userId, const QString& uwi);
 // named "the owner of the database".
 QString NoWellAccessText(CDynaDatabase* db, const QString& userId, const QString& uwi,
                          const QString& why);
+// What a login is told of a UWI it may not use for a new well or log: the
+// same whether a well it may not see holds the UWI or the UWI is unusable
+// otherwise, so that no message confirms a hidden well. `why` opens the text.
+QString UnusableUwiText(const QString& why);
 // Whether the connection's login may read a well (kv::MayReadWell); when not,
 // *error gets the refusal in words (NoWellAccessText, opened by `why`).
 // Throws kv::DbError.

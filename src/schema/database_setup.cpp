@@ -2,6 +2,7 @@
 
 #include "common/connect_errors.h"
 #include "schema/schema_registry.h"
+#include "schema/well_access_policies.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ QString UnitsOption(const QString& value) {
     return QString();
 }
 
-QStringList SetUpDatabase(CDynaDatabase& db, const QDir& seedDir, const QString& units) {
+QStringList SetUpDatabase(CDynaDatabase& db, const QDir& seedDir, const QString& units, bool* accessRulesChanged) {
     const bool pg = db.engine() == kv::DbEngine::PostgreSQL;
     const bool tx = db.canTransact() && !db.inTransaction();
     if (tx)
@@ -89,6 +90,10 @@ QStringList SetUpDatabase(CDynaDatabase& db, const QDir& seedDir, const QString&
         // The installation's units are chosen once, with its first set-up.
         if (!units.isEmpty() && created.contains(QStringLiteral("KV_SYSTEM_SETUP"), Qt::CaseInsensitive))
             db.execute(QStringLiteral("UPDATE KV_SYSTEM_SETUP SET MEASURE_UNITS = ?"), {units});
+        // The server holds the access list on every table of a well, the new ones too.
+        const bool rules = pg && InstallWellAccessPolicies(db);
+        if (accessRulesChanged)
+            *accessRulesChanged = rules;
         if (tx)
             db.commit();
         return created;
@@ -120,15 +125,25 @@ QStringList SetUpSharedDatabase(const QString& dsn, const QString& user, const Q
     if (!rights.isEmpty())
         throw kv::DbError(rights, QStringLiteral("42501"));
     const qsizetype before = db.tableNames().size();
-    const QStringList created = SetUpDatabase(db, seedDir, units);
+    bool rules = false;
+    const QStringList created = SetUpDatabase(db, seedDir, units, &rules);
     const QString where = QStringLiteral("%1 (%2)").arg(
         dsn, db.selectTexts(QStringLiteral("SELECT current_database() || '.' || current_schema()")).at(0).value(0));
     db.close();
-    if (created.isEmpty())
+    const QString held = QStringLiteral("The server now holds the access list to wells on every table of a well "
+                                        "(for every program and SQL tool).");
+    if (created.isEmpty() && !rules)
         return {QStringLiteral("Database %1 is up to date.").arg(where)};
+    if (created.isEmpty())
+        return {QStringLiteral("Database %1: its tables were up to date.").arg(where), held};
+    QStringList report;
     if (before == 0)
-        return {QStringLiteral("Database %1 set up with %2 tables.").arg(where).arg(created.size())};
-    return {QStringLiteral("Database %1: added %2.").arg(where, created.join(QStringLiteral(", ")))};
+        report << QStringLiteral("Database %1 set up with %2 tables.").arg(where).arg(created.size());
+    else
+        report << QStringLiteral("Database %1: added %2.").arg(where, created.join(QStringLiteral(", ")));
+    if (rules)
+        report << held;
+    return report;
 }
 
 QStringList MissingProgramTables(CDynaDatabase& db) {

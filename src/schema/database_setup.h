@@ -15,8 +15,11 @@
 // rows (CreateMissingTables) and the template rows an older database lacks
 // (AddMissingTemplateRows). A failure anywhere leaves the database as it was.
 // A new database keeps its depths in `units` ("M" metric, "I" imperial; empty:
-// the seed's, metric). Returns the names of the tables created. Throws kv::DbError.
-QStringList SetUpDatabase(CDynaDatabase& db, const QDir& seedDir, const QString& units = QString());
+// the seed's, metric). On PostgreSQL the server is then made to hold the
+// access list (InstallWellAccessPolicies); *accessRulesChanged tells whether
+// that changed anything. Returns the names of the tables created. Throws kv::DbError.
+QStringList SetUpDatabase(CDynaDatabase& db, const QDir& seedDir, const QString& units = QString(),
+                          bool* accessRulesChanged = nullptr);
 
 // korvelan-setup --dsn: connects to an existing data source as `user`, checks
 // that it is PostgreSQL and sets it up (SetUpDatabase). The password is only

@@ -2,7 +2,10 @@
 
 #include "common/db_transaction.h"
 #include "platform/sql_text.h"
+#include "platform/db_error.h"
+#include "schema/access_sets.h"
 #include "schema/schema_registry.h"
+#include "schema/well_access_policies.h"
 
 #include <QLocale>
 
@@ -75,8 +78,38 @@ const std::vector<UwiColumn>& UwiReferenceColumns() { return Columns().reference
 
 const LogKeyedTables& RegisteredLogTables() { return Columns().logs; }
 
+namespace {
+// The access list names a well by its UWI: its entries move with it, else its
+// grantees would lose the well and a well made later under the old UWI would
+// be open to them. Only a login that may change the list moves them; another
+// is refused while the list has entries of the well.
+void MoveAccessEntries(CDynaDatabase& db, const QStringList& present, const QString& oldUwi, const QString& newUwi) {
+    const QString acl = CAccessCtlListSet(nullptr).DescribeTable().name;
+    if (!present.contains(acl, Qt::CaseInsensitive))
+        return;
+    const long long entries = kv::AccessEntriesOfWell(db, oldUwi);
+    if (entries == 0)
+        return;
+    const AccessAuthority authority = QueryAccessAuthority(db);
+    if (!authority.allowed)
+        throw kv::DbError(QStringLiteral("The UWI was not changed: the access list grants the well %1 by its UWI "
+                                         "(%2 entr%3), and only the owner of the database schema (%4) may change the "
+                                         "list. The owner can change the UWI.")
+                              .arg(oldUwi)
+                              .arg(entries)
+                              .arg(entries == 1 ? QStringLiteral("y") : QStringLiteral("ies"), authority.owner),
+                          QStringLiteral("42501"));
+    // Entries left under the new UWI were for no stored well: they do not
+    // open the renamed one to anybody.
+    db.execute(QStringLiteral("DELETE FROM ") + acl + QStringLiteral(" WHERE AC_OBJECT_ID = ?"), {newUwi});
+    db.execute(QStringLiteral("UPDATE ") + acl + QStringLiteral(" SET AC_OBJECT_ID = ? WHERE AC_OBJECT_ID = ?"),
+               {newUwi, oldUwi});
+}
+} // namespace
+
 void MoveUwiRows(CDynaDatabase& db, const QString& oldUwi, const QString& newUwi) {
     const QStringList present = db.tableNames();
+    MoveAccessEntries(db, present, oldUwi, newUwi);
     auto move = [&](const QString& table, const QString& column) {
         if (!present.contains(table, Qt::CaseInsensitive))
             return;

@@ -31,7 +31,9 @@ const std::vector<UwiColumn>& UwiKeyedTables();
 const std::vector<UwiColumn>& UwiReferenceColumns();
 
 // Gives every row of well `oldUwi` in the UWI-keyed tables the UWI `newUwi`,
-// and points the references at it, in the registry's order: a parent's key
+// and points the references and the access list's entries at it (refused,
+// before anything moves, to a login that may not change the list while it
+// has entries of the well), in the registry's order: a parent's key
 // moves before its children's, whose foreign keys follow it by their cascades.
 // Tables the database lacks are passed over. Runs on the caller's connection
 // without a transaction of its own (the caller holds one: a failure part way

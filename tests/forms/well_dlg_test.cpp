@@ -156,6 +156,37 @@ TEST_F(WellDialog, NewWellTakesTheUnitDefaults) {
     }
 }
 
+// Edit > Well... > New with the UWI of a well the login may not see: told as
+// any UWI that cannot be used, so that nothing confirms the hidden well, and
+// nothing is written.
+TEST_F(WellDialog, ANewWellUnderTheUwiOfAHiddenWellIsToldAsAnUnusableUwi) {
+    CAccessCtlListSet list(&tdb.db());
+    tdb.createTable(list);
+    kvtest::TestRole geo(tdb, "geo", kvtest::TestRole::Kind::Member);
+    W dlg;
+    dlg.m_set.setConnection(&geo.db());
+    dlg.m_set.m_UWI = "NONE";
+    dlg.m_strUnits = "M";
+    dlg.show();
+    ASSERT_EQ(dlg.m_nEditState, P::StateAdding);
+    modal.onUwi = [](CUWIFormatDlg& d) {
+        d.setItemText(CUWIFormatDlg::IdName, "W1");
+        d.clickButton(kv::IdOk);
+    };
+    dlg.clickButton(W::IdUwiButton);
+    dlg.setItemText(W::IdName, "Mine");
+    ui->boxes.clear();
+    dlg.clickButton(P::ID_FILE_SAVE);
+    QStringList said;
+    for (const auto& b : ui->boxes)
+        said << b.text;
+    EXPECT_TRUE(said.contains("Not saved: that UWI cannot be used. Type another UWI, or pick a well from the Well "
+                              "List."))
+        << said.join(" | ").toStdString();
+    EXPECT_FALSE(said.join(" ").contains("access")) << said.join(" | ").toStdString();
+    EXPECT_EQ(column("WELL_NAME", "W1"), "Alpha");
+}
+
 // "Faulted" and "Deviated" hold Y or N: a click ticks the box, the next one clears it.
 TEST_F(WellDialog, TheYesNoBoxesHaveTwoStates) {
     W dlg;
@@ -557,6 +588,25 @@ TEST_F(WellUwiMove, SaveMovesProjectsAndFoldersTogether) {
         told = told || (b.text.startsWith("You have changed the UWI identifying your well.") &&
                         b.caption == "System Informaion");
     EXPECT_TRUE(told);
+}
+
+// The access list names the well by its UWI: a UWI change in the form takes
+// the well's entries along, so that its grantees keep it and a well made
+// later under the old UWI is open to nobody.
+TEST_F(WellUwiMove, TheGranteesKeepTheWellUnderItsNewUwi) {
+    CAccessCtlListSet list(&tdb.db());
+    tdb.createTable(list);
+    tdb->execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES ('ANNA', 'W1'), "
+                 "('CARL', 'W1'), ('CARL', 'W2')");
+    W dlg;
+    open(dlg, "W1");
+    changeAndSave(dlg, "W1 NEW");
+    EXPECT_EQ(column("WELL_NAME", "W1 NEW"), "Alpha");
+    QStringList entries;
+    for (const QStringList& r : tdb->selectTexts("SELECT AC_GRANTEE_ID, AC_OBJECT_ID FROM KV_ACCESS_CONTROL_LIST "
+                                                  "ORDER BY AC_OBJECT_ID, AC_GRANTEE_ID"))
+        entries << r.join('/');
+    EXPECT_EQ(entries, QStringList({"ANNA/W1 NEW", "CARL/W1 NEW", "CARL/W2"}));
 }
 
 TEST_F(WellUwiMove, AFailedRenameChangesNothing) {

@@ -18,6 +18,7 @@
 #include "forms/project_dlg.h"
 #include "common/date_format.h"
 #include "import/core_imports.h"
+#include "layers/fills/fill_groups.h"
 #include "layers/lithology/lith_maintenance.h"
 #include "layers/welldata/range_data_list.h"
 #include "layers/welldata/welldata_forms.h"
@@ -1095,7 +1096,9 @@ TEST_F(TeamAccess, EveryWritePathOnAWellTakenAwayWritesNothingAndSaysWhy) {
         {"Lithology Integrity Fix", [&] { return kv::lithology::CheckIntervals(ben, "W1", true).dbError; }},
         {"Delete Log Interval", [&] {
              QString error;
-             kv::lithology::DeleteLogIntervals(ben, "W1", kv::lithology::ListLogIntervals(ben, "W1"), nullptr, &error);
+             // The intervals as listed before the revoke (the server now hides them from ben).
+             kv::lithology::DeleteLogIntervals(ben, "W1", kv::lithology::ListLogIntervals(&db_.db(), "W1"), nullptr,
+                                               &error);
              return error;
          }},
     };
@@ -1125,10 +1128,87 @@ TEST_F(TeamAccess, FileNewOnAWellNotGrantedWritesNothing) {
     ui_->boxes.clear();
     NewLog(main_, "W1", "Anna log on W1", "SYSTEM", 1650);
     EXPECT_EQ(rows(), before);
-    EXPECT_TRUE(Boxes().contains("The log Anna log on W1 is not created: you (" + role_->grantee() +
-                                 ") have no access to the well W1. " + GrantWords()))
+    // Told as any UWI that cannot be used: nothing confirms the hidden well.
+    EXPECT_TRUE(Boxes().contains("The log Anna log on W1 is not created: that UWI cannot be used. Type another UWI, "
+                                 "or pick a well from the Well List."))
         << Boxes().join(" | ").toStdString();
     EXPECT_FALSE(Boxes().join(" ").contains("existing well")) << Boxes().join(" | ").toStdString();
+    EXPECT_FALSE(Boxes().join(" ").contains("access")) << Boxes().join(" | ").toStdString();
+}
+
+// Deleting a fill group and renaming a fill change layers and beds of every
+// well, yet their statements name none: the door asks whether the login may
+// change every well, and refuses a login that may only read before anything
+// reaches the server. (The owner's are the team's dictionary changes.)
+TEST_F(TeamAccess, AFillGroupDeleteOrFillRenameIsRefusedToALoginThatMayOnlyRead) {
+    if (!db_.isPostgres())
+        GTEST_SKIP() << "SQLite has no logins: the access list is advisory";
+    CreateTables();
+    kvtest::SeedLog(db_.db(), "LOG1", "W1", false, {{"T1", 1.5, "Y"}});
+    db_->execute("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO, DISPLAY, "
+                 "LITHO_FACIES_ID) VALUES ('LOG1', 'C1', 'T1', 'L1', 12, 1, 'Y', 'GRP')");
+    db_->execute("INSERT INTO KV_FACIES_FILL_TYPES (GROUP_ID, FILL_ID, LONG_NAME, TYPE) VALUES ('GRP', 'F1', 'Fill one', "
+                 "'Facies')");
+    db_->execute("INSERT INTO KV_GENERIC_CATEGORY (UWI, GROUP_ID, FILL_ID, TOP_DEPTH, BASE_DEPTH) VALUES ('W1', 'GRP', "
+                 "'F1', 1, 2)");
+    role_ = std::make_unique<TestRole>(db_, "reader", TestRole::Kind::ReadOnly);
+    Grant(role_->grantee(), "W1");
+    ASSERT_NE(StartAs("reader"), nullptr);
+    const QString why = "it changes the logs and beds of every well, also of wells you (" + role_->grantee() +
+                        ") may not change. Only the owner of the database schema (" +
+                        qEnvironmentVariable("KV_PG_USER") + ") may make it.";
+    const auto error = kv::fills::DeleteFillGroup(role_->db(), "GRP");
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->startsWith("The fill group GRP is not deleted: " + why)) << error->toStdString();
+    try {
+        kv::fills::RenameStoredFillId(role_->db(), "GRP", "F1", "F2", true);
+        ADD_FAILURE() << "renamed";
+    } catch (const kv::DbError& e) {
+        EXPECT_TRUE(e.text().startsWith("The fill F1 is not renamed in the beds: " + why)) << e.text().toStdString();
+    }
+    EXPECT_EQ(db_->selectTexts("SELECT LITHO_FACIES_ID FROM KV_LOG_LAYER WHERE ID = 'L1'").at(0).at(0), "GRP");
+    EXPECT_EQ(db_->selectTexts("SELECT FILL_ID FROM KV_GENERIC_CATEGORY WHERE UWI = 'W1'").at(0).at(0), "F1");
+    EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_FACIES_FILL_TYPES WHERE GROUP_ID = 'GRP'").at(0).at(0), "1");
+}
+
+// A login that may only read picks a layer in a track's layer list: the
+// layer shows in its window, nothing goes into the layout the team shares
+// and no box comes. (A member's pick is stored for the log, as before.)
+TEST_F(TeamAccess, AReadOnlyLoginPicksALayerWithoutAWriteOrABox) {
+    if (!db_.isPostgres())
+        GTEST_SKIP() << "SQLite has no rights of its own";
+    CreateTables();
+    kvtest::SeedLog(db_.db(), "LOG1", "W1", false, {{"T1", 1.5, "Y"}, {"T2", 1.0, "Y"}});
+    db_->execute("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO, DISPLAY) "
+                 "VALUES ('LOG1', 'C1', 'T1', 'L1', 12, 1, 'Y'), ('LOG1', 'C1', 'T1', 'L2', 12, 2, 'N')");
+    db_->execute("UPDATE KV_LOG_TRACK SET ACTIVE_LAYER_ID = 'L1' WHERE ID = 'T1'");
+    role_ = std::make_unique<TestRole>(db_, "reader", TestRole::Kind::ReadOnly);
+    Grant(role_->grantee(), "W1");
+    kv::profile().writeString("General", "MRU1", "V  LOG1");
+    openEntry_ = "V  LOG1";
+    CMainFrame* frame = StartAs("reader");
+    openEntry_.clear();
+    ASSERT_NE(frame, nullptr);
+    main_ = frame;
+    QCoreApplication::processEvents();
+    CPaneView* pane = Log() ? PaneOf(Log(), "T1") : nullptr;
+    ASSERT_NE(pane, nullptr) << Describe();
+    ui_->boxes.clear();
+    const auto stored = [&] {
+        return db_->selectTexts("SELECT L.DISPLAY, T.ACTIVE_LAYER_ID FROM KV_LOG_LAYER L, KV_LOG_TRACK T WHERE "
+                                "L.ID = 'L2' AND T.ID = 'T1' AND T.PRJ_ID = 'LOG1' AND L.PRJ_ID = 'LOG1'")
+            .at(0)
+            .join('/');
+    };
+    for (size_t i = 0; i < pane->m_layers.size(); ++i)
+        if (pane->m_layers[i]->LayerId() == "L2")
+            pane->OnActiveLayerChange(int(i));
+    QCoreApplication::processEvents();
+    ASSERT_NE(pane->m_pActiveLayer, nullptr);
+    EXPECT_EQ(pane->m_pActiveLayer->LayerId(), "L2");
+    EXPECT_TRUE(pane->m_pActiveLayer->m_bVisible);
+    EXPECT_EQ(stored(), "N/L1");
+    EXPECT_EQ(Boxes(), QStringList()) << Boxes().join(" | ").toStdString();
 }
 
 // The log formats every File > New copies are the schema owner's to change:

@@ -2,6 +2,7 @@
 
 #include "common/db_transaction.h"
 #include "common/dyna_database.h"
+#include "common/well_write_guard.h"
 #include "layers/fills/fill_paint.h"
 #include "platform/sql_text.h"
 
@@ -24,6 +25,8 @@ QStringList ListFillGroups(CDynaDatabase& db, const QString& type) {
 
 std::optional<QString> DeleteFillGroup(CDynaDatabase& db, const QString& group) {
     if (auto err = RunInTransaction(db, [&] {
+            // The statements name no well, yet clear layers of every log.
+            RequireEveryWellWrite(&db, QStringLiteral("The fill group %1 is not deleted").arg(group));
             db.execute(QStringLiteral("DELETE FROM KV_FACIES_FILL_TYPES WHERE GROUP_ID = ?"), {group});
             db.execute(QStringLiteral("UPDATE KV_LOG_LAYER SET LITHO_FACIES_ID = '' WHERE LITHO_FACIES_ID = ?"), {group});
         }))
@@ -52,6 +55,10 @@ QString FillTypeFilter(const QString& group, const QString& longName, const QStr
 
 long long RenameStoredFillId(CDynaDatabase& db, const QString& group, const QString& oldId, const QString& newId,
                              bool bedRestricted) {
+    if (oldId == newId)
+        return 0;
+    // The statement names no well, yet changes the beds of every well.
+    RequireEveryWellWrite(&db, QStringLiteral("The fill %1 is not renamed in the beds").arg(oldId));
     const QString tail = bedRestricted ? QString() : QString::fromLatin1(kFreeStandingTail);
     return db.execute(QStringLiteral("UPDATE KV_GENERIC_CATEGORY SET FILL_ID = ? WHERE FILL_ID = ? AND GROUP_ID = ?"),
                       {newId + tail, oldId + tail, group});

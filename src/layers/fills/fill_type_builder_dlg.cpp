@@ -1,4 +1,5 @@
 #include "layers/fills/fill_type_builder_dlg.h"
+#include "common/well_write_guard.h"
 #include "platform/help.h"
 
 #include "app/app_dialogs.h"
@@ -286,6 +287,13 @@ bool CFillTypeBuilderDlg::OnSave() {
     }
     m_bRowSaved = false;
     const bool longNameChanged = m_bLongNameChanged, fillIdChanged = m_bFillIdChanged;
+    // A new short name goes into the beds of every well: asked before the
+    // fill's own row changes, so that a refusal leaves both as they were.
+    if (fillIdChanged && !oldFillId.isEmpty() && oldFillId != m_pSet->m_FILL_ID &&
+        !MayWriteWell(m_pDoc && docx::Database(m_pDoc) ? docx::Database(m_pDoc) : m_pDatabase,
+                      WellWriteQuestion{.why = QStringLiteral("The fill %1 is not renamed").arg(oldFillId),
+                                        .everyWell = true}))
+        return false;
     OnRecordSave();
     if (m_bRowSaved && (longNameChanged || fillIdChanged)) {
         CDynaDatabase* db = m_pDoc && docx::Database(m_pDoc) ? docx::Database(m_pDoc) : m_pDatabase;

@@ -2,6 +2,7 @@
 
 #include "platform/db_ddl.h"
 #include "schema/schema_registry.h"
+#include "schema/well_access_policies.h"
 #include "support/schema/schema_pool.h"
 
 #include <QCoreApplication>
@@ -52,6 +53,8 @@ void CreateProgramTables(TestDatabase& tdb, bool seeded) {
         // A schema parked by an earlier test of this program, else made and marked for the next.
         if (!schema_pool::TakeParked(tdb, seeded))
             schema_pool::MarkProgramTables(tdb, seeded, CreateMissingTables(db, seedDir));
+        // As korvelan-setup leaves a shared database: the server holds the access list.
+        InstallWellAccessPolicies(db);
         return;
     }
     if (!db.tableNames().isEmpty()) {

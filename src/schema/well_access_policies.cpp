@@ -1,0 +1,348 @@
+#include "schema/well_access_policies.h"
+
+#include "common/well_read_door.h"
+#include "platform/db_error.h"
+#include "platform/sql_text.h"
+#include "schema/access_sets.h"
+#include "schema/schema_registry.h"
+#include "schema/uwi_tables.h"
+#include "schema/well_sets.h"
+
+#include <QCryptographicHash>
+
+namespace {
+
+const QString& AclTable() {
+    static const QString table = CAccessCtlListSet(nullptr).DescribeTable().name;
+    return table;
+}
+
+const QString& WellTable() {
+    static const QString table = CWellSet(nullptr).DescribeTable().name;
+    return table;
+}
+
+bool IsWellKey(const QString& column) {
+    return column.compare(QLatin1String("UWI"), Qt::CaseInsensitive) == 0 ||
+           column.compare(QLatin1String("WB_UWI"), Qt::CaseInsensitive) == 0;
+}
+
+QString Name(const QString& name) { return kv::sqlName(name, kv::DbEngine::PostgreSQL).toLower(); }
+
+// The system wells, as SQL literals.
+QString SystemWellList() {
+    QStringList out;
+    for (const QString& uwi : kv::SystemWells())
+        out << kv::sqlQuote(uwi);
+    return out.join(QStringLiteral(", "));
+}
+
+// Whether the connected login may change the rows of the well `uwi` (SQL
+// expressions): the owner's members every well; others no system well, and
+// the wells granted to them or PUBLIC, and a well not stored yet or stored
+// by their own transaction (they are creating it). `cached` makes the list
+// a subquery, which the server runs once per statement.
+QString WellWrite(const QString& uwi, bool cached) {
+    const QString list = cached ? QStringLiteral("coalesce((SELECT kv_acl_writable()), '{}')")
+                                : QStringLiteral("kv_acl_writable()");
+    return QStringLiteral("(%1 IS NULL OR %1 = '' OR %1 = ANY (%2) OR (%1 NOT IN (%3) AND kv_well_is_new(%1)))")
+        .arg(uwi, list, SystemWellList());
+}
+
+// Whether the connected login may read the rows of the well `uwi`: one
+// lookup in the list of the wells it may read, made once per statement, so
+// that the server finds the rows by the table's index (the program's text
+// columns compare by an operator the server may not put before a policy).
+// The well table adds a well the login is making: an UPDATE's new row must
+// be readable (a UWI change).
+QString WellRead(const QString& uwi, bool wellTable = false) {
+    return QStringLiteral("(%1 IS NULL OR %1 = ANY (coalesce((SELECT kv_acl_readable()), '{}'))%2)")
+        .arg(uwi, wellTable ? QStringLiteral(" OR kv_well_is_new(%1)").arg(uwi) : QString());
+}
+
+struct Install {
+    QStringList functions; // the helpers: their text holds the schema's name
+    QStringList policies;  // the index and the tables' policies
+};
+
+// The type the server gives a column, for the helpers' arguments.
+QString ColumnType(CDynaDatabase& db, const QString& table, const QString& column) {
+    const auto rows = db.selectTexts(QStringLiteral("SELECT format_type(a.atttypid, NULL) FROM pg_attribute a WHERE "
+                                                    "a.attrelid = to_regclass(?) AND a.attname = ?"),
+                                     {table.toLower(), column.toLower()});
+    if (rows.empty() || rows.front().value(0).isEmpty())
+        throw kv::DbError(QStringLiteral("The column %1 of the table %2 is missing.").arg(column, table),
+                          QStringLiteral("42703"));
+    return rows.front().value(0);
+}
+
+Install MakeInstall(CDynaDatabase& db, const QStringList& present) {
+    Install out;
+    const LogKeyedTables& logs = RegisteredLogTables();
+    const auto where = db.selectTexts(QStringLiteral(
+        "SELECT quote_ident(current_schema()), (SELECT quote_ident(n.nspname) FROM pg_extension e JOIN pg_namespace n "
+        "ON n.oid = e.extnamespace WHERE e.extname = 'citext')"));
+    if (where.empty() || where.front().value(0).isEmpty())
+        throw kv::DbError(QStringLiteral("The connection has no schema to install the access rules in."),
+                          QStringLiteral("3F000"));
+    QString path = where.front().value(0);
+    const QString ext = where.front().value(1);
+    if (!ext.isEmpty() && ext != path)
+        path += QStringLiteral(", ") + ext;
+    path += QStringLiteral(", pg_temp");
+    const QString acl = Name(AclTable());
+    const QString grantee = ColumnType(db, AclTable(), QStringLiteral("AC_GRANTEE_ID"));
+    const QString object = ColumnType(db, AclTable(), QStringLiteral("AC_OBJECT_ID"));
+    const QString uwi = ColumnType(db, WellTable(), QStringLiteral("UWI"));
+    const QString logKey = ColumnType(db, logs.logTable, logs.logKey);
+    // Each helper reads the list as its owner (the list's rows are not all
+    // the caller's to read) with a fixed path, for the login that connected
+    // (session_user: inside them current_user is the owner), and is STABLE:
+    // a statement's subquery calls it once. They take no argument, which
+    // keeps the policies' lists usable as index conditions.
+    // (PL/pgSQL keeps each helper's plan for the session: every statement of
+    // a login calls them.)
+    const QString head = QStringLiteral("CREATE OR REPLACE FUNCTION %1 RETURNS %2 LANGUAGE plpgsql STABLE SECURITY "
+                                        "DEFINER SET search_path = ") +
+                         path + QStringLiteral(" AS $kv$ BEGIN RETURN (%3); END $kv$");
+    out.functions << head.arg(QStringLiteral("kv_acl_owner()"), QStringLiteral("boolean"),
+                              QStringLiteral("SELECT coalesce((SELECT pg_has_role(session_user, n.nspowner, 'MEMBER') FROM "
+                                             "pg_namespace n WHERE n.nspname = current_schema()), false)"));
+    out.functions << head.arg(QStringLiteral("kv_acl_every()"), QStringLiteral("boolean"),
+                              QStringLiteral("SELECT kv_acl_owner() OR EXISTS (SELECT 1 FROM %1 WHERE "
+                                             "ac_grantee_id = 'PUBLIC' AND ac_object_id = 'PUBLIC')")
+                                  .arg(acl));
+    out.functions << head.arg(QStringLiteral("kv_acl_wells()"), object + QStringLiteral(" ARRAY"),
+                              QStringLiteral("SELECT coalesce(array_agg(DISTINCT ac_object_id), '{}') FROM %1 WHERE "
+                                             "ac_grantee_id IN ('PUBLIC', upper(session_user::text)::%2)")
+                                  .arg(acl, grantee));
+    // Every well the login may read: the granted ones (all for the owner's
+    // members and a grant of every well to PUBLIC), the system wells, no
+    // well (''), and the wells its transaction is making.
+    const QString systemWells = QStringLiteral("CAST(string_to_array('|%1', '|') AS %2 ARRAY)")
+                                    .arg(kv::SystemWells().join(u'|'), uwi);
+    out.functions << head.arg(
+        QStringLiteral("kv_acl_readable()"), uwi + QStringLiteral(" ARRAY"),
+        QStringLiteral("SELECT CASE WHEN kv_acl_every() THEN (SELECT coalesce(array_agg(uwi), '{}') FROM %1) "
+                       "ELSE CAST(kv_acl_wells() AS %2 ARRAY) END || %3 || CASE WHEN "
+                       "pg_current_xact_id_if_assigned() IS NULL THEN '{}' ELSE (SELECT coalesce(array_agg(w.uwi), "
+                       "'{}') FROM %1 w WHERE w.xmin::text::bigint >= (pg_current_xact_id_if_assigned()::text::bigint "
+                       "& 4294967295) AND pg_xact_status((((pg_current_xact_id_if_assigned()::text::bigint >> 32) << "
+                       "32) | w.xmin::text::bigint)::text::xid8) = 'in progress') END")
+            .arg(Name(WellTable()), uwi, systemWells));
+    // Every well the login may change: all for the owner's members; else no
+    // system well, and the granted ones (all with a grant of every well to PUBLIC).
+    out.functions << head.arg(
+        QStringLiteral("kv_acl_writable()"), uwi + QStringLiteral(" ARRAY"),
+        QStringLiteral("SELECT CASE WHEN kv_acl_owner() THEN (SELECT coalesce(array_agg(uwi), '{}') FROM %1) "
+                       "WHEN kv_acl_every() THEN (SELECT coalesce(array_agg(uwi), '{}') FROM %1 WHERE uwi <> ALL (%2)) "
+                       "ELSE (SELECT coalesce(array_agg(x), '{}') FROM unnest(CAST(kv_acl_wells() AS %3 ARRAY)) x "
+                       "WHERE x <> ALL (%2)) END")
+            .arg(Name(WellTable()), systemWells, uwi));
+    // Every log the login may read: the logs of those wells, and no log ('').
+    out.functions << head.arg(
+        QStringLiteral("kv_acl_logs()"), logKey + QStringLiteral(" ARRAY"),
+        QStringLiteral("SELECT coalesce((SELECT array_agg(p.%1) FROM %2 p WHERE p.%3 IS NULL OR p.%3 = ANY "
+                       "(coalesce((SELECT kv_acl_readable()), '{}'))), '{}') || CAST('' AS %4)")
+            .arg(Name(logs.logKey), Name(logs.logTable), Name(logs.wellColumn), logKey));
+    // A row of the well table that this transaction made is not yet anyone's:
+    // visible to it and in progress, it is its own (also from a savepoint).
+    out.functions << head.arg(
+        QStringLiteral("kv_well_is_new(well %1)").arg(uwi), QStringLiteral("boolean"),
+        QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM %1 w WHERE w.uwi = $1 AND pg_xact_status(((("
+                       "pg_current_xact_id_if_assigned()::text::bigint >> 32) << 32) | w.xmin::text::bigint)::text::"
+                       "xid8) IS DISTINCT FROM 'in progress')")
+            .arg(Name(WellTable())));
+    // A log's rows are its primary well's; rows of no stored log are nobody's.
+    out.functions << head.arg(QStringLiteral("kv_log_writable(log %1)").arg(logKey),
+                              QStringLiteral("boolean"),
+                              QStringLiteral("SELECT coalesce((SELECT %1 FROM %2 p WHERE p.%3 = $1 LIMIT 1), true)")
+                                  .arg(WellWrite(QStringLiteral("p.") + Name(logs.wellColumn), false),
+                                       Name(logs.logTable), Name(logs.logKey)));
+    out.functions << QStringLiteral("CREATE OR REPLACE FUNCTION kv_acl_entries(well %1) RETURNS bigint LANGUAGE sql "
+                                    "STABLE SECURITY DEFINER SET search_path = %2 AS $kv$ SELECT count(*) FROM %3 "
+                                    "WHERE ac_object_id = $1 $kv$")
+                         .arg(object, path, acl);
+    out.functions << QStringLiteral("CREATE OR REPLACE FUNCTION kv_well_stored(well %1) RETURNS boolean LANGUAGE sql "
+                                    "STABLE SECURITY DEFINER SET search_path = %2 AS $kv$ SELECT EXISTS (SELECT 1 "
+                                    "FROM %3 WHERE uwi = $1) $kv$")
+                         .arg(uwi, path, Name(WellTable()));
+
+    // The lookups of the policies: a login's entries and one well's.
+    out.policies << QStringLiteral("CREATE INDEX IF NOT EXISTS kv_acl_grantee ON %1 (ac_grantee_id, ac_object_id)")
+                        .arg(acl);
+    out.policies << QStringLiteral("CREATE INDEX IF NOT EXISTS kv_acl_object ON %1 (ac_object_id)").arg(acl);
+    auto policies = [&](const QString& table, const QString& read, const QString& write) {
+        const QString t = Name(table);
+        out.policies << QStringLiteral("ALTER TABLE %1 ENABLE ROW LEVEL SECURITY").arg(t);
+        for (const char* p : {"kv_well_read", "kv_well_insert", "kv_well_update", "kv_well_delete"})
+            out.policies << QStringLiteral("DROP POLICY IF EXISTS %1 ON %2").arg(QLatin1String(p), t);
+        out.policies << QStringLiteral("CREATE POLICY kv_well_read ON %1 FOR SELECT USING %2").arg(t, read);
+        out.policies << QStringLiteral("CREATE POLICY kv_well_insert ON %1 FOR INSERT WITH CHECK %2").arg(t, write);
+        out.policies << QStringLiteral("CREATE POLICY kv_well_update ON %1 FOR UPDATE USING %2 WITH CHECK %2")
+                            .arg(t, write);
+        out.policies << QStringLiteral("CREATE POLICY kv_well_delete ON %1 FOR DELETE USING %2").arg(t, write);
+    };
+    for (const WellAccessTable& w : WellAccessTables()) {
+        if (!present.contains(w.table, Qt::CaseInsensitive))
+            continue;
+        const QString column = Name(w.table) + u'.' + Name(w.column);
+        if (w.byLog)
+            policies(w.table,
+                     w.layout ? QStringLiteral("(true)")
+                              : QStringLiteral("(%1 IS NULL OR %1 = ANY (coalesce((SELECT kv_acl_logs()), '{}')))")
+                                    .arg(column),
+                     QStringLiteral("(%1 IS NULL OR %1 = '' OR (SELECT kv_acl_owner()) OR "
+                                    "kv_log_writable(%1))")
+                         .arg(column));
+        else
+            policies(w.table,
+                     w.layout ? QStringLiteral("(true)")
+                              : WellRead(column, w.table.compare(WellTable(), Qt::CaseInsensitive) == 0),
+                     WellWrite(column, true));
+    }
+    // The list itself: a login reads its own entries and those of the wells
+    // it may read; only the owner's members change it.
+    policies(AclTable(),
+             QStringLiteral("(ac_grantee_id IN ('PUBLIC', upper(current_user::text)::%1) OR %2)")
+                 .arg(grantee, WellRead(QStringLiteral("ac_object_id"))),
+             QStringLiteral("((SELECT kv_acl_owner()))"));
+    return out;
+}
+
+QString Stamp(const QStringList& statements) {
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const QString& s : statements)
+        hash.addData(s.toUtf8());
+    return QStringLiteral("korvelan well access ") + QString::fromLatin1(hash.result().toHex().left(20));
+}
+
+// The stamps the last install left on two of its helpers.
+QString StoredStamp(CDynaDatabase& db, const QString& function) {
+    const auto rows = db.selectTexts(
+        QStringLiteral("SELECT obj_description(to_regprocedure(?), 'pg_proc')"), {function});
+    return rows.empty() ? QString() : rows.front().value(0);
+}
+
+} // namespace
+
+const std::vector<WellAccessTable>& WellAccessTables() {
+    static const std::vector<WellAccessTable> tables = [] {
+        std::vector<WellAccessTable> out;
+        const LogKeyedTables& logs = RegisteredLogTables();
+        QStringList seen;
+        for (const CTableClassEntry& entry : AllTableClasses()) {
+            const kv::TableDesc desc = entry.create(nullptr)->DescribeTable();
+            if (seen.contains(desc.name, Qt::CaseInsensitive) ||
+                desc.name.compare(AclTable(), Qt::CaseInsensitive) == 0)
+                continue;
+            seen << desc.name;
+            WellAccessTable t{desc.name, {}, false};
+            // A layout row names the well its data comes from, but it is its log's.
+            for (const QString& column : logs.logColumnsOf(desc.name))
+                if (desc.primaryKey.contains(column, Qt::CaseInsensitive)) {
+                    t.column = column;
+                    t.byLog = true;
+                    t.layout = true;
+                    break;
+                }
+            if (t.column.isEmpty())
+                for (const kv::ColumnDesc& c : desc.columns)
+                    if (IsWellKey(c.name)) {
+                        t.column = c.name;
+                        break;
+                    }
+            // The well's own row is read as its logs' rows are: a log of a
+            // well the login may not see opens (empty) from it.
+            if (desc.name.compare(WellTable(), Qt::CaseInsensitive) == 0)
+                t.layout = true;
+            if (t.column.isEmpty() && logs.isLogTable(desc.name)) {
+                t.column = logs.wellColumn;
+                t.layout = true;
+            }
+            if (t.column.isEmpty()) {
+                const QStringList byLog = logs.logColumnsOf(desc.name);
+                if (!byLog.isEmpty()) {
+                    t.column = byLog.front();
+                    t.byLog = true;
+                }
+            }
+            if (!t.column.isEmpty())
+                out.push_back(t);
+        }
+        return out;
+    }();
+    return tables;
+}
+
+bool InstallWellAccessPolicies(CDynaDatabase& db) {
+    if (db.engine() != kv::DbEngine::PostgreSQL)
+        return false;
+    const QStringList present = db.tableNames();
+    const LogKeyedTables& logs = RegisteredLogTables();
+    if (!present.contains(AclTable(), Qt::CaseInsensitive) || !present.contains(WellTable(), Qt::CaseInsensitive) ||
+        !present.contains(logs.logTable, Qt::CaseInsensitive))
+        return false;
+    const Install install = MakeInstall(db, present);
+    const QString functions = Stamp(install.functions), policies = Stamp(install.policies);
+    const QString ownerFn = QStringLiteral("kv_acl_owner()"), everyFn = QStringLiteral("kv_acl_every()");
+    const bool functionsCurrent = StoredStamp(db, ownerFn) == functions;
+    const bool policiesCurrent = StoredStamp(db, everyFn) == policies;
+    if (functionsCurrent && policiesCurrent)
+        return false;
+    const bool tx = db.canTransact() && !db.inTransaction();
+    if (tx)
+        db.beginTransaction();
+    try {
+        if (!functionsCurrent)
+            for (const QString& sql : install.functions)
+                db.execute(sql);
+        if (!policiesCurrent)
+            for (const QString& sql : install.policies)
+                db.execute(sql);
+        db.execute(QStringLiteral("COMMENT ON FUNCTION %1 IS %2").arg(ownerFn, kv::sqlQuote(functions)));
+        db.execute(QStringLiteral("COMMENT ON FUNCTION %1 IS %2").arg(everyFn, kv::sqlQuote(policies)));
+        if (tx)
+            db.commit();
+    } catch (...) {
+        if (tx && db.inTransaction())
+            db.rollback();
+        throw;
+    }
+    return true;
+}
+
+namespace kv {
+
+namespace {
+// Whether the schema holds the policies' helper of that name.
+bool HasHelper(CDynaDatabase& db, const QString& name) {
+    if (db.engine() != DbEngine::PostgreSQL)
+        return false;
+    return !db.selectTexts(QStringLiteral("SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                                          "WHERE p.proname = ? AND n.nspname = current_schema()"),
+                           {name})
+                .empty();
+}
+} // namespace
+
+bool WellStored(CDynaDatabase& db, const QString& uwi) {
+    if (WellExists(&db, uwi))
+        return true;
+    if (!HasHelper(db, QStringLiteral("kv_well_stored")))
+        return false;
+    const auto rows = db.selectTexts(QStringLiteral("SELECT CASE WHEN kv_well_stored(?) THEN 1 ELSE 0 END"), {uwi});
+    return !rows.empty() && rows.front().value(0) == QLatin1String("1");
+}
+
+long long AccessEntriesOfWell(CDynaDatabase& db, const QString& uwi) {
+    const bool helper = HasHelper(db, QStringLiteral("kv_acl_entries"));
+    const auto rows =
+        db.selectTexts(helper ? QStringLiteral("SELECT kv_acl_entries(?)")
+                              : QStringLiteral("SELECT COUNT(*) FROM ") + AclTable() +
+                                    QStringLiteral(" WHERE AC_OBJECT_ID = ?"),
+                       {uwi});
+    return rows.empty() ? 0 : rows.front().value(0).toLongLong();
+}
+
+} // namespace kv
