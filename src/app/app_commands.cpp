@@ -8,6 +8,7 @@
 #include "app/app_settings.h"
 #include "app/kelvane_doc.h"
 #include "app/main_frame.h"
+#include "app/pane_rebuilds.h"
 #include "app/system_options_sheet.h"
 #include "app/well_cache.h"
 #include "common/export_file.h"
@@ -99,6 +100,13 @@ void RunTextExport(CDynaDatabase* db, const TextExport& e, const QString& path, 
         kv::ui().messageBox(QStringLiteral("File ") + path + QStringLiteral(" cannot be opened"), e.failedCaption,
                             kv::mb::Ok | kv::mb::IconError);
 }
+
+// Options > System Options... saved with a log open: it is read and laid out again.
+const kv::PaneRebuild kSystemOptionsRebuild("Options > System Options", true, [](CKelvaneDoc& doc) {
+    doc.RefreshData(-1);
+    doc.RecalcLogLayout(kSystemOptionsRebuild);
+    doc.RedrawAllViews();
+});
 
 } // namespace
 
@@ -482,9 +490,7 @@ void CKelvaneApp::OnSystemOptions() {
     doc->m_hideSidewallCores = v.m_bSidewallCoreDisplay;
     kv::ui().statusText(QStringLiteral("Refreshing data..."));
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    doc->RefreshData(-1);
-    doc->RecalcLogLayout();
-    doc->RedrawAllViews();
+    kSystemOptionsRebuild.Run(*doc);
     QGuiApplication::restoreOverrideCursor();
     kv::ui().statusText(QString());
 }

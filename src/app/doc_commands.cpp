@@ -8,6 +8,7 @@
 #include "app/app_dialogs.h"
 #include "app/app_settings.h"
 #include "app/kelvane_app.h"
+#include "app/pane_rebuilds.h"
 #include "app/well_cache.h"
 #include "common/dialog_registry.h"
 #include "data/buffer.h"
@@ -27,6 +28,12 @@
 
 namespace {
 const QString kGeneral = QStringLiteral("General");
+
+// Generic groups deleted: the layers that showed them are built again.
+const kv::PaneRebuild kGenericGroupsRebuild("Edit > Delete Generic Groups", true, [](CKelvaneDoc& doc) {
+    doc.RefreshData(0x8000000);
+    doc.RecalcLogLayout(kGenericGroupsRebuild);
+});
 
 template <class T>
 T OutOr(const std::any& out, T fallback) {
@@ -371,10 +378,8 @@ void CKelvaneDoc::MapDocumentCommands() {
     mapUpdate(10458, [this](kv::CmdUI& ui) { ui.setCheck(m_tvdCutOff ? 1 : 0); });
     on(10349, [this] {
         const int result = OpenDialog(kv::dialogs::kGenericGroups, GetUwi(), nullptr, GetLogId());
-        if (result != kv::IdOk && result != 5001) {
-            RefreshData(0x8000000);
-            RecalcLogLayout();
-        }
+        if (result != kv::IdOk && result != 5001)
+            kGenericGroupsRebuild.Run(*this);
     });
     on(10429, [this] {
         OpenDialog(kv::dialogs::kOldSurveyImport);

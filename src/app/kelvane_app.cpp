@@ -15,6 +15,7 @@
 #include "app/goto_depth_dlg.h"
 #include "app/kelvane_doc.h"
 #include "app/log_frame.h"
+#include "app/pane_rebuilds.h"
 #include "app/main_frame.h"
 #include "app/symbol_catalog.h"
 #include "app/track_splitter.h"
@@ -122,6 +123,13 @@ void FollowLogOfOthers(CKelvaneApp& app, CKelvaneDoc& doc, const QString& rename
     app.OpenLog(renamedTo, uwi);
 }
 
+// The well's access changed since the panes were built: an open tool closes
+// with them (on a well taken away it could save nothing more), asking Yes or No.
+const kv::PaneRebuild kAccessRebuild("the well's access changed", false, [](CKelvaneDoc& doc) {
+    doc.RecalcLogLayout(kAccessRebuild);
+    doc.RefreshData(-1);
+});
+
 // What colleagues stored meanwhile, and the well's access, read into the active log.
 void ReadColleaguesChangesNow(CKelvaneApp& app) {
     CKelvaneDoc* doc = app.m_pActiveDoc;
@@ -140,9 +148,7 @@ void ReadColleaguesChangesNow(CKelvaneApp& app) {
     // A grant or revoke needs the panes built again. An open builder closes
     // with them: on a well taken away it could save nothing more.
     if (frame && frame->GetDocument() == doc && frame->ReadAccessAgain()) {
-        doc->CloseModelessDialog();
-        doc->RefreshData(-1);
-        frame->RebuildSplitter();
+        kAccessRebuild.Run(*doc);
         return;
     }
     // A colleague's new curve or renamed layer needs the panes built again;
@@ -241,12 +247,13 @@ public:
     ISelectionBar* SelectionBar() override {
         return app_.GetMainFrame() ? app_.GetMainFrame()->GetSelectionBar() : nullptr;
     }
-    bool RebuildActiveLogLayout(CKelvaneDoc& doc) override {
+    bool RebuildActiveLogLayout(CKelvaneDoc& doc, const kv::PaneRebuild& by) override {
         CMainFrame* frame = app_.GetMainFrame();
         auto* child = frame ? dynamic_cast<CSplitFrame*>(frame->activeChild()) : nullptr;
         if (!child || child->GetDocument() != &doc)
+            return CKelvaneDocHost::RebuildActiveLogLayout(doc, by);
+        if (!child->RebuildPanes(by))
             return false;
-        child->RebuildSplitter();
         child->update();
         return true;
     }

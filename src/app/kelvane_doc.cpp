@@ -2,6 +2,7 @@
 #include "app/rows_rewritten.h"
 
 #include "app/deferred_reloads.h"
+#include "app/pane_rebuilds.h"
 #include "app/log_windows.h"
 #include "app/depth_selection.h"
 #include "app/depth_window.h"
@@ -425,6 +426,7 @@ void CKelvaneDoc::SetModelessDialog(QWidget* dialog, int kind, CLayerView* owner
     if (m_pModelessDialog && m_pModelessDialog != dialog)
         CloseModelessDialog();
     m_modelessUndoHook = nullptr;
+    m_modelessRebind = nullptr;
     m_pModelessDialog = dialog;
     m_modelessKind = kind;
     m_pModelessOwnerView = owner;
@@ -483,6 +485,8 @@ void CKelvaneDoc::ReleaseModelessDialog(QWidget* dialog) {
         m_modelessKind = 0;
         m_pModelessOwnerView = nullptr;
         m_modelessUndoHook = nullptr;
+        m_modelessRebind = nullptr;
+    m_modelessRebind = nullptr;
     }
     if (m_pToolWatch)
         dialog->removeEventFilter(m_pToolWatch.get());
@@ -539,6 +543,7 @@ void CKelvaneDoc::CloseModelessDialog() {
     m_modelessKind = 0;
     m_pModelessOwnerView = nullptr;
     m_modelessUndoHook = nullptr;
+    m_modelessRebind = nullptr;
     ToolsClosed();
 }
 
@@ -999,19 +1004,64 @@ void CKelvaneDoc::RedrawAllViews() {
     m_host.WaitCursor(false);
 }
 
-bool CKelvaneDoc::RecalcLogLayout() {
-    m_bRebuildAfterTools = false;
-    if (m_pModelessDialog || m_pBitRecordsSheet)
-        CloseModelessDialog();
-    return m_host.RebuildActiveLogLayout(*this);
+bool CKelvaneDocHost::RebuildActiveLogLayout(CKelvaneDoc& doc, const kv::PaneRebuild& by) {
+    doc.LetGoOfPanes(by.UserCommand());
+    return false;
 }
+
+bool CKelvaneDoc::RecalcLogLayout(const kv::PaneRebuild& by) {
+    return m_host.RebuildActiveLogLayout(*this, by);
+}
+
+namespace {
+// A reload asked for while a tool was open, run once it closed.
+const kv::PaneRebuild kWaitedRebuild("a reload that waited for the open tools", false,
+                                     [](CKelvaneDoc& doc) { doc.RebuildLayoutKeepingTools(); });
+} // namespace
 
 void CKelvaneDoc::RebuildLayoutKeepingTools() {
     if (m_pModelessDialog || m_pBitRecordsSheet) {
         m_bRebuildAfterTools = true;
         return;
     }
-    RecalcLogLayout();
+    RecalcLogLayout(kWaitedRebuild);
+}
+
+bool CKelvaneDoc::MayRebuildPanes(bool mayKeep) {
+    // A tool that follows the panes by its key keeps its typing across them.
+    if (m_modelessRebind && m_pModelessDialog && !m_pBitRecordsSheet)
+        return true;
+    for (QWidget* tool : {m_pModelessDialog.data(), m_pBitRecordsSheet.data()})
+        if (tool && !kv::OfferToSaveWork(tool, mayKeep)) {
+            // Kept: the panes are built again once the tool closes.
+            m_bRebuildAfterTools = true;
+            return false;
+        }
+    return true;
+}
+
+bool CKelvaneDoc::LetGoOfPanes(bool mayKeep) {
+    if (!MayRebuildPanes(mayKeep))
+        return false;
+    m_bRebuildAfterTools = false;
+    const bool follows = m_modelessRebind && m_pModelessDialog && !m_pBitRecordsSheet;
+    if (!follows && (m_pModelessDialog || m_pBitRecordsSheet || m_pToolWindow))
+        CloseModelessDialog();
+    // Nothing of the document points into the panes that go.
+    m_pModelessOwnerView = nullptr;
+    m_pCurrentLayerView = nullptr;
+    m_pEditToolOwner = nullptr;
+    return true;
+}
+
+void CKelvaneDoc::BindToPanes() {
+    if (!m_pModelessDialog || !m_modelessRebind)
+        return;
+    // The tool's layer found again by its key; a layer gone closes the tool.
+    if (CLayerView* view = m_modelessRebind())
+        m_pModelessOwnerView = view;
+    else
+        CloseModelessDialog();
 }
 
 void CKelvaneDoc::ToolsClosed() {
@@ -1783,20 +1833,23 @@ constexpr ModeCommand kModeCommands[] = {
     {10442, DepthMode::kVs, false}, {10443, DepthMode::kOh, false},
 };
 
+// View > Refresh Data: everything read again, the panes built again.
+const kv::PaneRebuild kRefreshRebuild("View > Refresh Data", true, [](CKelvaneDoc& doc) {
+    doc.RefreshData(ReloadMask::kAll);
+    // A tool holding typing stays open with it: the panes are built
+    // again once it is saved or dropped.
+    const std::vector<QWidget*> open = kv::WindowsOnLog(&doc);
+    if (std::any_of(open.begin(), open.end(), [](QWidget* w) { return kv::WindowHoldsWork(w); }) ||
+        kv::WindowHoldsWork(doc.m_pBitRecordsSheet.data()))
+        kv::RebuildLayoutLater(doc.GetUwi());
+    else
+        doc.RecalcLogLayout(kRefreshRebuild);
+});
+
 } // namespace
 
 void CKelvaneDoc::MapCommands() {
-    mapCommand(10203, [this] {
-        RefreshData(ReloadMask::kAll);
-        // A tool holding typing stays open with it: the panes are built
-        // again once it is saved or dropped.
-        const std::vector<QWidget*> open = kv::WindowsOnLog(this);
-        if (std::any_of(open.begin(), open.end(), [](QWidget* w) { return kv::WindowHoldsWork(w); }) ||
-            kv::WindowHoldsWork(m_pBitRecordsSheet.data()))
-            kv::RebuildLayoutLater(GetUwi());
-        else
-            RecalcLogLayout();
-    });
+    mapCommand(10203, [this] { kRefreshRebuild.Run(*this); });
     mapCommand(59670, [this] { RedrawAllViews(); });
     mapCommand(10405, [] {
         CLasUnwrapDlg dlg;

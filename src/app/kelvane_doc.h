@@ -49,6 +49,7 @@ class QObject;
 namespace kv {
 class DC;
 class MainFrame;
+class PaneRebuild;
 } // namespace kv
 
 class CKelvaneDoc;
@@ -75,7 +76,9 @@ public:
     virtual void RecalcFrameLayout() {}
     // Rebuilds the active log frame's splitter from the configuration and
     // repaints it; false when there is no active log child.
-    virtual bool RebuildActiveLogLayout(CKelvaneDoc& doc) { (void)doc; return false; }
+    // `by` is the command that asks (see pane_rebuilds.h). Without a log
+    // frame, the windows bound to panes are let go all the same.
+    virtual bool RebuildActiveLogLayout(CKelvaneDoc& doc, const kv::PaneRebuild& by);
     // The master survey group dialog for a well, modal; true when it changed survey data.
     virtual bool RunMasterSurveyGroupDialog(CKelvaneDoc& doc, const QString& uwi) {
         (void)doc;
@@ -176,6 +179,11 @@ public:
     // Set by a tool that follows Undo and Redo instead of closing (the Core
     // Graphics tool re-selects its section); cleared with the tool slot.
     std::function<void()> m_modelessUndoHook;
+    // Set by a tool that holds its layer's key instead of its view: after the
+    // panes are built again it finds its layer's view by that key and returns
+    // it (the new owner view), or null when the layer is gone (it then closes).
+    // A tool without it closes at every rebuild. Cleared with the tool slot.
+    std::function<CLayerView*()> m_modelessRebind;
     std::vector<CWellCache*> m_wellCaches; // owned
     bool m_largeScale = false;
     bool m_isVertical = true;
@@ -362,11 +370,23 @@ public:
     void RenameLog();
     // Options > Shift Data...: the global data shift of the log's well.
     void OnShiftData();
-    bool RecalcLogLayout();
+    // The active log frame's panes built again for the command `by` (its
+    // frame's RebuildPanes).
+    bool RecalcLogLayout(const kv::PaneRebuild& by);
     // A rebuild the program runs on its own (a reload that waited, a
     // colleague's layout): a tool the user holds open stays, and the panes
     // are built again once it closes.
     void RebuildLayoutKeepingTools();
+    // Before the panes are built again (CSplitFrame::RebuildPanes alone calls
+    // these): the windows bound to them offer their typing (with `mayKeep`
+    // Cancel too: false then, and the rebuild waits for the tool to close),
+    // then close, unless they follow the panes by key; nothing of the
+    // document points into the old panes after. MayRebuildPanes asks only.
+    bool MayRebuildPanes(bool mayKeep);
+    bool LetGoOfPanes(bool mayKeep);
+    // After: a tool that follows the panes finds its layer again by its key
+    // (m_modelessRebind), or closes when the layer is gone.
+    void BindToPanes();
     void OnUndo();
     void OnRedo();
     // After an undo or redo: the open tool follows it (its hook) or closes

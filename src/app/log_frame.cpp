@@ -5,6 +5,7 @@
 #include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
 #include "app/main_frame.h"
+#include "app/pane_rebuilds.h"
 #include "app/track_splitter.h"
 #include "app/well_cache.h"
 #include "common/dialog_registry.h"
@@ -597,6 +598,18 @@ bool CSplitFrame::ReadAccessAgain() {
     return changed;
 }
 
+bool CSplitFrame::RebuildPanes(const kv::PaneRebuild& by) {
+    // The windows bound to the panes are let go first (their typing offered,
+    // with Cancel for a command of the user's), and nothing points into the
+    // panes that go; a tool that holds its layer's key finds it again after.
+    if (m_pDoc && !m_pDoc->LetGoOfPanes(by.UserCommand()))
+        return false;
+    RebuildSplitter();
+    if (m_pDoc)
+        m_pDoc->BindToPanes();
+    return true;
+}
+
 void CSplitFrame::RebuildSplitter() {
     // A grant or a revoke since the log opened shows at the next layout.
     ReadAccessAgain();
@@ -1180,23 +1193,32 @@ static QString ProjectIdOf(const CKelvaneDoc* doc) {
     return doc->m_pProjectSet ? doc->m_pProjectSet->m_ID : QString();
 }
 
+namespace {
+// The log's layout changed in the Log Configuration Builder.
+const kv::PaneRebuild kLogBuilderRebuild("Options > Log Configuration Builder", true, [](CKelvaneDoc& doc) {
+    doc.RecalcLogLayout(kLogBuilderRebuild);
+    doc.RefreshData(-1);
+});
+// Curve Maintenance changed the curves or the layers that show them.
+const kv::PaneRebuild kCurveMaintenanceRebuild("Edit > Curve Maintenance", true, [](CKelvaneDoc& doc) {
+    doc.RecalcLogLayout(kCurveMaintenanceRebuild);
+    doc.RefreshData(-1);
+});
+} // namespace
+
 void CSplitFrame::OnLogConfigurationBuilder() {
-    if (m_pDoc && !m_pDoc->MayCloseModelessDialog())
+    // The builder changes the layers the open tool works on: the tool is let
+    // go (its typing asked about) before the builder opens.
+    if (!m_pDoc || !m_pDoc->LetGoOfPanes(true))
         return;
     SetTrackScrollPos(0);
-    if (!m_pDoc)
-        return;
-    m_pDoc->CloseModelessDialog();
     kv::DialogArgs args = LogDialogArgs(m_pDoc, this, ProjectIdOf(m_pDoc));
     kv::OpenRegisteredDialog(kv::dialogs::kLogBuilder, args);
     if (m_pDoc->m_pConfigSet)
         m_pDoc->m_pConfigSet->m_WORKSPACE_WIDTH.SetValue(m_pDoc->m_trackWidthSum);
     const bool* changed = std::any_cast<bool>(&args.out);
-    if (changed && *changed) {
-        RebuildSplitter();
-        m_pDoc->m_pCurrentLayerView = nullptr;
-        m_pDoc->RefreshData(-1);
-    }
+    if (changed && *changed)
+        kLogBuilderRebuild.Run(*m_pDoc);
 }
 
 void CSplitFrame::OnLogConfiguration() {
@@ -1216,11 +1238,8 @@ void CSplitFrame::OnCurveMaintenance() {
     kv::OpenRegisteredDialog(kv::dialogs::kCurveMaintenance, args);
     // out: 1 layers or curves changed, 2 data changed too.
     const int* changed = std::any_cast<int>(&args.out);
-    if (changed && *changed > 0) {
-        RebuildSplitter();
-        if (*changed > 1)
-            m_pDoc->RefreshData(-1);
-    }
+    if (changed && *changed > 0)
+        kCurveMaintenanceRebuild.Run(*m_pDoc);
 }
 
 void CSplitFrame::resizeEvent(QResizeEvent* event) {

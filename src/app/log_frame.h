@@ -21,6 +21,7 @@
 
 namespace kv {
 class DbConnection;
+class PaneRebuild;
 }
 class CDynaDatabase;
 class CExtSplitterWnd;
@@ -121,9 +122,12 @@ public:
 
     // A new splitter for the current configuration, or null.
     CExtSplitterWnd* CreateTrackSplitter();
-    // Replaces the splitter after the configuration changed (or the data was
-    // read again): access to the primary well is decided anew first.
-    void RebuildSplitter();
+    // The one way to build the panes again, for the command `by` (every
+    // command that does is a kv::PaneRebuild): the windows bound to the old
+    // panes offer their typing (Cancel stops a command of the user's: false)
+    // and close, or find their layer again by its key after; nothing keeps a
+    // pointer into the old panes. Access to the primary well is decided anew.
+    bool RebuildPanes(const kv::PaneRebuild& by);
     // Reads the access list again for the primary well and shows or hides the
     // note of a log the user may not see; true when the decision changed (the
     // panes then need building again). A read that fails changes nothing.
@@ -245,6 +249,8 @@ public:
 
 private:
     void EraseReadout();
+    // Replaces the splitter from the configuration as it stands (RebuildPanes).
+    void RebuildSplitter();
     // The panes get their size from the splitter's layout, which runs after
     // the frame's own sizing (and again whenever the splitter settles): the
     // window bottom follows the first pane's size whenever it changes, so the

@@ -162,8 +162,11 @@ void SetCurrentLayer(CKelvaneDoc* doc, CLayerView* layer) {
         doc->m_pCurrentLayerView = layer;
 }
 void ForgetLayer(CKelvaneDoc* doc, const CLayerView* layer) {
-    if (doc && layer && doc->m_pCurrentLayerView == layer)
-        doc->m_pCurrentLayerView = nullptr;
+    if (!doc || !layer)
+        return;
+    for (CLayerView** kept : {&doc->m_pCurrentLayerView, &doc->m_pModelessOwnerView, &doc->m_pEditToolOwner})
+        if (*kept == layer)
+            *kept = nullptr;
 }
 void SetTitle(CKelvaneDoc* doc, const QString& title) {
     if (doc)

@@ -54,7 +54,8 @@ bool RedrawSuppressed(const CKelvaneDoc* doc);
 // Takes the pending warnings text once (empty when shown already).
 QString TakeWarnings(CKelvaneDoc* doc);
 void SetCurrentLayer(CKelvaneDoc* doc, CLayerView* layer);
-// A layer view about to go: the document no longer holds it as its current layer.
+// A layer view about to go: the document no longer holds it (its current
+// layer, the owner of its tool).
 void ForgetLayer(CKelvaneDoc* doc, const CLayerView* layer);
 // Whether the document's pending reload names the well and lithology log
 // (exact comparison) and holds one of `bits` (0: the names alone decide);

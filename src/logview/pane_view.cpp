@@ -4,6 +4,7 @@
 #include "app/depth_selection.h"
 #include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
+#include "app/pane_rebuilds.h"
 #include "app/app_settings.h"
 #include "common/depth_edit_tool.h"
 #include "common/sibling_launcher.h"
@@ -50,6 +51,16 @@ std::function<void(CPaneView&, CPaneView::FrameCommand, QPoint)> CPaneView::s_fr
 std::function<bool(CPaneView&, int)> CPaneView::s_printCommand;
 
 namespace {
+// Edit > Layer Configuration... (the layer's sheet) saved: the log is laid out again.
+const kv::PaneRebuild kLayerSheetRebuild("Edit > Layer Configuration", true, [](CKelvaneDoc& doc) {
+    docx::RefreshData(&doc, -1);
+    doc.RecalcLogLayout(kLayerSheetRebuild);
+    docx::RedrawAllViews(&doc);
+});
+// The core magnifier's tracks hidden (before a print): the log is laid out again.
+const kv::PaneRebuild kMagnifierHiddenRebuild("Core Magnify tracks hidden for printing", true,
+                                              [](CKelvaneDoc& doc) { doc.RecalcLogLayout(kMagnifierHiddenRebuild); });
+
 // Mouse flags in the platform's form.
 constexpr int MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8, MK_MBUTTON = 0x10;
 // What a cursor request carries: the client area and a mouse move.
@@ -1025,13 +1036,9 @@ bool CPaneView::OnLayerConfiguration(int startPage) {
                         mb::Ok | mb::IconError);
         return false;
     }
-    if (s_layerSheet && s_layerSheet(*this, startPage)) {
-        // The layout rebuilt below deletes this pane: nothing of it is read after.
-        CKelvaneDoc* doc = m_pDoc;
-        docx::RefreshData(doc, -1);
-        if (doc)
-            doc->RecalcLogLayout();
-        docx::RedrawAllViews(doc);
+    if (s_layerSheet && s_layerSheet(*this, startPage) && m_pDoc) {
+        // The layout rebuilt deletes this pane: nothing of it is read after.
+        kLayerSheetRebuild.Run(*m_pDoc);
     }
     return true;
 }
@@ -1132,9 +1139,9 @@ bool CPaneView::HideCoreMagnifyTracks() {
     // The rebuild deletes this pane: it runs after the command that asked for it.
     if (m_pFrame) {
         CKelvaneDoc* doc = m_pDoc;
-        QTimer::singleShot(0, m_pFrame, [doc] { doc->RecalcLogLayout(); });
+        QTimer::singleShot(0, m_pFrame, [doc] { kMagnifierHiddenRebuild.Run(*doc); });
     } else {
-        m_pDoc->RecalcLogLayout();
+        kMagnifierHiddenRebuild.Run(*m_pDoc);
     }
     return true;
 }
@@ -1758,6 +1765,18 @@ void CPaneView::keyReleaseEvent(QKeyEvent* e) {
 }
 
 // ---- the factory the log frame uses ---------------------------------------------------------
+
+CLayerView* kv::logview::FindLayerView(const CKelvaneDoc* doc, const QString& trackId, const QString& layerId) {
+    if (!doc || layerId.isEmpty())
+        return nullptr;
+    for (kv::View* v : doc->views())
+        if (auto* pane = dynamic_cast<CPaneView*>(v))
+            for (const auto& layer : pane->m_layers)
+                if (layer && layer->m_pLayer && layer->m_pLayer->m_ID == layerId &&
+                    layer->m_pLayer->m_TRACK_ID == trackId)
+                    return layer.get();
+    return nullptr;
+}
 
 kv::View* kv::logview::MakeTrackPane(QWidget* parent, const TrackPaneInfo& info) {
     // A log's layout is (re)built from its first pane: fonts changed since are read afresh.

@@ -272,4 +272,7 @@ private:
 namespace kv::logview {
 // The track-pane factory the log frame uses (installed by InstallLogViewPanes).
 kv::View* MakeTrackPane(QWidget* parent, const TrackPaneInfo& info);
+// The view of the log's layer `layerId` in track `trackId` as the panes show
+// it now, or null: a tool holds these keys and finds its view at use.
+CLayerView* FindLayerView(const CKelvaneDoc* doc, const QString& trackId, const QString& layerId);
 } // namespace kv::logview

@@ -3,6 +3,7 @@
 // rendered by poppler's pdftoppm and read region by region; Print to TIFF
 // with the dialog's own defaults, read back with libtiff.
 #include "geologist_day.h"
+#include "app/pane_rebuilds.h"
 
 #include "annotations/db_dictionary.h"
 #include "app/main_frame.h"
@@ -91,7 +92,7 @@ protected:
         if (CDBDictionary* d = app_->GetDictionary())
             d->LoadSymbolDictionary(true);
         // The log's tracks built again, as the layout builder leaves them.
-        log->RebuildSplitter();
+        log->RebuildPanes(*kv::PaneRebuild::Find(QStringLiteral("Options > Log Configuration Builder")));
         log->GetDocument()->RefreshData(-1);
         QCoreApplication::processEvents();
         if (!qEnvironmentVariable("KV_DAY_PICTURES").isEmpty())
@@ -472,7 +473,7 @@ TEST_F(PrintedLog, PaperRepeatsSymbolsAsTheScreenAndLeavesCurveGapsEmpty) {
                  {doc->GetLogId()});
     if (CDBDictionary* d = app_->GetDictionary())
         d->LoadSymbolDictionary(true);
-    log->RebuildSplitter();
+    log->RebuildPanes(*kv::PaneRebuild::Find(QStringLiteral("Options > Log Configuration Builder")));
     doc->SetLogScale(240);
     doc->RefreshData(-1);
     QCoreApplication::processEvents();

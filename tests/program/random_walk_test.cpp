@@ -3,7 +3,9 @@
 // worked as a user works it (menu commands, layer menus, tool windows opened
 // and closed, typing in a text box, keys on the log, drags on every kind of
 // layer with paints between the moves, the log closed and opened again, a
-// second window of it, another log in front, the log printed to a file) while
+// second window of it, another log in front, the log printed to a file, Curve
+// Maintenance's Update Mapping and the log's configuration changed with tools
+// open, and every other command that lays the log out again) while
 // the companions end and a colleague on a second login writes. After every
 // step: a log window is there unless the step closed it (the walk then opens
 // the log again), the stored beds do not overlap, no unexpected error was
@@ -17,19 +19,23 @@
 #include "annotations/rich_edit_ctrl.h"
 #include "app/deferred_reloads.h"
 #include "app/kelvane_app.h"
+#include "app/pane_rebuilds.h"
 #include "app/reloads_settled.h"
 #include "app/well_cache.h"
 #include "data/annotation_write_back.h"
 #include "data/lith_interval_buffer.h"
 #include "forms/log_structure_copier.h"
 #include "print/log_print_dlg.h"
+#include "layers/curves/curve_dialogs.h"
 #include "layers/rtf_annotation/rtf_annotation_view.h"
 #include "logview/layer_factory.h"
 #include "logview/layer_view.h"
 #include "support/test_role.h"
+#include "common/xy_binary.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 
 #include <algorithm>
@@ -89,6 +95,15 @@ protected:
         copier.m_strPrjId = QStringLiteral("LOG2");
         copier.m_strUWI = QStringLiteral("W1");
         ASSERT_TRUE(copier.CopyConfigurations(false, true));
+        // Two sampled curves of the well, for Update Mapping to choose between.
+        for (const char* id : {"GR", "RHOB"}) {
+            CXYBinary samples;
+            for (int d = 990; d <= 1050; ++d)
+                samples.Append(d, d % 7 * 10.0);
+            db_->execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, DEPTH_UNITS, NULL_VALUE, DIGITS) VALUES "
+                         "('W1', ?, 'api', 'm', -999.25, ?)",
+                         {QString::fromLatin1(id), samples.GetBytes()});
+        }
         // Printing goes to a file, a short interval of the log; Print Setup
         // is cancelled.
         app_->m_fnPrintSetupDialog = [](QWidget*, kv::PrinterSelection&) { return false; };
@@ -98,7 +113,24 @@ protected:
         app_->PrinterStore().Replace(printer);
         app_->m_printer = printer;
         kv::ModalDriver others = kv::setModalDriver({});
-        kv::setModalDriver([others](QDialog& d) {
+        kv::setModalDriver([this, others](QDialog& d) {
+            // Curve Maintenance: the curve layer and a curve chosen, Update Mapping, Exit.
+            if (auto* cm = dynamic_cast<CCurveMaintenanceDlg*>(&d); cm && !mapTo_.isEmpty()) {
+                auto* layers = qobject_cast<QListWidget*>(cm->item(CCurveMaintenanceDlg::IdLayers));
+                auto* curves = qobject_cast<QListWidget*>(cm->item(CCurveMaintenanceDlg::IdCurves));
+                const int layer = cm->findString(CCurveMaintenanceDlg::IdLayers, -1, QStringLiteral("T1\tL1"));
+                const int line = cm->findString(CCurveMaintenanceDlg::IdCurves, -1, mapTo_);
+                if (layers && curves && layer >= 0 && line >= 0) {
+                    layers->setCurrentRow(layer);
+                    cm->OnLayerSelChange();
+                    curves->setCurrentRow(line);
+                    cm->OnCurveSelChange();
+                    cm->clickButton(CCurveMaintenanceDlg::IdUpdateMapping);
+                }
+                if (cm->isVisible())
+                    cm->endDialog(kv::IdCancel);
+                return;
+            }
             if (auto* print = dynamic_cast<CExtLogPrintDlg*>(&d)) {
                 print->setCurSel(CExtLogPrintDlg::IdSection, 1);
                 print->setItemText(CExtLogPrintDlg::IdFrom, QStringLiteral("1000"));
@@ -136,7 +168,7 @@ protected:
         ui_->answers.clear();
         for (int k = 0; k < 3; ++k)
             ui_->answers.push_back(Pick(3) == 0 ? kv::IdNo : kv::IdYes);
-        switch (Pick(10)) {
+        switch (Pick(11)) {
         case 0:
         case 1: {
             const auto& [id, text] = commands_[size_t(Pick(int(commands_.size())))];
@@ -215,6 +247,8 @@ protected:
             return WindowStep();
         case 8:
             return ToolStep();
+        case 9:
+            return RebuildStep();
         default: {
             const int track = Pick(trackCount_);
             if (!Pane(track))
@@ -354,6 +388,56 @@ protected:
         return QStringLiteral("tool %1: pressed \"%2\"").arg(name, text);
     }
 
+    // The log laid out again with a tool left open now and then: Curve
+    // Maintenance's Update Mapping, a track's width changed as the Log
+    // Configuration Builder stores it, or any command that lays the log out.
+    QString RebuildStep() {
+        QString tool;
+        if (Pick(3) != 0) {
+            const int track = Pick(trackCount_);
+            if (Pane(track))
+                if (QWidget* w = OpenTool(track, At(track, 1000 + Pick(40))))
+                    tool = QStringLiteral(" (%1 open)").arg(kvtest::ClassName(*w));
+        }
+        if (!doc_)
+            return QStringLiteral("rebuild: no log");
+        switch (Pick(3)) {
+        case 0: {
+            mapTo_ = Pick(2) == 0 ? QStringLiteral("GR") : QStringLiteral("RHOB");
+            main_->executeCommand(10241); // Edit > Curve Maintenance...
+            const QString to = mapTo_;
+            mapTo_.clear();
+            return QStringLiteral("Curve Maintenance: Update Mapping to %1%2").arg(to, tool);
+        }
+        case 1: {
+            const int track = 1 + Pick(trackCount_);
+            const double width = 0.5 + 0.25 * Pick(4);
+            db_->execute("UPDATE KV_LOG_TRACK SET WIDTH = ? WHERE PRJ_ID = 'LOG1' AND ID = ?",
+                         {width, QStringLiteral("T%1").arg(track)});
+            if (doc_->GetLogId() == QLatin1String("LOG1"))
+                if (const kv::PaneRebuild* builder =
+                        kv::PaneRebuild::Find(QStringLiteral("Options > Log Configuration Builder")))
+                    builder->Run(*doc_);
+            return QStringLiteral("Log Configuration: track %1 %2 in wide%3").arg(track).arg(width).arg(tool);
+        }
+        default: {
+            const std::vector<const kv::PaneRebuild*> all = kv::PaneRebuild::All();
+            const kv::PaneRebuild* command = all[size_t(Pick(int(all.size())))];
+            command->Run(*doc_);
+            return QStringLiteral("rebuild: %1%2").arg(command->Name(), tool);
+        }
+        }
+    }
+    // Whether the panes of the log hold `view` now.
+    bool Live(const CLayerView* view) const {
+        for (kv::View* v : doc_->views())
+            if (auto* pane = dynamic_cast<CPaneView*>(v))
+                for (const auto& layer : pane->m_layers)
+                    if (layer.get() == view)
+                        return true;
+        return false;
+    }
+
     // The colleague stores a change of a text box or a bed.
     QString ColleagueWrites() {
         CDynaDatabase& db = colleague_->db();
@@ -429,6 +513,9 @@ protected:
         for (const kvtest::ShownBox& b : ui_->boxes)
             if (b.caption == QLatin1String("Database Error") || b.text.contains(QLatin1String("unexpected error")))
                 out << QStringLiteral("error shown: %1 | %2").arg(b.caption, b.text.left(200));
+        // Nothing of the log points into panes a rebuild let go.
+        if (doc_->m_pModelessOwnerView && !Live(doc_->m_pModelessOwnerView))
+            out << QStringLiteral("the open tool's view is not one the panes hold");
         // A tool left open holds the log's re-reads while it holds typing.
         if (!Tools().empty())
             return out;
@@ -537,6 +624,7 @@ protected:
     std::mt19937 rng_;
     std::unique_ptr<kvtest::TestRole> colleague_;
     std::vector<std::pair<int, QString>> commands_;
+    QString mapTo_; // the curve Curve Maintenance maps the curve layer to, while set
 };
 
 TEST_F(RandomWalk, NothingBreaksAndTheLogHoldsWhatIsStored) {

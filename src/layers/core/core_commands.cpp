@@ -2,6 +2,7 @@
 // Core Graphics tool.
 #include "app/app_dialogs.h"
 #include "app/kelvane_doc.h"
+#include "app/pane_rebuilds.h"
 #include "common/dialog_registry.h"
 #include "common/dyna_database.h"
 #include "data/core_analysis_buffer.h"
@@ -40,6 +41,12 @@ CCoreAnalysisData* CopyOf(const CCoreAnalysisData& c) {
     copy->m_cStatus = c.m_cStatus;
     return copy;
 }
+// Core photos > Toggle Magnify View: the magnifier's track shown or hidden.
+const kv::PaneRebuild kMagnifyToggledRebuild("Core photos > Toggle Magnify View", true, [](CKelvaneDoc& doc) {
+    doc.SumTrackWidths();
+    doc.RecalcLogLayout(kMagnifyToggledRebuild);
+});
+
 } // namespace
 
 CCoreAnalysisDlg* CCoreAnalysisView::CoreTool() const {
@@ -627,8 +634,7 @@ void CCoreAnalysisView::ToggleMagnifyView() {
         const CoreAnalysisSection* s = tool->GetCurrentSection();
         toolDepth = s ? (s->m_strTopDepth.GetValue(0.0) + s->m_strBaseDepth.GetValue(0.0)) / 2 : m_dMdTop;
     }
-    doc->SumTrackWidths();
-    doc->RecalcLogLayout();
+    kMagnifyToggledRebuild.Run(*doc);
     if (toolDepth)
         ReopenCoreTool(doc, trackId, layerId, *toolDepth);
 }

@@ -3,7 +3,9 @@
 #include "app/kelvane_doc.h"
 #include "common/field_exchange.h"
 #include "common/xy_binary.h"
+#include "data/curve_buffers.h"
 #include "layers/curves/curve_view.h"
+#include "logview/pane_view.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,8 +135,20 @@ void CCurveAverageDlg::OnCalculate() {
     if (!updateData(true))
         return;
     const double top = m_TopDepth.GetValue(0), base = m_BottomDepth.GetValue(0);
-    if (top != 0 && base != 0 && m_pView)
-        m_pView->CalculateAverage(top, base, m_nMethod);
+    if (top != 0 && base != 0)
+        if (CCurveView* view = View())
+            view->CalculateAverage(top, base, m_nMethod);
+}
+
+CCurveView* CCurveAverageDlg::View() const {
+    return dynamic_cast<CCurveView*>(kv::logview::FindLayerView(m_pDoc, m_strTrackId, m_strLayerId));
+}
+
+CCurveView* CCurveAverageDlg::Rebind() {
+    CCurveView* view = View();
+    if (view)
+        SetCurveId(view->m_pCurveBuffer ? view->m_pCurveBuffer->m_strCurveId : view->CurveName());
+    return view;
 }
 
 void CCurveAverageDlg::OnClear() {

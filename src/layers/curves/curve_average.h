@@ -48,8 +48,15 @@ public:
     explicit CCurveAverageDlg(QWidget* parent = nullptr);
     ~CCurveAverageDlg() override;
 
-    CCurveView* m_pView = nullptr;
+    // The curve layer it works on, by key: the log's panes may be built
+    // again while it is open (View() finds the layer's view as it stands).
+    QString m_strTrackId;
+    QString m_strLayerId;
     CKelvaneDoc* m_pDoc = nullptr;
+    CCurveView* View() const;
+    // Follows a rebuild of the panes: the layer's new view, or null when the
+    // layer is gone (the tool then closes).
+    CCurveView* Rebind();
     QString m_strTitle;
     QString m_strCurveId;
     CNumberText m_Result{0.0, 5};

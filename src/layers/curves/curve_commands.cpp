@@ -557,13 +557,21 @@ void CCurveView::OpenCurveAverage() {
         return;
     m_pDoc->CloseModelessDialog();
     auto* dlg = new CCurveAverageDlg(nullptr);
-    dlg->m_pView = this;
+    if (m_pLayer) {
+        dlg->m_strTrackId = m_pLayer->m_TRACK_ID;
+        dlg->m_strLayerId = m_pLayer->m_ID;
+    }
     dlg->m_pDoc = m_pDoc;
     dlg->create();
     dlg->show();
     dlg->SetTitle(QStringLiteral("Curve Average"));
     dlg->SetCurveId(m_pCurveBuffer ? m_pCurveBuffer->m_strCurveId : CurveName());
     m_pDoc->SetModelessDialog(dlg, kCurveAverageToolKind, this);
+    // It holds its layer's key: a rebuild of the panes leaves it open on the
+    // layer's new view.
+    m_pDoc->m_modelessRebind = [tool = QPointer<CCurveAverageDlg>(dlg)]() -> CLayerView* {
+        return tool ? tool->Rebind() : nullptr;
+    };
 }
 
 void CCurveView::OnLayerMouseMove(int flags, int, int) {

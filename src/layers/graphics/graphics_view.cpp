@@ -1,6 +1,7 @@
 #include "layers/graphics/graphics_view.h"
 
 #include "app/kelvane_doc.h"
+#include "app/pane_rebuilds.h"
 #include "app/well_cache.h"
 #include "common/device_units.h"
 #include "common/dyna_database.h"
@@ -56,6 +57,10 @@ const QString kPictureFilter = QStringLiteral(
 QString DepthText8(double d) {
     return FormatFixed(d, 8);
 }
+
+// Graphics > Change Group: the layer shows another group.
+const kv::PaneRebuild kGraphicsGroupRebuild("Graphics > Change Group", true,
+                                            [](CKelvaneDoc& doc) { doc.RecalcLogLayout(kGraphicsGroupRebuild); });
 
 } // namespace
 
@@ -256,10 +261,9 @@ bool CGraphicView::OnCommand(int id, long long extra) {
         OnModify();
         break;
     case IdChangeGroup:
-        if (OnChangeGroup() && m_pDoc) {
-            m_pDoc->CloseModelessDialog();
-            m_pDoc->RecalcLogLayout();
-        }
+        // The layout rebuilt deletes this view: nothing of it is read after.
+        if (OnChangeGroup() && m_pDoc)
+            kGraphicsGroupRebuild.Run(*m_pDoc);
         break;
     case IdSaveFile:
         OnSaveFile();

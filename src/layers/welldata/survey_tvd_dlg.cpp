@@ -2,6 +2,7 @@
 
 #include "app/app_settings.h"
 #include "app/kelvane_doc.h"
+#include "app/pane_rebuilds.h"
 #include "common/dyna_database.h"
 #include "common/message_box.h"
 #include "common/window_helpers.h"
@@ -63,6 +64,12 @@ kv::DialogTemplate CalcTemplate() {
 
 bool ProfileYes(const QString& key) { return GetProfileString(kTvdCalc, key, QStringLiteral("y")) == u"y"; }
 QString YesNo(int on) { return on ? QStringLiteral("y") : QStringLiteral("n"); }
+
+// TVD Calculation stored new depths: the log is laid out again and read again.
+const kv::PaneRebuild kTvdRebuild("TVD Calculation", true, [](CKelvaneDoc& doc) {
+    doc.RecalcLogLayout(kTvdRebuild);
+    doc.RefreshData(-1);
+});
 
 } // namespace
 
@@ -273,8 +280,9 @@ void CDirSurveyCalcDlg::onOK() {
     m_bCalculated = 1;
     if (m_pDoc) {
         if (!m_bKeepLayout)
-            m_pDoc->RecalcLogLayout();
-        m_pDoc->RefreshData(-1);
+            kTvdRebuild.Run(*m_pDoc);
+        else
+            m_pDoc->RefreshData(-1);
     }
     // Say what was done, also when a later step failed: the results are stored.
     const QString exitQuestion = QStringLiteral("Exit TVD Calculation window?");

@@ -3,6 +3,7 @@
 // Graphics tool opens by a double click, closes with Escape, stays open
 // through "Scaled View" and Undo, and asks before stepping away from edits.
 #include "app/shell_fixture.h"
+#include "app/pane_rebuilds.h"
 
 #include "app/depth_window.h"
 #include "app/kelvane_doc.h"
@@ -160,7 +161,7 @@ TEST_F(CoreShell, AMagnifyTrackSettlesInOneLayoutAtTheMagnifiedWidth) {
 
     // A width set in the builder survives the log's rebuild.
     db_->execute("UPDATE KV_LOG_TRACK SET WIDTH = 2 WHERE PRJ_ID = 'LOG1' AND ID = 'T1'");
-    ASSERT_TRUE(doc()->RecalcLogLayout());
+    ASSERT_TRUE(doc()->RecalcLogLayout(*kv::PaneRebuild::Find(QStringLiteral("Options > Log Configuration Builder"))));
     Settle();
     EXPECT_EQ(Widths().value(0), QStringLiteral("2"));
     EXPECT_EQ(Column(frame, 0), Pixels(2.0));

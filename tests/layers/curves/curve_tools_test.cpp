@@ -315,7 +315,7 @@ TEST(CurveAverageTool, RegisteredAsTheDocumentsToolOfItsLayer) {
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(f.doc->m_modelessKind, kCurveAverageToolKind);
     EXPECT_EQ(f.doc->m_pModelessOwnerView, v);
-    EXPECT_EQ(dlg->m_pView, v);
+    EXPECT_EQ(dlg->View(), v);
     EXPECT_EQ(dlg->m_strCurveId, QStringLiteral("GR"));
     f.doc->m_pressDepth.SetValue(1000);
     f.doc->m_dragDepth.SetValue(1002);

@@ -3,6 +3,7 @@
 // pattern and hatch colour, the sizes kept in the settings, and the layers'
 // menus that drive them (percent steps, codes, type pictures).
 #include "app/depth_window.h"
+#include "app/pane_rebuilds.h"
 #include "app/log_frame.h"
 #include "app/track_splitter.h"
 #include "app/undo_redo.h"
@@ -379,7 +380,7 @@ TEST(BuilderDialogs, WidenedTrackMovesTheTracksAfterItAndTheScrollRange) {
     frame.SetLogDocument(doc);
     frame.setScrollBars(true, true);
     frame.resize(200, 600);
-    frame.RebuildSplitter();
+    frame.RebuildPanes(*kv::PaneRebuild::Find(QStringLiteral("Options > Log Configuration Builder")));
     CSplitFrame::SetTrackPaneFactory(old);
     CExtSplitterWnd* split = frame.GetSplitter();
     ASSERT_NE(split, nullptr);
