@@ -117,14 +117,15 @@ Install MakeInstall(CDynaDatabase& db, const QStringList& present) {
                                              "ac_grantee_id IN ('PUBLIC', upper(session_user::text)::%2)")
                                   .arg(acl, grantee));
     // Every well the login may read: the granted ones (all for the owner's
-    // members and a grant of every well to PUBLIC), the system wells, no
-    // well (''), and the wells its transaction is making.
+    // members and a grant of every well to PUBLIC, and always those the list
+    // names, stored or not), the system wells, no well (''), and the wells
+    // its transaction is making.
     const QString systemWells = QStringLiteral("CAST(string_to_array('|%1', '|') AS %2 ARRAY)")
                                     .arg(kv::SystemWells().join(u'|'), uwi);
     out.functions << head.arg(
         QStringLiteral("kv_acl_readable()"), uwi + QStringLiteral(" ARRAY"),
         QStringLiteral("SELECT CASE WHEN kv_acl_every() THEN (SELECT coalesce(array_agg(uwi), '{}') FROM %1) "
-                       "ELSE CAST(kv_acl_wells() AS %2 ARRAY) END || %3 || CASE WHEN "
+                       "ELSE '{}' END || CAST(kv_acl_wells() AS %2 ARRAY) || %3 || CASE WHEN "
                        "pg_current_xact_id_if_assigned() IS NULL THEN '{}' ELSE (SELECT coalesce(array_agg(w.uwi), "
                        "'{}') FROM %1 w WHERE w.xmin::text::bigint >= (pg_current_xact_id_if_assigned()::text::bigint "
                        "& 4294967295) AND pg_xact_status((((pg_current_xact_id_if_assigned()::text::bigint >> 32) << "
@@ -136,8 +137,8 @@ Install MakeInstall(CDynaDatabase& db, const QStringList& present) {
         QStringLiteral("kv_acl_writable()"), uwi + QStringLiteral(" ARRAY"),
         QStringLiteral("SELECT CASE WHEN kv_acl_owner() THEN (SELECT coalesce(array_agg(uwi), '{}') FROM %1) "
                        "WHEN kv_acl_every() THEN (SELECT coalesce(array_agg(uwi), '{}') FROM %1 WHERE uwi <> ALL (%2)) "
-                       "ELSE (SELECT coalesce(array_agg(x), '{}') FROM unnest(CAST(kv_acl_wells() AS %3 ARRAY)) x "
-                       "WHERE x <> ALL (%2)) END")
+                       "ELSE '{}' END || (SELECT coalesce(array_agg(x), '{}') FROM unnest(CAST(kv_acl_wells() AS %3 "
+                       "ARRAY)) x WHERE x <> ALL (%2))")
             .arg(Name(WellTable()), systemWells, uwi));
     // Every log the login may read: the logs of those wells, and no log ('').
     out.functions << head.arg(

@@ -1266,7 +1266,10 @@ TEST_F(TeamAccess, OnlyTheSchemaOwnerChangesTheLogFormats) {
     QCoreApplication::processEvents();
     EXPECT_EQ(shown, "SYSTEM");
     EXPECT_EQ(format(), before);
-    EXPECT_EQ(Boxes().filter(refusal, Qt::CaseInsensitive).size(), 2) << Boxes().join(" | ").toStdString();
+    // The save meets the owner's door; the delete is refused earlier still, as for anyone: a log format is never deleted.
+    EXPECT_EQ(Boxes().filter(refusal, Qt::CaseInsensitive).size(), 1) << Boxes().join(" | ").toStdString();
+    EXPECT_EQ(Boxes().filter("The log SYSTEM is a log format that File > New copies: it cannot be deleted.").size(), 1)
+        << Boxes().join(" | ").toStdString();
     EXPECT_TRUE(Boxes().filter("You are about to delete").isEmpty()) << Boxes().join(" | ").toStdString();
 }
 

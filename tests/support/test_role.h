@@ -62,6 +62,8 @@ public:
         if (!created_)
             return;
         try {
+            if (granted_)
+                tdb_->execute(QStringLiteral("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_GRANTEE_ID = ?"), {grantee()});
             tdb_->execute(QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA %1 FROM %2").arg(schema_, user_));
             tdb_->execute(QStringLiteral("REVOKE ALL ON ALL SEQUENCES IN SCHEMA %1 FROM %2").arg(schema_, user_));
             tdb_->execute(QStringLiteral("REVOKE ALL ON SCHEMA %1 FROM %2").arg(schema_, user_));
@@ -72,6 +74,17 @@ public:
     }
     TestRole(const TestRole&) = delete;
     TestRole& operator=(const TestRole&) = delete;
+
+    // Grants the well as the owner does (File > Access Registration). The
+    // server holds the access list on PostgreSQL, so a colleague must be
+    // granted a well to see its rows; SQLite has no logins to hold it for.
+    void grantWell(const QString& uwi) {
+        if (!created_)
+            return;
+        tdb_->execute(QStringLiteral("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES (?, ?)"),
+                      {grantee(), uwi});
+        granted_ = true;
+    }
 
     CDynaDatabase& db() { return *db_; }
     // The user ID as typed in the Connect dialog.
@@ -88,6 +101,7 @@ private:
     QString schema_;
     QString password_;
     bool created_ = false;
+    bool granted_ = false;
 };
 
 } // namespace kvtest

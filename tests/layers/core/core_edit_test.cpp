@@ -685,6 +685,7 @@ TEST_F(CoreToolRows, DeleteSectionAsksAndTheTypedRecoveryStays) {
 // the core that now stands at its place in the list.
 TEST_F(CoreToolRows, FitAndDeleteActOnTheShownCoreAfterAColleaguesCoreAbove) {
     kvtest::TestRole ben(tdb, QStringLiteral("ben"), kvtest::TestRole::Kind::Member);
+    ben.grantWell(QStringLiteral("W1"));
     addGroup();
     for (const auto& [id, top] : {std::pair{"C1", 1010.0}, {"C2", 1030.0}, {"C3", 1050.0}}) {
         addCore(QString::fromLatin1(id), top, top + 10, photo);

@@ -353,6 +353,7 @@ TEST_F(PlugLayer, ALoginThatMayOnlyReadSeesThePlugsOnAScaleHeldInMemory) {
     if (tdb.isPostgres()) {
         reader = std::make_unique<kvtest::TestRole>(tdb, QStringLiteral("reader"),
                                                     kvtest::TestRole::Kind::ReadOnly);
+        reader->grantWell(QStringLiteral("W1"));
         doc->m_pDatabase = &reader->db();
     } else {
         // SQLite knows no rights: the database refuses the write as a read-only one would.

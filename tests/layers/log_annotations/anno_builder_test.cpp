@@ -368,6 +368,7 @@ namespace {
 // asks first: No keeps theirs and shows it, Yes writes the typed text.
 TEST_F(Builder, SaveKeepsAColleaguesTextUnlessTheUserAnswersYes) {
     kvtest::TestRole anna(tdb, "anna", kvtest::TestRole::Kind::Member);
+    anna.grantWell("W1");
     CAnnoBuilderDlg* b = fresh("Lime: white");
     b->SetTextBox(1020, 0.5, 1.0, 0.5);
     ASSERT_TRUE(b->SaveAnnotation());

@@ -291,6 +291,7 @@ TEST_F(RtfLayer, AReadOnlyLoginSeesPlainRowsConvertedWithoutStoringThem) {
         GTEST_SKIP() << "SQLite has no rights of its own";
     addRow(1, 1010, QStringLiteral("Top: sandstone WWWW WWWW WWWW"), QStringLiteral("FONT_SIZE = 16"));
     kvtest::TestRole reader(tdb, "reader", kvtest::TestRole::Kind::ReadOnly);
+    reader.grantWell("W1");
     doc->m_pDatabase = &reader.db();
     makePane(200, 800);
     ASSERT_NE(view(), nullptr);
@@ -435,6 +436,7 @@ TEST_F(RtfLayer, OnlyTheEditedRowOfADepthChanges) {
 // writes his. A move of the box from his older read keeps her text.
 TEST_F(RtfLayer, AColleaguesWordsInAnOpenBoxAreNotWrittenOverUnasked) {
     kvtest::TestRole anna(tdb, "anna", kvtest::TestRole::Kind::Member);
+    anna.grantWell("W1");
     auto rtf = [](const QString& plain) { return "{\\rtf1\\ansi\\pard " + plain + "\\par}"; };
     auto annaWrites = [&](const QString& plain) {
         CRTFAnnoBuffer hers(&anna.db());
@@ -589,6 +591,7 @@ TEST_F(RtfLayer, RangeCommandsReachTheWholeGroup) {
 // change then puts the font on her words, not on the words this log read.
 TEST_F(RtfLayer, ARangeFontChangeKeepsAColleaguesNewerWords) {
     kvtest::TestRole anna(tdb, "anna", kvtest::TestRole::Kind::Member);
+    anna.grantWell("W1");
     addRow(1, 1010, QStringLiteral("{\\rtf1\\ansi\\pard old words\\par}"));
     makePane(200, 800);
     CExtRichEditView* v = view();
@@ -1022,6 +1025,7 @@ namespace {
 // up waits for it.
 TEST_F(RtfLayer, AnUntouchedOpenBoxKeepsAColleaguesWords) {
     kvtest::TestRole anna(tdb, "anna", kvtest::TestRole::Kind::Member);
+    anna.grantWell("W1");
     auto rtf = [](const QString& plain) { return "{\\rtf1\\ansi\\pard " + plain + "\\par}"; };
     auto stored = [&] { return kv::annotations::RtfToPlain(field(1, "TEXT_DESC")).trimmed(); };
     addRow(1, 1010, rtf("ben-1"));

@@ -51,10 +51,17 @@ void CreateProgramTables(TestDatabase& tdb, bool seeded) {
     // Only an empty database takes the template; else only what is missing is added.
     if (tdb.isPostgres()) {
         // A schema parked by an earlier test of this program, else made and marked for the next.
-        if (!schema_pool::TakeParked(tdb, seeded))
-            schema_pool::MarkProgramTables(tdb, seeded, CreateMissingTables(db, seedDir));
-        // As korvelan-setup leaves a shared database: the server holds the access list.
-        InstallWellAccessPolicies(db);
+        // As korvelan-setup leaves a shared database, the server holds the access
+        // list. The policies are made before the schema is marked, so that it is
+        // parked with them; a parked one, renamed, only has its helpers made
+        // again (their text names the schema).
+        if (schema_pool::TakeParked(tdb, seeded)) {
+            InstallWellAccessPolicies(db);
+        } else {
+            const QStringList created = CreateMissingTables(db, seedDir);
+            InstallWellAccessPolicies(db);
+            schema_pool::MarkProgramTables(tdb, seeded, created);
+        }
         return;
     }
     if (!db.tableNames().isEmpty()) {
