@@ -32,7 +32,7 @@ METAFILE_SRCS=(src/platform/draw_types.cpp src/platform/dc.cpp src/platform/dib.
                src/platform/emf.cpp)
 LAS_SRCS=(src/import/las3.cpp src/import/las3_query.cpp src/common/line_source.cpp src/common/number_parse.cpp
           src/common/number_text.cpp src/platform/cp1252.cpp src/platform/interaction.cpp
-          src/import/las_import_common.cpp src/import/las_unwrap_joiner.cpp)
+          src/import/las_import_common.cpp src/import/depth_units.cpp src/import/las_unwrap_joiner.cpp)
 UNWRAP_SRCS=(src/import/las_unwrap_joiner.cpp src/common/line_source.cpp)
 CURVE_SRCS=(src/layers/curves/curve_walk.cpp src/layers/curves/curve_scale.cpp src/common/xy_binary.cpp
             src/common/number_text.cpp)
@@ -87,7 +87,7 @@ clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/ini_fuzz.cpp src/platform/ini_file.
 # platform, common and schema libraries of the archive decoder above.
 IMPORT_SRCS=(src/import/las_transfer.cpp src/import/las_transfer_file.cpp src/import/las_transfer_db.cpp
              src/import/delimited_lines.cpp src/import/core_imports.cpp src/import/mapped_imports.cpp
-             src/import/fixed_column_import.cpp src/import/ags_import.cpp)
+             src/import/fixed_column_import.cpp src/import/ags_import.cpp src/import/depth_units.cpp)
 export KV_FUZZ_IMPORTFLAGS="${ARCHIVE_FLAGS[*]} -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
 printf '%s\n' "${IMPORT_SRCS[@]}" |
   xargs -P "$(nproc)" -I{} sh -c 'clang++ $KV_FUZZ_IMPORTFLAGS -c "$1" -o "$2/$(echo "$1" | tr / _).o"' _ {} "$OBJ"

@@ -25,15 +25,6 @@ Ask DefaultAsk() {
     };
 }
 
-char DepthUnitKind(const QString& unit) {
-    const QString u = unit.trimmed().toLower();
-    if (u == u"m" || u == u"meter" || u == u"meters" || u == u"metre" || u == u"metres")
-        return 'm';
-    if (u == u"f" || u == u"ft" || u == u"feet" || u == u"foot")
-        return 'f';
-    return 0;
-}
-
 char WellDepthKind(const QString& storageUnits) {
     const QString u = storageUnits.trimmed().toLower();
     return u.isEmpty() || u.startsWith(u'm') ? 'm' : 'f';
@@ -41,26 +32,6 @@ char WellDepthKind(const QString& storageUnits) {
 
 QString DepthUnitName(char kind) {
     return kind == 'f' ? QStringLiteral("ft") : QStringLiteral("m");
-}
-
-double DepthUnitMetres(const QString& unit) {
-    if (const char kind = DepthUnitKind(unit))
-        return kind == 'm' ? 1.0 : kFeet;
-    static const struct {
-        const char* names[4];
-        double metres;
-    } kLengths[] = {
-        {{"in", "inch", "inches"}, 0.0254},
-        {{".1in", "0.1in", "1/10in"}, 0.00254},
-        {{"cm", "centimeter", "centimetre"}, 0.01},
-        {{"mm", "millimeter", "millimetre"}, 0.001},
-    };
-    const QString u = unit.trimmed().toLower();
-    for (const auto& l : kLengths)
-        for (const char* name : l.names)
-            if (name && u == QLatin1String(name))
-                return l.metres;
-    return 0;
 }
 
 double DepthFactorTo(const QString& fileUnit, char wellKind) {
