@@ -15,6 +15,8 @@
 #include "import/replacing_imports.h"
 #include "data/doc_services.h"
 #include "import/las_transfer_db.h"
+#include "import/las_well_import.h"
+#include "common/progress_sink.h"
 #include "platform/db_error.h"
 #include "schema/well_sets.h"
 
@@ -79,6 +81,70 @@ ReplacingImport MappedReplacingImport(MappedKind kind) {
                 MapInOrder(imp.mapping, captions);
                 return imp.Import(db);
             }};
+}
+
+// Long work without a window: the imports run for a rule or a test.
+class SilentProgress : public kv::ProgressSink {
+public:
+    bool progress(double, const QString&) override { return true; }
+    bool cancelled() const override { return false; }
+};
+
+// The LAS curve import of a curve layer, without its window shown: the
+// request's group names the well's curve, filled from the file curve of that
+// name (else the file's first after the depth), merged.
+CColumnImportResult LasCurveImport(CDynaDatabase& db, const ReplacingImportRequest& r) {
+    CColumnImportResult out;
+    CLasImportDlg dlg;
+    dlg.m_pDatabase = &db;
+    dlg.m_strUwi = r.uwi;
+    dlg.m_strCurveId = r.group;
+    dlg.m_makeProgress = [](const QString&) { return std::make_unique<SilentProgress>(); };
+    dlg.create();
+    dlg.ReadFile(r.file);
+    int index = dlg.findStringExact(CLasImportDlg::IdCurveList, -1, r.group);
+    if (index < 0)
+        index = std::min(1, dlg.count(CLasImportDlg::IdCurveList) - 1);
+    dlg.setCurSel(CLasImportDlg::IdCurveList, index);
+    dlg.OnImport();
+    switch (dlg.LastOutcome()) {
+    case CLasImportDlg::Outcome::Written:
+        out.ok = true;
+        break;
+    case CLasImportDlg::Outcome::Kept:
+        out.keptStoredRows = true;
+        break;
+    case CLasImportDlg::Outcome::Cancelled:
+        out.cancelled = true;
+        break;
+    default:
+        break;
+    }
+    out.message = dlg.m_strInfo;
+    dlg.destroyWindow();
+    return out;
+}
+
+// The LAS reader's import of a whole file into the well: every curve it can
+// give, its core data and sections, the well's empty fields.
+CColumnImportResult LasReaderImport(CDynaDatabase& db, const ReplacingImportRequest& r) {
+    CColumnImportResult out;
+    CLasWellImport las(&db);
+    SilentProgress progress;
+    las.m_pProgress = &progress;
+    if (!las.Read(r.file)) {
+        out.message = las.Error();
+        return out;
+    }
+    CLasWellImport::Options options;
+    options.uwi = r.uwi;
+    options.curves = las.AllCurves();
+    const CLasWellImport::Result done = las.Import(options);
+    out.ok = done.ok;
+    out.cancelled = done.cancelled;
+    out.keptStoredRows = done.keptStoredRows;
+    out.message = done.message;
+    return out;
 }
 
 } // namespace
@@ -216,6 +282,9 @@ void InstallImportDialogs() {
         dlg.m_pDocContext = a.context;
         return dlg.doModal();
     });
+    RegisterReplacingImport({QStringLiteral("LAS Import"), LasCurveImport});
+    // Started from the program as a program of its own (LAS...), it writes the same way.
+    RegisterReplacingImport({QStringLiteral("LAS Reader"), LasReaderImport});
     kv::RegisterDialogMaker(kv::dialogs::kLasCurveImport, [](kv::DialogArgs& a) {
         CLasImportDlg dlg(a.parent);
         dlg.m_pDatabase = a.db;

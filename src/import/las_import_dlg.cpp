@@ -11,6 +11,7 @@
 #include "platform/db_error.h"
 #include "platform/interaction.h"
 #include "schema/digital_curve_sets.h"
+#include "schema/replaced_rows.h"
 #include "schema/well_sets.h"
 
 #include <QFileInfo>
@@ -356,7 +357,7 @@ CLasImportDlg::Outcome CLasImportDlg::ImportCurve(const QString& mnemonic) {
     for (const auto& s : samples)
         block.Append(s.first, s.second);
     m_lastOutcome = WriteCurve(block);
-    if (m_lastOutcome == Outcome::Declined)
+    if (m_lastOutcome == Outcome::Kept)
         kv::ui().messageBox(QStringLiteral("Failed to write to Database"), kSystemInformation, kError);
     if (m_lastOutcome == Outcome::Written)
         kv::ui().messageBox(StoredMessage(mnemonic, block.GetCount(), fileUnit), QStringLiteral("LAS Import"),
@@ -453,17 +454,14 @@ CLasImportDlg::Outcome CLasImportDlg::WriteCurve(const CXYBinary& samples) {
         return Outcome::DatabaseError;
     }
     const bool replace = checkState(IdReplace) == 1;
-    if (replace &&
-        kv::ui().messageBox(QStringLiteral("This will replace your existing curve data.\nDo you wish to continue?"),
-                            kSystemInformation, kv::mb::YesNo | kv::mb::IconInformation) != kv::IdYes)
-        return Outcome::Declined;
-
     std::unique_ptr<kv::ProgressSink> sink = MakeProgress(QStringLiteral("LAS Import"));
     const int n = samples.GetCount();
-    bool inTransaction = false;
-    try {
-        m_pDatabase->BeginTrans();
-        inTransaction = true;
+    // Why a run stopped; the write may run twice (tried, then written after
+    // a Yes), so it reads the stored curve afresh each time and keeps
+    // nothing of the run before.
+    Outcome stopped = Outcome::DatabaseError;
+    auto write = [&]() -> bool {
+        stopped = Outcome::DatabaseError;
         CDigitalCurveSet set(m_pDatabase);
         set.m_filter = CExtRecordset::SqlTextTerm("UWI", m_strUwi) + QStringLiteral(" AND ") +
                        CExtRecordset::SqlTextTerm("ID", m_strCurveId);
@@ -484,8 +482,7 @@ CLasImportDlg::Outcome CLasImportDlg::WriteCurve(const CXYBinary& samples) {
             if (chunks) {
                 if (!set.LoadDigits()) { // the error is shown
                     set.Close();
-                    m_pDatabase->Rollback();
-                    return Outcome::DatabaseError;
+                    return false;
                 }
                 stored = set.m_Samples;
             } else {
@@ -522,21 +519,17 @@ CLasImportDlg::Outcome CLasImportDlg::WriteCurve(const CXYBinary& samples) {
         }
         if (!sink->progress(0.9, QStringLiteral("Writing curve ") + m_strCurveId)) {
             set.Close();
-            m_pDatabase->Rollback();
-            return Outcome::Cancelled;
+            stopped = Outcome::Cancelled;
+            return false;
         }
         if (chunks && !isNew) {
             // Under SYBASE the row stays as it is; only its chunks are rewritten.
             set.m_Samples = block;
             const bool saved = set.SaveDigits(); // the error is shown
             set.Close();
-            if (!saved || !sink->progress(1.0)) {
-                m_pDatabase->Rollback();
-                return saved ? Outcome::Cancelled : Outcome::DatabaseError;
-            }
-            m_pDatabase->CommitTrans();
-            inTransaction = false;
-            return Outcome::Written;
+            if (saved && !sink->progress(1.0))
+                stopped = Outcome::Cancelled;
+            return saved && stopped != Outcome::Cancelled;
         }
         if (isNew)
             set.AddNew();
@@ -560,27 +553,32 @@ CLasImportDlg::Outcome CLasImportDlg::WriteCurve(const CXYBinary& samples) {
             set.m_Samples = block;
             if (!set.SaveDigits()) {
                 set.Close();
-                m_pDatabase->Rollback();
-                return Outcome::DatabaseError;
+                return false;
             }
         }
         set.Close();
         // Cancel is still honoured after the row went to the database: the
         // transaction is undone.
         if (!sink->progress(1.0)) {
-            m_pDatabase->Rollback();
-            return Outcome::Cancelled;
+            stopped = Outcome::Cancelled;
+            return false;
         }
-        m_pDatabase->CommitTrans();
-        inTransaction = false;
+        return true;
+    };
+    // Stored samples (or any other row of the well) the import would write
+    // over are named and asked about first; No keeps them all.
+    QString error;
+    bool kept = false;
+    if (kv::WriteAfterAsking(*m_pDatabase, {.wells = {m_strUwi}}, write, &error, &kept))
         return Outcome::Written;
-    } catch (const kv::DbError& e) {
-        if (inTransaction)
-            m_pDatabase->Rollback();
-        sink.reset();
-        kv::ui().messageBox(e.text(), kSystemInformation, kError);
+    sink.reset();
+    if (kept)
+        return Outcome::Kept;
+    if (!error.isEmpty()) {
+        kv::ui().messageBox(error, kSystemInformation, kError);
         return Outcome::DatabaseError;
     }
+    return stopped;
 }
 
 // ---- the older direct scan -------------------------------------------------
@@ -815,7 +813,7 @@ bool CLasImportDlg::ImportColumn(int position) {
     for (const auto& s : samples)
         block.Append(s.first, s.second);
     const Outcome outcome = WriteCurve(block);
-    if (outcome == Outcome::Declined)
+    if (outcome == Outcome::Kept)
         kv::ui().messageBox(QStringLiteral("Failed to write to Database"), kSystemInformation, kError);
     return outcome == Outcome::Written;
 }

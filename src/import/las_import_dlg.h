@@ -33,8 +33,9 @@ public:
     };
     static constexpr double kNotRead = -567.11;
 
-    // What an import came to.
-    enum class Outcome { Written, Refused, Declined, Cancelled, DatabaseError };
+    // What an import came to. Kept: the user kept the stored rows it would
+    // have written over (nothing was written).
+    enum class Outcome { Written, Refused, Declined, Kept, Cancelled, DatabaseError };
 
     explicit CLasImportDlg(QWidget* parent = nullptr);
     ~CLasImportDlg() override;
@@ -72,7 +73,8 @@ public:
     // Collects the samples of the mnemonic from every log data block and
     // stores them; refusals, questions and errors are shown.
     Outcome ImportCurve(const QString& mnemonic);
-    // Stores the collected samples (depth order) in one transaction.
+    // Stores the collected samples (depth order) in one transaction, asked
+    // first when that writes over stored rows.
     Outcome WriteCurve(const CXYBinary& samples);
     Outcome LastOutcome() const { return m_lastOutcome; }
     // What the last import did with the depths, and the unit they were stored in.

@@ -247,10 +247,8 @@ void CLasReaderDlg::OnImport() {
         kv::ui().messageBox(QStringLiteral("Please select a curve to import."), kCaption, kv::mb::Ok | kv::mb::IconInformation);
         return;
     }
-    if (options.replace &&
-        kv::ui().messageBox(QStringLiteral("This will replace your existing curve data.\nDo you wish to continue?"),
-                            kCaption, kv::mb::YesNo | kv::mb::IconInformation) != kv::IdYes)
-        return;
+    // Stored samples or records the import would write over are named and
+    // asked about by the import itself, once it knows them.
     std::unique_ptr<kv::ProgressSink> sink = MakeProgress(QStringLiteral("LAS Import"));
     m_pImport->m_pProgress = sink.get();
     m_lastResult = m_pImport->Import(options);

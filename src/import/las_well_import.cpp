@@ -10,6 +10,7 @@
 #include "import/core_imports.h"
 #include "import/las3.h"
 #include "import/las_transfer_db.h"
+#include "schema/replaced_rows.h"
 #include "import/mapped_imports.h"
 #include "platform/cp1252.h"
 #include "platform/db_error.h"
@@ -463,160 +464,13 @@ bool SameStored(const QString& stored, const QString& file) {
     return a == b;
 }
 
-QString Depth2(double depth) { return QString::number(depth, 'f', 2); }
-
 } // namespace
 
-CLasWellImport::Differing CLasWellImport::DifferingRecords(const QString& uwi, const kv::las::LasSectionRows& rows,
-                                                           const std::vector<std::map<QString, QString>>& plugs,
-                                                           bool sections) const {
-    Differing d;
-    if (sections) {
-        for (const auto& top : rows.tops) {
-            const auto same = m_pDatabase->selectTexts(
-                QStringLiteral("SELECT LOG_TOP_MD, THICKNESS FROM KV_FORMATION WHERE UWI = ? AND UPPER(FORMATION) = ? "
-                               "ORDER BY ID"),
-                {uwi, top.name.toUpper()});
-            if (same.empty())
-                continue;
-            const QStringList& row = same.front();
-            const bool topDiffers = !SameStored(row.value(0), QString::number(top.top, 'g', 15));
-            const bool thicknessDiffers =
-                top.thickness && !SameStored(row.value(1), QString::number(*top.thickness, 'g', 15));
-            if (!topDiffers && !thicknessDiffers)
-                continue;
-            d.tops.insert(top.name.toUpper());
-            d.lines << (topDiffers ? QStringLiteral("formation top %1: log top %2 stored, %3 in the file")
-                                         .arg(top.name, Depth2(row.value(0).toDouble()), Depth2(top.top))
-                                   : QStringLiteral("formation top %1: thickness %2 stored, %3 in the file")
-                                         .arg(top.name, Depth2(row.value(1).toDouble()), Depth2(*top.thickness)));
-        }
-        if (!rows.stations.empty()) {
-            // The group's stations from the file's first depth down are replaced.
-            const QString group = (QStringLiteral("LAS ") + QFileInfo(m_strPath).completeBaseName()).left(30);
-            double first = HUGE_VAL;
-            std::map<double, const kv::las::LasSectionRows::Station*> file;
-            for (const auto& s : rows.stations) {
-                first = std::min(first, s.values.front().second);
-                file[std::round(s.values.front().second * 100) / 100] = &s;
-            }
-            // Keys are the survey import's; two are stored under other column names.
-            auto column = [](const QString& key) {
-                return key == u"TVD_DEPTH"          ? QStringLiteral("TV_DEPTH")
-                       : key == u"DOG_LEG_SEVERITY" ? QStringLiteral("DOG_LEG_SERVERITY")
-                                                    : key;
-            };
-            QStringList keys{QStringLiteral("MEASURED_DEPTH")};
-            for (const auto& s : rows.stations)
-                for (const auto& [key, value] : s.values)
-                    if (!keys.contains(key))
-                        keys << key;
-            QStringList columns;
-            for (const QString& key : keys)
-                columns << column(key);
-            const auto stored = m_pDatabase->selectTexts(
-                QStringLiteral("SELECT %1 FROM KV_DIRECTIONAL_SURVEY_POINT WHERE UWI = ? AND DIR_SURVEY_ID = ? AND "
-                               "MEASURED_DEPTH >= ?")
-                    .arg(columns.join(QStringLiteral(", "))),
-                {uwi, group, first - 1e-7});
-            int differing = 0;
-            for (const QStringList& row : stored) {
-                const auto it = file.find(std::round(row.value(0).toDouble() * 100) / 100);
-                bool same = it != file.end();
-                for (qsizetype c = 1; same && c < keys.size(); ++c) {
-                    QString fileValue;
-                    for (const auto& [key, value] : it->second->values)
-                        if (key == keys[c])
-                            fileValue = QString::number(value, 'g', 15);
-                    same = SameStored(row.value(c), fileValue);
-                }
-                differing += !same;
-            }
-            if (differing) {
-                d.stations = true;
-                d.lines << QStringLiteral("survey group \"%1\": %2 stored station(s) differ from the file's").arg(group).arg(differing);
-            }
-        }
-        if (!rows.perforations.empty()) {
-            double first = HUGE_VAL;
-            std::set<std::pair<long long, long long>> file;
-            for (const auto& p : rows.perforations) {
-                first = std::min(first, p.top);
-                file.insert({std::llround(p.top * 100), std::llround(p.base * 100)});
-            }
-            const auto stored = m_pDatabase->selectTexts(
-                QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_GENERIC_CATEGORY WHERE UWI = ? AND GROUP_ID = ? AND "
-                               "TOP_DEPTH >= ?"),
-                {uwi, QStringLiteral("SYSTEM_PERFORATION"), first - 1e-7});
-            int differing = 0;
-            for (const QStringList& row : stored)
-                differing += !file.count({std::llround(row.value(0).toDouble() * 100), std::llround(row.value(1).toDouble() * 100)});
-            if (differing) {
-                d.perforations = true;
-                d.lines << QStringLiteral("perforations: %1 stored interval(s) from %2 down are not the file's")
-                               .arg(differing)
-                               .arg(Depth2(first));
-            }
-        }
-        for (const auto& test : rows.tests) {
-            const auto stored = m_pDatabase->selectTexts(
-                QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH, GENERAL_REMARK FROM KV_WELL_FORMATION_TEST WHERE UWI = ? AND "
-                               "RUN_NO = ? AND TEST_NO = ? AND TEST_TYPE = ?"),
-                {uwi, 1.0, test.number, test.type});
-            if (stored.empty())
-                continue;
-            const QStringList& row = stored.front();
-            if (SameStored(row.value(0), QString::number(test.top, 'g', 15)) &&
-                (!test.base || SameStored(row.value(1), QString::number(*test.base, 'g', 15))) &&
-                SameStored(row.value(2), test.remark))
-                continue;
-            d.tests.insert(test.number + u'|' + test.type);
-            d.lines << QStringLiteral("test %1 %2 (run 1): its stored depths or remark differ from the file's")
-                           .arg(test.type, test.number);
-        }
-    }
-    if (!plugs.empty()) {
-        // The plug group is written anew: a stored plug the file lacks, or a
-        // stored value the file gives otherwise, is lost.
-        QStringList columns;
-        for (const CCorePlugImport::Field& f : CCorePlugImport::Fields())
-            if (QLatin1String(f.key) != QLatin1String("REP_LENGTH"))
-                columns << QString::fromLatin1(f.key);
-        const auto stored = m_pDatabase->selectTexts(
-            QStringLiteral("SELECT %1 FROM KV_CORE_PLUG_DATA WHERE UWI = ? AND GROUP_ID = '1'").arg(columns.join(QStringLiteral(", "))),
-            {uwi});
-        const qsizetype sampleAt = columns.indexOf(QStringLiteral("SAMPLE_NO"));
-        int differing = 0;
-        for (const QStringList& row : stored) {
-            const auto file = std::find_if(plugs.begin(), plugs.end(), [&](const std::map<QString, QString>& r) {
-                const auto it = r.find(QStringLiteral("SAMPLE_NO"));
-                return it != r.end() && it->second.trimmed() == row.value(sampleAt).trimmed();
-            });
-            bool same = file != plugs.end();
-            for (qsizetype c = 0; same && c < columns.size(); ++c) {
-                const auto it = file->find(columns[c]);
-                same = SameStored(row.value(c), it == file->end() ? QString() : it->second);
-            }
-            differing += !same;
-        }
-        if (differing) {
-            d.plugs = true;
-            d.lines << QStringLiteral("core plugs (plug group 1): %1 stored plug(s) differ from the file's or are not in it")
-                           .arg(differing);
-        }
-    }
-    return d;
-}
-
-bool CLasWellImport::StoreSections(const QString& uwi, const kv::las::LasSectionRows& rows, const Differing& keep,
-                                   Result& result, QStringList& said) {
+bool CLasWellImport::StoreSections(const QString& uwi, const kv::las::LasSectionRows& rows, Result& result,
+                                   QStringList& said) {
     // A formation of the same name takes the file's log top; another is added.
     int movedTvd = 0, calculatedTvd = 0;
     for (const auto& top : rows.tops) {
-        if (keep.tops.count(top.name.toUpper())) {
-            result.kept << QStringLiteral("formation top ") + top.name;
-            continue;
-        }
         const auto same = m_pDatabase->selectTexts(
             QStringLiteral("SELECT ID FROM KV_FORMATION WHERE UWI = ? AND UPPER(FORMATION) = ? ORDER BY ID"),
             {uwi, top.name.toUpper()});
@@ -674,9 +528,7 @@ bool CLasWellImport::StoreSections(const QString& uwi, const kv::las::LasSection
                     .arg(movedTvd);
 
     // The stations go into a survey group named after the file, written as Import > Surveys writes them.
-    if (!rows.stations.empty() && keep.stations)
-        result.kept << QStringLiteral("the survey stations");
-    if (!rows.stations.empty() && !keep.stations) {
+    if (!rows.stations.empty()) {
         const QString group = (QStringLiteral("LAS ") + QFileInfo(m_strPath).completeBaseName()).left(30);
         if (m_pDatabase
                 ->selectTexts(QStringLiteral("SELECT ID FROM KV_DIRECTIONAL_SURVEY WHERE UWI = ? AND ID = ?"), {uwi, group})
@@ -705,9 +557,7 @@ bool CLasWellImport::StoreSections(const QString& uwi, const kv::las::LasSection
     }
 
     // Perforations as Import > Perforations stores them.
-    if (!rows.perforations.empty() && keep.perforations)
-        result.kept << QStringLiteral("the perforations");
-    if (!rows.perforations.empty() && !keep.perforations) {
+    if (!rows.perforations.empty()) {
         std::vector<CMappedRow> mapped;
         for (const auto& p : rows.perforations) {
             CMappedRow& row = mapped.emplace_back();
@@ -728,10 +578,6 @@ bool CLasWellImport::StoreSections(const QString& uwi, const kv::las::LasSection
 
     // The test of that run, number and type is the same test: its other fields stay.
     for (const auto& test : rows.tests) {
-        if (keep.tests.count(test.number + u'|' + test.type)) {
-            result.kept << QStringLiteral("test %1 %2").arg(test.type, test.number);
-            continue;
-        }
         const QVariantList key{uwi, 1.0, test.number, test.type};
         QVariantList values{test.top, test.base ? QVariant(*test.base) : QVariant(),
                             test.remark.isEmpty() ? QVariant() : QVariant(test.remark)};
@@ -844,19 +690,13 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
     // Every chosen curve settled first (its name, its unit, the user's
     // answers), before the transaction: nobody waits on a question.
     const QStringList& chosen = options.curves;
-    CDTTransferData data;
-    data.progress = m_pProgress;
-    data.Item(CDTTransferData::STRT).unit = depthUnit;
-    data.Item(CDTTransferData::NUL).value = m_pReader->GetNullValue();
-    data.Item(CDTTransferData::UWI).data = uwi;
-    data.curves.push_back(std::make_unique<CDTCurve>());
-    data.curves.back()->item.mnemonic = QStringLiteral("DEPT");
     const double nullValue = m_pReader->GetNullValue();
     QStringList notes, unitsLeftOut;
+    // What each chosen curve is stored as: the write runs from this plan.
     struct Planned {
         const FileCurve* file = nullptr;
         double unitFactor = 1;
-        std::size_t index = 0; // in data.curves
+        CDTItem item; // the well's curve it goes into
     };
     std::vector<Planned> planned;
     for (int i = 0; i < chosen.size(); ++i) {
@@ -868,7 +708,7 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
             result.message = QStringLiteral("The file has no curve %1.").arg(chosen[i]);
             return result;
         }
-        auto curve = std::make_unique<CDTCurve>();
+        auto curve = std::make_unique<CDTCurve>(); // its item only: the plan keeps it
         const auto target = options.targets.find(fc->mnemonic);
         curve->item.mnemonic = target != options.targets.end() && !target->second.trimmed().isEmpty()
                                    ? target->second.trimmed()
@@ -928,12 +768,8 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
             }
             }
         }
-        curve->minimum = curve->maximum = nullValue;
-        planned.push_back({fc, unitFactor, data.curves.size()});
-        data.curves.push_back(std::move(curve));
-        data.settings.selectedCurves.push_back(unsigned(data.curves.size() - 1));
+        planned.push_back({fc, unitFactor, curve->item});
     }
-    data.settings.shareSamples = options.replace ? 1 : 0;
 
     std::vector<CCorePlugImport::Record> plugs;
     if (options.cores) {
@@ -944,153 +780,177 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         }
     }
 
-    // What the file's sections would write over is settled before the
-    // transaction: a stored record that differs from the file's row is the
-    // user's until the user says otherwise.
     kv::las::LasSectionRows sectionRows;
     if (options.sections)
         sectionRows = kv::las::CollectSectionRows(*m_pReader, factor);
-    Differing keep;
-    try {
-        keep = DifferingRecords(uwi, sectionRows, plugs, options.sections);
-    } catch (const kv::DbError& e) {
-        result.message = QStringLiteral("Nothing was stored: ") + e.text();
-        return result;
-    }
-    if (!keep.lines.isEmpty()) {
-        const QString text =
-            QStringLiteral("The well's records differ from the file's (changed since the file was imported, or typed):\n- ") +
-            keep.lines.join(QStringLiteral("\n- ")) +
-            QStringLiteral("\n\nYes: replace them with the file's.\nNo: keep the well's records as they are.\n"
-                           "Cancel: import nothing.");
-        const int answer = m_ask(text, QStringLiteral("Replace Changed Records"), kv::mb::YesNoCancel | kv::mb::IconQuestion);
-        if (answer == kv::IdCancel) {
-            result.cancelled = true;
-            result.message = QStringLiteral("Nothing was imported: the well's changed records were not settled.");
-            return result;
-        }
-        if (answer == kv::IdYes)
-            keep = Differing();
-        else if (keep.plugs) {
-            plugs.clear();
-            result.kept << QStringLiteral("the core plugs");
-        }
-    }
 
     // The header describes the file's well: another well's fields would be
     // taken for this one's.
     const QString fileUwi = FileUwi();
     const bool sameWell = !fileUwi.isEmpty() && fileUwi.compare(uwi, Qt::CaseInsensitive) == 0;
 
-    CDTLASODBCSource target;
-    target.data = &data;
-    target.direction = 1;
-    target.OpenWrite(m_pDatabase, m_pDatabase->m_dialect.isEmpty() ? QString::fromLatin1(kDialectJet)
-                                                                   : m_pDatabase->m_dialect);
-    target.m_pNewCurves = &result.newCurves;
-    // A refusal is said once, in the result ("Nothing was stored: ...").
-    target.m_bCallerReportsErrors = true;
-    if (!target.CheckWell(uwi)) {
-        result.message = data.errorText.isEmpty()
-                             ? QStringLiteral("Unique Well ID for the given file could not be found in the database.")
-                             : QStringLiteral("Nothing was imported: ") + data.errorText;
-        return result;
-    }
-    if (!target.BeginWork()) {
-        result.message = data.errorText;
-        return result;
-    }
-    QStringList sectionNotes;
+    // The write runs from the plan and keeps nothing of a run before: it
+    // may run twice, tried first and, when it would write over stored rows
+    // (the curves' samples, a changed top, a plug), rolled back, asked about
+    // and run again on Yes.
+    std::unique_ptr<CDTTransferData> data;
+    QStringList sectionNotes, gapNotes;
     QString refusal; // a curve the file cannot give: said as it is, not as the database's
-    bool ok = true;
-    {
-        // Each curve is read from the file and stored before the next: one
-        // sample buffer and one block serve them all, where a big file's
-        // curves held together would each take fresh pages, which cost more
-        // than reading the file.
-        const kv::LargeBlockReuse reuse;
-        std::vector<std::pair<double, double>> samples;
-        for (std::size_t i = 0; ok && i < planned.size(); ++i) {
-            const Planned& p = planned[i];
-            CDTCurve& curve = *data.curves[p.index];
-            if (m_pProgress && !m_pProgress->progress(double(i) / double(planned.size()),
-                                                      QStringLiteral("Reading curve ") + p.file->mnemonic)) {
-                data.cancelled = true;
-                ok = false;
-                break;
-            }
-            QString why;
-            QStringList gaps;
-            if (!kv::las::CollectCurveSamples(*m_pReader, p.file->mnemonic, samples, why, {}, &gaps)) {
-                refusal = QStringLiteral("The curve ") + p.file->mnemonic + QStringLiteral(" cannot be imported:\n") + why;
-                ok = false;
-                break;
-            }
-            if (!gaps.isEmpty()) {
-                constexpr int kNamed = 5;
-                QString named = QStringList(gaps.mid(0, kNamed)).join(QStringLiteral(", "));
-                if (gaps.size() > kNamed)
-                    named += QStringLiteral(" and %1 more").arg(gaps.size() - kNamed);
-                notes << QStringLiteral("%1: %2 not a number, stored as a gap (no value at that depth).")
-                             .arg(p.file->mnemonic, named);
-            }
-            curve.samples.SetAllocSizes(int(std::min<std::size_t>(samples.size() * 16 + 16, 0x7fffffff)), 0);
-            for (auto [depth, value] : samples) {
-                if (value != nullValue)
-                    value *= p.unitFactor;
-                curve.samples.Append(depth * factor, value);
-                if (value == nullValue)
-                    continue;
-                if (curve.minimum == nullValue || value < curve.minimum)
-                    curve.minimum = value;
-                if (curve.maximum == nullValue || value > curve.maximum)
-                    curve.maximum = value;
-            }
-            result.samples += curve.samples.GetCount();
-            if (m_pProgress && !m_pProgress->progress((i + 0.5) / double(planned.size()),
-                                                      QStringLiteral("Storing curve ") + curve.item.mnemonic)) {
-                data.cancelled = true;
-                ok = false;
-                break;
-            }
-            ok = target.StoreCurve(curve);
+    bool noWell = false;
+    auto write = [&]() -> bool {
+        data = std::make_unique<CDTTransferData>();
+        data->progress = m_pProgress;
+        data->Item(CDTTransferData::STRT).unit = depthUnit;
+        data->Item(CDTTransferData::NUL).value = nullValue;
+        data->Item(CDTTransferData::UWI).data = uwi;
+        data->curves.push_back(std::make_unique<CDTCurve>());
+        data->curves.back()->item.mnemonic = QStringLiteral("DEPT");
+        for (const Planned& p : planned) {
+            auto curve = std::make_unique<CDTCurve>();
+            curve->item = p.item;
+            curve->minimum = curve->maximum = nullValue;
+            data->curves.push_back(std::move(curve));
+            data->settings.selectedCurves.push_back(unsigned(data->curves.size() - 1));
         }
-    }
-    ok = ok && (data.settings.selectedCurves.empty() || target.StoreCurveScales());
-    try {
-        if (ok && !plugs.empty()) {
-            CColumnImportResult plugResult;
-            ok = CCorePlugImport::WriteRecords(*m_pDatabase, uwi, plugs, nullptr, 0, plugResult);
-            result.corePlugs = plugResult.rowsWritten;
-        }
-        if (ok && options.sections)
-            ok = StoreSections(uwi, sectionRows, keep, result, sectionNotes);
-        if (ok && options.header && sameWell)
-            result.headerFields = FillWellHeader(uwi);
-        if (ok && m_pProgress && !m_pProgress->progress(1.0, QStringLiteral("Committing")))
-            data.cancelled = true;
-    } catch (const kv::DbError& e) {
-        data.errorText = e.text();
-        ok = false;
-    }
-    ok = ok && !data.cancelled;
-    if (!target.EndWork(ok) || !ok) {
-        result.cancelled = data.cancelled;
+        data->settings.shareSamples = options.replace ? 1 : 0;
+        sectionNotes.clear();
+        gapNotes.clear();
+        refusal.clear();
+        noWell = false;
         result.newCurves.clear();
         result.headerFields.clear();
         result.corePlugs = result.tops = result.surveyStations = result.perforations = result.tests = 0;
-        result.kept.clear();
         result.surveyGroup.clear();
         result.samples = 0;
-        result.message = !refusal.isEmpty() ? refusal
-                         : data.cancelled ? QStringLiteral("The import was cancelled; nothing was stored.")
-                                        : QStringLiteral("Nothing was stored: ") +
-                                              (data.errorText.isEmpty() ? QStringLiteral("the database refused the curves.")
-                                                                        : data.errorText);
+
+        CDTLASODBCSource target;
+        target.data = data.get();
+        target.direction = 1;
+        target.OpenWrite(m_pDatabase, m_pDatabase->m_dialect.isEmpty() ? QString::fromLatin1(kDialectJet)
+                                                                       : m_pDatabase->m_dialect);
+        target.m_pNewCurves = &result.newCurves;
+        // A refusal is said once, in the result ("Nothing was stored: ...").
+        target.m_bCallerReportsErrors = true;
+        if (!target.CheckWell(uwi)) {
+            noWell = true;
+            return false;
+        }
+        if (!target.BeginWork())
+            return false;
+        bool ok = true;
+        {
+            // Each curve is read from the file and stored before the next: one
+            // sample buffer and one block serve them all, where a big file's
+            // curves held together would each take fresh pages, which cost more
+            // than reading the file.
+            const kv::LargeBlockReuse reuse;
+            std::vector<std::pair<double, double>> samples;
+            for (std::size_t i = 0; ok && i < planned.size(); ++i) {
+                const Planned& p = planned[i];
+                CDTCurve& curve = *data->curves[i + 1];
+                if (m_pProgress && !m_pProgress->progress(double(i) / double(planned.size()),
+                                                          QStringLiteral("Reading curve ") + p.file->mnemonic)) {
+                    data->cancelled = true;
+                    ok = false;
+                    break;
+                }
+                QString why;
+                QStringList gaps;
+                if (!kv::las::CollectCurveSamples(*m_pReader, p.file->mnemonic, samples, why, {}, &gaps)) {
+                    refusal = QStringLiteral("The curve ") + p.file->mnemonic + QStringLiteral(" cannot be imported:\n") + why;
+                    ok = false;
+                    break;
+                }
+                if (!gaps.isEmpty()) {
+                    constexpr int kNamed = 5;
+                    QString named = QStringList(gaps.mid(0, kNamed)).join(QStringLiteral(", "));
+                    if (gaps.size() > kNamed)
+                        named += QStringLiteral(" and %1 more").arg(gaps.size() - kNamed);
+                    gapNotes << QStringLiteral("%1: %2 not a number, stored as a gap (no value at that depth).")
+                                    .arg(p.file->mnemonic, named);
+                }
+                curve.samples.SetAllocSizes(int(std::min<std::size_t>(samples.size() * 16 + 16, 0x7fffffff)), 0);
+                for (auto [depth, value] : samples) {
+                    if (value != nullValue)
+                        value *= p.unitFactor;
+                    curve.samples.Append(depth * factor, value);
+                    if (value == nullValue)
+                        continue;
+                    if (curve.minimum == nullValue || value < curve.minimum)
+                        curve.minimum = value;
+                    if (curve.maximum == nullValue || value > curve.maximum)
+                        curve.maximum = value;
+                }
+                result.samples += curve.samples.GetCount();
+                if (m_pProgress && !m_pProgress->progress((i + 0.5) / double(planned.size()),
+                                                          QStringLiteral("Storing curve ") + curve.item.mnemonic)) {
+                    data->cancelled = true;
+                    ok = false;
+                    break;
+                }
+                ok = target.StoreCurve(curve);
+            }
+        }
+        ok = ok && (data->settings.selectedCurves.empty() || target.StoreCurveScales());
+        try {
+            if (ok && !plugs.empty()) {
+                CColumnImportResult plugResult;
+                ok = CCorePlugImport::WriteRecords(*m_pDatabase, uwi, plugs, nullptr, 0, plugResult);
+                result.corePlugs = plugResult.rowsWritten;
+            }
+            if (ok && options.sections)
+                ok = StoreSections(uwi, sectionRows, result, sectionNotes);
+            if (ok && m_pProgress && !m_pProgress->progress(1.0, QStringLiteral("Committing")))
+                data->cancelled = true;
+        } catch (const kv::DbError& e) {
+            data->errorText = e.text();
+            ok = false;
+        }
+        ok = ok && !data->cancelled;
+        return target.EndWork(ok) && ok;
+    };
+    // The well's empty fields are filled in the same transaction; what a
+    // user typed is never replaced, so that is nothing to ask about.
+    auto fillHeader = [&]() -> bool {
+        result.headerFields.clear();
+        if (!options.header || !sameWell)
+            return true;
+        try {
+            result.headerFields = FillWellHeader(uwi);
+        } catch (const kv::DbError& e) {
+            data->errorText = e.text();
+            return false;
+        }
+        return true;
+    };
+    QString error;
+    bool kept = false;
+    if (!kv::WriteAfterAsking(*m_pDatabase, {.wells = {uwi}}, write, &error, &kept, fillHeader)) {
+        result.cancelled = data && data->cancelled;
+        result.newCurves.clear();
+        result.headerFields.clear();
+        result.corePlugs = result.tops = result.surveyStations = result.perforations = result.tests = 0;
+        result.surveyGroup.clear();
+        result.samples = 0;
+        const QString errorText = !error.isEmpty() ? error : data ? data->errorText : QString();
+        if (kept) {
+            result.keptStoredRows = true;
+            result.message = QStringLiteral("Nothing was imported: the rows the well holds were kept. Nothing was changed.");
+        } else if (noWell) {
+            result.message = errorText.isEmpty()
+                                 ? QStringLiteral("Unique Well ID for the given file could not be found in the database.")
+                                 : QStringLiteral("Nothing was imported: ") + errorText;
+        } else {
+            result.message = !refusal.isEmpty() ? refusal
+                             : result.cancelled  ? QStringLiteral("The import was cancelled; nothing was stored.")
+                                                 : QStringLiteral("Nothing was stored: ") +
+                                                      (errorText.isEmpty() ? QStringLiteral("the database refused the curves.")
+                                                                           : errorText);
+        }
         return result;
     }
     result.ok = true;
-    result.curves = int(data.settings.selectedCurves.size());
+    result.curves = int(data->settings.selectedCurves.size());
 
     QString& m = result.message;
     m = QStringLiteral("%1 imported into well %2:").arg(QFileInfo(m_strPath).fileName(), uwi);
@@ -1122,7 +982,7 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
                      .arg(m_pReader->m_repeatedDepthRows)
                      .arg(m_pReader->m_firstRepeatLine);
     }
-    result.notes = notes + data.notes;
+    result.notes = notes + gapNotes + data->notes;
     for (const QString& note : result.notes)
         m += QStringLiteral("\n- ") + note;
     if (!result.headerFields.isEmpty())
@@ -1138,9 +998,6 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         m += QStringLiteral("\n- ") + out;
     for (const QString& line : sectionNotes)
         m += QStringLiteral("\n- ") + line;
-    if (!result.kept.isEmpty())
-        m += QStringLiteral("\n- kept as the well holds them (they differ from the file's): %1")
-                 .arg(result.kept.join(QStringLiteral(", ")));
     for (const QString& section : SectionsLeftOut(options.cores, options.sections))
         m += QStringLiteral("\n- not imported: ") + section;
     return result;

@@ -4,14 +4,14 @@
 // digital curve of the well, a first scale for a new one), its well header
 // (into the well's empty fields) and its core data (into the well's core
 // plugs) stored through the LAS transfer's database endpoint, all in one
-// transaction: a cancel or a failure leaves the database as it was.
+// transaction: a cancel or a failure leaves the database as it was. Stored
+// rows it would write over are named and asked about first.
 #include "import/las_import_common.h"
 
 #include <QStringList>
 
 #include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 class CDynaDatabase;
@@ -85,9 +85,6 @@ public:
         // The file's tops, inclinometry, perforations and tests into the
         // well's formations, a survey group, perforations and tests.
         bool sections = true;
-        // A stored record these would replace and that differs from the
-        // file's row (changed since, or typed) is asked about first: Yes
-        // replaces, No keeps the well's record, Cancel imports nothing.
         // The connected user: a well not on the user's access list (the schema
         // owner aside) is refused, as the program refuses it. Empty: the
         // caller has checked.
@@ -108,7 +105,7 @@ public:
         QString surveyGroup;      // the directional survey group they went into
         int perforations = 0;
         int tests = 0;
-        QStringList kept;         // the well's records kept where the file's rows differ
+        bool keptStoredRows = false; // the user kept the stored rows it would replace: nothing was written
         QStringList notes;        // units converted or kept, scales widened or offered
         kv::las::DepthChoice depths = kv::las::DepthChoice::Same;
     };
@@ -118,22 +115,13 @@ private:
     bool ResolveWell(const QString& wanted, const QString& userId, QString& uwi, QString& storageUnits,
                      Result& result);
     bool CollectCorePlugs(double depthFactor, std::vector<std::map<QString, QString>>& rows, QString& why) const;
+    // Fills only the well's empty fields from the header; the fields filled,
+    // as the Well form labels them. Throws kv::DbError.
     QStringList FillWellHeader(const QString& uwi);
-    // The well's records an import would replace that differ from the
-    // file's rows: what is kept when the user keeps them, and one line each.
-    struct Differing {
-        std::set<QString> tops;  // formation names, upper case
-        std::set<QString> tests; // "number|type"
-        bool stations = false, perforations = false, plugs = false;
-        QStringList lines;
-    };
-    Differing DifferingRecords(const QString& uwi, const kv::las::LasSectionRows& rows,
-                               const std::vector<std::map<QString, QString>>& plugs, bool sections) const;
     // Writes the tops, inclinometry, perforations and tests in the caller's
-    // transaction, leaving the records in `keep` as they are; what it stored
-    // and left out goes to `said`. Throws kv::DbError.
-    bool StoreSections(const QString& uwi, const kv::las::LasSectionRows& rows, const Differing& keep, Result& result,
-                       QStringList& said);
+    // transaction; what it stored and left out goes to `said`. Throws
+    // kv::DbError.
+    bool StoreSections(const QString& uwi, const kv::las::LasSectionRows& rows, Result& result, QStringList& said);
     // The data sections not stored, each with its rows and why.
     QStringList SectionsLeftOut(bool cores, bool sections) const;
 

@@ -44,6 +44,8 @@ const TableDef<CCorePlugDataSet>& CCorePlugDataSet::Def() {
                               "ST_FRC_PORE_VOL_WTR", "GAS_PERM_KAIR", "GAS_PERM_KMAX", "GAS_PERM_K90",
                               "GAS_PERM_KV", "DEN_GRAIN", "DEN_BULK", "POR_MEAS", "POR_CALC", "POR_HE",
                               "REMARKS"}},
+        .rowName = "core plug",
+        .rowsName = "core plugs",
     };
     return def;
 }

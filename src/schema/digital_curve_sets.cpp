@@ -27,13 +27,19 @@ const TableDef<CDigitalCurveSet>& CDigitalCurveSet::Def() {
         // The block travels as DIGITS, or under SYBASE as m_Samples loaded from
         // and saved to the chunk rows; under ORACLE IDs are made unique in
         // capitals and UWI follows the import's well (archive steps).
+        .rowName = "curve",
+        .rowsName = "curves",
     };
     return def;
 }
 
 // The keys are given here, not in the description: GCC 12 at -O3 warns falsely
 // (maybe-uninitialized) on a description holding both key-filter terms and keys.
-void CDigitalCurveSet::DeclareKeys(kv::TableDesc& table) { table.primaryKey = {"UWI", "ID"}; }
+void CDigitalCurveSet::DeclareKeys(kv::TableDesc& table) {
+    table.primaryKey = {"UWI", "ID"};
+    table.rowName = QString::fromUtf8(Def().rowName);
+    table.rowsName = QString::fromUtf8(Def().rowsName);
+}
 
 bool CDigitalCurveSet::LoadDigits() {
     m_Samples.Free();
@@ -154,6 +160,8 @@ const TableDef<CDigitalCurveDigitSet>& CDigitalCurveDigitSet::Def() {
         .primaryKey = {"UWI", "CURVE_ID", "SEQ_NO"},
         // Reading: an empty DIGITS is stored NULL; CURVE_ID in capitals under
         // ORACLE (archive steps).
+        .rowName = "block of curve samples",
+        .rowsName = "blocks of curve samples",
     };
     return def;
 }
@@ -177,6 +185,8 @@ const TableDef<CDigitalCurveScaleSet>& CDigitalCurveScaleSet::Def() {
         .archive = {.order = {"UWI", "CURVE_ID", "TOP_DEPTH", "BOTTOM_DEPTH", "BACKUP_SCALE_TYPE",
                               "MATRIX", "VERT_SCALE_RATIO", "TRANSFORM_TYPE", "RIGHT_SCALE",
                               "LEFT_SCALE"}},
+        .rowName = "curve scale",
+        .rowsName = "curve scales",
     };
     return def;
 }
@@ -196,6 +206,8 @@ const TableDef<CDigitalCurveDataSet>& CDigitalCurveDataSet::Def() {
                     Num("DEPTH", &C::m_DEPTH, 2), Num("MIN_VALUE", &C::m_MIN_VALUE, 5),
                     Num("AVE_VALUE", &C::m_AVE_VALUE, 5), Num("MAX_VALUE", &C::m_MAX_VALUE, 5)},
         // Reading: CURVE_ID in capitals under ORACLE (archive step).
+        .rowName = "curve summary depth",
+        .rowsName = "curve summary depths",
     };
     return def;
 }

@@ -302,7 +302,8 @@ std::vector<ReplacedRow> CompareStoredRows(const StoredRows& before, const Store
 }
 
 std::vector<ReplacedRow> WriteUnlessItReplaces(CDynaDatabase& db, const ReplaceScope& scope,
-                                               const std::function<bool()>& write, TrialEnd* end) {
+                                               const std::function<bool()>& write, TrialEnd* end,
+                                               const std::function<bool()>& fillEmpty) {
     const StoredRows before = ReadStoredRows(db, scope);
     std::vector<ReplacedRow> replaced;
     db.beginTransaction();
@@ -316,6 +317,12 @@ std::vector<ReplacedRow> WriteUnlessItReplaces(CDynaDatabase& db, const ReplaceS
         if (!before.empty())
             replaced = CompareStoredRows(before, ReadStoredRows(db, scope));
         if (replaced.empty()) {
+            if (fillEmpty && !fillEmpty()) {
+                if (db.inTransaction())
+                    db.rollback();
+                *end = TrialEnd::Stopped;
+                return {};
+            }
             db.commit();
             *end = TrialEnd::Committed;
             return {};
@@ -402,7 +409,7 @@ bool AskReplaceStoredRows(CDynaDatabase& db, const std::vector<ReplacedRow>& row
 }
 
 bool WriteAfterAsking(CDynaDatabase& db, const ReplaceScope& scope, const std::function<bool()>& write,
-                      QString* error, bool* kept) {
+                      QString* error, bool* kept, const std::function<bool()>& fillEmpty) {
     if (kept)
         *kept = false;
     if (error)
@@ -416,7 +423,7 @@ bool WriteAfterAsking(CDynaDatabase& db, const ReplaceScope& scope, const std::f
     };
     try {
         TrialEnd end = TrialEnd::Stopped;
-        const std::vector<ReplacedRow> replaced = WriteUnlessItReplaces(db, scope, write, &end);
+        const std::vector<ReplacedRow> replaced = WriteUnlessItReplaces(db, scope, write, &end, fillEmpty);
         if (end != TrialEnd::RolledBack)
             return end == TrialEnd::Committed;
         if (!AskReplaceStoredRows(db, replaced)) {
@@ -425,7 +432,7 @@ bool WriteAfterAsking(CDynaDatabase& db, const ReplaceScope& scope, const std::f
             return false;
         }
         db.beginTransaction();
-        if (!write()) {
+        if (!write() || (fillEmpty && !fillEmpty())) {
             rollback();
             return false;
         }

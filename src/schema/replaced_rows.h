@@ -58,9 +58,14 @@ std::vector<ReplacedRow> CompareStoredRows(const StoredRows& before, const Store
 // ask. Otherwise it is rolled back and what it would remove or change is
 // returned, to be asked about before the write runs again. A scope holding
 // no row is written at once. Throws kv::DbError (rolled back).
+// `fillEmpty`, when given, runs after the comparison in the same
+// transaction, before the commit: a write that only fills what is stored
+// empty (a well's empty header fields) loses nothing, so it is not asked
+// about; false stops as `write` does.
 enum class TrialEnd { Committed, RolledBack, Stopped };
 std::vector<ReplacedRow> WriteUnlessItReplaces(CDynaDatabase& db, const ReplaceScope& scope,
-                                               const std::function<bool()>& write, TrialEnd* end);
+                                               const std::function<bool()>& write, TrialEnd* end,
+                                               const std::function<bool()>& fillEmpty = {});
 
 // The rows well by well in a geologist's words: which rows, where, and
 // whether they are removed or changed. Empty when there are none.
@@ -78,7 +83,8 @@ bool AskReplaceStoredRows(CDynaDatabase& db, const std::vector<ReplacedRow>& row
 // written again on Yes; one transaction each time. `write` runs inside the transaction and returns
 // false to stop (rolled back). False with `kept` true after No (nothing
 // changed), else false with `error` (empty when `write` stopped).
+// `fillEmpty` as above, after each `write` that is committed.
 bool WriteAfterAsking(CDynaDatabase& db, const ReplaceScope& scope, const std::function<bool()>& write,
-                      QString* error, bool* kept);
+                      QString* error, bool* kept, const std::function<bool()>& fillEmpty = {});
 
 } // namespace kv

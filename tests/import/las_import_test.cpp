@@ -5,6 +5,7 @@
 #include "import/las_import_dlg.h"
 #include "import/las_unwrap.h"
 #include "schema/digital_curve_sets.h"
+#include "schema/replaced_rows.h"
 #include "schema/well_sets.h"
 #include "support/recording_ui.h"
 #include "support/test_database.h"
@@ -189,6 +190,10 @@ TEST_F(LasImport, MergeKeepsStoredNullsAndReplaceAsksOnce) {
     auto dlg = Dialog();
     Import(*dlg, WriteFile("m.las", kLas2 + "1003 13 2\n1002 -999.25 2\n1001 11 2\n1001 99 2\n1000 10 2\n"), "GR");
     ASSERT_TRUE(dlg->isEnded());
+    // The merge writes over the stored samples at 1001: asked (Yes) once.
+    ASSERT_FALSE(ui->boxes.empty());
+    EXPECT_EQ(ui->boxes[0].caption, kv::kReplaceStoredDataCaption);
+    EXPECT_TRUE(ui->boxes[0].text.contains("changed to the file's values: 1 curve (GR).")) << ui->boxes[0].text.toStdString();
     Row r = Stored();
     // Descending file stored ascending; the first of equal depths kept; the
     // file's null became the stored null value.
@@ -206,8 +211,11 @@ TEST_F(LasImport, MergeKeepsStoredNullsAndReplaceAsksOnce) {
     EXPECT_FALSE(no->isEnded());
     EXPECT_EQ(Stored().samples, r.samples);
     ASSERT_EQ(ui->boxes.size(), 2u);
-    EXPECT_EQ(ui->boxes[0].text, "This will replace your existing curve data.\nDo you wish to continue?");
+    EXPECT_EQ(ui->boxes[0].caption, kv::kReplaceStoredDataCaption);
+    EXPECT_TRUE(ui->boxes[0].text.contains("The well W'1:\n  changed to the file's values: 1 curve (GR)."))
+        << ui->boxes[0].text.toStdString();
     EXPECT_EQ(ui->boxes[1].text, "Failed to write to Database");
+    EXPECT_EQ(no->LastOutcome(), CLasImportDlg::Outcome::Kept);
 
     ui->boxes.clear();
     auto yes = Dialog();
@@ -215,6 +223,7 @@ TEST_F(LasImport, MergeKeepsStoredNullsAndReplaceAsksOnce) {
     Import(*yes, WriteFile("r.las", kLas2 + "1000 1 2\n1001 -999.25 2\n"), "GR");
     EXPECT_TRUE(yes->isEnded());
     ASSERT_EQ(ui->boxes.size(), 2u);
+    EXPECT_EQ(ui->boxes[0].caption, kv::kReplaceStoredDataCaption);
     // What was stored is said; the curve has no scale, so the layer cannot draw it.
     EXPECT_EQ(ui->boxes[1].text, "2 samples of GR were stored in curve GR.\n\nThe curve has no scale yet, so its layer "
                                  "cannot draw it: right-click the curve layer and choose Scale to set one.");

@@ -7,7 +7,9 @@
 #include "common/progress_sink.h"
 #include "import/las_field_fixtures.h"
 #include "import/las_well_import.h"
+#include "schema/replaced_rows.h"
 #include "support/recording_ui.h"
+#include "support/schema/archive_seed.h"
 #include "support/schema/program_tables.h"
 #include "support/test_database.h"
 
@@ -383,8 +385,14 @@ TEST_F(LasWholeFile, AReimportLeavesTheSectionsAloneUnlessChosenAndAsksBeforeRep
     auto questions = [&] {
         int n = 0;
         for (const kvtest::ShownBox& b : ui->boxes)
-            n += b.caption == "Replace Changed Records";
+            n += b.caption == kv::kReplaceStoredDataCaption;
         return n;
+    };
+    auto question = [&] {
+        for (const kvtest::ShownBox& b : ui->boxes)
+            if (b.caption == kv::kReplaceStoredDataCaption)
+                return b.text;
+        return QString();
     };
     ASSERT_TRUE(ImportAll(kSectionsFile).ok);
     // The geologist corrects the Viking top by half a metre, with its TVD,
@@ -392,46 +400,45 @@ TEST_F(LasWholeFile, AReimportLeavesTheSectionsAloneUnlessChosenAndAsksBeforeRep
     tdb->execute("UPDATE KV_FORMATION SET LOG_TOP_MD = 1000.7, LOG_TOP_TVD = 990.5 WHERE FORMATION = 'Viking'");
     tdb->execute("UPDATE KV_CORE_PLUG_DATA SET REMARKS = 'Sandstone, oil stained' WHERE REMARKS = 'Sandstone'");
 
-    // One curve again: nothing else is touched, nothing is asked.
+    // One curve again, its samples as stored: nothing else is touched,
+    // nothing is asked.
     CLasWellImport::Result r = import(false, false);
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(questions(), 0);
     EXPECT_EQ(r.tops + r.surveyStations + r.perforations + r.tests + r.corePlugs, 0);
     EXPECT_EQ(viking(), (QStringList{"1000.7", "990.5"}));
 
-    // The sections and cores chosen: asked; No keeps the changed records, the
-    // unchanged ones are stored and said.
+    // The sections and cores chosen: the changed records are named, the
+    // unchanged ones not; No imports nothing, not even the curve the well
+    // lost meanwhile.
+    tdb->execute("DELETE FROM KV_DIGITAL_CURVE WHERE ID = 'GR'");
+    const kvtest::TableSnapshot before = kvtest::SnapshotTables(tdb.db());
     ui->answers = {kv::IdNo};
     r = import(true, true);
-    ASSERT_TRUE(r.ok) << r.message.toStdString();
-    ASSERT_EQ(questions(), 1);
-    for (const char* asked : {"formation top Viking: log top 1000.70 stored, 1000.20 in the file",
-                              "core plugs (plug group 1): 1 stored plug(s) differ"})
-        EXPECT_TRUE(ui->boxes.front().text.contains(asked)) << asked << "\n" << ui->boxes.front().text.toStdString();
-    EXPECT_FALSE(ui->boxes.front().text.contains("Colony"));
-    EXPECT_EQ(r.tops, 1);
-    EXPECT_EQ(r.corePlugs, 0);
-    EXPECT_EQ(viking(), (QStringList{"1000.7", "990.5"}));
-    EXPECT_EQ(Row("SELECT COUNT(*) FROM KV_CORE_PLUG_DATA WHERE REMARKS = 'Sandstone, oil stained'"), QStringList{"1"});
-    EXPECT_TRUE(r.message.contains("kept as the well holds them (they differ from the file's): the core plugs, "
-                                   "formation top Viking"))
-        << r.message.toStdString();
-
-    // Cancel stores nothing.
-    tdb->execute("DELETE FROM KV_DIGITAL_CURVE WHERE ID = 'GR'");
-    ui->answers = {kv::IdCancel};
-    r = import(true, false);
     EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.cancelled);
+    EXPECT_TRUE(r.keptStoredRows);
+    EXPECT_EQ(r.message, "Nothing was imported: the rows the well holds were kept. Nothing was changed.");
+    ASSERT_EQ(questions(), 1);
+    for (const char* asked : {"1 formation top (1000.7: Viking", "1 core plug (1000.5-1000.6"})
+        EXPECT_TRUE(question().contains(asked)) << asked << "\n" << question().toStdString();
+    EXPECT_FALSE(question().contains("Colony")) << question().toStdString();
+    EXPECT_EQ(kvtest::SnapshotTables(tdb.db()), before);
     EXPECT_TRUE(kvtest::StoredCurveSamples(tdb.db(), "W1", "GR").empty());
 
-    // Yes takes the file's top, and the TVD of the corrected depth goes with it.
+    // Yes takes the file's top, and the TVD of the corrected depth goes with
+    // it. The import ran twice (tried, then written): what it says is of the
+    // one write.
     ui->answers = {kv::IdYes};
     r = import(true, false);
     ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(questions(), 1);
     EXPECT_EQ(viking(), (QStringList{"1000.2", "-1"}));
-    EXPECT_TRUE(r.message.contains("1 moved log top(s) had a log TVD of the old depth: it was cleared"))
+    EXPECT_EQ(r.tops, 2);
+    EXPECT_EQ(r.samples, 3);
+    EXPECT_TRUE(r.message.contains("1 curve(s), 3 samples stored")) << r.message.toStdString();
+    EXPECT_EQ(r.message.count("1 moved log top(s) had a log TVD of the old depth: it was cleared"), 1)
         << r.message.toStdString();
+    EXPECT_EQ(kvtest::StoredCurveSamples(tdb.db(), "W1", "GR").size(), 3u);
 
     // A station's TVD corrected since: asked about, and kept on No.
     QByteArray withTvd = kSectionsFile;
@@ -443,10 +450,9 @@ TEST_F(LasWholeFile, AReimportLeavesTheSectionsAloneUnlessChosenAndAsksBeforeRep
     tdb->execute("UPDATE KV_DIRECTIONAL_SURVEY_POINT SET TV_DEPTH = 999.5");
     ui->answers = {kv::IdNo};
     r = import(true, false);
-    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_TRUE(r.keptStoredRows) << r.message.toStdString();
     ASSERT_EQ(questions(), 1);
-    EXPECT_TRUE(ui->boxes.front().text.contains("survey group \"LAS sections\": 1 stored station(s) differ"))
-        << ui->boxes.front().text.toStdString();
+    EXPECT_TRUE(question().contains("1000")) << question().toStdString();
     EXPECT_EQ(Numbers("SELECT TV_DEPTH FROM KV_DIRECTIONAL_SURVEY_POINT"), QStringList{"999.5"});
 }
 

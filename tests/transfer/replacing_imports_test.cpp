@@ -164,6 +164,15 @@ std::map<QString, FileMaker> Files(const QString& home) {
     files["Curve Import (columns)"] = [](QTemporaryDir& dir) {
         return std::vector<ImportFile>{{"one sample", Write(dir, "curve.txt", "1 5\n"), "K1", {}}};
     };
+    // A LAS file of one curve named as the seeded one, in the well's units:
+    // its samples are merged into the stored ones.
+    const QByteArray las = "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n"
+                           "~Well\n STRT.F 1 : s\n STOP.F 2 : s\n STEP.F 1 : s\n NULL. -999.25 : n\n"
+                           "~Curve\n DEPT.F : depth\n K1  .p1 : the curve\n~A\n1 5\n2 6\n";
+    for (const char* name : {"LAS Import", "LAS Reader"})
+        files[name] = [las](QTemporaryDir& dir) {
+            return std::vector<ImportFile>{{"one curve", Write(dir, "curve.las", las), "K1", {}}};
+        };
     files["Import Log / Well"] = [home](QTemporaryDir& dir) {
         return std::vector<ImportFile>{{"a plain file", Write(dir, "plain.exp", ExpFile(home, false)), {}, {}},
                                        {"an Update file", Write(dir, "update.exp", ExpFile(home, true)), {}, {}}};

@@ -17,15 +17,17 @@
 // a wrapped file be unwrapped into "uw_" + its name; --yes answers the other
 // questions (a file of another well) with Yes. Without --curves the file's
 // core data and sections (tops, surveys, perforations, tests) come too unless
-// left out; with --curves only what --cores and --sections add. A stored
-// record those would replace that differs from the file's stays unless --yes
-// or --replace says to replace it. Exit status 0 when the work
+// left out; with --curves only what --cores and --sections add. An import
+// that would remove or change rows the well holds (stored samples, a changed
+// top, a plug) names them and imports nothing unless --yes or --replace says
+// to replace them. Exit status 0 when the work
 // was done, 1 when it was not (the reason on standard error), 2 for a usage error;
 // --help prints the usage and exits 0.
 #include "common/dyna_database.h"
 #include "common/sibling_program.h"
 #include "import/las_reader_dlg.h"
 #include "import/las_well_import.h"
+#include "schema/replaced_rows.h"
 #include "platform/local_service.h"
 #include "platform/profile.h"
 #include "platform/qtinteraction.h"
@@ -57,13 +59,15 @@ int Unattended(const kv::sibling::Invocation& inv, kv::sibling::Identity identit
         return Usage();
     const bool yes = inv.has(QStringLiteral("yes"));
     const bool unwrap = inv.has(QStringLiteral("unwrap"));
+    const bool replaceAllowed = yes || inv.has(QStringLiteral("replace"));
     auto answer = [&](const QString& caption, unsigned) {
         if (caption == u"Depth Units")
             return depths == u"convert" ? int(kv::IdYes) : depths == u"as-is" ? int(kv::IdNo) : 0;
         if (caption == u"Wrapped LAS File")
             return unwrap ? int(kv::IdYes) : 0;
-        if (caption == u"Replace Changed Records")
-            return yes || inv.has(QStringLiteral("replace")) ? int(kv::IdYes) : int(kv::IdNo);
+        // Stored rows are removed or changed only when --replace or --yes says so.
+        if (caption == QLatin1String(kv::kReplaceStoredDataCaption))
+            return replaceAllowed ? int(kv::IdYes) : int(kv::IdNo);
         return yes ? int(kv::IdYes) : 0;
     };
     kv::setInteraction(std::make_unique<kv::sibling::ConsoleInteraction>(kProgram, answer));
@@ -124,6 +128,11 @@ int Unattended(const kv::sibling::Invocation& inv, kv::sibling::Identity identit
     const CLasWellImport::Result result = import.Import(options);
     if (!result.ok) {
         kv::sibling::say(kProgram, QString(result.message).replace(u'\n', u' '), true);
+        if (result.keptStoredRows && !replaceAllowed)
+            kv::sibling::say(kProgram,
+                             QStringLiteral("Give --yes to let the import replace them (--replace also replaces "
+                                            "the curves' stored samples instead of merging)."),
+                             true);
         return 1;
     }
     for (const QString& line : result.message.split(u'\n'))
