@@ -271,8 +271,10 @@ void CLasReaderDlg::OnImport() {
                                                    "import after View > Refresh Data")
                                         .arg(why);
     }
+    // Rows kept on the user's No are no failure.
     kv::ui().messageBox(m_lastResult.message, kCaption,
-                        kv::mb::Ok | (m_lastResult.ok ? kv::mb::IconInformation : kv::mb::IconError));
+                        kv::mb::Ok | (m_lastResult.ok || m_lastResult.keptStoredRows ? kv::mb::IconInformation
+                                                                                     : kv::mb::IconError));
     if (m_lastResult.ok)
         FillTargets();
 }

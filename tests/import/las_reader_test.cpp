@@ -12,6 +12,7 @@
 #include "import/las_reader_dlg.h"
 #include "import/las_well_import.h"
 #include "schema/digital_curve_sets.h"
+#include "schema/replaced_rows.h"
 #include "support/recording_ui.h"
 #include "support/schema/program_tables.h"
 #include "support/test_database.h"
@@ -447,6 +448,24 @@ TEST_F(LasReader, TheWindowImportsTheChosenCurvesIntoTheChosenCurves) {
     // user hears when nobody was.
     EXPECT_EQ(told, QStringList{"W1"});
     EXPECT_TRUE(dlg.LastResult().message.contains("no open log was told to redraw (no program runs)"));
+
+    // Replacing what the well holds: asked once, by name; No keeps it all.
+    CXYBinary typed;
+    typed.Append(5, 50);
+    tdb->execute("UPDATE KV_DIGITAL_CURVE SET DIGITS = ? WHERE UWI = 'W1' AND ID = 'DT'", {typed.GetBytes()});
+    dlg.setCheck(CLasReaderDlg::IdReplace, 1);
+    ui->boxes.clear();
+    ui->answers = {kv::IdYes, kv::IdNo}; // the file is of another well; then the rows
+    dlg.clickButton(CLasReaderDlg::IdImport);
+    EXPECT_FALSE(dlg.LastResult().ok);
+    EXPECT_TRUE(dlg.LastResult().keptStoredRows);
+    ASSERT_EQ(ui->boxes.size(), 3u);
+    EXPECT_EQ(ui->boxes[1].caption, kv::kReplaceStoredDataCaption);
+    EXPECT_TRUE(ui->boxes[1].text.contains("changed to the file's values: 1 curve (DT).")) << ui->boxes[1].text.toStdString();
+    EXPECT_EQ(ui->boxes[2].style & kv::mb::IconMask, unsigned(kv::mb::IconInformation));
+    EXPECT_EQ(Samples("W1", "DT"), (std::vector<std::pair<double, double>>{{5, 50}}));
+    EXPECT_EQ(dlg.itemText(CLasReaderDlg::IdStatus), "Nothing was imported.");
+    EXPECT_EQ(dlg.ImportsDone(), 1);
 }
 
 // Choosing some of the curves imports those curves: the core data and the

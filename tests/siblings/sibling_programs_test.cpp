@@ -190,10 +190,11 @@ TEST_F(SiblingPrograms, LasReaderWritesOverStoredSamplesOnlyWhenTold) {
     StoreCurve("GR", {{1000, 5}, {1001, 6}});
     const QString file = Write("gr.las", "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n STRT.M 1000 : s\n"
                                          " STOP.M 1001 : s\n STEP.M 1 : s\n NULL. -999.25 : n\n UWI. W1 : u\n"
-                                         "~Curve\n DEPT.M : d\n GR.API : g\n~A\n1000 10\n1001 20\n");
+                                         " FLD . Wildcat : f\n~Curve\n DEPT.M : d\n GR.API : g\n~A\n1000 10\n1001 20\n");
     const QStringList run = QStringList{"|", "--import", file, "--uwi", "W1", "--curves", "GR"} + Connection();
     auto samples = [&] { return kvtest::StoredCurveSamples(tdb.db(), "W1", "GR"); };
     const auto before = samples();
+    const QStringList stored = Snapshot();
     Outcome r = Start("korvelan-lasreader", run);
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
     for (const char* said : {"Replace Stored Data: This import replaces rows the database holds:",
@@ -201,13 +202,18 @@ TEST_F(SiblingPrograms, LasReaderWritesOverStoredSamplesOnlyWhenTold) {
                              "Nothing was imported: the rows the well holds were kept. Nothing was changed.",
                              "Give --yes to let the import replace them"})
         EXPECT_TRUE(r.err.contains(said)) << said << "\n" << r.err.toStdString();
+    // The well's empty field is filled, never asked about; kept with the rest.
+    EXPECT_FALSE(r.err.contains("well header")) << r.err.toStdString();
     EXPECT_EQ(samples(), before);
+    EXPECT_EQ(Snapshot(), stored);
 
     for (const char* allow : {"--yes", "--replace"}) {
         r = Start("korvelan-lasreader", run + QStringList{allow});
         ASSERT_EQ(r.exitCode, 0) << allow << r.err.toStdString();
         EXPECT_TRUE(r.err.contains("1 curve (GR)")) << r.err.toStdString();
         EXPECT_EQ(samples(), (decltype(before){{1000, 10}, {1001, 20}}));
+        EXPECT_EQ(Snapshot().value(3), "Wildcat");
+        tdb->execute("UPDATE KV_WELL SET ASSIGNED_FIELD = NULL WHERE UWI = 'W1'");
         tdb->execute("DELETE FROM KV_DIGITAL_CURVE WHERE ID = 'GR'");
         StoreCurve("GR", {{1000, 5}, {1001, 6}});
     }
