@@ -3,6 +3,7 @@
 
 #include "app/app_dialogs.h"
 #include "common/dialog_registry.h"
+#include "common/progress_sink.h"
 #include "import/ags_import_dlg.h"
 #include "import/column_import_dlgs.h"
 #include "import/curve_import_dlg.h"
@@ -16,7 +17,6 @@
 #include "data/doc_services.h"
 #include "import/las_transfer_db.h"
 #include "import/las_well_import.h"
-#include "common/progress_sink.h"
 #include "platform/db_error.h"
 #include "schema/well_sets.h"
 

@@ -10,12 +10,12 @@
 #include "import/core_imports.h"
 #include "import/las3.h"
 #include "import/las_transfer_db.h"
-#include "schema/replaced_rows.h"
 #include "import/mapped_imports.h"
 #include "platform/cp1252.h"
 #include "platform/db_error.h"
 #include "platform/interaction.h"
 #include "schema/access_sets.h"
+#include "schema/replaced_rows.h"
 #include "schema/well_access_policies.h"
 #include "schema/well_sets.h"
 
@@ -708,22 +708,22 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
             result.message = QStringLiteral("The file has no curve %1.").arg(chosen[i]);
             return result;
         }
-        auto curve = std::make_unique<CDTCurve>(); // its item only: the plan keeps it
+        CDTItem item; // the well's curve it goes into
         const auto target = options.targets.find(fc->mnemonic);
-        curve->item.mnemonic = target != options.targets.end() && !target->second.trimmed().isEmpty()
-                                   ? target->second.trimmed()
-                                   : fc->into;
+        item.mnemonic = target != options.targets.end() && !target->second.trimmed().isEmpty()
+                            ? target->second.trimmed()
+                            : fc->into;
         // Backups and transfer files are Windows-1252: a name they cannot
         // carry would make the well impossible to back up.
-        if (!kv::fitsCp1252(curve->item.mnemonic)) {
+        if (!kv::fitsCp1252(item.mnemonic)) {
             result.message = QStringLiteral("The curve %1 cannot be imported as \"%2\": the name holds a character that "
                                             "backups and transfers (Windows-1252) cannot carry. Import it as \"%3\" "
                                             "or another name.")
-                                 .arg(fc->mnemonic, curve->item.mnemonic, kv::las::CarriedCurveId(curve->item.mnemonic, i + 1));
+                                 .arg(fc->mnemonic, item.mnemonic, kv::las::CarriedCurveId(item.mnemonic, i + 1));
             return result;
         }
-        curve->item.unit = kv::las::CarriedText(fc->unit);
-        curve->item.description = kv::las::CarriedText(fc->description);
+        item.unit = kv::las::CarriedText(fc->unit);
+        item.description = kv::las::CarriedText(fc->description);
         // A merge never changes the unit of the well's curve: values of
         // another unit are converted, refused or taken as they are on a Yes.
         double unitFactor = 1;
@@ -731,7 +731,7 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
             QString storedUnit;
             try {
                 const auto rows = m_pDatabase->selectTexts(
-                    QStringLiteral("SELECT UNITS FROM KV_DIGITAL_CURVE WHERE UWI = ? AND ID = ?"), {uwi, curve->item.mnemonic});
+                    QStringLiteral("SELECT UNITS FROM KV_DIGITAL_CURVE WHERE UWI = ? AND ID = ?"), {uwi, item.mnemonic});
                 if (!rows.empty())
                     storedUnit = rows.front().value(0).trimmed();
             } catch (const kv::DbError& e) {
@@ -745,21 +745,21 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
             case kv::las::UnitMatch::Same:
                 break;
             case kv::las::UnitMatch::Convert:
-                notes << kv::las::UnitConvertedNote(fc->mnemonic, fileUnit, curve->item.mnemonic, storedUnit);
+                notes << kv::las::UnitConvertedNote(fc->mnemonic, fileUnit, item.mnemonic, storedUnit);
                 break;
             case kv::las::UnitMatch::Different:
-                result.message = kv::las::UnitRefusal(fc->mnemonic, fileUnit, curve->item.mnemonic, storedUnit);
+                result.message = kv::las::UnitRefusal(fc->mnemonic, fileUnit, item.mnemonic, storedUnit);
                 return result;
             case kv::las::UnitMatch::Unknown: {
-                const QString text = kv::las::UnitQuestion(fc->mnemonic, fileUnit, curve->item.mnemonic, storedUnit);
+                const QString text = kv::las::UnitQuestion(fc->mnemonic, fileUnit, item.mnemonic, storedUnit);
                 const int answer = m_ask(text, QStringLiteral("Curve Units"), kv::mb::YesNoCancel | kv::mb::IconQuestion);
                 if (answer == kv::IdYes) {
-                    notes << kv::las::UnitKeptNote(fc->mnemonic, fileUnit, curve->item.mnemonic, storedUnit);
+                    notes << kv::las::UnitKeptNote(fc->mnemonic, fileUnit, item.mnemonic, storedUnit);
                     break;
                 }
                 if (answer == kv::IdNo) {
                     unitsLeftOut << QStringLiteral("%1 (in %2, the well's curve %3 in %4)")
-                                        .arg(fc->mnemonic, fileUnit, curve->item.mnemonic, storedUnit);
+                                        .arg(fc->mnemonic, fileUnit, item.mnemonic, storedUnit);
                     continue;
                 }
                 result.cancelled = true;
@@ -768,7 +768,7 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
             }
             }
         }
-        planned.push_back({fc, unitFactor, curve->item});
+        planned.push_back({fc, unitFactor, item});
     }
 
     std::vector<CCorePlugImport::Record> plugs;
