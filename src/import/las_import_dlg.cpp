@@ -460,7 +460,7 @@ CLasImportDlg::Outcome CLasImportDlg::WriteCurve(const CXYBinary& samples) {
     // a Yes), so it reads the stored curve afresh each time and keeps
     // nothing of the run before.
     Outcome stopped = Outcome::DatabaseError;
-    auto write = [&]() -> bool {
+    auto store = [&]() -> bool {
         stopped = Outcome::DatabaseError;
         CDigitalCurveSet set(m_pDatabase);
         set.m_filter = CExtRecordset::SqlTextTerm("UWI", m_strUwi) + QStringLiteral(" AND ") +
@@ -565,11 +565,34 @@ CLasImportDlg::Outcome CLasImportDlg::WriteCurve(const CXYBinary& samples) {
         }
         return true;
     };
-    // Stored samples (or any other row of the well) the import would write
-    // over are named and asked about first; No keeps them all.
+    // A curve that holds no sample yet (as Add Curve leaves it) loses
+    // nothing: it is filled beside the comparison, read in the same
+    // transaction. Stored samples (or any other row of the well) the import
+    // would write over are named and asked about first; No keeps them all.
+    bool holdsSamples = true;
+    auto write = [&]() -> bool {
+        CDigitalCurveSet set(m_pDatabase);
+        set.m_filter = CExtRecordset::SqlTextTerm("UWI", m_strUwi) + QStringLiteral(" AND ") +
+                       CExtRecordset::SqlTextTerm("ID", m_strCurveId);
+        set.Open();
+        holdsSamples = false;
+        if (!set.IsEOF()) {
+            CXYBinary stored;
+            if (!chunks)
+                stored.SetBytes(set.m_DIGITS);
+            else if (set.LoadDigits())
+                stored = set.m_Samples;
+            else
+                holdsSamples = true; // unread (the error is shown): asked about as if held
+            holdsSamples = holdsSamples || stored.GetCount() > 0;
+        }
+        set.Close();
+        return !holdsSamples || store();
+    };
+    auto fillEmpty = [&]() -> bool { return holdsSamples || store(); };
     QString error;
     bool kept = false;
-    if (kv::WriteAfterAsking(*m_pDatabase, {.wells = {m_strUwi}}, write, &error, &kept))
+    if (kv::WriteAfterAsking(*m_pDatabase, {.wells = {m_strUwi}}, write, &error, &kept, fillEmpty))
         return Outcome::Written;
     sink.reset();
     if (kept)

@@ -232,6 +232,19 @@ TEST_F(LasImport, MergeKeepsStoredNullsAndReplaceAsksOnce) {
     EXPECT_EQ(r.nullValue, "-999.25");
 }
 
+// A curve as Add Curve leaves it holds no sample: filling it writes over
+// nothing, so nothing is asked.
+TEST_F(LasImport, ACurveThatHoldsNoSampleYetIsFilledWithoutAQuestion) {
+    AddCurve({}, "-1");
+    auto dlg = Dialog();
+    Import(*dlg, WriteFile("e.las", kLas2 + "1000 10 2\n1001 11 2\n"), "GR");
+    EXPECT_TRUE(dlg->isEnded());
+    for (const kvtest::ShownBox& b : ui->boxes)
+        EXPECT_NE(b.caption, kv::kReplaceStoredDataCaption) << b.text.toStdString();
+    EXPECT_EQ(Stored().samples, (Samples{{1000, 10}, {1001, 11}}));
+    EXPECT_EQ(Stored().remark, "kept");
+}
+
 // Under SYBASE the samples live in chunk rows: a merge reads them and writes
 // them back whole; the curve's own row is left as it is.
 TEST_F(LasImport, UnderSybaseTheChunkRowsAreMerged) {
