@@ -301,7 +301,8 @@ void CDrSvImp::ImportSurvey(int startLine, int mdColumn, int incColumn, int azCo
     if (!r.ok) {
         // The dialog stays open: nothing was stored.
         if (!r.cancelled)
-            kv::ui().messageBox(r.message, QStringLiteral("System Information"), kError);
+            kv::ui().messageBox(r.message, QStringLiteral("System Information"),
+                                r.keptStoredRows ? kv::mb::Ok | kv::mb::IconInformation : kError);
         return;
     }
     m_nImported = 1;
@@ -355,10 +356,8 @@ void CDrSvImp::ImportCurve(int startLine, int depthColumn, int dataColumn) {
                             QStringLiteral("System Information"), kv::mb::Ok | kv::mb::IconWarning);
         return;
     }
+    // The import itself asks, naming the stored samples, only where it would write over some.
     const bool replace = checkState(IdNewData) == 1;
-    if (replace && kv::ui().messageBox(QStringLiteral("This will replace your existing curve data.\nDo you wish to continue?"),
-                                       QStringLiteral("System Information"), kv::mb::YesNo) != kv::IdYes)
-        return;
     CColumnImportResult r;
     {
         CProgressDlgSink sink(this, QStringLiteral("Importing ASCII curve data..."));
@@ -367,7 +366,8 @@ void CDrSvImp::ImportCurve(int startLine, int depthColumn, int dataColumn) {
     if (!r.ok) {
         // Rolled back: the dialog stays open for another try.
         if (!r.cancelled)
-            kv::ui().messageBox(r.message, QStringLiteral("System Information"), kError);
+            kv::ui().messageBox(r.message, QStringLiteral("System Information"),
+                                r.keptStoredRows ? kv::mb::Ok | kv::mb::IconInformation : kError);
         return;
     }
     m_nImported = 1;

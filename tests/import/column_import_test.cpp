@@ -1047,6 +1047,34 @@ TEST_F(ColumnImports, OldMethodCurveImport) {
     EXPECT_EQ(kv::profile().readString("ASCII Imports", "Curve col"), "1");
 }
 
+// "with new data" over stored samples: one question, naming the curve; No keeps them and is no failure.
+TEST_F(ColumnImports, OldMethodCurveImportAsksOnceBeforeReplacingStoredSamples) {
+    AddCurve("GR", {{100, 5}, {105, 6}}, "-1");
+    for (const int answer : {kv::IdNo, kv::IdYes}) { // No keeps the samples the Yes then replaces
+        CCurveImport dlg;
+        dlg.CheckDatabase(&tdb.db(), "W'1");
+        dlg.m_strCurveId = "GR";
+        dlg.show();
+        ui->fileNames.push_back(Write(dir, "new.txt", "101 1\n102 2\n"));
+        dlg.clickButton(CDrSvImp::IdChooseFile);
+        dlg.setCurSel(CDrSvImp::IdStartList, 0);
+        dlg.setCurSel(CDrSvImp::IdDepthColumn, 0);
+        dlg.setCurSel(CDrSvImp::IdDataColumn, 1);
+        dlg.setCheck(CDrSvImp::IdNewData, 1);
+        const std::size_t before = ui->boxes.size();
+        ui->answers.push_back(answer);
+        dlg.clickButton(CDrSvImp::IdImport);
+        ASSERT_GE(ui->boxes.size(), before + 1);
+        EXPECT_TRUE(ui->boxes[before].text.contains("GR")) << ui->boxes[before].text.toStdString();
+        const auto questions = std::count_if(ui->boxes.begin() + long(before), ui->boxes.end(),
+                                             [](const auto& b) { return (b.style & 0xFu) == kv::mb::YesNo; });
+        EXPECT_EQ(questions, 1);
+        EXPECT_EQ(Samples("GR"), answer == kv::IdNo ? "100=5 105=6" : "101=1 102=2");
+        if (answer == kv::IdNo)
+            EXPECT_TRUE(ui->boxes.back().style & kv::mb::IconInformation) << ui->boxes.back().text.toStdString();
+    }
+}
+
 // The curve layer opens both imports by name with the well, the curve and the document.
 TEST_F(ColumnImports, CurveLayerOpensBothImportsByName) {
     AddCurve("GR", {{100, 5}}, "-1");
