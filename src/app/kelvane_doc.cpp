@@ -972,7 +972,9 @@ void CKelvaneDoc::RefreshData(int mask) {
     for (size_t i = 0; i < m_wellCaches.size(); ++i)
         if (m_wellCaches[i])
             m_wellCaches[i]->Reload(mask, margin);
-    RedrawAllViews();
+    m_host.WaitCursor(true);
+    updateAllViews(nullptr, kRowsReadAgainHint, &mask);
+    m_host.WaitCursor(false);
 }
 
 void CKelvaneDoc::LithologyWritten(const QString& uwi, const QString& lithLogId) {

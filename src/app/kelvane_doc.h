@@ -111,6 +111,9 @@ CKelvaneDoc* GetActiveKelvaneDocChecked();
 // The update hint after a record form closed; the hint object is the form's
 // registered name (QString). Layers bind what the new rows need, then all repaint.
 constexpr long kRecordsEnteredHint = 0x7E000001;
+// The update hint after the document read rows again; the hint object is the
+// reload mask (int). Layers bind what the rows need, then all repaint.
+constexpr long kRowsReadAgainHint = 0x7E000002;
 
 // Depth modes.
 namespace DepthMode {
