@@ -382,7 +382,7 @@ public:
     void RebuildLayoutKeepingTools();
     // Before the panes are built again (CSplitFrame::RebuildPanes alone calls
     // these): the windows bound to them offer their typing (with `mayKeep`
-    // Cancel too: false then, and the rebuild waits for the tool to close),
+    // Cancel too: false then; the caller decides whether a rebuild waits),
     // then close, unless they follow the panes by key; nothing of the
     // document points into the old panes after. MayRebuildPanes asks only.
     bool MayRebuildPanes(bool mayKeep);
