@@ -972,7 +972,9 @@ void CKelvaneDoc::RefreshData(int mask) {
     for (size_t i = 0; i < m_wellCaches.size(); ++i)
         if (m_wellCaches[i])
             m_wellCaches[i]->Reload(mask, margin);
-    RedrawAllViews();
+    m_host.WaitCursor(true);
+    updateAllViews(nullptr, kRowsReadAgainHint, &mask);
+    m_host.WaitCursor(false);
 }
 
 void CKelvaneDoc::LithologyWritten(const QString& uwi, const QString& lithLogId) {
@@ -1031,12 +1033,13 @@ bool CKelvaneDoc::MayRebuildPanes(bool mayKeep) {
     // A tool that follows the panes by its key keeps its typing across them.
     if (m_modelessRebind && m_pModelessDialog && !m_pBitRecordsSheet)
         return true;
+    // Kept: nothing is armed here. A command that asks before it changes
+    // anything (the Log Configuration Builder) does not go on, and leaves no
+    // rebuild behind to close the user's next tool; a rebuild of a change
+    // already made waits for the tool (CSplitFrame::RebuildPanes).
     for (QWidget* tool : {m_pModelessDialog.data(), m_pBitRecordsSheet.data()})
-        if (tool && !kv::OfferToSaveWork(tool, mayKeep)) {
-            // Kept: the panes are built again once the tool closes.
-            m_bRebuildAfterTools = true;
+        if (tool && !kv::OfferToSaveWork(tool, mayKeep))
             return false;
-        }
     return true;
 }
 

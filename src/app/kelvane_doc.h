@@ -111,6 +111,9 @@ CKelvaneDoc* GetActiveKelvaneDocChecked();
 // The update hint after a record form closed; the hint object is the form's
 // registered name (QString). Layers bind what the new rows need, then all repaint.
 constexpr long kRecordsEnteredHint = 0x7E000001;
+// The update hint after the document read rows again; the hint object is the
+// reload mask (int). Layers bind what the rows need, then all repaint.
+constexpr long kRowsReadAgainHint = 0x7E000002;
 
 // Depth modes.
 namespace DepthMode {
@@ -379,7 +382,7 @@ public:
     void RebuildLayoutKeepingTools();
     // Before the panes are built again (CSplitFrame::RebuildPanes alone calls
     // these): the windows bound to them offer their typing (with `mayKeep`
-    // Cancel too: false then, and the rebuild waits for the tool to close),
+    // Cancel too: false then; the caller decides whether a rebuild waits),
     // then close, unless they follow the panes by key; nothing of the
     // document points into the old panes after. MayRebuildPanes asks only.
     bool MayRebuildPanes(bool mayKeep);

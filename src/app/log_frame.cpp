@@ -602,8 +602,12 @@ bool CSplitFrame::RebuildPanes(const kv::PaneRebuild& by) {
     // The windows bound to the panes are let go first (their typing offered,
     // with Cancel for a command of the user's), and nothing points into the
     // panes that go; a tool that holds its layer's key finds it again after.
-    if (m_pDoc && !m_pDoc->LetGoOfPanes(by.UserCommand()))
+    if (m_pDoc && !m_pDoc->LetGoOfPanes(by.UserCommand())) {
+        // What the panes show has changed: they are built again once the
+        // tool the user kept closes.
+        m_pDoc->RebuildLayoutKeepingTools();
         return false;
+    }
     RebuildSplitter();
     if (m_pDoc)
         m_pDoc->BindToPanes();

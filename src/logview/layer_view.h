@@ -140,6 +140,10 @@ public:
     virtual bool IsAffectedByUpdate(int hint) const { return hint == 0; }
     // A record form (by its registered name) closed after the user entered rows.
     virtual void OnRecordsEntered(const QString& form) { (void)form; }
+    // The document read its rows of the kinds in `mask` (ReloadMask) again:
+    // rows a colleague stored, a refresh. A layer bound only once its well
+    // has rows binds now.
+    virtual void OnRowsReadAgain(int mask) { (void)mask; }
     virtual void SetHeadingIndex(int* counter) { (void)counter; }
     virtual void UpdateScaleState() {}
     virtual bool HasViewData() const { return true; }

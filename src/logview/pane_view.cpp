@@ -217,6 +217,12 @@ void CPaneView::onUpdate(kv::View*, long hint, void* hintObject) {
                 layer->OnRecordsEntered(*static_cast<const QString*>(hintObject));
         hint = 0;
     }
+    if (hint == kRowsReadAgainHint) {
+        if (hintObject)
+            for (const auto& layer : m_layers)
+                layer->OnRowsReadAgain(*static_cast<const int*>(hintObject));
+        hint = 0;
+    }
     if (hint == 0) {
         m_rcLastInvalid = band;
         update();

@@ -36,6 +36,7 @@
 #include "print/log_print_job.h"
 #include "print/page_sequence.h"
 #include "print/pane_print.h"
+#include "support/test_role.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -75,6 +76,21 @@ protected:
             if (auto* v = dynamic_cast<View*>(l.get()))
                 return v;
         return nullptr;
+    }
+    // The tops of the plugs the Core track's plug layer draws now, as bars
+    // or, without a value, as marks.
+    std::vector<int> DrawnPlugTops(CSplitFrame* log) {
+        CPaneView* core = PaneOf(log, "Core");
+        auto* plugs = core ? LayerOf<CCorePlugDataView>(core) : nullptr;
+        std::vector<int> tops;
+        if (!plugs)
+            return tops;
+        Picture(core);
+        for (const auto* drawn : {&plugs->m_drawnBars, &plugs->m_drawnMarks})
+            for (const kv::Rect& r : *drawn)
+                tops.push_back(r.top);
+        std::sort(tops.begin(), tops.end());
+        return tops;
     }
     // A photo of `sleeves` sleeves of 400 x 200 pixels and its profile.
     QString MakePhoto(const QString& name, int sleeves) {
@@ -720,17 +736,7 @@ TEST_F(CoreDay, ImportedPlugsShowWhenTheImportCloses) {
         QCoreApplication::processEvents();
         EXPECT_EQ(outcome, "Imported Successfully.");
     };
-    auto drawnTops = [&] {
-        CPaneView* core = PaneOf(log, "Core");
-        auto* plugs = core ? LayerOf<CCorePlugDataView>(core) : nullptr;
-        std::vector<int> tops;
-        if (!plugs)
-            return tops;
-        Picture(core);
-        for (const kv::Rect& r : plugs->m_drawnMarks)
-            tops.push_back(r.top);
-        return tops;
-    };
+    auto drawnTops = [&] { return DrawnPlugTops(log); };
     ASSERT_TRUE(drawnTops().empty());
     import("S1,1520,1521\nS2,1530,1531\n");
     std::vector<int> tops = drawnTops();
@@ -742,6 +748,31 @@ TEST_F(CoreDay, ImportedPlugsShowWhenTheImportCloses) {
     tops = drawnTops();
     ASSERT_EQ(tops.size(), 1u) << Describe();
     EXPECT_NEAR(tops[0], doc->DepthToPixel(1540), 2);
+}
+
+// A colleague, on her own login, enters the first plugs of the well while
+// the log is open: they are drawn once the program is the active one again,
+// without View > Refresh Data, and the panes stay as they were.
+TEST_F(CoreDay, AColleaguesFirstPlugsShowWhenTheProgramIsActiveAgain) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    CSplitFrame* log = OpenCoreLog(frame);
+    ASSERT_NE(log, nullptr) << Describe();
+    CKelvaneDoc* doc = log->GetDocument();
+    app_->ColleagueChanges()->SetInterval(0);
+    kvtest::TestRole anna(db_, "anna", kvtest::TestRole::Kind::Member);
+    anna.grantWell("W-C7");
+    ASSERT_TRUE(DrawnPlugTops(log).empty());
+    const QPointer<QWidget> built = static_cast<QWidget*>(log->GetSplitter());
+    anna.db().execute("INSERT INTO KV_CORE_PLUG_DATA (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, SAMPLE_NO, SAMPLE_CODE, "
+                      "POR_MEAS) VALUES ('W-C7', '1', 1520, 1520.3, '1', 'H', 18.5)");
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    ASSERT_TRUE(kvtest::ReloadsSettled());
+    const std::vector<int> tops = DrawnPlugTops(log);
+    ASSERT_EQ(tops.size(), 1u) << Describe();
+    EXPECT_NEAR(tops[0], doc->DepthToPixel(1520), 2);
+    EXPECT_TRUE(built && static_cast<QWidget*>(log->GetSplitter()) == built.data());
 }
 
 // The Core Point Test dialog as a user drives it from the log: a double click

@@ -314,10 +314,7 @@ TEST_F(DayEntry, TypingInAnOpenRecordFormIsAskedAboutByEveryCommandThatClosesIt)
         QCoreApplication::processEvents();
         const int beds = count("SELECT COUNT(*) FROM KV_LITH_INTERVAL WHERE UWI = 'W-D'");
 
-        // The top's name typed into its form. A save may have had the panes
-        // built again (a re-read of the well's access), so they are taken anew.
-        tops = PaneOf(log, "Well Data and Drilling");
-        ASSERT_NE(tops, nullptr);
+        // The top's name typed into its form.
         DoubleClick(tops, At(tops, doc, depth + 1));
         QPointer<CFormationDlg> form = dynamic_cast<CFormationDlg*>(doc->m_pModelessDialog.data());
         ASSERT_NE(form, nullptr) << Describe();
@@ -331,8 +328,6 @@ TEST_F(DayEntry, TypingInAnOpenRecordFormIsAskedAboutByEveryCommandThatClosesIt)
         if (c.way == kMenu) {
             ASSERT_TRUE(ChooseMenuItem(frame, c.command));
         } else {
-            lith = PaneOf(log, "Lithology");
-            ASSERT_NE(lith, nullptr);
             DoubleClick(lith, At(lith, doc, depth + 1));
         }
         QCoreApplication::processEvents();

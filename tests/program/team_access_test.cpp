@@ -4,6 +4,7 @@
 // PostgreSQL she is a login role of her own beside the schema owner.
 #include "geologist_day.h"
 #include "app/reloads_settled.h"
+#include "app/track_splitter.h"
 
 #include "app/command_table.h"
 #include "app/app_dialogs.h"
@@ -1297,6 +1298,66 @@ TEST_F(TeamAccess, ARevokeEmptiesTheOpenLogAtTheNextReadAlsoWithTheBuilderOpen) 
     EXPECT_EQ(Log()->GetDocument()->m_pModelessDialog.data(), nullptr);
     EXPECT_TRUE(Note(Log()).startsWith("This log is empty")) << Note(Log()).toStdString();
     EXPECT_FALSE(Drawn(1000, 1010));
+}
+
+// ben keeps his typing in the rock type builder when he starts the Log
+// Configuration Builder (Cancel): that builder does not open, and nothing is
+// left waiting to build the panes again. His Save, the builder closed, the
+// reads of what colleagues stored and a builder opened again keep the panes
+// and that builder; his grant taken back, a real change of his access,
+// builds them again and the builder goes with them.
+TEST_F(TeamAccess, ACancelledCommandLeavesNoRebuildBehindAnAccessChangeBuildsThePanes) {
+    ASSERT_NE(OpenLogAs("ben", true), nullptr);
+    app_->ColleagueChanges()->SetInterval(0);
+    CKelvaneDoc* doc = Log()->GetDocument();
+    const QPointer<QWidget> built = static_cast<QWidget*>(Log()->GetSplitter());
+    const auto readAgain = [this] {
+        QTest::keyClick(PaneOf(Log(), "T1"), Qt::Key_Shift);
+        return kvtest::ReloadsSettled();
+    };
+    const auto same = [&] { return built && static_cast<QWidget*>(Log()->GetSplitter()) == built.data(); };
+    CRockTypeBuilderDlg* builder = OpenBuilderAt(1005);
+    ASSERT_NE(builder, nullptr) << Describe();
+    builder->setItemText(CRockTypeBuilderDlg::IdTop, "1000");
+    builder->setItemText(CRockTypeBuilderDlg::IdBase, "1010");
+    builder->setCurSel(CRockTypeBuilderDlg::IdRockType, 0);
+    builder->sendCommand(CRockTypeBuilderDlg::IdRockType, kv::Notify::SelChange);
+    bool opened = false;
+    Answer_("CLogBuilderDlg", [&opened](QDialog& d) {
+        opened = true;
+        static_cast<CLogBuilderDlg&>(d).clickButton(kv::IdCancel);
+        return true;
+    });
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdCancel};
+    main_->executeCommand(6032);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ui_->boxes.size(), 1u) << Describe();
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(doc->m_pModelessDialog.data(), builder);
+
+    ui_->boxes.clear();
+    builder->clickButton(CRockTypeBuilderDlg::IdSave);
+    EXPECT_EQ(Beds(), 1) << Boxes().join(" | ").toStdString();
+    ui_->answers = {kv::IdNo};
+    builder->clickButton(kv::IdCancel);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(doc->m_pModelessDialog.data(), nullptr);
+    ASSERT_TRUE(readAgain());
+    EXPECT_TRUE(same()) << "the panes were built again";
+    builder = OpenBuilderAt(1005);
+    ASSERT_NE(builder, nullptr) << Describe();
+    ASSERT_TRUE(readAgain());
+    EXPECT_TRUE(same()) << "the panes were built again";
+    EXPECT_EQ(doc->m_pModelessDialog.data(), builder);
+
+    db_->execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = 'W1'");
+    ASSERT_TRUE(readAgain());
+    for (int k = 0; k < 100 && Log()->GetDocument()->m_pModelessDialog; ++k)
+        QTest::qWait(20);
+    EXPECT_TRUE(built.isNull());
+    EXPECT_EQ(Log()->GetDocument()->m_pModelessDialog.data(), nullptr);
+    EXPECT_TRUE(Note(Log()).startsWith("This log is empty")) << Note(Log()).toStdString();
 }
 
 // What the program reloads or rebuilds on its own waits for the window the

@@ -29,6 +29,9 @@
 #include "logview/layer_factory.h"
 #include "logview/layer_view.h"
 #include "logview/pane_view.h"
+#include "layers/drilling/casing_view.h"
+#include "data/casing_buffer.h"
+#include "support/test_role.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -220,10 +223,14 @@ protected:
     }
     // A drag as a user makes it: the press, moves each followed by a paint
     // of the pane (as the desktop paints while the mouse moves), the release.
-    void Drag(int track, QPoint from, QPoint to, int steps = 6, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    // `pressed` runs between the press and the first move.
+    void Drag(int track, QPoint from, QPoint to, int steps = 6, Qt::KeyboardModifiers keys = Qt::NoModifier,
+              const std::function<void()>& pressed = {}) {
         CPaneView* pane = Pane(track);
         ASSERT_NE(pane, nullptr);
         QTest::mousePress(pane, Qt::LeftButton, keys, from);
+        if (pressed)
+            pressed();
         for (int k = 1; k <= steps; ++k) {
             const QPoint at = from + (to - from) * k / steps;
             QMouseEvent move(QEvent::MouseMove, at, pane->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, keys);
@@ -411,6 +418,133 @@ TEST_F(ToolRows, RidoStarkNewThenSaveAddsBesideTheShownIntervalAlsoAColleagues) 
     ASSERT_EQ(ui_->boxes.size(), 1u);
     EXPECT_EQ(ui_->boxes[0].text, "Delete the Rido Stark interval RS1 (1010.00 – 1012.00)?");
     EXPECT_EQ(Rows(kRows).size(), 3u);
+}
+
+// A locked interval test dragged from one Rido-Stark sample into the next
+// while a colleague, on her own login, changes the samples; every paint of
+// the drag reads them again. A sample she enters above leaves the test on
+// the two samples dragged over; the start sample moved adds nothing and says
+// so.
+TEST_F(ToolRows, ALockedTestDragHoldsItsStartSampleByKey) {
+    kv::profile().writeInt(QStringLiteral("General"), QStringLiteral("LockDS"), 1);
+    OpenLog({74});
+    kvtest::TestRole anna(db_, "anna", kvtest::TestRole::Kind::Member);
+    anna.grantWell("W1");
+    const char* kTests = "SELECT TOP_DEPTH, BASE_DEPTH, TOP_ID, BASE_ID FROM KV_CORE_TEST WHERE UWI = 'W1'";
+    const struct {
+        const char* what;
+        const char* hers; // between the press and the first move
+        std::vector<QStringList> tests;
+        const char* told; // how the one message starts, or none
+    } cases[] = {
+        {"a sample entered above",
+         "INSERT INTO KV_RIDO_STARK (UWI, DS_ID, TOP_DEPTH, BASE_DEPTH, DSCRIP) VALUES ('W1', 'B0', 1002, 1004, 'hers')",
+         {{"1012", "1020", "A1", "A2"}}, nullptr},
+        {"the start sample moved", "UPDATE KV_RIDO_STARK SET TOP_DEPTH = 1011 WHERE DS_ID = 'A1'", {},
+         "Another user has deleted the Rido Stark interval A1 (1012.00 – 1016.00) or changed its ID or depths"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CloseTools();
+        db_->execute("DELETE FROM KV_CORE_TEST");
+        db_->execute("DELETE FROM KV_RIDO_STARK");
+        db_->execute("INSERT INTO KV_RIDO_STARK (UWI, DS_ID, TOP_DEPTH, BASE_DEPTH, DSCRIP) VALUES "
+                     "('W1', 'A1', 1012, 1016, 'a'), ('W1', 'A2', 1016, 1020, 'b')");
+        ASSERT_TRUE(main_->executeCommand(10203)); // View > Refresh Data
+        Settle();
+        ASSERT_NE(dynamic_cast<CCoreIntervalTestDlg*>(OpenTool(0, At(0, 1008))), nullptr);
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        ui_->boxes.clear();
+        Drag(0, At(0, 1014), At(0, 1018), 6, Qt::NoModifier, [&] { anna.db().execute(c.hers); });
+        EXPECT_EQ(Rows(kTests), c.tests);
+        if (c.told) {
+            ASSERT_EQ(ui_->boxes.size(), 1u) << Boxes().join(" | ").toStdString();
+            EXPECT_TRUE(ui_->boxes[0].text.startsWith(c.told)) << ui_->boxes[0].text.toStdString();
+        } else {
+            EXPECT_TRUE(ui_->boxes.empty()) << Boxes().join(" | ").toStdString();
+        }
+    }
+}
+
+// The casing label's drag (Ctrl and the left button) and its menu hold the
+// string by its key. Between the press and the release, or between the right
+// click and the command, a colleague on her own login enters a string landed
+// above, and the log reads it: the string under the mouse changes, no other.
+// The string's landed depth changed meanwhile: nothing changes, and the user
+// is told.
+TEST_F(ToolRows, TheCasingLabelsDragAndMenuHoldTheStringByKey) {
+    OpenLog({65});
+    kvtest::TestRole anna(db_, "anna", kvtest::TestRole::Kind::Member);
+    anna.grantWell("W1");
+    const char* kStrings =
+        "SELECT ID, LANDED_DEPTH, TEXT_ALIGN, SHOW_LEFT FROM KV_WELL_CASING_STRING WHERE UWI = 'W1' ORDER BY ID";
+    enum Way { kDrag, kMenu };
+    const struct {
+        const char* what;
+        Way way;
+        const char* hers;
+        std::vector<QStringList> strings;
+        bool told;
+    } cases[] = {
+        {"drag, a string entered above", kDrag,
+         "INSERT INTO KV_WELL_CASING_STRING (UWI, ID, OBJ_TYPE, CASING_SIZE, LANDED_DEPTH) VALUES "
+         "('W1', 2, 'Surface', 340, 1010)",
+         {{"1", "1030", "9", "y"}, {"2", "1010", "", ""}}, false},
+        {"menu, a string entered above", kMenu,
+         "INSERT INTO KV_WELL_CASING_STRING (UWI, ID, OBJ_TYPE, CASING_SIZE, LANDED_DEPTH) VALUES "
+         "('W1', 2, 'Surface', 340, 1010)",
+         {{"1", "1030", "3", "n"}, {"2", "1010", "", ""}}, false},
+        {"drag, the string moved", kDrag, "UPDATE KV_WELL_CASING_STRING SET LANDED_DEPTH = 1031 WHERE ID = 1",
+         {{"1", "1031", "", ""}}, true},
+        {"menu, the string moved", kMenu, "UPDATE KV_WELL_CASING_STRING SET LANDED_DEPTH = 1031 WHERE ID = 1",
+         {{"1", "1031", "", ""}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CloseTools();
+        db_->execute("DELETE FROM KV_WELL_CASING_STRING");
+        db_->execute("INSERT INTO KV_WELL_CASING_STRING (UWI, ID, OBJ_TYPE, CASING_SIZE, LANDED_DEPTH) VALUES "
+                     "('W1', 1, 'Production', 177.8, 1030)");
+        ASSERT_TRUE(main_->executeCommand(10203)); // View > Refresh Data
+        Settle();
+        ASSERT_NE(OpenTool(0, At(0, 1025)), nullptr);
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        Pane(0)->repaint();
+        // What she stores, read by the log as a re-read of colleagues' rows reads it.
+        const auto hers = [&] {
+            anna.db().execute(c.hers);
+            doc_->RefreshData(-1);
+        };
+        ui_->boxes.clear();
+        if (c.way == kDrag) {
+            auto* view = dynamic_cast<CCasingView*>(TrackLayer(0));
+            ASSERT_NE(view, nullptr);
+            ASSERT_EQ(view->Buffer()->GetCount(), 1);
+            const QRect label = static_cast<const CCasingData*>(view->Buffer()->GetAt(0))->m_rcLabel;
+            ASSERT_FALSE(label.isEmpty());
+            Drag(0, label.center(), label.center() + QPoint(0, 40), 6, Qt::ControlModifier, hers);
+        } else {
+            QMenu* menu = RightClick(Pane(0), At(0, 1025));
+            ASSERT_NE(menu, nullptr);
+            std::vector<kvtest::MenuPath> items;
+            kvtest::CollectItems(menu, {}, {}, items);
+            const auto left = std::find_if(items.begin(), items.end(),
+                                           [](const kvtest::MenuPath& p) { return p.text == "Show Left"; });
+            ASSERT_NE(left, items.end());
+            hers();
+            Pane(0)->repaint();
+            Choose(menu, *left);
+            Settle();
+        }
+        EXPECT_EQ(Rows(kStrings), c.strings);
+        if (c.told) {
+            ASSERT_EQ(ui_->boxes.size(), 1u) << Boxes().join(" | ").toStdString();
+            EXPECT_TRUE(ui_->boxes[0].text.startsWith("Another user has deleted casing string 1 landed at 1030.00"))
+                << ui_->boxes[0].text.toStdString();
+        } else {
+            EXPECT_TRUE(ui_->boxes.empty()) << Boxes().join(" | ").toStdString();
+        }
+    }
 }
 
 // Every window of the table: a colleague's row above the one it shows (and a

@@ -9,6 +9,7 @@
 #include "layers/core/core_test_common.h"
 #include "layers/core/core_tool.h"
 #include "layers/core/rido_stark_calc.h"
+#include "common/number_text.h"
 #include "logview/doc_access.h"
 #include "logview/pane_view.h"
 #include "platform/interaction.h"
@@ -280,23 +281,30 @@ const CRidoStarkData* CCoreIntervalTestView::RidoStarkDepthAt(double depth, int*
 void CCoreIntervalTestView::AddLockedTest(int, int y) {
     if (CRidoStarkDataBuffer* samples = RidoStarkBuffer())
         samples->LoadWindow(m_dMdTop, m_dMdBottom, true, true);
-    int first = -1;
-    const CRidoStarkData* start =
-        RidoStarkDepthAt(ConvertDepth(docx::PixelToDepth(m_pDoc, y, 0.001), 0), &first);
+    const CRidoStarkData* start = RidoStarkDepthAt(ConvertDepth(docx::PixelToDepth(m_pDoc, y, 0.001), 0));
     if (!start)
         return;
-    m_tracker.onFinished = [this, first](bool changed) {
+    // The sample is held by its key: every paint of the drag reads the
+    // samples again, and a colleague's sample above moves every position.
+    SampleKey held{start->m_strDsId, start->m_strTopDepth.GetValue(0.0), start->m_strBaseDepth.GetValue(0.0)};
+    m_tracker.onFinished = [this, held](bool changed) {
         if (!changed)
             return;
-        const CRidoStarkDataBuffer* samples = RidoStarkBuffer();
-        if (!samples || first >= samples->GetCount())
+        int first = -1;
+        const CRidoStarkData* a = FindSample(held, &first);
+        if (!a) {
+            ui().messageBox(QStringLiteral("Another user has deleted the Rido Stark interval %1 (%2 – %3) or changed "
+                                           "its ID or depths while you dragged. No test is added.")
+                                .arg(held.id, FormatFixed(held.top, 2), FormatFixed(held.base, 2)),
+                            QStringLiteral("System Verification"), mb::Ok | mb::IconInformation);
+            docx::RedrawAllViews(m_pDoc);
             return;
-        const CRidoStarkData* a = samples->RowAt(first);
+        }
         int second = -1;
         // The end as dragged: a band dragged upward ends above its start.
         const CRidoStarkData* b = RidoStarkDepthAt(
             ConvertDepth(docx::PixelToDepth(m_pDoc, m_tracker.m_rect.bottom, 0.001), 0), &second);
-        if (!a || !b || core::IsReservedSampleId(a->m_strDsId) || core::IsReservedSampleId(b->m_strDsId))
+        if (!b || core::IsReservedSampleId(a->m_strDsId) || core::IsReservedSampleId(b->m_strDsId))
             return;
         // Upward: the upper sample gives the top and its ID, the lower one the base.
         const CRidoStarkData* upper = second >= first ? a : b;
@@ -312,9 +320,21 @@ void CCoreIntervalTestView::AddLockedTest(int, int y) {
         WriteNewTest(row);
     };
     m_tracker.m_rectFixed = m_rcLayer; // the band starts across the layer
-    m_tracker.TrackRubberBand(m_pPane, m_rcLayer.left,
-                              DepthToPixel(ToDisplayDepth(start->m_strTopDepth.GetValue(0.0), 0)),
-                              true);
+    m_tracker.TrackRubberBand(m_pPane, m_rcLayer.left, DepthToPixel(ToDisplayDepth(held.top, 0)), true);
+}
+
+const CRidoStarkData* CCoreIntervalTestView::FindSample(const SampleKey& key, int* index) const {
+    const CRidoStarkDataBuffer* samples = RidoStarkBuffer();
+    for (int i = 0; samples && i < samples->GetCount(); ++i) {
+        const CRidoStarkData* s = samples->RowAt(i);
+        if (s && s->m_strDsId == key.id && s->m_strTopDepth.GetValue(0.0) == key.top &&
+            s->m_strBaseDepth.GetValue(0.0) == key.base) {
+            if (index)
+                *index = i;
+            return s;
+        }
+    }
+    return nullptr;
 }
 
 void CCoreIntervalTestView::DeleteTestsInBand(int x, int y) {

@@ -53,6 +53,13 @@ public:
     bool RenumberIntervals();
     // The first sample (buffer order) holding the depth, or null; its index in `index`.
     const CRidoStarkData* RidoStarkDepthAt(double depth, int* index = nullptr) const;
+    // A Rido-Stark sample as stored: its ID and depths.
+    struct SampleKey {
+        QString id;
+        double top = 0.0, base = 0.0;
+    };
+    // The sample stored under the key as the buffer holds it now, or null; its index in `index`.
+    const CRidoStarkData* FindSample(const SampleKey& key, int* index = nullptr) const;
     // The depths a test is drawn over; false when a locked test's sample is missing.
     bool TestDepths(const CCoreTestData& test, double* top, double* base) const;
 

@@ -328,6 +328,16 @@ void CCorePlugDataView::OnRecordsEntered(const QString& form) {
         RefreshLayer();
 }
 
+void CCorePlugDataView::OnRowsReadAgain(int mask) {
+    // The well's first plugs, stored by a colleague or an import elsewhere:
+    // bound (and the scale made) as when this user enters them.
+    if (m_bDataAvailable)
+        return;
+    const std::vector<ReloadKind> kinds = ReloadKindsFor(mask);
+    if (std::find(kinds.begin(), kinds.end(), ReloadKind::CorePlugs) != kinds.end())
+        RefreshLayer();
+}
+
 void CCorePlugDataView::DrawLayer(DC& dc, CPaneView*, int) {
     ResetBedState();
     m_drawnDots.clear();

@@ -60,6 +60,7 @@ public:
     bool ShowLayerHelp() override;
     void OnLayerDoubleClick(int flags, int x, int y) override;
     void OnRecordsEntered(const QString& form) override;
+    void OnRowsReadAgain(int mask) override;
     void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
     bool OnCommand(int id, long long extra = 0) override;
 

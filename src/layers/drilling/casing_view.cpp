@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <any>
+#include <iterator>
 #include <vector>
 #include "data/casing_buffer.h"
 #include "forms/casing_dlgs.h"
@@ -94,7 +95,6 @@ void CCasingView::DrawLayer(DC& dc, CPaneView*, int) {
             continue;
         LoadDisplayOptions(i);
         DrawCasing(dc, *row);
-        m_nMenuIndex = -1;
     }
     dc.selectClipRgn(nullptr);
 }
@@ -144,7 +144,6 @@ void CCasingView::DrawLayerLabels(DC& dc) {
         LoadDisplayOptions(i);
         DrawCasingText(dc, *row);
     }
-    m_nMenuIndex = -1;
     dc.selectClipRgn(nullptr);
 }
 
@@ -222,6 +221,34 @@ int CCasingView::FindCasingAtPoint(QPoint point) const {
     return m_pBuffer->FindByDepth(docx::ViewDepthToMd(m_pDoc, m_strUwi, depth, 0), QStringLiteral(">="), 1);
 }
 
+std::optional<CCasingView::StringKey> CCasingView::KeyOf(int index) const {
+    const auto* row = m_pBuffer && index >= 0 ? static_cast<const CCasingData*>(m_pBuffer->GetAt(index)) : nullptr;
+    if (!row)
+        return std::nullopt;
+    return StringKey{row->m_strId.GetValue(0.0), row->m_strLandedDepth.GetValue(0.0)};
+}
+
+int CCasingView::FindString(const StringKey& key) const {
+    for (int i = 0; m_pBuffer && i < m_pBuffer->GetCount(); ++i) {
+        const auto* row = static_cast<const CCasingData*>(m_pBuffer->GetAt(i));
+        if (row && row->m_strId.GetValue(0.0) == key.id && row->m_strLandedDepth.GetValue(0.0) == key.landed)
+            return i;
+    }
+    return -1;
+}
+
+int CCasingView::FindHeldString(const std::optional<StringKey>& key) const {
+    if (!key)
+        return -1;
+    const int index = FindString(*key);
+    if (index < 0)
+        ui().messageBox(QStringLiteral("Another user has deleted casing string %1 landed at %2 or changed its number "
+                                       "or landed depth since you chose it. Nothing is changed.")
+                            .arg(FormatFixed(key->id, 0), FormatFixed(key->landed, 2)),
+                        QStringLiteral("System Verification"), mb::Ok | mb::IconInformation);
+    return index;
+}
+
 bool CCasingView::DialogOpen() const {
     return m_pDoc && m_pDoc->m_pModelessDialog && m_pDoc->m_modelessKind == kCasingDialogKind;
 }
@@ -232,10 +259,11 @@ void CCasingView::SyncDialog() {
 }
 
 bool CCasingView::ShowContextMenu(int flags, int x, int y) {
-    m_nMenuIndex = FindCasingAtPoint(QPoint(x, y));
+    const int index = FindCasingAtPoint(QPoint(x, y));
+    m_menuKey = KeyOf(index);
     if (DialogOpen()) {
         SyncDialog();
-        LoadDisplayOptions(m_nMenuIndex);
+        LoadDisplayOptions(index);
     }
     return CLayerView::ShowContextMenu(flags, x, y);
 }
@@ -256,9 +284,21 @@ void CCasingView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
 bool CCasingView::OnCommand(int id, long long extra) {
     if (extra > 0xFFFF || (m_nMenuFlags & kShiftKey))
         return CLayerView::OnCommand(id, extra);
-    switch (id) {
-    case 201:
+    if (id == 201)
         return true;
+    static constexpr int kOptionCommands[] = {220, 230, 240, 250, 260, 270, 280, 281};
+    if (std::find(std::begin(kOptionCommands), std::end(kOptionCommands), id) == std::end(kOptionCommands))
+        return CLayerView::OnCommand(id, extra);
+    // The string right-clicked, found again by its key: a paint or a reload
+    // since then has drawn other strings and moved the rows. Its options as
+    // stored are the ones the command changes.
+    const int index = FindHeldString(m_menuKey);
+    if (m_menuKey && index < 0) {
+        docx::RedrawAllViews(m_pDoc);
+        return CLayerView::OnCommand(id, extra) || true;
+    }
+    LoadDisplayOptions(index);
+    switch (id) {
     case 220: m_bShowLeft = !m_bShowLeft; break;
     case 230: m_bShowRight = !m_bShowRight; break;
     case 240: m_bAbbreviate = !m_bAbbreviate; break;
@@ -268,10 +308,8 @@ bool CCasingView::OnCommand(int id, long long extra) {
     case 270: m_nTextAlign = 3; break;
     case 281: {
         int scale = m_nScale;
-        if (m_scaleChooser && m_scaleChooser(&scale)) {
+        if (m_scaleChooser && m_scaleChooser(&scale))
             m_nScale = scale;
-            m_nMenuIndex = FindCasingAtPoint(m_ptMenu);
-        }
         break;
     }
     default:
@@ -283,8 +321,10 @@ bool CCasingView::OnCommand(int id, long long extra) {
 }
 
 bool CCasingView::SaveCasingDisplay(const Rect& rect, int index, double depth) {
+    // The string under the last right click, as the rows stand now (the
+    // scale dialog may have let a reload in).
     if (index < 0)
-        index = m_nMenuIndex;
+        index = FindHeldString(m_menuKey);
     if (index < 0 || !m_pBuffer || index >= m_pBuffer->GetCount())
         return false;
     auto* cached = static_cast<CCasingData*>(m_pBuffer->GetAt(index));
@@ -337,7 +377,7 @@ bool CCasingView::OnLayerLButtonDown(int flags, int x, int y) {
         m_pTracker->m_pDoc = m_pDoc;
         if (m_pTracker->HitTest(QPoint(x, y)) == CRectTrackerBase::hitNothing)
             return true;
-        m_nDragIndex = i;
+        m_dragKey = KeyOf(i);
         m_pTracker->onFinished = [this](bool changed) { FinishDrag(changed); };
         m_pTracker->Track(m_pPane, x, y, false);
         break;
@@ -346,12 +386,19 @@ bool CCasingView::OnLayerLButtonDown(int flags, int x, int y) {
 }
 
 void CCasingView::FinishDrag(bool changed) {
-    if (!changed || !m_pTracker || m_nDragIndex < 0)
+    if (!changed || !m_pTracker || !m_dragKey)
         return;
+    // The dragged string found again: the rows may have been read again
+    // between the press and the release.
+    const int index = FindHeldString(m_dragKey);
+    if (index < 0) {
+        docx::RedrawAllViews(m_pDoc);
+        return;
+    }
     const Rect r = m_pTracker->m_rect.normalized();
-    LoadDisplayOptions(m_nDragIndex);
+    LoadDisplayOptions(index);
     m_nTextAlign = 9;
-    SaveCasingDisplay(r, m_nDragIndex, DragDepth(r));
+    SaveCasingDisplay(r, index, DragDepth(r));
 }
 
 void CCasingView::OnLayerDoubleClick(int, int x, int y) {

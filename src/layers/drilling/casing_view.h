@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CCasingBuffer;
 class CCasingData;
@@ -50,8 +51,6 @@ public:
     int m_nTextAlign = 3;
     bool m_bAbbreviate = true, m_bShowLeft = true, m_bShowRight = true, m_bShowText = true;
     int m_nScale = 100;
-    int m_nMenuIndex = -1;
-    int m_nDragIndex = -1;
     int m_nFirstDrawn = -1, m_nLastDrawn = -1;
     // Answers the "Casing View Scale" dialog (tests replace it).
     std::function<bool(int* scale)> m_scaleChooser;
@@ -60,6 +59,20 @@ public:
     CCasingBuffer* Buffer() const { return m_pBuffer; }
 
 private:
+    // A string as stored: its number and landed depth. The menu and a drag
+    // hold the string by it, never by its place in the rows.
+    struct StringKey {
+        double id = 0.0, landed = 0.0;
+    };
+    std::optional<StringKey> KeyOf(int index) const;
+    // The string's index in the rows as they stand now; -1 when gone.
+    int FindString(const StringKey& key) const;
+    // As FindString, telling the user when the held string is gone; -1 also
+    // when no string is held.
+    int FindHeldString(const std::optional<StringKey>& key) const;
+
+    std::optional<StringKey> m_menuKey;
+    std::optional<StringKey> m_dragKey;
     bool DialogOpen() const;
     void SyncDialog();
     void FinishDrag(bool changed);

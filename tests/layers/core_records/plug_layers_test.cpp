@@ -320,21 +320,22 @@ TEST_F(PlugLayer, ALayerNamingASecondWellShowsThePrimaryWellsPlugs) {
     EXPECT_EQ(codes->m_drawnLabels, QStringList{QStringLiteral("1A")});
 }
 
-// Plugs typed in after the log opened: the paint only reads (no scale is
-// written from it, and no box); the layer's scale is made when the form
-// closes, and no curve: the well's curve lists and exports stay without one.
-TEST_F(PlugLayer, APaintWritesNothingTheScaleIsMadeWhenTheFormCloses) {
+// Plugs stored after the log opened: the paint only reads (no scale is
+// written from it, and no box); the layer's scale is made when the log reads
+// the plugs again (the form closing, a colleague's plugs read), once, and no
+// curve: the well's curve lists and exports stay without one.
+TEST_F(PlugLayer, APaintWritesNothingTheScaleIsMadeWhenThePlugsAreReadAgain) {
     addLayer(60, QStringLiteral("CORE_PLUG_DATA_ID = 'Porosity Measured', LINE_COLOR = 1"));
     makePane();
     auto* v = layer<CCorePlugDataView>();
     ASSERT_NE(v, nullptr);
     addPlug(1010, 1012, QStringLiteral("POR_MEAS"), 50.0);
-    doc->RefreshData(-1);
     render();
     render();
-    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_DIGITAL_CURVE")).value(0), QStringLiteral("0"));
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_DIGITAL_CURVE_SCALE")).value(0), QStringLiteral("0"));
     EXPECT_TRUE(v->m_drawnBars.empty());
     EXPECT_TRUE(rui->boxes.empty());
+    doc->RefreshData(-1);
     QString form = kv::dialogs::kCorePlugs;
     doc->updateAllViews(nullptr, kRecordsEnteredHint, &form);
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_DIGITAL_CURVE")).value(0), QStringLiteral("0"));
@@ -342,6 +343,7 @@ TEST_F(PlugLayer, APaintWritesNothingTheScaleIsMadeWhenTheFormCloses) {
               QStringList{QStringLiteral("L1")});
     render();
     EXPECT_EQ(v->m_drawnBars.size(), 1u);
+    EXPECT_TRUE(rui->boxes.empty());
 }
 
 // A login that may only read opens a log whose plugs have no scale yet: the
