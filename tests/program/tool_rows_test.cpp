@@ -31,6 +31,10 @@
 #include "logview/pane_view.h"
 #include "layers/drilling/casing_view.h"
 #include "data/casing_buffer.h"
+#include "data/welldata_buffers.h"
+#include "data/welldata_rows.h"
+#include "layers/drilling/bit_record_view.h"
+#include "layers/welldata/formation_view.h"
 #include "support/test_role.h"
 
 #include <QComboBox>
@@ -544,6 +548,69 @@ TEST_F(ToolRows, TheCasingLabelsDragAndMenuHoldTheStringByKey) {
         } else {
             EXPECT_TRUE(ui_->boxes.empty()) << Boxes().join(" | ").toStdString();
         }
+    }
+}
+
+// A Ctrl-drag of a bit's or a formation top's label, its form open: a
+// colleague's row above it, read in between the press and the release, takes
+// the dragged row's place in the list; the drag still moves the row it took.
+QRect ToQRect(const kv::Rect& r) { return r.isEmpty() ? QRect() : QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)); }
+
+TEST_F(ToolRows, ABitsAndAFormationTopsLabelDragHoldsItsRowByKey) {
+    const struct {
+        int layer;
+        const char* mine;
+        const char* hers;
+        const char* after;
+        std::function<QRect(CLayerView*)> label;
+    } cases[] = {
+        {8, "INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN, DEPTH_OUT, IN_ALIGNMENT, OUT_ALIGNMENT) VALUES "
+         "('W1', '1', 1016, 1026, 'l', 'r')",
+         "INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN, DEPTH_OUT, IN_ALIGNMENT, OUT_ALIGNMENT) VALUES "
+         "('W1', '0', 1003, 1008, 'l', 'r')",
+         "SELECT BIT_NO, CASE WHEN IN_DISPLAY_DEPTH IS NULL THEN 0 ELSE 1 END FROM KV_BIT_RECORD WHERE UWI = 'W1' ORDER BY BIT_NO",
+         [](CLayerView* v) -> QRect {
+             auto* view = dynamic_cast<CBitRecordView*>(v);
+             return view && view->Buffer()->GetCount() == 1
+                        ? ToQRect(static_cast<const CBitRecordData*>(view->Buffer()->GetAt(0))->m_rcInLabel)
+                        : QRect();
+         }},
+        {23, "INSERT INTO KV_FORMATION (UWI, ID, FORMATION, SAMPLE_TOP_MD, LOG_TOP_MD, DISPLAY_DEPTH, ALIGNMENT) VALUES "
+         "('W1', 1, 'Alpha', 1020, 1020, 1020, 'c')",
+         "INSERT INTO KV_FORMATION (UWI, ID, FORMATION, SAMPLE_TOP_MD, LOG_TOP_MD, DISPLAY_DEPTH, ALIGNMENT) VALUES "
+         "('W1', 0, 'Beta', 1006, 1006, 1006, 'c')",
+         "SELECT ID, CASE WHEN POSX IS NULL OR DISPLAY_DEPTH = 1006 OR DISPLAY_DEPTH = 1020 THEN 0 ELSE 1 END FROM KV_FORMATION WHERE UWI = 'W1' ORDER BY ID",
+         [](CLayerView* v) -> QRect {
+             auto* view = dynamic_cast<CFormationView*>(v);
+             return view && view->Buffer()->GetCount() == 1 ? ToQRect(view->Buffer()->RowAt(0)->m_rcLabel) : QRect();
+         }},
+    };
+    OpenLog({cases[0].layer, cases[1].layer});
+    kvtest::TestRole anna(db_, "anna", kvtest::TestRole::Kind::Member);
+    anna.grantWell("W1");
+    for (const auto& c : cases)
+        db_->execute(c.mine);
+    ASSERT_TRUE(main_->executeCommand(10203)); // View > Refresh Data
+    Settle();
+    for (int track = 0; track < 2; ++track) {
+        const auto& c = cases[track];
+        SCOPED_TRACE(c.layer);
+        ASSERT_NE(OpenTool(track, At(track, 1028)), nullptr) << Boxes().join(" | ").toStdString();
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        Pane(track)->repaint();
+        const QRect label = c.label(TrackLayer(track));
+        ASSERT_FALSE(label.isEmpty());
+        ui_->boxes.clear();
+        Drag(track, label.center(), label.center() + QPoint(0, 40), 6, Qt::ControlModifier, [&] {
+            anna.db().execute(c.hers);
+            doc_->RefreshData(-1);
+        });
+        // Hers stays as she stored it; mine took the drag.
+        const auto rows = Rows(c.after);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].value(1), "0");
+        EXPECT_EQ(rows[1].value(1), "1");
+        CloseTools();
     }
 }
 

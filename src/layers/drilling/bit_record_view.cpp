@@ -296,17 +296,23 @@ int CBitRecordView::HitTestLabel(QPoint point, int* which) const {
     return -1;
 }
 
+bool CBitRecordView::ShowContextMenu(int flags, int x, int y) {
+    const int hit = HitTestLabel(QPoint(x, y), nullptr);
+    m_strMenuBitNo = hit >= 0 ? static_cast<const CBitRecordData*>(m_pBuffer->GetAt(hit))->m_strBitNo : QString();
+    return CLayerView::ShowContextMenu(flags, x, y);
+}
+
 bool CBitRecordView::SaveAlignment(const QString& code, bool isIn) {
-    const int hit = HitTestLabel(m_ptMenu, nullptr);
+    // The bit right-clicked, by its number: a reload since the menu opened
+    // may have moved the labels under the point.
     CDynaDatabase* db = Database();
-    if (hit < 0 || !db)
+    if (m_strMenuBitNo.isEmpty() || !db)
         return false;
-    const auto* row = static_cast<const CBitRecordData*>(m_pBuffer->GetAt(hit));
     const QString sql = isIn ? QStringLiteral("UPDATE KV_BIT_RECORD SET IN_ALIGNMENT = ?, POSX_IN = 0 "
                                               "WHERE UWI = ? AND BIT_NO = ?")
                              : QStringLiteral("UPDATE KV_BIT_RECORD SET OUT_ALIGNMENT = ?, POSX_OUT = 0 "
                                               "WHERE UWI = ? AND BIT_NO = ?");
-    const QString bitNo = row->m_strBitNo;
+    const QString bitNo = m_strMenuBitNo;
     const auto error = RunInTransaction(*db, [&] { db->execute(sql, {code, m_strUwi, bitNo}); });
     if (error)
         ui().messageBox(error->text(), error->stateNativeOrigin(), mb::Ok);
@@ -331,7 +337,7 @@ bool CBitRecordView::OnLayerLButtonDown(int flags, int x, int y) {
     m_pTracker->m_pDoc = m_pDoc;
     if (m_pTracker->HitTest(QPoint(x, y)) == CRectTrackerBase::hitNothing)
         return true;
-    m_nDragIndex = hit;
+    m_strDragBitNo = row->m_strBitNo;
     m_bDragOut = which == 1;
     m_pTracker->onFinished = [this](bool changed) { FinishDrag(changed); };
     m_pTracker->Track(m_pPane, x, y, false);
@@ -339,14 +345,25 @@ bool CBitRecordView::OnLayerLButtonDown(int flags, int x, int y) {
 }
 
 void CBitRecordView::FinishDrag(bool changed) {
-    if (!changed || !m_pTracker || !m_pBuffer || m_nDragIndex < 0 || m_nDragIndex >= m_pBuffer->GetCount())
+    if (!changed || !m_pTracker || !m_pBuffer)
         return;
+    int index = -1;
+    for (int i = 0; i < m_pBuffer->GetCount() && index < 0; ++i)
+        if (static_cast<const CBitRecordData*>(m_pBuffer->GetAt(i))->m_strBitNo == m_strDragBitNo)
+            index = i;
+    if (index < 0) {
+        ui().messageBox(QStringLiteral("Another user has deleted bit %1 or changed its number while you dragged. "
+                                       "Nothing is changed.")
+                            .arg(m_strDragBitNo),
+                        QStringLiteral("System Verification"), mb::Ok | mb::IconInformation);
+        return;
+    }
     QImage probe = makeImage(1, 1, m_pPane ? m_pPane->logicalDpiX() : 96);
     DC dc(&probe);
     const DragResult r = ComputeDrag(m_pTracker->m_rect.normalized(), m_bDragOut, &dc);
     if (m_bDragOut)
         ui().messageBox(QStringLiteral("New Out Display Depth ") + FormatFixed(r.displayDepth, 2), QString(), mb::Ok);
-    SaveLabelPosition(m_nDragIndex, r, m_bDragOut);
+    SaveLabelPosition(index, r, m_bDragOut);
 }
 
 CBitRecordView::DragResult CBitRecordView::ComputeDrag(const Rect& r, bool isOut, const DC* dc) const {

@@ -55,6 +55,8 @@ public:
     const QString& Uwi() const { return m_strUwi; }
     CBitRecordBuffer* Buffer() const { return m_pBuffer; }
 
+    bool ShowContextMenu(int flags, int x, int y) override;
+
 private:
     bool SheetOpen() const;
     void FinishDrag(bool changed);
@@ -64,6 +66,9 @@ private:
     CBitRecordBuffer* m_pBuffer = nullptr;
     bool m_bHasBuffer = false;
     std::unique_ptr<CExtRectTrackerBits> m_pTracker;
-    int m_nDragIndex = -1;
+    // The dragged bit by its number: a colleague's bit read in during the
+    // drag moves the rows of the buffer.
+    QString m_strDragBitNo;
+    QString m_strMenuBitNo; // the bit whose label was right-clicked
     bool m_bDragOut = false;
 };

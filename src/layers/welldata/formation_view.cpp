@@ -431,15 +431,25 @@ bool CFormationView::OnLayerLButtonDown(int flags, int x, int y) {
     m_pTracker->m_pDoc = m_pDoc;
     if (m_pTracker->HitTest(QPoint(x, y)) == CRectTrackerBase::hitNothing)
         return false;
-    m_nDragIndex = hit;
-    m_pTracker->onFinished = [this](bool changed) { FinishDrag(m_nDragIndex, changed); };
+    m_dragId = parseNumber(m_pBuffer->RowAt(hit)->m_strId);
+    m_pTracker->onFinished = [this](bool changed) { FinishDrag(changed); };
     m_pTracker->Track(m_pPane, x, y, false);
     return true;
 }
 
-void CFormationView::FinishDrag(int index, bool changed) {
-    if (!changed || !m_pTracker || index < 0 || !m_pBuffer || index >= m_pBuffer->GetCount())
+void CFormationView::FinishDrag(bool changed) {
+    if (!changed || !m_pTracker || !m_pBuffer || !m_dragId)
         return;
+    int index = -1;
+    for (int i = 0; i < m_pBuffer->GetCount() && index < 0; ++i)
+        if (parseNumber(m_pBuffer->RowAt(i)->m_strId) == m_dragId)
+            index = i;
+    if (index < 0) {
+        ui().messageBox(QStringLiteral("Another user has deleted this formation top while you dragged it. "
+                                       "Nothing is changed."),
+                        QStringLiteral("System Verification"), mb::Ok | mb::IconInformation);
+        return;
+    }
     DC* dc = nullptr;
     QImage probe = makeImage(1, 1, m_pPane ? m_pPane->logicalDpiX() : 96);
     DC probeDc(&probe);

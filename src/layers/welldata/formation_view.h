@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CFormationBuffer;
 class CFormationData;
@@ -66,7 +67,7 @@ private:
     void DrawLabel(kv::DC& dc, CFormationData& row, int displayType);
     void ForEachTop(kv::DC& dc, const std::function<void(CFormationData&, int)>& draw);
     bool DrawsTopLines() const;
-    void FinishDrag(int index, bool changed);
+    void FinishDrag(bool changed);
     // Whether a pixel along the depth axis lies within `margin` of the layer.
     bool OnScreen(int pixel, int margin) const;
     void AfterWrite();
@@ -80,5 +81,7 @@ private:
     int m_nLineHeight = 0;
     int m_nDisplayType = 1;
     std::unique_ptr<CExtRectTrackerBits> m_pTracker;
-    int m_nDragIndex = -1;
+    // The dragged top by its ID: a colleague's top read in during the drag
+    // moves the rows of the buffer.
+    std::optional<double> m_dragId;
 };
