@@ -206,10 +206,13 @@ public:
     bool OnAddNew() override;
     bool OnEdit() override;
     bool CanDelete() override;
-    // Del names what the well holds and deletes all of it with the well's
-    // row, in one transaction; the wells of the log formats are kept.
-    QString DeleteQuestion() override;
+    // Del names what the well holds, measured on a trial of the delete, and
+    // deletes all of it with the well's row, in one transaction; the wells
+    // of the log formats are kept.
+    bool ConfirmDelete() override;
     void DeleteRecord(CExtRecordset* rs) override;
+    // A UWI change asks first what it moves.
+    bool OnBeforeUpdate() override;
     bool ValidateRecord() override;
     bool OnRecordSaved() override;
     QString RowName() override;
