@@ -137,6 +137,25 @@ protected:
         return out;
     }
 
+    // Answers the Fill Type Builder as Add / Edit Fill opens it: on to the
+    // fill `from` (Next until it shows), its short name typed over with
+    // `to`, Save, Yes, close. `renamed` tells that it did.
+    void RenameInFillBuilder(const QString& from, const QString& to, bool* renamed) {
+        Answer_("CFillTypeBuilderDlg", [=, this](QDialog& d) {
+            auto& fills = static_cast<kv::Dialog&>(d);
+            for (int i = 0; i < 4 && fills.itemText(CFillTypeBuilderDlg::IdShortName) != from; ++i)
+                fills.clickButton(CRecordProtocol::ID_RECORD_NEXT);
+            if (fills.itemText(CFillTypeBuilderDlg::IdShortName) != from)
+                return false;
+            fills.setItemText(CFillTypeBuilderDlg::IdShortName, to);
+            ui_->answers = {kv::IdYes};
+            fills.clickButton(CRecordProtocol::ID_FILE_SAVE);
+            fills.clickButton(kv::IdCancel);
+            *renamed = true;
+            return true;
+        });
+    }
+
     // ---- the tools, as a user works them on the bed at `top` -------------------------------
 
     CRockTypeBuilderDlg* RockBuilderAt(double depth) {
@@ -545,17 +564,7 @@ TEST_F(OwnWrites, AFillRenamedInTheBuilderIsDrawnAndSavedWithoutAQuestion) {
     ASSERT_NE(entry, nullptr) << Describe();
     entry->m_strFillId = QStringLiteral("coral");
     bool renamed = false;
-    Answer_("CFillTypeBuilderDlg", [&](QDialog& d) {
-        auto& builder = static_cast<kv::Dialog&>(d);
-        if (builder.itemText(CFillTypeBuilderDlg::IdShortName) != QLatin1String("coral"))
-            return false;
-        builder.setItemText(CFillTypeBuilderDlg::IdShortName, QStringLiteral("reef"));
-        ui_->answers = {kv::IdYes};
-        builder.clickButton(CRecordProtocol::ID_FILE_SAVE);
-        builder.clickButton(kv::IdCancel);
-        renamed = true;
-        return true;
-    });
+    RenameInFillBuilder("coral", "reef", &renamed);
     entry->clickButton(CGenericDataDlg::IdAddEditFill);
     QCoreApplication::processEvents();
     ASSERT_TRUE(renamed) << Describe();
@@ -622,19 +631,7 @@ TEST_F(OwnWrites, AFaciesFillRenamedInTheBuilderIsDrawnAndSavedWithoutAQuestion)
 
     // Add / Edit Fill: to the coral fill, its short name typed over, Save, Yes, close.
     bool renamed = false;
-    Answer_("CFillTypeBuilderDlg", [&](QDialog& d) {
-        auto& fills = static_cast<kv::Dialog&>(d);
-        for (int i = 0; i < 4 && fills.itemText(CFillTypeBuilderDlg::IdShortName) != QLatin1String("coral"); ++i)
-            fills.clickButton(CRecordProtocol::ID_RECORD_NEXT);
-        if (fills.itemText(CFillTypeBuilderDlg::IdShortName) != QLatin1String("coral"))
-            return false;
-        fills.setItemText(CFillTypeBuilderDlg::IdShortName, QStringLiteral("reef"));
-        ui_->answers = {kv::IdYes};
-        fills.clickButton(CRecordProtocol::ID_FILE_SAVE);
-        fills.clickButton(kv::IdCancel);
-        renamed = true;
-        return true;
-    });
+    RenameInFillBuilder("coral", "reef", &renamed);
     builder->clickButton(CRockTypeBuilderDlg::IdAddEditFill);
     QCoreApplication::processEvents();
     ASSERT_TRUE(renamed) << Describe();
