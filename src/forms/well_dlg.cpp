@@ -460,6 +460,13 @@ bool CWellDlg::OnBeforeUpdate() {
     const QString from = m_set.m_strStoredUWI, to = m_set.m_UWI;
     if (!m_set.IsEditing() || from.isEmpty() || from == to)
         return true;
+    // File > New finds the log formats under these UWIs, as the Del says.
+    if (kv::IsSystemWell(from)) {
+        info(QStringLiteral("The well %1 holds the log formats that File > New copies: its UWI cannot be changed.")
+                 .arg(from),
+             QStringLiteral("System Message"), kv::mb::IconError);
+        return false;
+    }
     CDynaDatabase& db = *m_set.GetDatabase();
     try {
         kv::ReplaceScope scope = kv::WellScope(db, from);

@@ -601,6 +601,26 @@ TEST_F(WellUwiMove, TheGranteesKeepTheWellUnderItsNewUwi) {
                                                   "ORDER BY AC_OBJECT_ID, AC_GRANTEE_ID"))
         entries << r.join('/');
     EXPECT_EQ(entries, QStringList({"ANNA/W1 NEW", "CARL/W1 NEW", "CARL/W2"}));
+    bool named = false;
+    for (const auto& b : ui->boxes)
+        named = named || (b.caption == "Change UWI" && b.text.contains("moved to the UWI W1 NEW: ") &&
+                          b.text.contains("2 access list entries (ANNA; CARL)"));
+    EXPECT_TRUE(named) << "the move names the entries it moves";
+}
+
+// The wells of the log formats keep their UWI, as they are kept from Del.
+TEST_F(WellUwiMove, TheLogFormatsKeepTheirWellsUwi) {
+    tdb->execute("INSERT INTO KV_WELL (UWI, WELL_NAME, STORAGE_UNITS) VALUES ('SYSTEM', 'Formats', 'Metric')");
+    tdb->execute("INSERT INTO KV_PROJECT (ID, PRIMARY_UWI, SURVEY_SYS) VALUES ('SYSTEM', 'SYSTEM', 'Name')");
+    W dlg;
+    open(dlg, "SYSTEM");
+    changeAndSave(dlg, "FORMATS");
+    EXPECT_EQ(column("WELL_NAME", "SYSTEM"), "Formats");
+    EXPECT_EQ(column("WELL_NAME", "FORMATS"), "<none>");
+    EXPECT_EQ(projectUwis(), QStringList({"W1", "W1", "W2", "SYSTEM"}));
+    ASSERT_FALSE(ui->boxes.empty());
+    EXPECT_EQ(ui->boxes.back().text,
+              "The well SYSTEM holds the log formats that File > New copies: its UWI cannot be changed.");
 }
 
 TEST_F(WellUwiMove, AFailedRenameChangesNothing) {
