@@ -10,9 +10,10 @@
 //   dlg.doModal();
 //   if (dlg.m_bUWIChanged) ...     // the UWI of the well changed
 //
-// A change of an existing well's UWI is saved with the well row, in one
-// transaction with every other row of the well and its symbol folders (MoveWellUwi). The
-// open log is then closed through its link and the dialog forgets it.
+// A change of an existing well's UWI asks first, naming every stored row it
+// moves, and is then saved with the well row, in one transaction with every
+// other row of the well and its symbol folders (MoveWellUwi). The open log is
+// then closed through its link and the dialog forgets it.
 #include "forms/record_dialog.h"
 #include "schema/well_sets.h"
 
