@@ -862,23 +862,24 @@ void CRecordProtocol::DeleteRecord(CExtRecordset* rs) {
     rs->Delete();
 }
 
+bool CRecordProtocol::ConfirmDelete() {
+    const QString question = DeleteQuestion();
+    return !question.isEmpty() &&
+           ask(question, kv::mb::YesNoCancel | kv::mb::IconQuestion | kv::mb::DefButton3) == kv::IdYes;
+}
+
 void CRecordProtocol::OnRecordDelete() {
     UpdateButtons();
     if (m_nMode == 3 || m_nMode == 4 || m_nMode == 5 || m_nEditState != StateEditing)
         return;
     if (!m_bNoDeleteConfirm) {
-        QString question;
         try {
-            question = DeleteQuestion();
+            if (!ConfirmDelete())
+                return;
         } catch (const kv::DbError& e) {
             ShowDatabaseError(e.text());
             return;
         }
-        if (question.isEmpty())
-            return;
-        const int answer = ask(question, kv::mb::YesNoCancel | kv::mb::IconQuestion | kv::mb::DefButton3);
-        if (answer != kv::IdYes)
-            return;
     }
     CExtRecordset* rs = OnGetRecordset();
     try {

@@ -83,6 +83,10 @@ public:
     // The question before Del; an empty text refuses the delete (the form
     // said why).
     virtual QString DeleteQuestion();
+    // Asks before Del: DeleteQuestion, Yes to go ahead. A form whose delete
+    // is measured on the database asks its own question here. Throws
+    // kv::DbError.
+    virtual bool ConfirmDelete();
     // Deletes the current row (and whatever goes with it).
     virtual void DeleteRecord(CExtRecordset* rs);
     virtual bool OnBeforeMove() { return true; }

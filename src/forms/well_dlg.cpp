@@ -1,4 +1,5 @@
 #include "forms/well_dlg.h"
+#include "schema/replaced_rows.h"
 
 #include "common/db_transaction.h"
 #include "common/dyna_database.h"
@@ -379,12 +380,24 @@ QStringList WellGrantees(CDynaDatabase& db, const QString& uwi) {
 }
 } // namespace
 
-QString CWellDlg::DeleteQuestion() {
+namespace {
+// Everything the well holds, its entries of the access list when this login
+// may change the list, and then its own row by `deleteWell`: what Del
+// deletes and what its question is measured on.
+void DeleteWellWithAll(CDynaDatabase& db, const QString& uwi, const std::function<void()>& deleteWell) {
+    DeleteWellHoldings(db, uwi, WellTable());
+    if (!WellGrantees(db, uwi).isEmpty() && QueryAccessAuthority(db).allowed)
+        db.execute(QStringLiteral("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = ?"), {uwi});
+    deleteWell();
+}
+} // namespace
+
+bool CWellDlg::ConfirmDelete() {
     const QString uwi = m_set.m_UWI;
     if (kv::IsSystemWell(uwi)) {
         info(QStringLiteral("The well %1 holds the log formats that File > New copies: it cannot be deleted.").arg(uwi),
              QStringLiteral("System Message"), kv::mb::IconError);
-        return {};
+        return false;
     }
     // An open log would go on drawing and writing a well that is gone.
     if (const auto& openLogsOf = WellDialogServices().openLogsOf) {
@@ -393,43 +406,87 @@ QString CWellDlg::DeleteQuestion() {
                                 "delete the well in Edit > Well... again.")
                      .arg(uwi, open.join(QStringLiteral(", "))),
                  QStringLiteral("System Message"), kv::mb::IconError);
-            return {};
+            return false;
         }
     }
     CDynaDatabase& db = *m_set.GetDatabase();
-    const WellHoldings held = ReadWellHoldings(db, uwi, WellTable());
+    // Refused before the question (the guard says why).
+    if (!MayWriteWell(&db, uwi))
+        return false;
     // A well made again under the UWI would be open to the grantees: their
     // entries go with the well when this login may change the list.
     const QStringList grantees = WellGrantees(db, uwi);
     const AccessAuthority authority = grantees.isEmpty() ? AccessAuthority{} : QueryAccessAuthority(db);
-    if (held.empty() && grantees.isEmpty())
-        return CRecordDialog::DeleteQuestion();
-    QString text = QStringLiteral("You are about to delete the well %1 (%2) and everything it holds:\n\n")
-                       .arg(uwi, m_set.m_WELL_NAME);
-    if (!held.logs.isEmpty())
-        text += QStringLiteral("%1 log(s): %2\n").arg(held.logs.size()).arg(held.logs.join(QStringLiteral(", ")));
-    if (!held.rows.empty())
-        text += QStringLiteral("its data: %1\n").arg(HeldRowsInWords(held).join(QStringLiteral(", ")));
-    if (!grantees.isEmpty() && authority.allowed)
-        text += QStringLiteral("its access list entries: %1\n").arg(grantees.join(QStringLiteral(", ")));
-    else if (!grantees.isEmpty())
-        text += QStringLiteral("\nThe access list keeps the well's entries for %1: only the owner of the database "
-                               "schema (%2) may take them back, with File > Access Registration > Revoke Access. "
-                               "Until then a well made again under the UWI %3 is open to them.\n")
-                    .arg(grantees.join(QStringLiteral(", ")), authority.owner, uwi);
-    return text + QStringLiteral("\nIf you click Yes, you won't be able to undo this Delete operation.\n"
-                                 "Are you sure you want to delete the well with all of it?");
+    QString staying;
+    if (!grantees.isEmpty() && !authority.allowed)
+        staying = QStringLiteral("The access list keeps the well's entries for %1: only the owner of the database "
+                                 "schema (%2) may take them back, with File > Access Registration > Revoke Access. "
+                                 "Until then a well made again under the UWI %3 is open to them.\n\n")
+                      .arg(grantees.join(QStringLiteral(", ")), authority.owner, uwi);
+    const kv::ReplaceWords words{
+        .caption = QStringLiteral("Delete Well"),
+        .opening = QStringLiteral("You are about to delete the well %1 (%2) and everything it holds:").arg(uwi, m_set.m_WELL_NAME),
+        .removed = QStringLiteral("deleted"),
+        .changed = QStringLiteral("changed"),
+        .moved = QStringLiteral("moved"),
+        .closing = staying + QStringLiteral("No keeps the well and everything it holds.\n\nIf you click Yes, you won't "
+                                            "be able to undo this Delete operation.\nAre you sure you want to delete "
+                                            "the well with all of it?"),
+    };
+    // Measured on a trial of the delete itself, so that whatever the
+    // schema's cascades take is named too.
+    return kv::AskBeforeWriting(
+        db, kv::WellScope(db, uwi),
+        [&] {
+            DeleteWellWithAll(db, uwi, [&] {
+                db.execute(QStringLiteral("DELETE FROM ") + kv::sqlName(WellTable(), db.engine()) +
+                               QStringLiteral(" WHERE UWI = ?"),
+                           {uwi});
+            });
+        },
+        words);
 }
 
 void CWellDlg::DeleteRecord(CExtRecordset* rs) {
     CDynaDatabase& db = *m_set.GetDatabase();
-    if (auto error = kv::RunInTransaction(db, [&] {
-            DeleteWellHoldings(db, m_set.m_UWI, WellTable());
-            if (!WellGrantees(db, m_set.m_UWI).isEmpty() && QueryAccessAuthority(db).allowed)
-                db.execute(QStringLiteral("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = ?"), {m_set.m_UWI});
-            rs->Delete();
-        }))
+    if (auto error = kv::RunInTransaction(db, [&] { DeleteWellWithAll(db, m_set.m_UWI, [&] { rs->Delete(); }); }))
         throw *error;
+}
+
+// A new UWI moves every row of the well: asked first, with what it moves
+// and whatever else it would remove or change, measured on a trial of the
+// move. No keeps the form's typing and saves nothing.
+bool CWellDlg::OnBeforeUpdate() {
+    const QString from = m_set.m_strStoredUWI, to = m_set.m_UWI;
+    if (!m_set.IsEditing() || from.isEmpty() || from == to)
+        return true;
+    // File > New finds the log formats under these UWIs, as the Del says.
+    if (kv::IsSystemWell(from)) {
+        info(QStringLiteral("The well %1 holds the log formats that File > New copies: its UWI cannot be changed.")
+                 .arg(from),
+             QStringLiteral("System Message"), kv::mb::IconError);
+        return false;
+    }
+    CDynaDatabase& db = *m_set.GetDatabase();
+    try {
+        kv::ReplaceScope scope = kv::WellScope(db, from);
+        scope.wells << to;
+        scope.movedFrom = from;
+        scope.movedTo = to;
+        const kv::ReplaceWords words{
+            .caption = QStringLiteral("Change UWI"),
+            .opening = QStringLiteral("The well %1 (%2) takes the UWI %3. This changes the rows the database holds:")
+                           .arg(from, m_set.m_WELL_NAME, to),
+            .removed = QStringLiteral("deleted"),
+            .changed = QStringLiteral("changed"),
+            .moved = QStringLiteral("moved to the UWI ") + to,
+            .closing = QStringLiteral("No keeps the well under the UWI %1 and saves nothing.\n\nChange the UWI?").arg(from),
+        };
+        return kv::AskBeforeWriting(db, scope, [&] { MoveUwiRows(db, from, to); }, words);
+    } catch (const kv::DbError& e) {
+        ShowDatabaseError(e.text());
+        return false;
+    }
 }
 
 bool CWellDlg::ValidateRecord() {

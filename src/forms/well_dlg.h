@@ -10,9 +10,10 @@
 //   dlg.doModal();
 //   if (dlg.m_bUWIChanged) ...     // the UWI of the well changed
 //
-// A change of an existing well's UWI is saved with the well row, in one
-// transaction with every other row of the well and its symbol folders (MoveWellUwi). The
-// open log is then closed through its link and the dialog forgets it.
+// A change of an existing well's UWI asks first, naming every stored row it
+// moves, and is then saved with the well row, in one transaction with every
+// other row of the well and its symbol folders (MoveWellUwi). The open log is
+// then closed through its link and the dialog forgets it.
 #include "forms/record_dialog.h"
 #include "schema/well_sets.h"
 
@@ -206,10 +207,13 @@ public:
     bool OnAddNew() override;
     bool OnEdit() override;
     bool CanDelete() override;
-    // Del names what the well holds and deletes all of it with the well's
-    // row, in one transaction; the wells of the log formats are kept.
-    QString DeleteQuestion() override;
+    // Del names what the well holds, measured on a trial of the delete, and
+    // deletes all of it with the well's row, in one transaction; the wells
+    // of the log formats are kept.
+    bool ConfirmDelete() override;
     void DeleteRecord(CExtRecordset* rs) override;
+    // A UWI change asks first what it moves.
+    bool OnBeforeUpdate() override;
     bool ValidateRecord() override;
     bool OnRecordSaved() override;
     QString RowName() override;

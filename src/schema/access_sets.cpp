@@ -13,6 +13,8 @@ const TableDef<CAccessCtlListSet>& CAccessCtlListSet::Def() {
         .columns = {Text("AC_GRANTEE_ID", &C::m_AC_GRANTEE_ID), Text("AC_OBJECT_ID", &C::m_AC_OBJECT_ID),
                     Text("AC_PERMISSION", &C::m_AC_PERMISSION)},
         .archive = {.hasRow = false},
+        .rowName = "access list entry",
+        .rowsName = "access list entries",
     };
     return def;
 }

@@ -5,6 +5,7 @@
 #include "platform/db_ddl.h"
 #include "platform/db_error.h"
 #include "platform/sql_text.h"
+#include "schema/access_sets.h"
 #include "schema/schema_registry.h"
 #include "schema/uwi_tables.h"
 
@@ -19,6 +20,11 @@ namespace kv {
 namespace {
 
 QChar Sep() { return QChar(0x1f); }
+
+QString AccessListTable() {
+    static const QString table = CAccessCtlListSet(nullptr).DescribeTable().name;
+    return table;
+}
 
 // A table as the registry describes it, with where its rows lie.
 struct KnownTable {
@@ -50,6 +56,10 @@ const std::vector<KnownTable>& KnownTables() {
             for (const UwiColumn& u : UwiKeyedTables())
                 if (u.table.compare(desc.name, Qt::CaseInsensitive) == 0)
                     k.wellColumn = u.column;
+            // The access list names a well by its UWI too: its entries go
+            // with a deleted well and move with a UWI change.
+            if (desc.name.compare(AccessListTable(), Qt::CaseInsensitive) == 0)
+                k.wellColumn = QStringLiteral("AC_OBJECT_ID");
             if (logs.logTable.compare(desc.name, Qt::CaseInsensitive) == 0) {
                 k.logColumn = logs.logKey;
                 k.wellColumn = logs.wellColumn;
@@ -156,7 +166,30 @@ bool StoredRows::empty() const {
     return std::all_of(tables.begin(), tables.end(), [](const auto& t) { return t.second.empty(); });
 }
 
-StoredRows ReadStoredRows(CDynaDatabase& db, const ReplaceScope& scope) {
+ReplaceScope WellScope(CDynaDatabase& db, const QString& uwi) {
+    ReplaceScope scope{.wells = {uwi}};
+    const QStringList present = db.tableNames();
+    const LogKeyedTables& logTables = RegisteredLogTables();
+    auto addLogs = [&](const QString& table, const QString& logColumn, const QString& wellColumn) {
+        if (!present.contains(table, Qt::CaseInsensitive))
+            return;
+        const QString log = kv::sqlName(logColumn, db.engine());
+        for (const QStringList& r : db.selectTexts(QStringLiteral("SELECT DISTINCT ") + log + QStringLiteral(" FROM ") +
+                                                       kv::sqlName(table, db.engine()) + QStringLiteral(" WHERE ") +
+                                                       kv::sqlName(wellColumn, db.engine()) + QStringLiteral(" = ?"),
+                                                   {uwi}))
+            if (!r.value(0).isEmpty() && !scope.logs.contains(r.value(0)))
+                scope.logs << r.value(0);
+    };
+    addLogs(logTables.logTable, logTables.logKey, logTables.wellColumn);
+    // A layout row of another log that shows the well's data names it too.
+    for (const KnownTable& k : KnownTables())
+        if (k.layoutOfLog && !k.wellColumn.isEmpty())
+            addLogs(k.desc.name, k.logColumn, k.wellColumn);
+    return scope;
+}
+
+StoredRows ReadStoredRows(CDynaDatabase& db, const ReplaceScope& scope, bool asMoved) {
     StoredRows out;
     if (scope.empty())
         return out;
@@ -205,6 +238,13 @@ StoredRows ReadStoredRows(CDynaDatabase& db, const ReplaceScope& scope) {
                     return int(i);
             return -1;
         }();
+        // The cells a UWI change moves: the well column, and the columns
+        // that name a well from a row of their own (PRIMARY_UWI).
+        std::vector<int> movesAt;
+        if (asMoved && !scope.movedFrom.isEmpty())
+            for (size_t i = 0; i < k.desc.columns.size(); ++i)
+                if (int(i) == wellAt || k.desc.columns[i].name.endsWith(QLatin1String("_UWI"), Qt::CaseInsensitive))
+                    movesAt.push_back(int(i));
         auto& rows = out.tables[k.desc.name];
         auto read = [&](const QString& column, const QStringList& values, bool byLog) {
             for (const QString& value : values) {
@@ -227,6 +267,13 @@ StoredRows ReadStoredRows(CDynaDatabase& db, const ReplaceScope& scope) {
                                              : 0.0;
                         cells << (number ? QString::number(d, 'g', 15) : raw[i]);
                     }
+                    const QString well = wellAt >= 0 ? cells.value(wellAt) : QString();
+                    bool moved = false;
+                    for (int i : movesAt)
+                        if (cells.value(i) == scope.movedFrom) {
+                            cells[i] = scope.movedTo;
+                            moved = true;
+                        }
                     QString key, others;
                     if (keyAt.size() == keyColumns.size() && !keyAt.empty()) {
                         for (int i : keyAt)
@@ -241,7 +288,8 @@ StoredRows ReadStoredRows(CDynaDatabase& db, const ReplaceScope& scope) {
                     StoredRow row;
                     row.values = cells.join(Sep());
                     row.others = others;
-                    row.well = wellAt >= 0 ? cells.value(wellAt) : QString();
+                    row.well = well;
+                    row.moved = moved;
                     // Read by its well already.
                     if (byLog && !row.well.isEmpty() && scope.wells.contains(row.well, Qt::CaseInsensitive) &&
                         !k.layoutOfLog)
@@ -287,11 +335,15 @@ std::vector<ReplacedRow> CompareStoredRows(const StoredRows& before, const Store
             if (n != now.end()) {
                 if (n->second.values != row.values)
                     out.push_back({row.well, table, words(row), false});
+                else if (row.moved)
+                    out.push_back({row.well, table, words(row), false, true});
                 continue;
             }
             if (!row.others.isEmpty()) {
                 if (const auto m = added.find(row.others); m != added.end()) {
                     added.erase(m);
+                    if (row.moved)
+                        out.push_back({row.well, table, words(row), false, true});
                     continue;
                 }
             }
@@ -301,10 +353,13 @@ std::vector<ReplacedRow> CompareStoredRows(const StoredRows& before, const Store
     return out;
 }
 
-std::vector<ReplacedRow> WriteUnlessItReplaces(CDynaDatabase& db, const ReplaceScope& scope,
-                                               const std::function<bool()>& write, TrialEnd* end,
-                                               const std::function<bool()>& fillEmpty) {
-    const StoredRows before = ReadStoredRows(db, scope);
+namespace {
+// `write` in a transaction of its own with the scope's rows read before and
+// after; committed, after `fillEmpty`, when it removed or changed none of them
+// and `commit`.
+std::vector<ReplacedRow> Trial(CDynaDatabase& db, const ReplaceScope& scope, const std::function<bool()>& write,
+                               bool commit, TrialEnd* end, const std::function<bool()>& fillEmpty = {}) {
+    const StoredRows before = ReadStoredRows(db, scope, true);
     std::vector<ReplacedRow> replaced;
     db.beginTransaction();
     try {
@@ -316,7 +371,7 @@ std::vector<ReplacedRow> WriteUnlessItReplaces(CDynaDatabase& db, const ReplaceS
         }
         if (!before.empty())
             replaced = CompareStoredRows(before, ReadStoredRows(db, scope));
-        if (replaced.empty()) {
+        if (replaced.empty() && commit) {
             if (fillEmpty && !fillEmpty()) {
                 if (db.inTransaction())
                     db.rollback();
@@ -339,8 +394,40 @@ std::vector<ReplacedRow> WriteUnlessItReplaces(CDynaDatabase& db, const ReplaceS
     *end = TrialEnd::RolledBack;
     return replaced;
 }
+} // namespace
 
-QString ReplacedRowsInWords(CDynaDatabase& db, const std::vector<ReplacedRow>& rows) {
+std::vector<ReplacedRow> WriteUnlessItReplaces(CDynaDatabase& db, const ReplaceScope& scope,
+                                               const std::function<bool()>& write, TrialEnd* end,
+                                               const std::function<bool()>& fillEmpty) {
+    return Trial(db, scope, write, true, end, fillEmpty);
+}
+
+bool AskBeforeWriting(CDynaDatabase& db, const ReplaceScope& scope, const std::function<void()>& trial,
+                      const ReplaceWords& words) {
+    TrialEnd end = TrialEnd::Stopped;
+    const std::vector<ReplacedRow> replaced = Trial(
+        db, scope,
+        [&] {
+            trial();
+            return true;
+        },
+        false, &end);
+    return AskReplaceStoredRows(db, replaced, words);
+}
+
+const ReplaceWords& ImportWords() {
+    static const ReplaceWords words{
+        .caption = QString::fromLatin1(kReplaceStoredDataCaption),
+        .opening = QStringLiteral("This import replaces rows the database holds:"),
+        .removed = QStringLiteral("removed (the file does not hold them as they are)"),
+        .changed = QStringLiteral("changed to the file's values"),
+        .moved = QStringLiteral("moved to another UWI"),
+        .closing = QStringLiteral("No keeps every stored row and imports nothing.\n\nReplace them?"),
+    };
+    return words;
+}
+
+QString ReplacedRowsInWords(CDynaDatabase& db, const std::vector<ReplacedRow>& rows, const ReplaceWords& said) {
     if (rows.empty())
         return {};
     const QLocale locale;
@@ -355,13 +442,15 @@ QString ReplacedRowsInWords(CDynaDatabase& db, const std::vector<ReplacedRow>& r
     constexpr int kMostNamed = 8;
     for (const QString& well : wells) {
         QStringList lines;
-        for (const bool removed : {true, false}) {
+        enum Kind { Removed, Changed, Moved };
+        auto kindOf = [](const ReplacedRow& r) { return r.removed ? Removed : r.moved ? Moved : Changed; };
+        for (const Kind kind : {Removed, Changed, Moved}) {
             // Table by table in the registry's order, each with its rows named.
             QStringList groups;
             for (const KnownTable& k : KnownTables()) {
                 QStringList words;
                 for (const ReplacedRow& r : rows)
-                    if (r.well == well && r.removed == removed && r.table.compare(k.desc.name, Qt::CaseInsensitive) == 0)
+                    if (r.well == well && kindOf(r) == kind && r.table.compare(k.desc.name, Qt::CaseInsensitive) == 0)
                         words << r.words;
                 if (words.isEmpty())
                     continue;
@@ -387,9 +476,8 @@ QString ReplacedRowsInWords(CDynaDatabase& db, const std::vector<ReplacedRow>& r
             }
             if (groups.isEmpty())
                 continue;
-            lines << (removed ? QStringLiteral("  removed (the file does not hold them as they are): ")
-                              : QStringLiteral("  changed to the file's values: ")) +
-                         groups.join(QStringLiteral(", ")) + QLatin1Char('.');
+            lines << QStringLiteral("  ") + (kind == Removed ? said.removed : kind == Changed ? said.changed : said.moved) +
+                         QStringLiteral(": ") + groups.join(QStringLiteral(", ")) + QLatin1Char('.');
         }
         parts << (well.isEmpty() ? QStringLiteral("Of no well:") : QStringLiteral("The well ") + WellText(db, well) + u':') +
                      u'\n' + lines.join(u'\n');
@@ -397,15 +485,13 @@ QString ReplacedRowsInWords(CDynaDatabase& db, const std::vector<ReplacedRow>& r
     return parts.join(QStringLiteral("\n"));
 }
 
-bool AskReplaceStoredRows(CDynaDatabase& db, const std::vector<ReplacedRow>& rows) {
+bool AskReplaceStoredRows(CDynaDatabase& db, const std::vector<ReplacedRow>& rows, const ReplaceWords& words) {
     if (rows.empty())
         return true;
-    const QString words = ReplacedRowsInWords(db, rows);
     return TaskModalMessageBox(nullptr,
-                               QStringLiteral("This import replaces rows the database holds:\n\n") + words +
-                                   QStringLiteral("\n\nNo keeps every stored row and imports nothing.\n\nReplace them?"),
-                               QString::fromLatin1(kReplaceStoredDataCaption),
-                               kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2) == kv::IdYes;
+                               words.opening + QStringLiteral("\n\n") + ReplacedRowsInWords(db, rows, words) +
+                                   QStringLiteral("\n\n") + words.closing,
+                               words.caption, kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2) == kv::IdYes;
 }
 
 bool WriteAfterAsking(CDynaDatabase& db, const ReplaceScope& scope, const std::function<bool()>& write,

@@ -5,7 +5,8 @@
 // its transaction, so that whatever the schema's cascades take goes into the
 // count too; a write that would remove or change any is rolled back and asked
 // about first. Every import that can replace stored
-// rows asks through here before it writes.
+// rows asks through here before it writes, and so do a well's Del and a
+// change of its UWI.
 //
 //   ReplaceScope scope{.wells = {"W1"}};
 //   if (!WriteAfterAsking(db, scope, [&] { return write(); }, &error, &kept)) ...
@@ -24,8 +25,16 @@ namespace kv {
 struct ReplaceScope {
     QStringList wells;
     QStringList logs;
+    // A UWI change: the rows of the well `movedFrom` take the UWI `movedTo`
+    // (both among `wells`). A row read before is compared under the new
+    // UWI, and one that only took it is told as moved.
+    QString movedFrom, movedTo;
     bool empty() const { return wells.isEmpty() && logs.isEmpty(); }
 };
+
+// The rows of a well and the rows that name it: the well, its logs and the
+// logs whose layout shows its data.
+ReplaceScope WellScope(CDynaDatabase& db, const QString& uwi);
 
 // The stored rows of a scope, table by table, each by its key with its
 // values (bytes as their digest).
@@ -33,12 +42,14 @@ struct StoredRow {
     QString well;    // the well it belongs to (empty: a log of no well)
     QString values;  // every column, as texts
     QString others;  // the columns beside a numbered key (ID), else empty
+    bool moved = false; // read as the scope's move gives it a new UWI
 };
 struct StoredRows {
     std::map<QString, std::map<QString, StoredRow>> tables; // table -> key -> row
     bool empty() const;
 };
-StoredRows ReadStoredRows(CDynaDatabase& db, const ReplaceScope& scope);
+// `asMoved`: the rows as the scope's move would leave them (read before it).
+StoredRows ReadStoredRows(CDynaDatabase& db, const ReplaceScope& scope, bool asMoved = false);
 
 // A stored row a write removes or changes.
 struct ReplacedRow {
@@ -46,6 +57,7 @@ struct ReplacedRow {
     QString table;
     QString words;       // where and what: "1000-1005: coal, main"
     bool removed = true; // false: changed
+    bool moved = false;  // changed by taking the new UWI alone
 };
 // The rows of `before` that `after` lacks or holds with other values. A row
 // that comes back under another number with the same values (a renumbered
@@ -67,16 +79,41 @@ std::vector<ReplacedRow> WriteUnlessItReplaces(CDynaDatabase& db, const ReplaceS
                                                const std::function<bool()>& write, TrialEnd* end,
                                                const std::function<bool()>& fillEmpty = {});
 
-// The rows well by well in a geologist's words: which rows, where, and
-// whether they are removed or changed. Empty when there are none.
-QString ReplacedRowsInWords(CDynaDatabase& db, const std::vector<ReplacedRow>& rows);
-
-// The caption of the question (the unattended programs answer it by --replace).
+// The caption of an import's question (the unattended programs answer it by --replace).
 inline constexpr const char* kReplaceStoredDataCaption = "Replace Stored Data";
+
+// What a question about the stored rows says around them: its caption, the
+// text before the rows, the start of the lines of the rows removed, changed
+// and moved to a new UWI, and the text after them (what No keeps, and the
+// question itself).
+struct ReplaceWords {
+    QString caption;
+    QString opening;
+    QString removed;
+    QString changed;
+    QString moved;
+    QString closing;
+};
+// The words of an import's question.
+const ReplaceWords& ImportWords();
+
+// The rows well by well in a geologist's words: which rows, where, and
+// whether they are removed, changed or moved. Empty when there are none.
+QString ReplacedRowsInWords(CDynaDatabase& db, const std::vector<ReplacedRow>& rows,
+                            const ReplaceWords& words = ImportWords());
 
 // Asks, when `rows` is not empty, whether the write may remove or change
 // them (No is the default); true to go ahead.
-bool AskReplaceStoredRows(CDynaDatabase& db, const std::vector<ReplacedRow>& rows);
+bool AskReplaceStoredRows(CDynaDatabase& db, const std::vector<ReplacedRow>& rows,
+                          const ReplaceWords& words = ImportWords());
+
+// The trial and the question of WriteAfterAsking, for a write the caller
+// then makes itself (a form's Del, a UWI change that renames folders too):
+// `trial` runs in a transaction of its own (the caller holds none) that is
+// always rolled back. True when it would remove or change no stored row or
+// the user said Yes; false after No (nothing changed). Throws kv::DbError.
+bool AskBeforeWriting(CDynaDatabase& db, const ReplaceScope& scope, const std::function<void()>& trial,
+                      const ReplaceWords& words);
 
 // The one path of a write that can replace stored rows: written once, and
 // when that removed or changed a stored row rolled back, asked about, and

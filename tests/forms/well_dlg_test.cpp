@@ -6,10 +6,14 @@
 #include "platform/profile.h"
 #include "platform/sql_text.h"
 #include "schema/access_sets.h"
+#include "schema/archive_layout.h"
 #include "schema/project_sets.h"
 #include "schema/schema_registry.h"
 #include "schema/uwi_tables.h"
+#include "support/qt_print.h"
 #include "support/recording_ui.h"
+#include "support/schema/archive_seed.h"
+#include "support/schema/program_tables.h"
 #include "support/test_role.h"
 #include "support/test_database.h"
 #include "support/test_role.h"
@@ -26,8 +30,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -114,8 +121,9 @@ protected:
     }
     void TearDown() override { kv::setProfilePath(QString()); }
 
-    void open(W& dlg, const QString& uwi, const QString& units = "M") {
-        dlg.m_set.setConnection(&tdb.db());
+    // The form on `uwi` (empty: every well), on this login's connection or another's.
+    void open(W& dlg, const QString& uwi, const QString& units = "M", CDynaDatabase* db = nullptr) {
+        dlg.m_set.setConnection(db ? db : &tdb.db());
         dlg.m_set.m_UWI = uwi;
         dlg.m_strUnits = units;
         dlg.show();
@@ -123,6 +131,15 @@ protected:
     QString column(const QString& col, const QString& uwi) {
         const auto rows = tdb->selectTexts("SELECT " + col + " FROM KV_WELL WHERE UWI = ?", {uwi});
         return rows.empty() ? QString("<none>") : rows[0].at(0);
+    }
+    // The questions and messages that named another user since the last look.
+    QStringList Blamed() {
+        QStringList out;
+        for (const kvtest::ShownBox& b : ui->boxes)
+            if (b.text.contains("Another user"))
+                out << b.text;
+        ui->boxes.clear();
+        return out;
     }
     QStringList projectUwis() {
         QStringList out;
@@ -164,10 +181,7 @@ TEST_F(WellDialog, ANewWellUnderTheUwiOfAHiddenWellIsToldAsAnUnusableUwi) {
     tdb.createTable(list);
     kvtest::TestRole geo(tdb, "geo", kvtest::TestRole::Kind::Member);
     W dlg;
-    dlg.m_set.setConnection(&geo.db());
-    dlg.m_set.m_UWI = "NONE";
-    dlg.m_strUnits = "M";
-    dlg.show();
+    open(dlg, "NONE", "M", &geo.db());
     ASSERT_EQ(dlg.m_nEditState, P::StateAdding);
     modal.onUwi = [](CUWIFormatDlg& d) {
         d.setItemText(CUWIFormatDlg::IdName, "W1");
@@ -288,28 +302,18 @@ TEST_F(WellDialog, ASaveOverAColleaguesSaveSinceTheReadAsksFirst) {
     const int pool = 1067;
     W hers, his;
     for (auto [dlg, db] : {std::pair{&hers, &anna.db()}, std::pair{&his, &ben.db()}}) {
-        dlg->m_set.setConnection(db);
-        dlg->m_set.m_UWI = "W1";
-        dlg->show();
+        open(*dlg, "W1", "M", db);
         ASSERT_EQ(dlg->m_nEditState, P::StateEditing);
     }
-    auto blamed = [this] {
-        QStringList out;
-        for (const kvtest::ShownBox& b : ui->boxes)
-            if (b.text.contains("Another user"))
-                out << b.text;
-        ui->boxes.clear();
-        return out;
-    };
     hers.setItemText(pool, "A-pool");
     hers.clickButton(P::ID_FILE_SAVE);
     ASSERT_EQ(column("FIELD_POOL_WILDCAT", "W1"), "A-pool");
-    EXPECT_EQ(blamed(), QStringList());
+    EXPECT_EQ(Blamed(), QStringList());
 
     his.setItemText(pool, "B-pool");
     ui->answers = {kv::IdYes, kv::IdNo}; // an existing record: Yes; over hers: No
     his.clickButton(P::ID_FILE_SAVE);
-    const QStringList asked = blamed();
+    const QStringList asked = Blamed();
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.front().startsWith("Another user has changed the well W1 since you read it.")) << asked.front().toStdString();
     EXPECT_TRUE(asked.front().contains("Stored now:\nPool:\tA-pool\n\nYour change:\nPool:\tB-pool\n")) << asked.front().toStdString();
@@ -318,18 +322,18 @@ TEST_F(WellDialog, ASaveOverAColleaguesSaveSinceTheReadAsksFirst) {
 
     his.setItemText(pool, "B-pool");
     his.clickButton(P::ID_FILE_SAVE);
-    EXPECT_EQ(blamed(), QStringList());
+    EXPECT_EQ(Blamed(), QStringList());
     EXPECT_EQ(column("FIELD_POOL_WILDCAT", "W1"), "B-pool");
 
     hers.setItemText(pool, "C-pool");
     ui->answers = {kv::IdYes, kv::IdYes};
     hers.clickButton(P::ID_FILE_SAVE);
-    EXPECT_EQ(blamed().size(), 1);
+    EXPECT_EQ(Blamed().size(), 1);
     EXPECT_EQ(column("FIELD_POOL_WILDCAT", "W1"), "C-pool");
     // Her own save is no colleague's.
     hers.setItemText(pool, "D-pool");
     hers.clickButton(P::ID_FILE_SAVE);
-    EXPECT_EQ(blamed(), QStringList());
+    EXPECT_EQ(Blamed(), QStringList());
     EXPECT_EQ(column("FIELD_POOL_WILDCAT", "W1"), "D-pool");
 }
 
@@ -345,19 +349,9 @@ TEST_F(WellDialog, NoToAColleaguesChangeShowsTheSameWellAndSaveWritesOnlyIt) {
     const auto wells = [this] {
         return tdb->selectTexts("SELECT UWI, WELL_NAME, FIELD_POOL_WILDCAT, KB_ELEV FROM KV_WELL ORDER BY UWI");
     };
-    const auto blamed = [this] {
-        QStringList out;
-        for (const kvtest::ShownBox& b : ui->boxes)
-            if (b.text.contains("Another user"))
-                out << b.text;
-        ui->boxes.clear();
-        return out;
-    };
     const int pool = 1067;
     W dlg;
-    dlg.m_set.setConnection(&tdb.db());
-    dlg.m_strUnits = "M";
-    dlg.show();
+    open(dlg, "");
     ASSERT_EQ(dlg.itemText(W::IdUwi), "W1");
     dlg.clickButton(P::ID_RECORD_NEXT);
     ASSERT_EQ(dlg.itemText(W::IdUwi), "W2");
@@ -370,7 +364,7 @@ TEST_F(WellDialog, NoToAColleaguesChangeShowsTheSameWellAndSaveWritesOnlyIt) {
     dlg.setItemText(pool, "my pool");
     ui->answers = {kv::IdYes, kv::IdNo}; // an existing record: Yes; over theirs: No
     dlg.clickButton(P::ID_FILE_SAVE);
-    QStringList asked = blamed();
+    QStringList asked = Blamed();
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.front(), "Another user has changed the well W2 since you read it.\n\nStored now:\nPool:\ttheir pool\n\n"
                              "Your change:\nPool:\tmy pool\n\nYes writes your change over theirs. No keeps theirs and "
@@ -383,7 +377,7 @@ TEST_F(WellDialog, NoToAColleaguesChangeShowsTheSameWellAndSaveWritesOnlyIt) {
     dlg.setItemText(pool, "my pool");
     ui->answers = {kv::IdYes};
     dlg.clickButton(P::ID_FILE_SAVE);
-    EXPECT_EQ(blamed(), QStringList());
+    EXPECT_EQ(Blamed(), QStringList());
     before[2][2] = "my pool"; // W2, by UWI
     EXPECT_EQ(wells(), before);
 
@@ -392,7 +386,7 @@ TEST_F(WellDialog, NoToAColleaguesChangeShowsTheSameWellAndSaveWritesOnlyIt) {
     dlg.setItemText(pool, "my pool 2");
     ui->answers = {kv::IdYes};
     dlg.clickButton(P::ID_FILE_SAVE);
-    EXPECT_EQ(blamed(), QStringList());
+    EXPECT_EQ(Blamed(), QStringList());
     EXPECT_EQ(column("FIELD_POOL_WILDCAT", "W2"), "my pool 2");
     EXPECT_EQ(column("KB_ELEV", "W2").toDouble(), 901.0);
     EXPECT_EQ(dlg.itemText(W::IdKb).toDouble(), 901.0) << "the form keeps showing the KB they replaced";
@@ -607,6 +601,26 @@ TEST_F(WellUwiMove, TheGranteesKeepTheWellUnderItsNewUwi) {
                                                   "ORDER BY AC_OBJECT_ID, AC_GRANTEE_ID"))
         entries << r.join('/');
     EXPECT_EQ(entries, QStringList({"ANNA/W1 NEW", "CARL/W1 NEW", "CARL/W2"}));
+    bool named = false;
+    for (const auto& b : ui->boxes)
+        named = named || (b.caption == "Change UWI" && b.text.contains("moved to the UWI W1 NEW: ") &&
+                          b.text.contains("2 access list entries (ANNA; CARL)"));
+    EXPECT_TRUE(named) << "the move names the entries it moves";
+}
+
+// The wells of the log formats keep their UWI, as they are kept from Del.
+TEST_F(WellUwiMove, TheLogFormatsKeepTheirWellsUwi) {
+    tdb->execute("INSERT INTO KV_WELL (UWI, WELL_NAME, STORAGE_UNITS) VALUES ('SYSTEM', 'Formats', 'Metric')");
+    tdb->execute("INSERT INTO KV_PROJECT (ID, PRIMARY_UWI, SURVEY_SYS) VALUES ('SYSTEM', 'SYSTEM', 'Name')");
+    W dlg;
+    open(dlg, "SYSTEM");
+    changeAndSave(dlg, "FORMATS");
+    EXPECT_EQ(column("WELL_NAME", "SYSTEM"), "Formats");
+    EXPECT_EQ(column("WELL_NAME", "FORMATS"), "<none>");
+    EXPECT_EQ(projectUwis(), QStringList({"W1", "W1", "W2", "SYSTEM"}));
+    ASSERT_FALSE(ui->boxes.empty());
+    EXPECT_EQ(ui->boxes.back().text,
+              "The well SYSTEM holds the log formats that File > New copies: its UWI cannot be changed.");
 }
 
 TEST_F(WellUwiMove, AFailedRenameChangesNothing) {
@@ -819,13 +833,14 @@ TEST_F(WellUwiMoveAll, DelDeletesTheWellWithEverythingItHolds) {
     ASSERT_FALSE(ui->boxes.empty());
     const QString asked = ui->boxes.front().text;
     EXPECT_TRUE(asked.startsWith("You are about to delete the well W1 (Alpha) and everything it holds:\n\n"
-                                 "3 log(s): LOG A, LOG B, X\n"))
+                                 "The well W1 (Alpha):\n  deleted: "))
         << asked.toStdString();
-    // What it holds in words; the tables without words as their sum.
-    EXPECT_FALSE(asked.contains("KV_")) << asked.toStdString();
-    EXPECT_TRUE(asked.contains("1 bed, ")) << asked.toStdString();
-    EXPECT_TRUE(asked.contains("1 text box font, ")) << asked.toStdString();
-    EXPECT_TRUE(QRegularExpression(", [0-9]+ other rows\n").match(asked).hasMatch()) << asked.toStdString();
+    // What it holds in words: its logs by name, rows by the registry's words.
+    for (const QString log : {"LOG A", "LOG B", "X"})
+        EXPECT_TRUE(asked.contains("the log " + log + ",")) << asked.toStdString();
+    EXPECT_TRUE(asked.contains("1 bed (")) << asked.toStdString();
+    EXPECT_TRUE(asked.contains("1 text box font (")) << asked.toStdString();
+    EXPECT_FALSE(asked.contains("the log LOG C")) << asked.toStdString();
     for (const QString& line : census()) {
         const QString expected = line.startsWith("KV_LOG_LAYER.UWI=") ? "=1/0" : "=0/0";
         EXPECT_TRUE(line.endsWith(expected)) << line.toStdString();
@@ -872,7 +887,7 @@ TEST_F(WellDialog, DelTakesTheWellsAccessEntriesOrSaysWhyTheyStay) {
         dlg.clickButton(CRecordProtocol::ID_RECORD_DELETE);
     }
     ASSERT_FALSE(ui->boxes.empty());
-    EXPECT_TRUE(ui->boxes.front().text.contains("its access list entries: ANNA, CARL\n"))
+    EXPECT_TRUE(ui->boxes.front().text.contains("2 access list entries (ANNA; CARL)"))
         << ui->boxes.front().text.toStdString();
     EXPECT_EQ(column("WELL_NAME", "W3"), "<none>");
     EXPECT_EQ(entries(), QStringList({"PUBLIC/PUBLIC", "ANNA/W2"}));
@@ -886,10 +901,7 @@ TEST_F(WellDialog, DelTakesTheWellsAccessEntriesOrSaysWhyTheyStay) {
     ui->boxes.clear();
     {
         W dlg;
-        dlg.m_set.setConnection(&member.db());
-        dlg.m_set.m_UWI = "W2";
-        dlg.m_strUnits = "M";
-        dlg.show();
+        open(dlg, "W2", "M", &member.db());
         ui->answers = {kv::IdYes};
         dlg.clickButton(CRecordProtocol::ID_RECORD_DELETE);
     }
@@ -901,6 +913,177 @@ TEST_F(WellDialog, DelTakesTheWellsAccessEntriesOrSaysWhyTheyStay) {
     EXPECT_TRUE(asked.contains("a well made again under the UWI W2 is open to them")) << asked.toStdString();
     EXPECT_EQ(column("WELL_NAME", "W2"), "<none>");
     EXPECT_EQ(entries(), QStringList({"PUBLIC/PUBLIC", "ANNA/W2", member.grantee() + "/W2"}));
+}
+
+// A well holding one row in every table of a well and of a log (its log
+// K1), beside another well with rows in the same tables wherever their keys
+// let them stand.
+class WellRowsEverywhere : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kvtest::CreateProgramTables(tdb);
+        kv::setProfilePath(home.filePath("KORVELAN32.INI"));
+        kv::profile().writeString("General", "Home Directory", home.path());
+        kvtest::SeedOneRowEach(tdb.db(), "W1", home.path());
+        // As the form stores them: the units, and the UWI typed as a name.
+        tdb->execute("UPDATE KV_WELL SET STORAGE_UNITS = 'Metric' WHERE UWI = 'W1'");
+        tdb->execute("UPDATE KV_PROJECT SET SURVEY_SYS = 'Name' WHERE ID = ?", {QString(kvtest::kTiedLog)});
+        // A row of a log is the log's, whatever well it names.
+        const LogKeyedTables& logs = RegisteredLogTables();
+        for (const kv::archive::TableLayout& l : kv::archive::AllLayouts())
+            if (!kvtest::WellColumnOf(l).isEmpty() && logs.logColumnsOf(l.table).isEmpty() &&
+                logs.logTable.compare(l.table, Qt::CaseInsensitive) != 0) {
+                try {
+                    kvtest::PutTiedRow(tdb.db(), l, "W2", 2, home.path());
+                } catch (const kv::DbError&) {
+                    // a key that leaves the well out: W1's row holds it
+                }
+            }
+    }
+    void TearDown() override { kv::setProfilePath(QString()); }
+    // The rows of a well, table by table.
+    kvtest::TableSnapshot RowsOf(const QString& uwi) {
+        return kvtest::SnapshotTables(tdb.db(), [uwi](const kv::archive::TableLayout& l) -> std::optional<QString> {
+            const QString column = kvtest::WellColumnOf(l);
+            if (column.isEmpty())
+                return std::nullopt;
+            return column + " = " + kv::sqlQuote(uwi);
+        });
+    }
+    // The tables whose rows differ, with the rows on each side alone.
+    static std::string Differences(const kvtest::TableSnapshot& a, const kvtest::TableSnapshot& b) {
+        std::string out;
+        for (const auto& [table, rows] : a) {
+            const auto other = b.find(table);
+            const std::vector<QString> theirs = other == b.end() ? std::vector<QString>() : other->second;
+            if (rows == theirs)
+                continue;
+            out += table.toStdString() + ":";
+            for (const QString& r : rows)
+                if (std::find(theirs.begin(), theirs.end(), r) == theirs.end())
+                    out += "\n  - " + r.toStdString();
+            for (const QString& r : theirs)
+                if (std::find(rows.begin(), rows.end(), r) == rows.end())
+                    out += "\n  + " + r.toStdString();
+            out += "\n";
+        }
+        return out;
+    }
+    // The text of the last box of that caption shown since the last look.
+    QString Asked(const QString& caption) {
+        QString text;
+        for (const kvtest::ShownBox& b : ui->boxes)
+            if (b.caption == caption)
+                text = b.text;
+        ui->boxes.clear();
+        return text;
+    }
+    W* Open(const QString& uwi) {
+        dlg = std::make_unique<W>();
+        dlg->m_set.setConnection(&tdb.db());
+        dlg->m_set.m_UWI = uwi;
+        dlg->m_strUnits = "M";
+        dlg->show();
+        return dlg.get();
+    }
+
+    kvtest::TestDatabase tdb;
+    kvtest::ScopedUi ui;
+    ModalScript modal;
+    QTemporaryDir home;
+    std::unique_ptr<W> dlg;
+};
+
+// Del: the question names every row that goes, counted from the database
+// (what the schema's cascades take with the well's rows too); No keeps every
+// table as it was; Yes takes nothing but what was named, and the other well
+// keeps every row.
+TEST_F(WellRowsEverywhere, DelNamesEveryRowThatGoesAndNoKeepsThemAll) {
+    const kvtest::TableSnapshot before = kvtest::SnapshotTables(tdb.db());
+    const kvtest::TableSnapshot other = RowsOf("W2");
+    ASSERT_GT(other.size(), 20u);
+    for (const int answer : {kv::IdNo, kv::IdYes}) {
+        W& form = *Open("W1");
+        ui->boxes.clear();
+        ui->answers = {answer};
+        form.clickButton(P::ID_RECORD_DELETE);
+        const QString question = Asked("Delete Well");
+        ASSERT_TRUE(question.startsWith("You are about to delete the well W1 (p1) and everything it holds:\n\n"
+                                        "The well W1 (p1):\n  deleted: "))
+            << question.toStdString();
+        if (answer == kv::IdNo) {
+            EXPECT_EQ(Differences(before, kvtest::SnapshotTables(tdb.db())), "") << "No keeps every row";
+            continue;
+        }
+        EXPECT_GT(kvtest::ExpectLossesNamed(before, kvtest::SnapshotTables(tdb.db()), question, kvtest::kTiedLog, "Del"),
+                  20);
+        for (const auto& [table, rows] : RowsOf("W1"))
+            EXPECT_EQ(rows, std::vector<QString>()) << table.toStdString() << ": every row of the well goes";
+        EXPECT_EQ(Differences(other, RowsOf("W2")), "");
+    }
+}
+
+// A UWI change moves every row of the well: the question names what it
+// moves, No keeps every table as it was, and Yes loses no row (every row of
+// the well stands under the new UWI as it stood) and leaves the other well
+// as it was.
+TEST_F(WellRowsEverywhere, AUwiChangeNamesWhatItMovesAndLosesNoRow) {
+    const kvtest::TableSnapshot before = kvtest::SnapshotTables(tdb.db());
+    const kvtest::TableSnapshot other = RowsOf("W2");
+    // The rows as they stand under the new UWI, and the rows that name the well.
+    kvtest::TableSnapshot moved, naming;
+    for (const auto& [table, rows] : before) {
+        moved[table];
+        naming[table];
+        for (const QString& row : rows) {
+            QStringList cells = row.split('|');
+            for (QString& cell : cells) {
+                const QString name = cell.section('=', 0, 0);
+                if ((name == "UWI" || name == "WB_UWI" || name.endsWith("_UWI")) && cell.section('=', 1) == "W1")
+                    cell = name + "=W9";
+            }
+            moved[table].push_back(cells.join('|'));
+            if (moved[table].back() != row)
+                naming[table].push_back(row);
+        }
+        std::sort(moved[table].begin(), moved[table].end());
+    }
+    modal.onUwi = [](CUWIFormatDlg& d) {
+        d.setItemText(CUWIFormatDlg::IdName, "W9");
+        d.clickButton(kv::IdOk);
+    };
+    for (const int answer : {kv::IdNo, kv::IdYes}) {
+        W& form = *Open("W1");
+        form.clickButton(W::IdUwiButton);
+        ASSERT_EQ(form.itemText(W::IdUwi), "W9");
+        ui->boxes.clear();
+        ui->answers = {kv::IdYes, answer}; // an existing record; the move
+        form.clickButton(P::ID_FILE_SAVE);
+        const QString question = Asked("Change UWI");
+        ASSERT_TRUE(question.startsWith("The well W1 (p1) takes the UWI W9. This changes the rows the database "
+                                        "holds:\n\nThe well W1 (p1):\n  moved to the UWI W9: "))
+            << question.toStdString();
+        EXPECT_FALSE(question.contains("deleted:")) << question.toStdString();
+        // Every row that names the well is named, as moved.
+        kvtest::TableSnapshot none;
+        for (const auto& [table, rows] : naming)
+            none[table];
+        EXPECT_GT(kvtest::ExpectLossesNamed(naming, none, question, kvtest::kTiedLog, "UWI change"), 20);
+        if (answer == kv::IdNo) {
+            EXPECT_EQ(Differences(before, kvtest::SnapshotTables(tdb.db())), "") << "No keeps every row";
+            EXPECT_EQ(form.itemText(W::IdUwi), "W9") << "No keeps what was typed";
+            continue;
+        }
+        // The header as the form saved it (its own fields as it shows
+        // them), under the new UWI; every other row as it stood.
+        kvtest::TableSnapshot now = kvtest::SnapshotTables(tdb.db());
+        EXPECT_EQ(tdb->selectTexts("SELECT UWI FROM KV_WELL WHERE UWI IN ('W1', 'W9')"),
+                  (std::vector<QStringList>{{"W9"}}));
+        now.erase("KV_WELL");
+        moved.erase("KV_WELL");
+        EXPECT_EQ(Differences(moved, now), "");
+        EXPECT_EQ(Differences(other, RowsOf("W2")), "");
+    }
 }
 
 } // namespace

@@ -53,8 +53,9 @@ protected:
     }
     int interval_ = 400;
     // A metric log of the template on a new well, its symbols track shown,
-    // opened at 1640 m.
-    CSplitFrame* OpenOwnLog() {
+    // opened at 1640 m; the fills track shows `fills` (the bed fills, or the
+    // facies of the beds) of a group of two fill types.
+    CSplitFrame* OpenOwnLog(const QString& fills = QStringLiteral("Generic Fills (BR)")) {
         CMainFrame* frame = Start();
         if (!frame)
             return nullptr;
@@ -63,16 +64,19 @@ protected:
             return nullptr;
         db_->execute("UPDATE KV_LOG_TRACK SET DISPLAY = 'Y', ACTIVE_LAYER_ID = 'Oil Show' WHERE PRJ_ID = 'Own 1' "
                      "AND ID = 'Symbols'");
-        // Bed fills of a group of two fill types, in the fills track.
-        db_->execute("UPDATE KV_LOG_TRACK SET DISPLAY = 'Y', ACTIVE_LAYER_ID = 'Generic Fills (BR)' WHERE PRJ_ID = "
-                     "'Own 1' AND ID = 'Lithology and Fills'");
+        db_->execute("UPDATE KV_LOG_TRACK SET DISPLAY = 'Y', ACTIVE_LAYER_ID = ? WHERE PRJ_ID = 'Own 1' AND ID = "
+                     "'Lithology and Fills'",
+                     {fills});
         db_->execute("UPDATE KV_LOG_LAYER SET LITHO_FACIES_ID = 'Reefs', LITH_LOG_ID = 'GEOLOGIST' WHERE PRJ_ID = "
-                     "'Own 1' AND ID = 'Generic Fills (BR)'");
+                     "'Own 1' AND ID = ?",
+                     {fills});
+        // A facies group is told by its type.
+        const QVariant type = fills == QLatin1String("Facies") ? QVariant(fills) : QVariant();
         for (const char* fill : {"coral", "algal"})
-            db_->execute("INSERT INTO KV_FACIES_FILL_TYPES (GROUP_ID, FILL_ID, LONG_NAME, BG_COLOR_RED, BG_COLOR_GREEN, "
-                         "BG_COLOR_BLUE, FG_COLOR_RED, FG_COLOR_GREEN, FG_COLOR_BLUE) VALUES ('Reefs', ?, ?, 200, 0, 0, "
-                         "0, 0, 0)",
-                         {QString(fill), QString(fill)});
+            db_->execute("INSERT INTO KV_FACIES_FILL_TYPES (GROUP_ID, FILL_ID, LONG_NAME, TYPE, BG_COLOR_RED, "
+                         "BG_COLOR_GREEN, BG_COLOR_BLUE, FG_COLOR_RED, FG_COLOR_GREEN, FG_COLOR_BLUE) VALUES ('Reefs', "
+                         "?, ?, ?, 200, 0, 0, 0, 0, 0)",
+                         {QString(fill), QString(fill), type});
         app_->m_fnOpenLogDialog = [](QWidget*, CDynaDatabase*, const QString&, OpenLogChoice& choice) {
             choice.chosenEntry = QStringLiteral("V  Own 1");
             return true;
@@ -131,6 +135,25 @@ protected:
                 out << b.text;
         ui_->boxes.clear();
         return out;
+    }
+
+    // Answers the Fill Type Builder as Add / Edit Fill opens it: on to the
+    // fill `from` (Next until it shows), its short name typed over with
+    // `to`, Save, Yes, close. `renamed` tells that it did.
+    void RenameInFillBuilder(const QString& from, const QString& to, bool* renamed) {
+        Answer_("CFillTypeBuilderDlg", [=, this](QDialog& d) {
+            auto& fills = static_cast<kv::Dialog&>(d);
+            for (int i = 0; i < 4 && fills.itemText(CFillTypeBuilderDlg::IdShortName) != from; ++i)
+                fills.clickButton(CRecordProtocol::ID_RECORD_NEXT);
+            if (fills.itemText(CFillTypeBuilderDlg::IdShortName) != from)
+                return false;
+            fills.setItemText(CFillTypeBuilderDlg::IdShortName, to);
+            ui_->answers = {kv::IdYes};
+            fills.clickButton(CRecordProtocol::ID_FILE_SAVE);
+            fills.clickButton(kv::IdCancel);
+            *renamed = true;
+            return true;
+        });
     }
 
     // ---- the tools, as a user works them on the bed at `top` -------------------------------
@@ -541,17 +564,7 @@ TEST_F(OwnWrites, AFillRenamedInTheBuilderIsDrawnAndSavedWithoutAQuestion) {
     ASSERT_NE(entry, nullptr) << Describe();
     entry->m_strFillId = QStringLiteral("coral");
     bool renamed = false;
-    Answer_("CFillTypeBuilderDlg", [&](QDialog& d) {
-        auto& builder = static_cast<kv::Dialog&>(d);
-        if (builder.itemText(CFillTypeBuilderDlg::IdShortName) != QLatin1String("coral"))
-            return false;
-        builder.setItemText(CFillTypeBuilderDlg::IdShortName, QStringLiteral("reef"));
-        ui_->answers = {kv::IdYes};
-        builder.clickButton(CRecordProtocol::ID_FILE_SAVE);
-        builder.clickButton(kv::IdCancel);
-        renamed = true;
-        return true;
-    });
+    RenameInFillBuilder("coral", "reef", &renamed);
     entry->clickButton(CGenericDataDlg::IdAddEditFill);
     QCoreApplication::processEvents();
     ASSERT_TRUE(renamed) << Describe();
@@ -569,6 +582,74 @@ TEST_F(OwnWrites, AFillRenamedInTheBuilderIsDrawnAndSavedWithoutAQuestion) {
         fills << row.value(0);
     EXPECT_TRUE(fills.contains("reef") && fills.contains("algal") && !fills.contains("coral"))
         << fills.join(", ").toStdString() << Describe();
+    EXPECT_TRUE(drawsTheFill()) << Describe();
+}
+
+// The same on the Facies layer: a facies fill's short name renamed through
+// the Facies Builder's Add / Edit Fill renames the facies of every well's
+// beds. The open log draws the bed with its fill at once, nothing is asked,
+// every fill type of the group keeps its type, and a later save of the bed
+// asks nothing and keeps the new name.
+TEST_F(OwnWrites, AFaciesFillRenamedInTheBuilderIsDrawnAndSavedWithoutAQuestion) {
+    ASSERT_NE(OpenOwnLog("Facies"), nullptr) << Describe();
+    const double top = 1650;
+    CPaneView* pane = PaneOf(Log(), "Lithology and Fills");
+    ASSERT_NE(pane, nullptr);
+    const auto drawsTheFill = [&] {
+        QCoreApplication::processEvents();
+        const QImage shown = pane->grab().toImage();
+        const int y = Doc()->DepthToPixel(top + 5);
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixelColor(x, y) == QColor(200, 0, 0))
+                return true;
+        return false;
+    };
+    const auto facies = [&] {
+        QStringList out;
+        for (const QStringList& row :
+             db_->selectTexts("SELECT FILL_ID FROM KV_GENERIC_CATEGORY WHERE UWI = 'W-O' ORDER BY FILL_ID"))
+            out << row.value(0);
+        return out;
+    };
+    const auto types = [&] {
+        return db_->selectTexts("SELECT FILL_ID, TYPE FROM KV_FACIES_FILL_TYPES WHERE GROUP_ID = 'Reefs' ORDER BY FILL_ID");
+    };
+    // The Facies Builder, as the layer's double click opens it, on a new bed of coral.
+    DoubleClick(pane, At(pane, Doc(), top + 5));
+    QCoreApplication::processEvents();
+    auto* builder = dynamic_cast<CRockTypeBuilderDlg*>(Doc()->m_pModelessDialog.data());
+    ASSERT_NE(builder, nullptr) << Describe();
+    ASSERT_TRUE(builder->IsFacies());
+    builder->setItemText(CRockTypeBuilderDlg::IdTop, QString::number(top));
+    builder->setItemText(CRockTypeBuilderDlg::IdBase, QString::number(top + 10));
+    ASSERT_TRUE(Select(*builder, CRockTypeBuilderDlg::IdRockType, "coral ["));
+    builder->clickButton(CRockTypeBuilderDlg::IdSave);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(facies(), QStringList{"coral"}) << Describe();
+    ASSERT_TRUE(drawsTheFill()) << Describe();
+    Blamed();
+
+    // Add / Edit Fill: to the coral fill, its short name typed over, Save, Yes, close.
+    bool renamed = false;
+    RenameInFillBuilder("coral", "reef", &renamed);
+    builder->clickButton(CRockTypeBuilderDlg::IdAddEditFill);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(renamed) << Describe();
+    ui_->answers.clear();
+    EXPECT_EQ(facies(), QStringList{"reef"}) << Describe();
+    EXPECT_EQ(types(), (std::vector<QStringList>{{"algal", "Facies"}, {"reef", "Facies"}})) << "no fill loses its type";
+    EXPECT_EQ(Blamed(), QStringList()) << Describe();
+    EXPECT_TRUE(drawsTheFill()) << "the renamed facies is drawn" << Describe();
+
+    // The bed saved again in the builder: no question, and it keeps the new name.
+    builder = dynamic_cast<CRockTypeBuilderDlg*>(Doc()->m_pModelessDialog.data());
+    ASSERT_NE(builder, nullptr) << Describe();
+    ASSERT_TRUE(Select(*builder, CRockTypeBuilderDlg::IdRockType, "coral [reef]"));
+    builder->clickButton(CRockTypeBuilderDlg::IdSave);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Blamed(), QStringList()) << Describe();
+    EXPECT_EQ(facies(), QStringList{"reef"}) << Describe();
+    EXPECT_EQ(Intervals(), 1);
     EXPECT_TRUE(drawsTheFill()) << Describe();
 }
 

@@ -32,21 +32,7 @@ using Engine = kvtest::TestDatabase::Engine;
 
 // The values the tied rows share (archive_seed): key numbers 1, key texts K1.
 constexpr const char* kWell = "W1";
-constexpr const char* kLog = "K1";
-
-bool KeyedByWellOrLog(const kv::archive::TableLayout& l) {
-    const LogKeyedTables& logs = RegisteredLogTables();
-    return !kvtest::WellColumnOf(l).isEmpty() || !logs.logColumnsOf(l.table).isEmpty() ||
-           logs.logTable.compare(l.table, Qt::CaseInsensitive) == 0;
-}
-
-// One row in every table of a well and of a log, tied together; the log is the well's.
-void SeedOneRowEach(CDynaDatabase& db, const QString& home) {
-    for (const kv::archive::TableLayout& l : kv::archive::AllLayouts())
-        if (KeyedByWellOrLog(l))
-            kvtest::PutTiedRow(db, l, kWell, 1, home);
-    db.execute(QStringLiteral("UPDATE KV_PROJECT SET PRIMARY_UWI = ? WHERE ID = ?"), {kWell, kLog});
-}
+constexpr const char* kLog = kvtest::kTiedLog;
 
 // A file for an import: its path and the group it goes into.
 struct ImportFile {
@@ -180,38 +166,6 @@ std::map<QString, FileMaker> Files(const QString& home) {
     return files;
 }
 
-// The table's rows in the question's words ("bed", "beds"), from the registry.
-std::pair<QString, QString> RowWordsOf(const QString& table) {
-    for (const UwiColumn& u : UwiKeyedTables())
-        if (u.table.compare(table, Qt::CaseInsensitive) == 0 && !u.rowsName.isEmpty())
-            return {u.rowName, u.rowsName};
-    return {"row of " + table, "rows of " + table};
-}
-
-// How many rows of the table the question names (removed and changed together).
-long long NamedRows(const QString& question, const QString& table) {
-    const auto [one, many] = RowWordsOf(table);
-    const QRegularExpression counted("(\\d[\\d,]*) (?:" + QRegularExpression::escape(one) + "|" +
-                                     QRegularExpression::escape(many) + ")(?= \\(|,|\\.|$)");
-    long long n = 0;
-    for (auto it = counted.globalMatch(question); it.hasNext();)
-        n += it.next().captured(1).remove(u',').toLongLong();
-    return n;
-}
-
-QStringList PrimaryKeyOf(const QString& table) {
-    for (const CTableClassEntry& entry : AllTableClasses()) {
-        const kv::TableDesc desc = entry.create(nullptr)->DescribeTable();
-        if (desc.name.compare(table, Qt::CaseInsensitive) == 0) {
-            QStringList key;
-            for (const QString& c : desc.primaryKey)
-                key << c.toUpper();
-            return key;
-        }
-    }
-    return {};
-}
-
 class ImportsThatReplace : public ::testing::Test {
 protected:
     QTemporaryDir home;
@@ -237,7 +191,7 @@ TEST_F(ImportsThatReplace, EveryImportNamesEveryStoredRowItWouldRemoveOrChangeAn
             TestDatabase tdb;
             kvtest::CreateProgramTables(tdb);
             CDynaDatabase& db = tdb.db();
-            SeedOneRowEach(db, home.path());
+            kvtest::SeedOneRowEach(db, kWell, home.path());
             if (file.seed)
                 file.seed(db);
             const kvtest::TableSnapshot before = kvtest::SnapshotTables(db);
@@ -262,37 +216,8 @@ TEST_F(ImportsThatReplace, EveryImportNamesEveryStoredRowItWouldRemoveOrChangeAn
                 r = import.run(db, request);
             }
             ASSERT_TRUE(r.ok) << where << ": " << r.message.toStdString();
-            const kvtest::TableSnapshot after = kvtest::SnapshotTables(db);
-            int tablesTouched = 0;
-            for (const auto& [tableName, rows] : before) {
-                const QString& table = tableName;
-                const std::vector<QString>& now = after.at(table);
-                long long gone = 0;
-                for (const QString& row : rows)
-                    if (std::find(now.begin(), now.end(), row) == now.end())
-                        ++gone;
-                if (gone == 0)
-                    continue;
-                ++tablesTouched;
-                EXPECT_FALSE(question.isEmpty()) << where << ": " << table.toStdString() << " lost " << gone
-                                                 << " rows without a question";
-                const QStringList key = PrimaryKeyOf(table);
-                const LogKeyedTables& logs = RegisteredLogTables();
-                if (key.size() == 1 && (key.front() == "UWI" || key.front() == "WB_UWI"))
-                    EXPECT_TRUE(question.contains("its ")) << where << ": " << table.toStdString() << '\n'
-                                                           << question.toStdString();
-                else if (logs.logTable.compare(table, Qt::CaseInsensitive) == 0)
-                    EXPECT_TRUE(question.contains(QStringLiteral("the log ") + kLog)) << where << '\n'
-                                                                                      << question.toStdString();
-                else if (std::any_of(key.begin(), key.end(), [&](const QString& c) {
-                             return logs.logColumnsOf(table).contains(c, Qt::CaseInsensitive);
-                         }))
-                    EXPECT_TRUE(question.contains(QStringLiteral("the layout of the log ") + kLog))
-                        << where << ": " << table.toStdString() << '\n' << question.toStdString();
-                else
-                    EXPECT_EQ(NamedRows(question, table), gone)
-                        << where << ": " << table.toStdString() << '\n' << question.toStdString();
-            }
+            const int tablesTouched =
+                kvtest::ExpectLossesNamed(before, kvtest::SnapshotTables(db), question, kLog, where);
             // Each file names a row the well holds.
             EXPECT_GT(tablesTouched, 0) << where;
         }

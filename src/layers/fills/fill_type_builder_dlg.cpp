@@ -122,6 +122,24 @@ void CFillTypeBuilderDlg::TakeColoursFromRow() {
 
 bool CFillTypeBuilderDlg::onInitDialog() {
     m_pSet->setConnection(m_pDatabase);
+    // An opener that names no type edits the group as it is stored: its
+    // rows keep their TYPE, and a facies group shows its facies fields.
+    if (m_strType.isEmpty() && m_pDatabase && !m_strGroupId.isEmpty()) {
+        try {
+            const auto types = m_pDatabase->selectTexts(
+                QStringLiteral("SELECT TYPE FROM KV_FACIES_FILL_TYPES WHERE GROUP_ID = ? AND TYPE IS NOT NULL AND "
+                               "TYPE <> '' ORDER BY TYPE"),
+                {m_strGroupId});
+            if (!types.empty())
+                m_strType = types.front().value(0);
+        } catch (const kv::DbError&) {
+            // Opened as a group of no type, as before.
+        }
+    }
+    // A facies fill is its bed's own: stored without the free-standing
+    // ending, and a rename reaches it so.
+    if (IsFacies())
+        m_bBedRestricted = true;
     for (const QString& item : CPercentBuilderDlg::PatternItems())
         addString(IdPattern, item);
     for (const char* s : {"NA", "Dense", "Light"})

@@ -684,6 +684,8 @@ void CRockTypeBuilderDlg::ApplyDisplayOption(int code) {
         args.db = m_pDoc ? m_pDoc->GetDatabase() : nullptr;
         args.key = m_strFaciesGroup;
         args.context = m_pDoc;
+        if (IsFacies())
+            args.in = QStringLiteral("Facies");
         if (openNamedTool(kv::dialogs::kFillTypeBuilder, args)) {
             if (m_pDoc)
                 docx::RefreshData(m_pDoc, 1 << 27);

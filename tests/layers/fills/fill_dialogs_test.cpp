@@ -233,14 +233,19 @@ TEST_F(FillDialogs, BuilderStartsANewRowForAnEmptyGroupAndStoresItsChoices) {
                                          "0"}}))
         << boxTexts().join('|').toStdString();
 
-    // Shown again, the stored pattern selects its own item.
+    // Shown again by an opener that names no type, the stored pattern
+    // selects its own item, and the group is edited as the facies group it
+    // is: a save keeps its type.
     CFillTypeBuilderDlg again;
     again.m_pDatabase = &db();
     again.m_strGroupId = "G'1";
     again.show();
     EXPECT_EQ(again.curSel(CFillTypeBuilderDlg::IdPattern), 3);
     EXPECT_EQ(again.itemText(CFillTypeBuilderDlg::IdShortName), "S'S");
-    EXPECT_FALSE(again.isItemShown(CFillTypeBuilderDlg::IdSampling));
+    EXPECT_TRUE(again.isItemShown(CFillTypeBuilderDlg::IdSampling));
+    again.setItemText(CFillTypeBuilderDlg::IdShortName, "SD");
+    again.clickButton(P::ID_FILE_SAVE);
+    EXPECT_EQ(rows("SELECT FILL_ID, TYPE FROM KV_FACIES_FILL_TYPES"), (std::vector<QStringList>{{"SD", "Facies"}}));
 }
 
 TEST_F(FillDialogs, RenamingAShortNameCarriesItIntoTheFreeStandingFills) {

@@ -2,13 +2,17 @@
 
 #include "platform/db_prepared.h"
 #include "platform/sql_text.h"
+#include "schema/schema_registry.h"
 #include "schema/uwi_tables.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QDateTime>
 
 #include <algorithm>
 #include <set>
+
+#include <gtest/gtest.h>
 
 namespace kvtest {
 
@@ -117,6 +121,38 @@ QString ValueText(const QVariant& v) {
     return v.toString();
 }
 
+// The table's rows in the question's words ("bed", "beds"), from the registry.
+std::pair<QString, QString> RowWordsOf(const QString& table) {
+    for (const UwiColumn& u : UwiKeyedTables())
+        if (u.table.compare(table, Qt::CaseInsensitive) == 0 && !u.rowsName.isEmpty())
+            return {u.rowName, u.rowsName};
+    return {"row of " + table, "rows of " + table};
+}
+
+// How many rows of the table the question names (removed and changed together).
+long long NamedRows(const QString& question, const QString& table) {
+    const auto [one, many] = RowWordsOf(table);
+    const QRegularExpression counted("(\\d[\\d,]*) (?:" + QRegularExpression::escape(one) + "|" +
+                                     QRegularExpression::escape(many) + ")(?= \\(|,|\\.|$)");
+    long long n = 0;
+    for (auto it = counted.globalMatch(question); it.hasNext();)
+        n += it.next().captured(1).remove(u',').toLongLong();
+    return n;
+}
+
+QStringList PrimaryKeyOf(const QString& table) {
+    for (const CTableClassEntry& entry : AllTableClasses()) {
+        const kv::TableDesc desc = entry.create(nullptr)->DescribeTable();
+        if (desc.name.compare(table, Qt::CaseInsensitive) == 0) {
+            QStringList key;
+            for (const QString& c : desc.primaryKey)
+                key << c.toUpper();
+            return key;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 std::unique_ptr<CDescribedSet> MakeSet(const TableLayout& l, CDynaDatabase* db) {
@@ -175,6 +211,57 @@ void PutTiedRow(CDynaDatabase& db, const TableLayout& l, const QString& uwi, int
             row.emplace_back(QStringLiteral("p%1").arg(payload).left(c.length));
     }
     InsertAll(db, l).run(row);
+}
+
+bool KeyedByWellOrLog(const TableLayout& l) {
+    const LogKeyedTables& logs = RegisteredLogTables();
+    return !WellColumnOf(l).isEmpty() || !logs.logColumnsOf(l.table).isEmpty() ||
+           logs.logTable.compare(l.table, Qt::CaseInsensitive) == 0;
+}
+
+void SeedOneRowEach(CDynaDatabase& db, const QString& uwi, const QString& home) {
+    for (const TableLayout& l : AllLayouts())
+        if (KeyedByWellOrLog(l))
+            PutTiedRow(db, l, uwi, 1, home);
+    const LogKeyedTables& logs = RegisteredLogTables();
+    db.execute("UPDATE " + kv::sqlName(logs.logTable, db.engine()) + " SET " + kv::sqlName(logs.wellColumn, db.engine()) +
+                   " = ? WHERE " + kv::sqlName(logs.logKey, db.engine()) + " = ?",
+               {uwi, QString::fromLatin1(kTiedLog)});
+}
+
+int ExpectLossesNamed(const TableSnapshot& before, const TableSnapshot& after, const QString& question,
+                      const QString& log, const std::string& where) {
+    int tablesTouched = 0;
+    for (const auto& [tableName, rows] : before) {
+        const QString& table = tableName;
+        const std::vector<QString>& now = after.at(table);
+        long long gone = 0;
+        for (const QString& row : rows)
+            if (std::find(now.begin(), now.end(), row) == now.end())
+                ++gone;
+        if (gone == 0)
+            continue;
+        ++tablesTouched;
+        EXPECT_FALSE(question.isEmpty()) << where << ": " << table.toStdString() << " lost " << gone
+                                         << " rows without a question";
+        const QStringList key = PrimaryKeyOf(table);
+        const LogKeyedTables& logs = RegisteredLogTables();
+        if (key.size() == 1 && (key.front() == "UWI" || key.front() == "WB_UWI"))
+            EXPECT_TRUE(question.contains("its ")) << where << ": " << table.toStdString() << '\n'
+                                                   << question.toStdString();
+        else if (logs.logTable.compare(table, Qt::CaseInsensitive) == 0)
+            EXPECT_TRUE(question.contains(QStringLiteral("the log ") + log)) << where << '\n'
+                                                                              << question.toStdString();
+        else if (std::any_of(key.begin(), key.end(), [&](const QString& c) {
+                     return logs.logColumnsOf(table).contains(c, Qt::CaseInsensitive);
+                 }))
+            EXPECT_TRUE(question.contains(QStringLiteral("the layout of the log ") + log))
+                << where << ": " << table.toStdString() << '\n' << question.toStdString();
+        else
+            EXPECT_EQ(NamedRows(question, table), gone)
+                << where << ": " << table.toStdString() << '\n' << question.toStdString();
+    }
+    return tablesTouched;
 }
 
 TableSnapshot SnapshotTables(CDynaDatabase& db, const SnapshotFilter& where) {

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kvtest {
@@ -20,6 +21,17 @@ namespace kvtest {
 std::unique_ptr<CDescribedSet> MakeSet(const kv::archive::TableLayout& l, CDynaDatabase* db);
 // The column of the layout's table that names its well, empty when none.
 QString WellColumnOf(const kv::archive::TableLayout& l);
+
+// The texts tied rows share in their keys: the ID of the well's log too.
+inline constexpr const char* kTiedLog = "K1";
+
+// Whether the layout's table holds rows of a well or of a log.
+bool KeyedByWellOrLog(const kv::archive::TableLayout& l);
+
+// One tied row (PutTiedRow, payload 1) of well `uwi` in every table that
+// holds rows of a well or of a log: the well, its log kTiedLog and every row
+// of both.
+void SeedOneRowEach(CDynaDatabase& db, const QString& uwi, const QString& home);
 
 // Three rows of well `uwi` in every archived table: variant 0 at its fullest
 // (texts of their whole length with a quote and an accented letter, long
@@ -44,6 +56,14 @@ void PutTiedRow(CDynaDatabase& db, const kv::archive::TableLayout& l, const QStr
 using SnapshotFilter = std::function<std::optional<QString>(const kv::archive::TableLayout&)>;
 using TableSnapshot = std::map<QString, std::vector<QString>>;
 TableSnapshot SnapshotTables(CDynaDatabase& db, const SnapshotFilter& where = {});
+
+// Checks that `question` names every row of `before` that `after` lacks, in
+// the registry's words: a well's own header as "its ...", the table of logs
+// as "the log <log>", a row of a log's layout as "the layout of the log
+// <log>", any other table's rows by their count. `where` names the case in a
+// failure. How many tables lost rows.
+int ExpectLossesNamed(const TableSnapshot& before, const TableSnapshot& after, const QString& question,
+                      const QString& log, const std::string& where);
 
 // The rows of a snapshot as reading them back from an archive gives them:
 // the empty values the reading rules fill in, filled.
