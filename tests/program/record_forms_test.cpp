@@ -13,6 +13,7 @@
 #include "common/dialog_registry.h"
 #include "forms/generic3_button_dlg.h"
 #include "forms/record_protocol.h"
+#include "forms/well_dlg.h"
 #include "layers/core_records/core_record_dialogs.h"
 #include "logview/pane_view.h"
 #include "platform/db_error.h"
@@ -21,7 +22,10 @@
 #include "support/schema/archive_seed.h"
 #include "../app/reloads_settled.h"
 
+#include <QComboBox>
+#include <QRegularExpression>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,6 +52,28 @@ protected:
             }
         return clicks;
     }
+    // A field's text, whatever kind of box shows it.
+    static QString FieldText(const QWidget* field) {
+        if (auto* e = qobject_cast<const QLineEdit*>(field))
+            return e->text();
+        if (auto* e = qobject_cast<const QPlainTextEdit*>(field))
+            return e->toPlainText();
+        if (auto* e = qobject_cast<const QComboBox*>(field))
+            return e->currentText();
+        return {};
+    }
+    // A shown box the user may type `length` characters into.
+    static bool TakesText(const QWidget* field, int length) {
+        if (!field || !field->isVisible() || !field->isEnabled())
+            return false;
+        if (auto* combo = qobject_cast<const QComboBox*>(field))
+            field = combo->lineEdit();
+        if (auto* e = qobject_cast<const QLineEdit*>(field))
+            return !e->isReadOnly() && e->maxLength() >= length;
+        if (auto* e = qobject_cast<const QPlainTextEdit*>(field))
+            return !e->isReadOnly();
+        return false;
+    }
     // The form's own way out, as the user takes it.
     static void Leave(QWidget* form) {
         for (const char* name : {"Exit", "Close", "Cancel"})
@@ -63,6 +89,63 @@ protected:
         for (const kvtest::ShownBox& b : ui_->boxes)
             out << b.text;
         return out;
+    }
+    // Every record form of the dialog registry, made as the program makes it
+    // on the open log's well (the context its use names, each key its own
+    // form); `visit` gets its window, while it runs when it is modal. Each
+    // form is then left with No to any question.
+    void ForEachRecordForm(const std::function<void(QWidget*, const QString&)>& visit) {
+        QString running;
+        kv::setModalDriver([&](QDialog& d) {
+            if (auto* shortcuts = dynamic_cast<CGeneric3ButtonDlg*>(&d)) {
+                shortcuts->endDialog(4); // Cancel: the form stays on the record
+                return;
+            }
+            if (kv::RecordFormIn(&d) && d.isVisible())
+                visit(&d, running + " (modal " + kvtest::ClassName(d) + ")");
+            ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
+            if (auto* w = dynamic_cast<kv::ModalWindow*>(&d); w && !w->isEnded())
+                w->endDialog(kv::IdCancel);
+            else if (d.isVisible())
+                d.reject();
+        });
+        for (const auto& [name, use] : kv::RegisteredRecordForms()) {
+            for (const QString& key : use.keys) {
+                if (!doc_)
+                    return;
+                running = key.isEmpty() ? name : name + " (" + key + ")";
+                kv::DialogArgs args;
+                args.parent = main_;
+                args.db = doc_->GetDatabase();
+                args.uwi = doc_->GetUwi();
+                args.key = key;
+                std::unique_ptr<IWellDlgLog> services;
+                switch (use.context) {
+                case kv::DialogContext::Nothing:
+                    break;
+                case kv::DialogContext::OpenLog:
+                    args.context = doc_;
+                    args.in = CNumberText();
+                    break;
+                case kv::DialogContext::WellDialogLog:
+                    services = MakeWellDlgLog(*doc_);
+                    args.context = services.get();
+                    args.in = static_cast<CKelvaneDoc*>(doc_);
+                    break;
+                }
+                const std::set<QWidget*> open = TopLevels();
+                kv::OpenRegisteredDialog(name, args);
+                QCoreApplication::processEvents();
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->isVisible() && !open.count(w) && kv::RecordFormIn(w)) {
+                        visit(w, running);
+                        ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
+                        if (w->isVisible())
+                            Leave(w);
+                    }
+                CloseTools();
+            }
+        }
     }
     QString Stored() {
         QString all;
@@ -106,38 +189,9 @@ TEST_F(RecordForms, BrowsedWithTheMouseTheyAskNothingAndStoreNothing) {
         EXPECT_TRUE(!guard || !guard->isVisible()) << "the Exit kept the form";
         browsed << what;
     };
-    std::string running;
-    kv::setModalDriver([&](QDialog& d) {
-        if (kv::RecordFormIn(&d) && d.isVisible())
-            browseAndLeave(&d, QString::fromStdString(running) + " (modal " + kvtest::ClassName(d) + ")");
-        if (auto* w = dynamic_cast<kv::ModalWindow*>(&d); w && !w->isEnded())
-            w->endDialog(kv::IdCancel);
-        else if (d.isVisible())
-            d.reject();
-    });
-    for (const kv::commands::CommandRow& row : kv::commands::CommandTable()) {
-        const QString menu = row.menu ? QString::fromUtf8(row.menu) : QString();
-        if (!row.id || !(row.menus & kv::commands::kMenu4) || !(menu.startsWith("&Reports") || menu.startsWith("&Data")))
-            continue;
-        if (!doc_ || !main_->queryCommand(row.id).enabled())
-            continue;
-        running = std::to_string(row.id) + " " + kv::commands::CommandName(row.id).toStdString();
-        const std::set<QWidget*> open = TopLevels();
-        main_->executeCommand(row.id);
-        QCoreApplication::processEvents();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && !open.count(w) && kv::RecordFormIn(w))
-                browseAndLeave(w, QString::fromStdString(running));
-        CloseTools();
-    }
-    // The curve descriptions from the dialog registry.
-    running = "the Curves dialog";
-    kv::DialogArgs args;
-    args.db = doc_->GetDatabase();
-    args.uwi = "W1";
-    kv::OpenRegisteredDialog(kv::dialogs::kCurves, args);
-    EXPECT_TRUE(browsed.join('\n').contains("Curves dialog")) << browsed.join('\n').toStdString();
-    EXPECT_TRUE(browsed.join('\n').contains("6036")) << "the Formation form was not browsed";
+    ForEachRecordForm(browseAndLeave);
+    EXPECT_TRUE(browsed.join('\n').contains(kv::dialogs::kCurves)) << browsed.join('\n').toStdString();
+    EXPECT_TRUE(browsed.join('\n').contains(kv::dialogs::kFormation)) << "the Formation form was not browsed";
     EXPECT_EQ(Stored(), before);
 }
 
@@ -159,6 +213,25 @@ TEST_F(RecordForms, AColleaguesRenameAndRowBeforeLeaveEachFormOnItsRowAndNewAdds
         } catch (const kv::DbError&) {
             // a key that allows one row per well
         }
+    // Rows the forms' own filters look for: plugs of the group the form
+    // opens on, a survey prognosis beside the survey, a core and a sample
+    // description of their own depths.
+    db_->execute("UPDATE KV_CORE_PLUG_DATA SET GROUP_ID = '1'");
+    for (const kv::archive::TableLayout& l : kv::archive::AllLayouts())
+        if (l.table == QLatin1String("KV_DIRECTIONAL_SURVEY")) {
+            QStringList columns, values;
+            for (const kv::archive::LayoutColumn& c : l.columns) {
+                columns << c.name;
+                values << (c.name == QLatin1String("ID")          ? QStringLiteral("'Prognosed'")
+                           : c.name == QLatin1String("PROGNOSIS") ? QStringLiteral("'y'")
+                                                                   : c.name);
+            }
+            db_->execute(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY (%1) SELECT %2 FROM KV_DIRECTIONAL_SURVEY")
+                             .arg(columns.join(u','), values.join(u',')));
+        }
+    db_->execute("INSERT INTO KV_GEOLOGY_DESC_TEXT (UWI, TOP_DEPTH, BASE_DEPTH, HEADING, ROCK_PCT, DESC_TYPE, TEXT) "
+                 "VALUES ('W1', 1000, 1002, 'Cored sandstone', 100, 'C', 'fine grained'), "
+                 "('W1', 1004, 1006, 'Sandstone cuttings', 100, NULL, 'medium grained')");
     std::unique_ptr<CDynaDatabase> colleague = db_.openSecondConnection();
     const QString rowId = db_->rowIdColumn();
     QStringList checked, left; // the forms checked, and those left with why
@@ -167,21 +240,24 @@ TEST_F(RecordForms, AColleaguesRenameAndRowBeforeLeaveEachFormOnItsRowAndNewAdds
         CRecordProtocol* form = kv::RecordFormIn(window);
         auto* dlg = dynamic_cast<kv::Dialog*>(form);
         CExtRecordset* rs = form ? form->OnGetRecordset() : nullptr;
-        if (!dlg || !rs || !rs->IsOpen() || form->m_nEditState != CRecordProtocol::StateEditing || !rs->rowIdentity()) {
+        QPushButton* save = dlg ? Button(window, "Save") : nullptr;
+        // A form that only shows its rows (to pick one from) has none in edit.
+        const bool readsOnly = !save || !save->isEnabled();
+        if (!dlg || !rs || !rs->IsOpen() || rs->IsEOF() || (!readsOnly && !rs->rowIdentity()) ||
+            (!readsOnly && form->m_nEditState != CRecordProtocol::StateEditing)) {
             left << what + QStringLiteral(" (no stored row in edit: %1 %2)").arg(form ? form->m_nEditState : -1).arg(rs && rs->IsOpen());
             return;
         }
-        // A text field the user can type eight letters into.
+        // A text field the user can type eight letters into (or that shows them).
         int field = -1;
-        QLineEdit* edit = nullptr;
+        QWidget* edit = nullptr;
         for (int i = 0; i < rs->GetFieldCount() && !edit; ++i) {
             const int type = rs->columnInfo(i).sqlType;
             if (type != 1 && type != 12 && type != -1 && type != -8 && type != -9 && type != -10)
                 continue;
             const int control = dlg->controlOf(rs->fieldMember(i));
-            auto* e = control >= 0 ? qobject_cast<QLineEdit*>(dlg->item(control)) : nullptr;
-            if (e && e->isVisible() && e->isEnabled() && !e->isReadOnly() && e->maxLength() >= 8 &&
-                !e->text().isEmpty()) {
+            QWidget* e = control >= 0 ? dlg->item(control) : nullptr;
+            if ((readsOnly ? e && e->isVisible() : TakesText(e, 8)) && !FieldText(e).isEmpty()) {
                 field = i;
                 edit = e;
             }
@@ -190,9 +266,23 @@ TEST_F(RecordForms, AColleaguesRenameAndRowBeforeLeaveEachFormOnItsRowAndNewAdds
             left << what + " (no field)";
             return;
         }
-        const long long id = rs->rowIdentity();
         const kv::DbEngine engine = db_->engine();
-        const QString table = kv::sqlName(rs->tableName(), engine);
+        // (A set that only reads names no table of its own: its class does.)
+        QString tableName = rs->tableName();
+        for (const kv::archive::TableLayout& l : kv::archive::AllLayouts())
+            if (tableName.isEmpty() && l.className == QString::fromStdString(typeid(*rs).name()).remove(QRegularExpression("^[0-9]+")))
+                tableName = l.table;
+        const QString table = kv::sqlName(tableName, engine);
+        // A form that only shows rows holds no identity: its row is the one
+        // whose field holds what the form shows.
+        const long long id = rs->rowIdentity() ? rs->rowIdentity()
+                                               : db_->selectTexts(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                                                      .arg(rowId, table,
+                                                                           kv::sqlName(rs->columnInfo(field).name, engine)),
+                                                                  {FieldText(edit)})
+                                                     .at(0)
+                                                     .at(0)
+                                                     .toLongLong();
         const QString column = kv::sqlName(rs->columnInfo(field).name, engine);
         QString label = dlg->fieldCaption(dlg->controlOf(rs->fieldMember(field)));
         if (label.isEmpty())
@@ -220,6 +310,17 @@ TEST_F(RecordForms, AColleaguesRenameAndRowBeforeLeaveEachFormOnItsRowAndNewAdds
             // a key the copy repeats: the rename alone moves the row
         }
         const auto theirs = rows();
+        if (readsOnly) {
+            // Shown again, the form stays on the row it showed and writes nothing.
+            QPushButton* reshow = Button(window, "Undo");
+            ASSERT_TRUE(reshow && reshow->isEnabled()) << "no way to show the row again";
+            QTest::mouseClick(reshow, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            EXPECT_NE(FieldText(edit), "0 Their") << "the form moved to the row inserted before it";
+            EXPECT_EQ(rows(), theirs) << "showing wrote";
+            checked << what + " (reads only)";
+            return;
+        }
 
         ui_->boxes.clear();
         ui_->answers.clear();
@@ -247,7 +348,7 @@ TEST_F(RecordForms, AColleaguesRenameAndRowBeforeLeaveEachFormOnItsRowAndNewAdds
             << asked.front().toStdString();
         EXPECT_EQ(rows(), theirs) << "No wrote";
         EXPECT_EQ(rs->rowIdentity(), id) << "No shows another row";
-        EXPECT_EQ(edit->text(), "Their 1");
+        EXPECT_EQ(FieldText(edit), "Their 1");
 
         kvtest::TypeInto(edit, "Mine 2");
         QTest::mouseClick(Button(window, "Save"), Qt::LeftButton);
@@ -265,8 +366,10 @@ TEST_F(RecordForms, AColleaguesRenameAndRowBeforeLeaveEachFormOnItsRowAndNewAdds
             if (e->isVisible() && e->isEnabled() && !e->isReadOnly())
                 shown.emplace_back(e, e->text());
         QPushButton* add = Button(window, "New");
-        if (!add || !add->isEnabled())
+        if (!add || !add->isEnabled()) {
+            left << what + " (no New)";
             return;
+        }
         QTest::mouseClick(add, Qt::LeftButton);
         QCoreApplication::processEvents();
         for (const auto& [e, text] : shown)
@@ -285,44 +388,8 @@ TEST_F(RecordForms, AColleaguesRenameAndRowBeforeLeaveEachFormOnItsRowAndNewAdds
         ui_->whileShown = nullptr;
         checked << what;
     };
-    std::string running;
-    kv::setModalDriver([&](QDialog& d) {
-        if (auto* shortcuts = dynamic_cast<CGeneric3ButtonDlg*>(&d)) {
-            shortcuts->endDialog(4); // Cancel: the form stays on the record
-            return;
-        }
-        if (kv::RecordFormIn(&d) && d.isVisible())
-            check(&d, QString::fromStdString(running) + " (modal " + kvtest::ClassName(d) + ")");
-        ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
-        if (auto* w = dynamic_cast<kv::ModalWindow*>(&d); w && !w->isEnded())
-            w->endDialog(kv::IdCancel);
-        else if (d.isVisible())
-            d.reject();
-    });
-    for (const kv::commands::CommandRow& row : kv::commands::CommandTable()) {
-        const QString menu = row.menu ? QString::fromUtf8(row.menu) : QString();
-        if (!row.id || !(row.menus & kv::commands::kMenu4) || !(menu.startsWith("&Reports") || menu.startsWith("&Data")))
-            continue;
-        if (!doc_ || !main_->queryCommand(row.id).enabled())
-            continue;
-        running = std::to_string(row.id) + " " + kv::commands::CommandName(row.id).toStdString();
-        const std::set<QWidget*> open = TopLevels();
-        main_->executeCommand(row.id);
-        QCoreApplication::processEvents();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && !open.count(w) && kv::RecordFormIn(w)) {
-                check(w, QString::fromStdString(running));
-                ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
-                Leave(w);
-            }
-        CloseTools();
-    }
-    running = "the Curves dialog";
-    kv::DialogArgs args;
-    args.db = doc_->GetDatabase();
-    args.uwi = "W1";
-    kv::OpenRegisteredDialog(kv::dialogs::kCurves, args);
-    EXPECT_TRUE(checked.join('\n').contains("6036")) << "the Formation form was not checked: " << checked.join('\n').toStdString() << "\n--\n" << left.join('\n').toStdString();
+    ForEachRecordForm(check);
+    EXPECT_EQ(left, QStringList()) << left.join('\n').toStdString() << "\nchecked:\n" << checked.join('\n').toStdString();
     RecordProperty("checked", checked.join(" ; ").toStdString());
     RecordProperty("left", left.join(" ; ").toStdString());
 }
@@ -533,31 +600,7 @@ TEST_F(RecordForms, ATypedValueComesBackAsTypedOrTheSaveSaysSo) {
             Leave(dialog);
         QCoreApplication::processEvents();
     };
-    std::string running;
-    kv::setModalDriver([&](QDialog& d) {
-        if (kv::RecordFormIn(&d) && d.isVisible())
-            tryFields(&d, QString::fromStdString(running) + " (modal)");
-        if (auto* w = dynamic_cast<kv::ModalWindow*>(&d); w && !w->isEnded())
-            w->endDialog(kv::IdCancel);
-        else if (d.isVisible())
-            d.reject();
-    });
-    for (const kv::commands::CommandRow& row : kv::commands::CommandTable()) {
-        const QString menu = row.menu ? QString::fromUtf8(row.menu) : QString();
-        if (!row.id || !(row.menus & kv::commands::kMenu4) || !(menu.startsWith("&Reports") || menu.startsWith("&Data")))
-            continue;
-        if (!doc_ || !main_->queryCommand(row.id).enabled())
-            continue;
-        running = std::to_string(row.id) + " " + kv::commands::CommandName(row.id).toStdString();
-        const std::set<QWidget*> open = TopLevels();
-        main_->executeCommand(row.id);
-        QCoreApplication::processEvents();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && !open.count(w) && kv::RecordFormIn(w))
-                tryFields(w, QString::fromStdString(running));
-        ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
-        CloseTools();
-    }
+    ForEachRecordForm(tryFields);
     EXPECT_TRUE(tried.join('\n').contains("Bit")) << "the bit form was not reached";
     EXPECT_EQ(silent, QStringList()) << silent.join('\n').toStdString();
 }

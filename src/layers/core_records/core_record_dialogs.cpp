@@ -49,7 +49,7 @@ void InstallCoreRecordDialogs() {
             dlg.m_StartDepth = EmptyNumber(2);
         dlg.m_strGroup = a.key.isEmpty() ? QStringLiteral("1") : a.key;
         return dlg.doModal();
-    });
+    }, kv::RecordFormUse{});
     kv::RegisterDialogMaker(kv::dialogs::kCorePermeability, [](kv::DialogArgs& a) {
         CCorePermeabilityDlg dlg(a.parent);
         Bind(dlg, a);
@@ -63,7 +63,7 @@ void InstallCoreRecordDialogs() {
         const int r = dlg.doModal();
         a.out = dlg.m_bSaved;
         return r;
-    });
+    }, kv::RecordFormUse{kv::DialogContext::OpenLog, {QStringLiteral("1")}});
     kv::RegisterDialogMaker(kv::dialogs::kSidewallCores, [](kv::DialogArgs& a) {
         CSideWallCoreDlg dlg(a.parent);
         Bind(dlg, a);
