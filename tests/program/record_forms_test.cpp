@@ -539,61 +539,143 @@ TEST_F(RecordForms, ARebuildThatWaitedKeepsTheToolTheUserHolds) {
     EXPECT_FALSE(pane) << "the rebuild that waited never ran";
 }
 
-// The record forms the Reports and Data menus open, modeless or modal: every
-// field of a new record typed "1-1-7", a field the save refuses for it given
-// a plain number, until the save writes. Each other field comes back as
-// typed, or the save says how it is stored: none is cut to a leading number
-// without a word. (Forms whose save wants more than numbers are left out.)
+// Every record form of the dialog registry, modeless or modal: every field of
+// a new record typed "1-1-7"; a field the save refuses for it is typed what it
+// takes (a number with more decimals than most keep, a date, a code, an entry
+// of its list) until the save writes. Each field then shows what was typed,
+// each number column holds the number typed, or the save says how it is
+// stored: none is cut to a leading number or rounded without a word.
 TEST_F(RecordForms, ATypedValueComesBackAsTypedOrTheSaveSaysSo) {
     OpenLog({3});
-    QStringList tried, silent;
+    const QString rowId = db_->rowIdColumn();
+    QStringList tried, unsaved, silent;
+    std::map<QString, int> readBack; // the values read back from the table, by form
     const auto tryFields = [&](QWidget* window, const QString& what) {
         CRecordProtocol* form = kv::RecordFormIn(window);
         auto* dialog = form ? dynamic_cast<kv::Dialog*>(form) : nullptr;
         QPushButton* save = dialog ? Button(dialog, "Save") : nullptr;
-        if (!dialog || !save)
-            return;
+        if (!dialog || !save || !save->isEnabled())
+            return; // a form that only shows rows
         if (QPushButton* add = Button(dialog, "New"); add && add->isEnabled())
             QTest::mouseClick(add, Qt::LeftButton);
         QCoreApplication::processEvents();
-        // Every field typed "1-1-7"; a field the save refuses for it takes a
-        // plain number instead, until the save writes.
+        // The fields of the record (not the form's tools beside them).
+        CExtRecordset* rs = form->OnGetRecordset();
+        std::map<QWidget*, int> ofRecord; // with the column's type
+        for (int i = 0; rs && i < rs->GetFieldCount(); ++i)
+            if (const int control = dialog->controlOf(rs->fieldMember(i)); control >= 0)
+                ofRecord[dialog->item(control)] = rs->columnInfo(i).sqlType;
+        // A date is shown back in the date format, whatever form it was typed in.
+        const auto isDate = [&](QWidget* field) {
+            const int t = ofRecord.count(field) ? ofRecord.at(field) : 0;
+            return t == 9 || t == 10 || t == 11 || (t >= 91 && t <= 93);
+        };
+        // Each field typed and left with Tab, as the user goes on. A field
+        // then holds what was typed into it, or what the form filled in as
+        // another field was typed (a TVD from the MD): what the user sees.
         std::vector<QPointer<QLineEdit>> fields;
+        std::map<QWidget*, QString> expected;
+        const auto typeAndLeave = [&](QWidget* box, const QString& text) {
+            std::map<QWidget*, QString> before;
+            for (const QPointer<QLineEdit>& f : fields)
+                if (f)
+                    before[f] = f->text();
+            kvtest::TypeInto(box, text);
+            QWidget* typedIn = box;
+            if (auto* combo = qobject_cast<QComboBox*>(box); combo && combo->lineEdit())
+                typedIn = combo->lineEdit();
+            // What the keys made (a field may take fewer characters).
+            const QString keyed = qobject_cast<QLineEdit*>(typedIn) ? qobject_cast<QLineEdit*>(typedIn)->text() : text;
+            QTest::keyClick(typedIn, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            for (const QPointer<QLineEdit>& f : fields)
+                if (f && f != typedIn && f->text() != before[f])
+                    expected[f] = f->text();
+            expected[typedIn] = keyed;
+        };
         for (QLineEdit* field : dialog->findChildren<QLineEdit*>())
-            if (field->isVisible() && field->isEnabled() && !field->isReadOnly() &&
-                !qobject_cast<QComboBox*>(field->parent())) {
-                kvtest::TypeInto(field, "1-1-7");
-                if (field->text() == "1-1-7")
-                    fields.emplace_back(field);
+            if (field->isVisible() && field->isEnabled() && !field->isReadOnly() && ofRecord.count(field)) {
+                fields.emplace_back(field);
+                typeAndLeave(field, "1-1-7");
             }
+        // What a refused field is typed next, in turn.
+        static const QStringList kTakes = {"12.3456789", "2", "2010-01-01", "2010-01-01 10:00", "A1"};
+        std::map<QWidget*, int> turns;
         bool saved = false;
         QStringList said;
-        std::set<QLineEdit*> numbers; // the fields that took a number instead
-        for (int round = 0; round < 40 && !saved && save && save->isEnabled(); ++round) {
+        for (int round = 0; round < 60 && !saved && save->isEnabled(); ++round) {
             ui_->boxes.clear();
             ui_->answers = {kv::IdYes, kv::IdOk, kv::IdOk, kv::IdOk};
-            const int before = dialog->failedControl();
+            const unsigned long long writes = db_->writeSerial();
             QTest::mouseClick(save, Qt::LeftButton);
             QCoreApplication::processEvents();
             said.clear();
             for (const kvtest::ShownBox& b : ui_->boxes)
                 said << b.text;
-            saved = said.join('\n').contains("saved") && !said.join('\n').contains("Data Error");
+            const bool refusedAll = said.join('\n').contains("Data error") || said.join('\n').contains("Data Error");
+            saved = db_->writeSerial() != writes && !refusedAll;
             if (saved)
                 break;
             QWidget* refused = dialog->failedControl() ? dialog->item(dialog->failedControl()) : nullptr;
-            auto* line = qobject_cast<QLineEdit*>(refused);
-            if (!line || (dialog->failedControl() == before && line->text() == "1"))
-                break; // refused for something else than the text: nothing to learn here
-            kvtest::TypeInto(line, line->text() == "1-1-7" ? "1" : "2");
-            numbers.insert(line);
+            int& turn = turns[refused];
+            auto* combo = qobject_cast<QComboBox*>(refused);
+            if (combo && turn < combo->count()) {
+                // The next entry of its list, as the user steps to it.
+                combo->setFocus();
+                QTest::keyClick(combo, Qt::Key_Down);
+                ++turn;
+            } else if (combo && combo->isEditable() && turn - combo->count() < kTakes.size()) {
+                typeAndLeave(combo, kTakes.at(turn++ - combo->count()));
+            } else if (auto* line = qobject_cast<QLineEdit*>(refused); line && turn < kTakes.size()) {
+                typeAndLeave(line, kTakes.at(turn++));
+            } else {
+                break; // refused for something no typing mends
+            }
         }
-        if (saved) {
+        if (!saved) {
+            unsaved << what + " {" + said.join(" | ") + "}";
+        } else {
             tried << what;
+            const bool explained = said.join('\n').contains("Stored otherwise than typed");
+            // The form shows the row saved, or has gone on to a new one.
+            const QString table = rs ? rs->tableName() : QString();
+            long long id = rs && rs->IsOpen() ? rs->rowIdentity() : 0;
+            const bool showsSaved = id != 0;
+            if (!id && !table.isEmpty())
+                id = db_->selectTexts(QStringLiteral("SELECT MAX(%1) FROM %2").arg(rowId, kv::sqlName(table, db_->engine())))
+                         .at(0)
+                         .at(0)
+                         .toLongLong();
             for (const QPointer<QLineEdit>& field : fields)
-                if (field && !numbers.count(field) && field->text() != "1-1-7" &&
-                    !said.join('\n').contains("Stored otherwise than typed"))
-                    silent << what + ": \"1-1-7\" came back as \"" + field->text() + "\" {" + said.join(" | ") + "}";
+            for (const QPointer<QLineEdit>& field : fields)
+                if (showsSaved && field && !isDate(field) && field->text() != expected[field] && !explained)
+                    silent << what + ": \"" + expected[field] + "\" came back as \"" + field->text() + "\" {" +
+                                  said.join(" | ") + "}";
+            // What is stored: each value as typed into its field.
+            for (int i = 0; id && !table.isEmpty() && i < rs->GetFieldCount(); ++i) {
+                const int control = dialog->controlOf(rs->fieldMember(i));
+                auto* field = control >= 0 ? qobject_cast<QLineEdit*>(dialog->item(control)) : nullptr;
+                if (!field || std::find(fields.begin(), fields.end(), field) == fields.end())
+                    continue;
+                if (isDate(field))
+                    continue;
+                const QString typedText = expected[field];
+                bool number = false;
+                const double typed = typedText.toDouble(&number);
+                const auto stored = db_->selectTexts(
+                    QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                        .arg(kv::sqlName(rs->columnInfo(i).name, db_->engine()), kv::sqlName(table, db_->engine()), rowId),
+                    {QVariant(qlonglong(id))});
+                const QString storedText = stored.empty() ? QString() : stored.at(0).at(0);
+                bool isNumber = false;
+                const double value = storedText.toDouble(&isNumber);
+                const bool same = number && isNumber ? std::abs(value - typed) <= 1e-9 * std::max(1.0, std::abs(typed))
+                                                     : storedText == typedText;
+                ++readBack[what];
+                if (!same && !explained)
+                    silent << what + ": " + rs->columnInfo(i).name + " typed \"" + typedText + "\" is stored as \"" +
+                                  storedText + "\"";
+            }
         }
         ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
         if (dialog->isVisible())
@@ -601,8 +683,11 @@ TEST_F(RecordForms, ATypedValueComesBackAsTypedOrTheSaveSaysSo) {
         QCoreApplication::processEvents();
     };
     ForEachRecordForm(tryFields);
-    EXPECT_TRUE(tried.join('\n').contains("Bit")) << "the bit form was not reached";
+    EXPECT_TRUE(tried.join('\n').contains(kv::dialogs::kBitRecords)) << "the bit form was not reached";
+    EXPECT_EQ(unsaved, QStringList()) << unsaved.join('\n').toStdString();
     EXPECT_EQ(silent, QStringList()) << silent.join('\n').toStdString();
+    for (const QString& form : tried)
+        EXPECT_GT(readBack[form], 0) << form.toStdString() << ": nothing typed was read back from its table";
 }
 
 } // namespace
