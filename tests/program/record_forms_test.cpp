@@ -214,9 +214,10 @@ TEST_F(RecordForms, AColleaguesRenameAndRowBeforeLeaveEachFormOnItsRowAndNewAdds
             // a key that allows one row per well
         }
     // Rows the forms' own filters look for: plugs of the group the form
-    // opens on, a survey prognosis beside the survey, a core and a sample
-    // description of their own depths.
+    // opens on, a date format of the list, a survey prognosis beside the
+    // survey, a core and a sample description of their own depths.
     db_->execute("UPDATE KV_CORE_PLUG_DATA SET GROUP_ID = '1'");
+    db_->execute("UPDATE KV_DRILLING_SCHEDULE SET DISPLAY_FORMAT = 'MM/DD/YYYY'");
     for (const kv::archive::TableLayout& l : kv::archive::AllLayouts())
         if (l.table == QLatin1String("KV_DIRECTIONAL_SURVEY")) {
             QStringList columns, values;
@@ -262,10 +263,32 @@ TEST_F(RecordForms, AColleaguesRenameAndRowBeforeLeaveEachFormOnItsRowAndNewAdds
                 edit = e;
             }
         }
+        // A form of numbers only: a number field (its last, the first is
+        // mostly a depth the others hang on), typed numbers.
+        bool numeric = false;
+        for (int i = rs->GetFieldCount() - 1; i >= 0 && !edit && !readsOnly; --i) {
+            const int type = rs->columnInfo(i).sqlType;
+            if (type != 2 && type != 3 && type != 4 && type != 5 && type != 6 && type != 7 && type != 8 && type != -5)
+                continue;
+            const int control = dlg->controlOf(rs->fieldMember(i));
+            QWidget* e = control >= 0 ? dlg->item(control) : nullptr;
+            if (TakesText(e, 8) && !FieldText(e).isEmpty()) {
+                field = i;
+                edit = e;
+                numeric = true;
+            }
+        }
         if (!edit) {
             left << what + " (no field)";
             return;
         }
+        // Their value, their copy's (sorting first), mine twice, a new record's.
+        const QStringList values = numeric ? QStringList{"1.25", "0.5", "1.5", "1.75", "2.25"}
+                                           : QStringList{"Their 1", "0 Their", "Mine 1", "Mine 2", "New 1"};
+        const auto literal = [&](const QString& v) { return numeric ? v : kv::sqlQuote(v); };
+        const auto same = [&](const QString& shown, const QString& v) {
+            return numeric ? std::abs(shown.toDouble() - v.toDouble()) < 1e-9 : shown == v;
+        };
         const kv::DbEngine engine = db_->engine();
         // (A set that only reads names no table of its own: its class does.)
         QString tableName = rs->tableName();
@@ -295,13 +318,13 @@ TEST_F(RecordForms, AColleaguesRenameAndRowBeforeLeaveEachFormOnItsRowAndNewAdds
                                     {QVariant(qlonglong(id))});
         };
         // Their rename, and a copy of the row that sorts before it.
-        colleague->execute(QStringLiteral("UPDATE %1 SET %2 = 'Their 1' WHERE %3 = ?").arg(table, column, rowId),
+        colleague->execute(QStringLiteral("UPDATE %1 SET %2 = %4 WHERE %3 = ?").arg(table, column, rowId, literal(values[0])),
                            {QVariant(qlonglong(id))});
         QStringList columns;
         for (int i = 0; i < rs->GetFieldCount(); ++i)
             columns << kv::sqlName(rs->columnInfo(i).name, engine);
         QStringList copied = columns;
-        copied[field] = QStringLiteral("'0 Their'");
+        copied[field] = literal(values[1]);
         try {
             colleague->execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 = ?")
                                    .arg(table, columns.join(u','), copied.join(u','), rowId),
@@ -316,7 +339,7 @@ TEST_F(RecordForms, AColleaguesRenameAndRowBeforeLeaveEachFormOnItsRowAndNewAdds
             ASSERT_TRUE(reshow && reshow->isEnabled()) << "no way to show the row again";
             QTest::mouseClick(reshow, Qt::LeftButton);
             QCoreApplication::processEvents();
-            EXPECT_NE(FieldText(edit), "0 Their") << "the form moved to the row inserted before it";
+            EXPECT_FALSE(same(FieldText(edit), values[1])) << "the form moved to the row inserted before it";
             EXPECT_EQ(rows(), theirs) << "showing wrote";
             checked << what + " (reads only)";
             return;
@@ -328,7 +351,7 @@ TEST_F(RecordForms, AColleaguesRenameAndRowBeforeLeaveEachFormOnItsRowAndNewAdds
             if (b.text.startsWith("Another user has changed"))
                 ui_->answers.push_front(kv::IdNo);
         };
-        kvtest::TypeInto(edit, "Mine 1");
+        kvtest::TypeInto(edit, values[2]);
         QTest::mouseClick(Button(window, "Save"), Qt::LeftButton);
         QCoreApplication::processEvents();
         QStringList asked;
@@ -344,13 +367,13 @@ TEST_F(RecordForms, AColleaguesRenameAndRowBeforeLeaveEachFormOnItsRowAndNewAdds
             return;
         }
         ASSERT_EQ(asked.size(), 1) << Questions().join(" | ").toStdString();
-        EXPECT_TRUE(asked.front().contains(QStringLiteral("Stored now:\n%1:\tTheir 1").arg(label)))
+        EXPECT_TRUE(asked.front().contains(QStringLiteral("Stored now:\n%1:\t%2").arg(label, values[0])))
             << asked.front().toStdString();
         EXPECT_EQ(rows(), theirs) << "No wrote";
         EXPECT_EQ(rs->rowIdentity(), id) << "No shows another row";
-        EXPECT_EQ(FieldText(edit), "Their 1");
+        EXPECT_TRUE(same(FieldText(edit), values[0])) << FieldText(edit).toStdString();
 
-        kvtest::TypeInto(edit, "Mine 2");
+        kvtest::TypeInto(edit, values[3]);
         QTest::mouseClick(Button(window, "Save"), Qt::LeftButton);
         QCoreApplication::processEvents();
         const auto mine = rows();
@@ -358,7 +381,7 @@ TEST_F(RecordForms, AColleaguesRenameAndRowBeforeLeaveEachFormOnItsRowAndNewAdds
         for (size_t r = 0; r < mine.size(); ++r)
             if (mine[r].at(0).toLongLong() != id)
                 EXPECT_EQ(mine[r], theirs[r]) << "Save wrote another row";
-        EXPECT_EQ(stored(), (std::vector<QStringList>{{"Mine 2"}}));
+        EXPECT_TRUE(same(stored().at(0).at(0), values[3])) << stored().at(0).at(0).toStdString();
 
         // New, the fields filled as the row shows them, the field typed anew.
         std::vector<std::pair<QLineEdit*, QString>> shown;
@@ -375,11 +398,11 @@ TEST_F(RecordForms, AColleaguesRenameAndRowBeforeLeaveEachFormOnItsRowAndNewAdds
         for (const auto& [e, text] : shown)
             if (e && e->isVisible() && e->isEnabled() && e->text().isEmpty() && !text.isEmpty())
                 e->setText(text); // seeded texts hold letters no key types
-        kvtest::TypeInto(edit, "New 1");
+        kvtest::TypeInto(edit, values[4]);
         ui_->boxes.clear();
         QTest::mouseClick(Button(window, "Save"), Qt::LeftButton);
         QCoreApplication::processEvents();
-        EXPECT_EQ(stored(), (std::vector<QStringList>{{"Mine 2"}})) << "New then Save wrote over the row shown";
+        EXPECT_TRUE(same(stored().at(0).at(0), values[3])) << "New then Save wrote over the row shown";
         const bool refused = std::any_of(ui_->boxes.begin(), ui_->boxes.end(), [](const kvtest::ShownBox& b) {
             return b.caption == "Database Error" || b.caption == "Data Error";
         });

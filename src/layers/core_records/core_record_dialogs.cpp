@@ -55,7 +55,7 @@ void InstallCoreRecordDialogs() {
         Bind(dlg, a);
         dlg.m_strStartDepth = EntryOf(a).GetText();
         return dlg.doModal();
-    });
+    }, kv::RecordFormUse{});
     kv::RegisterDialogMaker(kv::dialogs::kSidewallCoreRun, [](kv::DialogArgs& a) {
         CSideWallCoreRunDlg dlg(a.parent);
         Bind(dlg, a);
@@ -70,7 +70,7 @@ void InstallCoreRecordDialogs() {
         dlg.m_strRunNo = a.key;
         dlg.m_strStartDepth = EntryOf(a).GetText();
         return dlg.doModal();
-    });
+    }, kv::RecordFormUse{kv::DialogContext::OpenLog, {QStringLiteral("1")}});
     kv::RegisterDialogMaker(kv::dialogs::kCoreBoxes, [](kv::DialogArgs& a) {
         CCoreBoxDataDlg dlg(a.parent);
         Bind(dlg, a);
@@ -78,5 +78,5 @@ void InstallCoreRecordDialogs() {
         return dlg.doModal();
     });
     kv::RegisterDialogMaker(kv::dialogs::kCoreHeader, [](kv::DialogArgs& a) { return RunHeader(a, false); });
-    kv::RegisterDialogMaker(kv::dialogs::kCoreHeaderAlt, [](kv::DialogArgs& a) { return RunHeader(a, true); });
+    kv::RegisterDialogMaker(kv::dialogs::kCoreHeaderAlt, [](kv::DialogArgs& a) { return RunHeader(a, true); }, kv::RecordFormUse{});
 }

@@ -97,7 +97,7 @@ void InstallDrillingDialogs() {
         if (const CNumberText* e = entryOf(a); e && !e->IsNull())
             dlg.m_pSet->m_TOP_DEPTH = *e;
         return dlg.doModal();
-    });
+    }, kv::RecordFormUse{});
     kv::RegisterDialogMaker(kAbandonmentPlug, [](kv::DialogArgs& a) {
         CAbandonmentPlugDlg dlg(a.db, a.uwi, unitsOf(a), a.parent);
         if (const CNumberText* e = entryOf(a); e && !e->IsNull())

@@ -1629,7 +1629,7 @@ void InstallWellDataDialogs() {
         dlg.m_startDepth = CNumberText(startText(a));
         dlg.m_pSet->m_MEASURED_DEPTH = dlg.m_startDepth;
         return dlg.doModal();
-    });
+    }, kv::RecordFormUse{kv::DialogContext::OpenLog, {QStringLiteral("1")}});
     kv::RegisterDialogMaker(kWellTest, [](kv::DialogArgs& a) {
         CWellTestDlg dlg(docOf(a), a.db, a.uwi, unitsOf(a), a.parent);
         dlg.m_pSet->m_TOP_DEPTH = CNumberText(startText(a));
@@ -1655,5 +1655,5 @@ void InstallWellDataDialogs() {
         holdModeless(doc, dlg, 41, [doc] { doc->RedrawAllViews(); });
         a.out = static_cast<QWidget*>(dlg);
         return int(kv::IdOk);
-    });
+    }, kv::RecordFormUse{});
 }
