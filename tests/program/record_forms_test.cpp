@@ -101,8 +101,10 @@ protected:
                 shortcuts->endDialog(4); // Cancel: the form stays on the record
                 return;
             }
-            if (kv::RecordFormIn(&d) && d.isVisible())
+            if (kv::RecordFormIn(&d) && d.isVisible()) {
+                made_.insert(kvtest::ClassName(d));
                 visit(&d, running + " (modal " + kvtest::ClassName(d) + ")");
+            }
             ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
             if (auto* w = dynamic_cast<kv::ModalWindow*>(&d); w && !w->isEnded())
                 w->endDialog(kv::IdCancel);
@@ -138,6 +140,7 @@ protected:
                 QCoreApplication::processEvents();
                 for (QWidget* w : QApplication::topLevelWidgets())
                     if (w->isVisible() && !open.count(w) && kv::RecordFormIn(w)) {
+                        made_.insert(kvtest::ClassName(*w));
                         visit(w, running);
                         ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
                         if (w->isVisible())
@@ -146,6 +149,37 @@ protected:
                 CloseTools();
             }
         }
+    }
+    std::set<QString> made_; // the classes of the forms made from the registry
+
+    // The classes of the record forms the Reports and Data menus open on the
+    // log, each opened and closed.
+    std::set<QString> MenuRecordForms() {
+        std::set<QString> out;
+        kv::setModalDriver([&](QDialog& d) {
+            if (kv::RecordFormIn(&d))
+                out.insert(kvtest::ClassName(d));
+            if (auto* w = dynamic_cast<kv::ModalWindow*>(&d); w && !w->isEnded())
+                w->endDialog(kv::IdCancel);
+            else if (d.isVisible())
+                d.reject();
+        });
+        for (const kv::commands::CommandRow& row : kv::commands::CommandTable()) {
+            const QString menu = row.menu ? QString::fromUtf8(row.menu) : QString();
+            if (!row.id || !(row.menus & kv::commands::kMenu4) || !(menu.startsWith("&Reports") || menu.startsWith("&Data")))
+                continue;
+            if (!doc_ || !main_->queryCommand(row.id).enabled())
+                continue;
+            const std::set<QWidget*> open = TopLevels();
+            ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
+            main_->executeCommand(row.id);
+            QCoreApplication::processEvents();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && !open.count(w) && kv::RecordFormIn(w))
+                    out.insert(kvtest::ClassName(*w));
+            CloseTools();
+        }
+        return out;
     }
     QString Stored() {
         QString all;
@@ -190,6 +224,9 @@ TEST_F(RecordForms, BrowsedWithTheMouseTheyAskNothingAndStoreNothing) {
         browsed << what;
     };
     ForEachRecordForm(browseAndLeave);
+    // No form of the menus is missing from the registry's record forms.
+    for (const QString& form : MenuRecordForms())
+        EXPECT_TRUE(made_.count(form)) << form.toStdString() << " opens from the menus but is no record form of the registry";
     EXPECT_TRUE(browsed.join('\n').contains(kv::dialogs::kCurves)) << browsed.join('\n').toStdString();
     EXPECT_TRUE(browsed.join('\n').contains(kv::dialogs::kFormation)) << "the Formation form was not browsed";
     EXPECT_EQ(Stored(), before);
