@@ -30,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <typeinfo>
+
 namespace {
 
 class RecordForms : public kvtest::ContextMenus {
