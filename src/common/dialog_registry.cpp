@@ -11,9 +11,28 @@ std::map<QString, DialogMaker>& makers() {
     static std::map<QString, DialogMaker> m;
     return m;
 }
+std::map<QString, RecordFormUse>& recordForms() {
+    static std::map<QString, RecordFormUse> m;
+    return m;
+}
 } // namespace
 
+DialogMaker RegisterDialogMaker(const QString& name, DialogMaker maker, RecordFormUse form) {
+    const bool made = bool(maker);
+    DialogMaker previous = RegisterDialogMaker(name, std::move(maker));
+    if (made)
+        recordForms()[name] = std::move(form);
+    return previous;
+}
+
+std::map<QString, RecordFormUse> RegisteredRecordForms() {
+    return recordForms();
+}
+
 DialogMaker RegisterDialogMaker(const QString& name, DialogMaker maker) {
+    // A maker replaced (by a test's stand-in, say) is the same form.
+    if (!maker)
+        recordForms().erase(name);
     auto& m = makers();
     DialogMaker previous;
     if (auto it = m.find(name); it != m.end()) {

@@ -101,6 +101,19 @@ bool hasLetter(const QString& text) {
     return false;
 }
 
+// A text field takes no more typing than its save accepts (a shorter limit
+// the form set stays); text the program puts in is kept whole.
+void limitTyping(kv::Dialog& dlg, int id, int maxLength) {
+    QWidget* w = dlg.item(id);
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        w = combo->lineEdit();
+    if (!w || maxLength <= 0)
+        return;
+    const int set = w->property("kvLimit").toInt();
+    if (set <= 0 || set > maxLength)
+        dlg.limitText(id, maxLength);
+}
+
 void checkLength(CDataExchange* pDX, const QString& text, int maxLength) {
     if (text.size() > maxLength) {
         pDX->message(FieldExchangeMessage(IDS_PARSE_STRING_SIZE).arg(maxLength),
@@ -617,6 +630,7 @@ void DDX_FieldTextField(CDataExchange* pDX, int id, QString& value, CDynaRecords
     pDX->prepareEditControl(id);
     kv::Dialog& dlg = pDX->dialog();
     if (pDX->loading()) {
+        limitTyping(dlg, id, maxLength);
         dlg.setItemText(id, value);
         return;
     }
@@ -635,6 +649,7 @@ void DDX_FieldTextLimited(CDataExchange* pDX, int id, QString& value, CDynaRecor
     pDX->prepareEditControl(id);
     kv::Dialog& dlg = pDX->dialog();
     if (pDX->loading()) {
+        limitTyping(dlg, id, maxLength);
         const bool deleted = recordset && recordset->IsOpen() && recordset->IsDeleted();
         dlg.setItemText(id, deleted ? QStringLiteral("<Deleted>") : value);
         return;

@@ -47,7 +47,7 @@ void InstallDescriptionDialogs() {
         // Known to its log, whose closing leaves it open: it saves without the log.
         kv::AttachToLog(dlg, dlg->m_pDoc.get(), true);
         return int(kv::IdOk);
-    });
+    }, kv::RecordFormUse{kv::DialogContext::OpenLog, {QStringLiteral("core"), QStringLiteral("sample")}});
     // The log's modeless dialog of kind 13.
     kv::RegisterDialogMaker(d::kDescriptionTransfer, [](kv::DialogArgs& a) {
         CKelvaneDoc* doc = DocOf(a);
@@ -66,7 +66,7 @@ void InstallDescriptionDialogs() {
         dlg->show();
         a.out = static_cast<QWidget*>(dlg);
         return int(kv::IdOk);
-    });
+    }, kv::RecordFormUse{});
     kv::RegisterDialogMaker(d::kTransferSampleDescriptions, [](kv::DialogArgs& a) {
         CTransferSampleDescDlg dlg(a.parent);
         dlg.m_pDoc = DocOf(a);

@@ -99,18 +99,18 @@ void InstallSidetrackDialogs() {
             kv::OpenRegisteredDialog(kLithDescSummary, lith);
         };
         return dlg.doModal();
-    });
+    }, kv::RecordFormUse{});
     kv::RegisterDialogMaker(kWirelineLogging, [](kv::DialogArgs& a) {
         CWirelineLoggingDlg dlg(a.db, a.uwi, UnitsOf(a), a.parent);
         dlg.m_mdToTvd = MdToTvdOf(static_cast<CKelvaneDoc*>(a.context));
         return dlg.doModal();
-    });
+    }, kv::RecordFormUse{});
     kv::RegisterDialogMaker(kMudTypes, [](kv::DialogArgs& a) {
         CMudTypeDlg dlg(a.db, a.uwi, a.parent);
         return dlg.doModal();
-    });
+    }, kv::RecordFormUse{});
     kv::RegisterDialogMaker(kWorkSchedule, [](kv::DialogArgs& a) {
         CWorkScheduleDlg dlg(a.db, a.uwi, a.parent);
         return dlg.doModal();
-    });
+    }, kv::RecordFormUse{});
 }

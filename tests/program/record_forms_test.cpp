@@ -13,6 +13,7 @@
 #include "common/dialog_registry.h"
 #include "forms/generic3_button_dlg.h"
 #include "forms/record_protocol.h"
+#include "forms/well_dlg.h"
 #include "layers/core_records/core_record_dialogs.h"
 #include "logview/pane_view.h"
 #include "platform/db_error.h"
@@ -21,10 +22,15 @@
 #include "support/schema/archive_seed.h"
 #include "../app/reloads_settled.h"
 
+#include <QComboBox>
+#include <QRegularExpression>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <typeinfo>
 
 namespace {
 
@@ -48,6 +54,28 @@ protected:
             }
         return clicks;
     }
+    // A field's text, whatever kind of box shows it.
+    static QString FieldText(const QWidget* field) {
+        if (auto* e = qobject_cast<const QLineEdit*>(field))
+            return e->text();
+        if (auto* e = qobject_cast<const QPlainTextEdit*>(field))
+            return e->toPlainText();
+        if (auto* e = qobject_cast<const QComboBox*>(field))
+            return e->currentText();
+        return {};
+    }
+    // A shown box the user may type `length` characters into.
+    static bool TakesText(const QWidget* field, int length) {
+        if (!field || !field->isVisible() || !field->isEnabled())
+            return false;
+        if (auto* combo = qobject_cast<const QComboBox*>(field))
+            field = combo->lineEdit();
+        if (auto* e = qobject_cast<const QLineEdit*>(field))
+            return !e->isReadOnly() && e->maxLength() >= length;
+        if (auto* e = qobject_cast<const QPlainTextEdit*>(field))
+            return !e->isReadOnly();
+        return false;
+    }
     // The form's own way out, as the user takes it.
     static void Leave(QWidget* form) {
         for (const char* name : {"Exit", "Close", "Cancel"})
@@ -62,6 +90,97 @@ protected:
         QStringList out;
         for (const kvtest::ShownBox& b : ui_->boxes)
             out << b.text;
+        return out;
+    }
+    // Every record form of the dialog registry, made as the program makes it
+    // on the open log's well (the context its use names, each key its own
+    // form); `visit` gets its window, while it runs when it is modal. Each
+    // form is then left with No to any question.
+    void ForEachRecordForm(const std::function<void(QWidget*, const QString&)>& visit) {
+        QString running;
+        kv::setModalDriver([&](QDialog& d) {
+            if (auto* shortcuts = dynamic_cast<CGeneric3ButtonDlg*>(&d)) {
+                shortcuts->endDialog(4); // Cancel: the form stays on the record
+                return;
+            }
+            if (kv::RecordFormIn(&d) && d.isVisible()) {
+                made_.insert(kvtest::ClassName(d));
+                visit(&d, running + " (modal " + kvtest::ClassName(d) + ")");
+            }
+            ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
+            if (auto* w = dynamic_cast<kv::ModalWindow*>(&d); w && !w->isEnded())
+                w->endDialog(kv::IdCancel);
+            else if (d.isVisible())
+                d.reject();
+        });
+        for (const auto& [name, use] : kv::RegisteredRecordForms()) {
+            for (const QString& key : use.keys) {
+                if (!doc_)
+                    return;
+                running = key.isEmpty() ? name : name + " (" + key + ")";
+                kv::DialogArgs args;
+                args.parent = main_;
+                args.db = doc_->GetDatabase();
+                args.uwi = doc_->GetUwi();
+                args.key = key;
+                std::unique_ptr<IWellDlgLog> services;
+                switch (use.context) {
+                case kv::DialogContext::Nothing:
+                    break;
+                case kv::DialogContext::OpenLog:
+                    args.context = doc_;
+                    args.in = CNumberText();
+                    break;
+                case kv::DialogContext::WellDialogLog:
+                    services = MakeWellDlgLog(*doc_);
+                    args.context = services.get();
+                    args.in = static_cast<CKelvaneDoc*>(doc_);
+                    break;
+                }
+                const std::set<QWidget*> open = TopLevels();
+                kv::OpenRegisteredDialog(name, args);
+                QCoreApplication::processEvents();
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->isVisible() && !open.count(w) && kv::RecordFormIn(w)) {
+                        made_.insert(kvtest::ClassName(*w));
+                        visit(w, running);
+                        ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
+                        if (w->isVisible())
+                            Leave(w);
+                    }
+                CloseTools();
+            }
+        }
+    }
+    std::set<QString> made_; // the classes of the forms made from the registry
+
+    // The classes of the record forms the Reports and Data menus open on the
+    // log, each opened and closed.
+    std::set<QString> MenuRecordForms() {
+        std::set<QString> out;
+        kv::setModalDriver([&](QDialog& d) {
+            if (kv::RecordFormIn(&d))
+                out.insert(kvtest::ClassName(d));
+            if (auto* w = dynamic_cast<kv::ModalWindow*>(&d); w && !w->isEnded())
+                w->endDialog(kv::IdCancel);
+            else if (d.isVisible())
+                d.reject();
+        });
+        for (const kv::commands::CommandRow& row : kv::commands::CommandTable()) {
+            const QString menu = row.menu ? QString::fromUtf8(row.menu) : QString();
+            if (!row.id || !(row.menus & kv::commands::kMenu4) || !(menu.startsWith("&Reports") || menu.startsWith("&Data")))
+                continue;
+            if (!doc_ || !main_->queryCommand(row.id).enabled())
+                continue;
+            const std::set<QWidget*> open = TopLevels();
+            ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
+            main_->executeCommand(row.id);
+            QCoreApplication::processEvents();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && !open.count(w) && kv::RecordFormIn(w))
+                    out.insert(kvtest::ClassName(*w));
+            CloseTools();
+        }
         return out;
     }
     QString Stored() {
@@ -106,38 +225,12 @@ TEST_F(RecordForms, BrowsedWithTheMouseTheyAskNothingAndStoreNothing) {
         EXPECT_TRUE(!guard || !guard->isVisible()) << "the Exit kept the form";
         browsed << what;
     };
-    std::string running;
-    kv::setModalDriver([&](QDialog& d) {
-        if (kv::RecordFormIn(&d) && d.isVisible())
-            browseAndLeave(&d, QString::fromStdString(running) + " (modal " + kvtest::ClassName(d) + ")");
-        if (auto* w = dynamic_cast<kv::ModalWindow*>(&d); w && !w->isEnded())
-            w->endDialog(kv::IdCancel);
-        else if (d.isVisible())
-            d.reject();
-    });
-    for (const kv::commands::CommandRow& row : kv::commands::CommandTable()) {
-        const QString menu = row.menu ? QString::fromUtf8(row.menu) : QString();
-        if (!row.id || !(row.menus & kv::commands::kMenu4) || !(menu.startsWith("&Reports") || menu.startsWith("&Data")))
-            continue;
-        if (!doc_ || !main_->queryCommand(row.id).enabled())
-            continue;
-        running = std::to_string(row.id) + " " + kv::commands::CommandName(row.id).toStdString();
-        const std::set<QWidget*> open = TopLevels();
-        main_->executeCommand(row.id);
-        QCoreApplication::processEvents();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && !open.count(w) && kv::RecordFormIn(w))
-                browseAndLeave(w, QString::fromStdString(running));
-        CloseTools();
-    }
-    // The curve descriptions from the dialog registry.
-    running = "the Curves dialog";
-    kv::DialogArgs args;
-    args.db = doc_->GetDatabase();
-    args.uwi = "W1";
-    kv::OpenRegisteredDialog(kv::dialogs::kCurves, args);
-    EXPECT_TRUE(browsed.join('\n').contains("Curves dialog")) << browsed.join('\n').toStdString();
-    EXPECT_TRUE(browsed.join('\n').contains("6036")) << "the Formation form was not browsed";
+    ForEachRecordForm(browseAndLeave);
+    // No form of the menus is missing from the registry's record forms.
+    for (const QString& form : MenuRecordForms())
+        EXPECT_TRUE(made_.count(form)) << form.toStdString() << " opens from the menus but is no record form of the registry";
+    EXPECT_TRUE(browsed.join('\n').contains(kv::dialogs::kCurves)) << browsed.join('\n').toStdString();
+    EXPECT_TRUE(browsed.join('\n').contains(kv::dialogs::kFormation)) << "the Formation form was not browsed";
     EXPECT_EQ(Stored(), before);
 }
 
@@ -159,6 +252,26 @@ TEST_F(RecordForms, AColleaguesRenameAndRowBeforeLeaveEachFormOnItsRowAndNewAdds
         } catch (const kv::DbError&) {
             // a key that allows one row per well
         }
+    // Rows the forms' own filters look for: plugs of the group the form
+    // opens on, a date format of the list, a survey prognosis beside the
+    // survey, a core and a sample description of their own depths.
+    db_->execute("UPDATE KV_CORE_PLUG_DATA SET GROUP_ID = '1'");
+    db_->execute("UPDATE KV_DRILLING_SCHEDULE SET DISPLAY_FORMAT = 'MM/DD/YYYY'");
+    for (const kv::archive::TableLayout& l : kv::archive::AllLayouts())
+        if (l.table == QLatin1String("KV_DIRECTIONAL_SURVEY")) {
+            QStringList columns, values;
+            for (const kv::archive::LayoutColumn& c : l.columns) {
+                columns << c.name;
+                values << (c.name == QLatin1String("ID")          ? QStringLiteral("'Prognosed'")
+                           : c.name == QLatin1String("PROGNOSIS") ? QStringLiteral("'y'")
+                                                                   : c.name);
+            }
+            db_->execute(QStringLiteral("INSERT INTO KV_DIRECTIONAL_SURVEY (%1) SELECT %2 FROM KV_DIRECTIONAL_SURVEY")
+                             .arg(columns.join(u','), values.join(u',')));
+        }
+    db_->execute("INSERT INTO KV_GEOLOGY_DESC_TEXT (UWI, TOP_DEPTH, BASE_DEPTH, HEADING, ROCK_PCT, DESC_TYPE, TEXT) "
+                 "VALUES ('W1', 1000, 1002, 'Cored sandstone', 100, 'C', 'fine grained'), "
+                 "('W1', 1004, 1006, 'Sandstone cuttings', 100, NULL, 'medium grained')");
     std::unique_ptr<CDynaDatabase> colleague = db_.openSecondConnection();
     const QString rowId = db_->rowIdColumn();
     QStringList checked, left; // the forms checked, and those left with why
@@ -167,32 +280,71 @@ TEST_F(RecordForms, AColleaguesRenameAndRowBeforeLeaveEachFormOnItsRowAndNewAdds
         CRecordProtocol* form = kv::RecordFormIn(window);
         auto* dlg = dynamic_cast<kv::Dialog*>(form);
         CExtRecordset* rs = form ? form->OnGetRecordset() : nullptr;
-        if (!dlg || !rs || !rs->IsOpen() || form->m_nEditState != CRecordProtocol::StateEditing || !rs->rowIdentity()) {
+        QPushButton* save = dlg ? Button(window, "Save") : nullptr;
+        // A form that only shows its rows (to pick one from) has none in edit.
+        const bool readsOnly = !save || !save->isEnabled();
+        if (!dlg || !rs || !rs->IsOpen() || rs->IsEOF() || (!readsOnly && !rs->rowIdentity()) ||
+            (!readsOnly && form->m_nEditState != CRecordProtocol::StateEditing)) {
             left << what + QStringLiteral(" (no stored row in edit: %1 %2)").arg(form ? form->m_nEditState : -1).arg(rs && rs->IsOpen());
             return;
         }
-        // A text field the user can type eight letters into.
+        // A text field the user can type eight letters into (or that shows them).
         int field = -1;
-        QLineEdit* edit = nullptr;
+        QWidget* edit = nullptr;
         for (int i = 0; i < rs->GetFieldCount() && !edit; ++i) {
             const int type = rs->columnInfo(i).sqlType;
             if (type != 1 && type != 12 && type != -1 && type != -8 && type != -9 && type != -10)
                 continue;
             const int control = dlg->controlOf(rs->fieldMember(i));
-            auto* e = control >= 0 ? qobject_cast<QLineEdit*>(dlg->item(control)) : nullptr;
-            if (e && e->isVisible() && e->isEnabled() && !e->isReadOnly() && e->maxLength() >= 8 &&
-                !e->text().isEmpty()) {
+            QWidget* e = control >= 0 ? dlg->item(control) : nullptr;
+            if ((readsOnly ? e && e->isVisible() : TakesText(e, 8)) && !FieldText(e).isEmpty()) {
                 field = i;
                 edit = e;
+            }
+        }
+        // A form of numbers only: a number field (its last, the first is
+        // mostly a depth the others hang on), typed numbers.
+        bool numeric = false;
+        for (int i = rs->GetFieldCount() - 1; i >= 0 && !edit && !readsOnly; --i) {
+            const int type = rs->columnInfo(i).sqlType;
+            if (type != 2 && type != 3 && type != 4 && type != 5 && type != 6 && type != 7 && type != 8 && type != -5)
+                continue;
+            const int control = dlg->controlOf(rs->fieldMember(i));
+            QWidget* e = control >= 0 ? dlg->item(control) : nullptr;
+            if (TakesText(e, 8) && !FieldText(e).isEmpty()) {
+                field = i;
+                edit = e;
+                numeric = true;
             }
         }
         if (!edit) {
             left << what + " (no field)";
             return;
         }
-        const long long id = rs->rowIdentity();
+        // Their value, their copy's (sorting first), mine twice, a new record's.
+        const QStringList values = numeric ? QStringList{"1.25", "0.5", "1.5", "1.75", "2.25"}
+                                           : QStringList{"Their 1", "0 Their", "Mine 1", "Mine 2", "New 1"};
+        const auto literal = [&](const QString& v) { return numeric ? v : kv::sqlQuote(v); };
+        const auto same = [&](const QString& shown, const QString& v) {
+            return numeric ? std::abs(shown.toDouble() - v.toDouble()) < 1e-9 : shown == v;
+        };
         const kv::DbEngine engine = db_->engine();
-        const QString table = kv::sqlName(rs->tableName(), engine);
+        // (A set that only reads names no table of its own: its class does.)
+        QString tableName = rs->tableName();
+        for (const kv::archive::TableLayout& l : kv::archive::AllLayouts())
+            if (tableName.isEmpty() && l.className == QString::fromStdString(typeid(*rs).name()).remove(QRegularExpression("^[0-9]+")))
+                tableName = l.table;
+        const QString table = kv::sqlName(tableName, engine);
+        // A form that only shows rows holds no identity: its row is the one
+        // whose field holds what the form shows.
+        const long long id = rs->rowIdentity() ? rs->rowIdentity()
+                                               : db_->selectTexts(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                                                      .arg(rowId, table,
+                                                                           kv::sqlName(rs->columnInfo(field).name, engine)),
+                                                                  {FieldText(edit)})
+                                                     .at(0)
+                                                     .at(0)
+                                                     .toLongLong();
         const QString column = kv::sqlName(rs->columnInfo(field).name, engine);
         QString label = dlg->fieldCaption(dlg->controlOf(rs->fieldMember(field)));
         if (label.isEmpty())
@@ -205,13 +357,13 @@ TEST_F(RecordForms, AColleaguesRenameAndRowBeforeLeaveEachFormOnItsRowAndNewAdds
                                     {QVariant(qlonglong(id))});
         };
         // Their rename, and a copy of the row that sorts before it.
-        colleague->execute(QStringLiteral("UPDATE %1 SET %2 = 'Their 1' WHERE %3 = ?").arg(table, column, rowId),
+        colleague->execute(QStringLiteral("UPDATE %1 SET %2 = %4 WHERE %3 = ?").arg(table, column, rowId, literal(values[0])),
                            {QVariant(qlonglong(id))});
         QStringList columns;
         for (int i = 0; i < rs->GetFieldCount(); ++i)
             columns << kv::sqlName(rs->columnInfo(i).name, engine);
         QStringList copied = columns;
-        copied[field] = QStringLiteral("'0 Their'");
+        copied[field] = literal(values[1]);
         try {
             colleague->execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 = ?")
                                    .arg(table, columns.join(u','), copied.join(u','), rowId),
@@ -220,6 +372,17 @@ TEST_F(RecordForms, AColleaguesRenameAndRowBeforeLeaveEachFormOnItsRowAndNewAdds
             // a key the copy repeats: the rename alone moves the row
         }
         const auto theirs = rows();
+        if (readsOnly) {
+            // Shown again, the form stays on the row it showed and writes nothing.
+            QPushButton* reshow = Button(window, "Undo");
+            ASSERT_TRUE(reshow && reshow->isEnabled()) << "no way to show the row again";
+            QTest::mouseClick(reshow, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(same(FieldText(edit), values[1])) << "the form moved to the row inserted before it";
+            EXPECT_EQ(rows(), theirs) << "showing wrote";
+            checked << what + " (reads only)";
+            return;
+        }
 
         ui_->boxes.clear();
         ui_->answers.clear();
@@ -227,7 +390,7 @@ TEST_F(RecordForms, AColleaguesRenameAndRowBeforeLeaveEachFormOnItsRowAndNewAdds
             if (b.text.startsWith("Another user has changed"))
                 ui_->answers.push_front(kv::IdNo);
         };
-        kvtest::TypeInto(edit, "Mine 1");
+        kvtest::TypeInto(edit, values[2]);
         QTest::mouseClick(Button(window, "Save"), Qt::LeftButton);
         QCoreApplication::processEvents();
         QStringList asked;
@@ -243,13 +406,13 @@ TEST_F(RecordForms, AColleaguesRenameAndRowBeforeLeaveEachFormOnItsRowAndNewAdds
             return;
         }
         ASSERT_EQ(asked.size(), 1) << Questions().join(" | ").toStdString();
-        EXPECT_TRUE(asked.front().contains(QStringLiteral("Stored now:\n%1:\tTheir 1").arg(label)))
+        EXPECT_TRUE(asked.front().contains(QStringLiteral("Stored now:\n%1:\t%2").arg(label, values[0])))
             << asked.front().toStdString();
         EXPECT_EQ(rows(), theirs) << "No wrote";
         EXPECT_EQ(rs->rowIdentity(), id) << "No shows another row";
-        EXPECT_EQ(edit->text(), "Their 1");
+        EXPECT_TRUE(same(FieldText(edit), values[0])) << FieldText(edit).toStdString();
 
-        kvtest::TypeInto(edit, "Mine 2");
+        kvtest::TypeInto(edit, values[3]);
         QTest::mouseClick(Button(window, "Save"), Qt::LeftButton);
         QCoreApplication::processEvents();
         const auto mine = rows();
@@ -257,7 +420,7 @@ TEST_F(RecordForms, AColleaguesRenameAndRowBeforeLeaveEachFormOnItsRowAndNewAdds
         for (size_t r = 0; r < mine.size(); ++r)
             if (mine[r].at(0).toLongLong() != id)
                 EXPECT_EQ(mine[r], theirs[r]) << "Save wrote another row";
-        EXPECT_EQ(stored(), (std::vector<QStringList>{{"Mine 2"}}));
+        EXPECT_TRUE(same(stored().at(0).at(0), values[3])) << stored().at(0).at(0).toStdString();
 
         // New, the fields filled as the row shows them, the field typed anew.
         std::vector<std::pair<QLineEdit*, QString>> shown;
@@ -265,18 +428,20 @@ TEST_F(RecordForms, AColleaguesRenameAndRowBeforeLeaveEachFormOnItsRowAndNewAdds
             if (e->isVisible() && e->isEnabled() && !e->isReadOnly())
                 shown.emplace_back(e, e->text());
         QPushButton* add = Button(window, "New");
-        if (!add || !add->isEnabled())
+        if (!add || !add->isEnabled()) {
+            left << what + " (no New)";
             return;
+        }
         QTest::mouseClick(add, Qt::LeftButton);
         QCoreApplication::processEvents();
         for (const auto& [e, text] : shown)
             if (e && e->isVisible() && e->isEnabled() && e->text().isEmpty() && !text.isEmpty())
                 e->setText(text); // seeded texts hold letters no key types
-        kvtest::TypeInto(edit, "New 1");
+        kvtest::TypeInto(edit, values[4]);
         ui_->boxes.clear();
         QTest::mouseClick(Button(window, "Save"), Qt::LeftButton);
         QCoreApplication::processEvents();
-        EXPECT_EQ(stored(), (std::vector<QStringList>{{"Mine 2"}})) << "New then Save wrote over the row shown";
+        EXPECT_TRUE(same(stored().at(0).at(0), values[3])) << "New then Save wrote over the row shown";
         const bool refused = std::any_of(ui_->boxes.begin(), ui_->boxes.end(), [](const kvtest::ShownBox& b) {
             return b.caption == "Database Error" || b.caption == "Data Error";
         });
@@ -285,44 +450,8 @@ TEST_F(RecordForms, AColleaguesRenameAndRowBeforeLeaveEachFormOnItsRowAndNewAdds
         ui_->whileShown = nullptr;
         checked << what;
     };
-    std::string running;
-    kv::setModalDriver([&](QDialog& d) {
-        if (auto* shortcuts = dynamic_cast<CGeneric3ButtonDlg*>(&d)) {
-            shortcuts->endDialog(4); // Cancel: the form stays on the record
-            return;
-        }
-        if (kv::RecordFormIn(&d) && d.isVisible())
-            check(&d, QString::fromStdString(running) + " (modal " + kvtest::ClassName(d) + ")");
-        ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
-        if (auto* w = dynamic_cast<kv::ModalWindow*>(&d); w && !w->isEnded())
-            w->endDialog(kv::IdCancel);
-        else if (d.isVisible())
-            d.reject();
-    });
-    for (const kv::commands::CommandRow& row : kv::commands::CommandTable()) {
-        const QString menu = row.menu ? QString::fromUtf8(row.menu) : QString();
-        if (!row.id || !(row.menus & kv::commands::kMenu4) || !(menu.startsWith("&Reports") || menu.startsWith("&Data")))
-            continue;
-        if (!doc_ || !main_->queryCommand(row.id).enabled())
-            continue;
-        running = std::to_string(row.id) + " " + kv::commands::CommandName(row.id).toStdString();
-        const std::set<QWidget*> open = TopLevels();
-        main_->executeCommand(row.id);
-        QCoreApplication::processEvents();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && !open.count(w) && kv::RecordFormIn(w)) {
-                check(w, QString::fromStdString(running));
-                ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
-                Leave(w);
-            }
-        CloseTools();
-    }
-    running = "the Curves dialog";
-    kv::DialogArgs args;
-    args.db = doc_->GetDatabase();
-    args.uwi = "W1";
-    kv::OpenRegisteredDialog(kv::dialogs::kCurves, args);
-    EXPECT_TRUE(checked.join('\n').contains("6036")) << "the Formation form was not checked: " << checked.join('\n').toStdString() << "\n--\n" << left.join('\n').toStdString();
+    ForEachRecordForm(check);
+    EXPECT_EQ(left, QStringList()) << left.join('\n').toStdString() << "\nchecked:\n" << checked.join('\n').toStdString();
     RecordProperty("checked", checked.join(" ; ").toStdString());
     RecordProperty("left", left.join(" ; ").toStdString());
 }
@@ -472,94 +601,155 @@ TEST_F(RecordForms, ARebuildThatWaitedKeepsTheToolTheUserHolds) {
     EXPECT_FALSE(pane) << "the rebuild that waited never ran";
 }
 
-// The record forms the Reports and Data menus open, modeless or modal: every
-// field of a new record typed "1-1-7", a field the save refuses for it given
-// a plain number, until the save writes. Each other field comes back as
-// typed, or the save says how it is stored: none is cut to a leading number
-// without a word. (Forms whose save wants more than numbers are left out.)
+// Every record form of the dialog registry, modeless or modal: every field of
+// a new record typed "1-1-7"; a field the save refuses for it is typed what it
+// takes (a number with more decimals than most keep, a date, a code, an entry
+// of its list) until the save writes. Each field then shows what was typed,
+// each number column holds the number typed, or the save says how it is
+// stored: none is cut to a leading number or rounded without a word.
 TEST_F(RecordForms, ATypedValueComesBackAsTypedOrTheSaveSaysSo) {
     OpenLog({3});
-    QStringList tried, silent;
+    const QString rowId = db_->rowIdColumn();
+    QStringList tried, unsaved, silent;
+    std::map<QString, int> readBack; // the values read back from the table, by form
     const auto tryFields = [&](QWidget* window, const QString& what) {
         CRecordProtocol* form = kv::RecordFormIn(window);
         auto* dialog = form ? dynamic_cast<kv::Dialog*>(form) : nullptr;
         QPushButton* save = dialog ? Button(dialog, "Save") : nullptr;
-        if (!dialog || !save)
-            return;
+        if (!dialog || !save || !save->isEnabled())
+            return; // a form that only shows rows
         if (QPushButton* add = Button(dialog, "New"); add && add->isEnabled())
             QTest::mouseClick(add, Qt::LeftButton);
         QCoreApplication::processEvents();
-        // Every field typed "1-1-7"; a field the save refuses for it takes a
-        // plain number instead, until the save writes.
+        // The fields of the record (not the form's tools beside them).
+        CExtRecordset* rs = form->OnGetRecordset();
+        std::map<QWidget*, int> ofRecord; // with the column's type
+        for (int i = 0; rs && i < rs->GetFieldCount(); ++i)
+            if (const int control = dialog->controlOf(rs->fieldMember(i)); control >= 0)
+                ofRecord[dialog->item(control)] = rs->columnInfo(i).sqlType;
+        // A date is shown back in the date format, whatever form it was typed in.
+        const auto isDate = [&](QWidget* field) {
+            const int t = ofRecord.count(field) ? ofRecord.at(field) : 0;
+            return t == 9 || t == 10 || t == 11 || (t >= 91 && t <= 93);
+        };
+        // Each field typed and left with Tab, as the user goes on. A field
+        // then holds what was typed into it, or what the form filled in as
+        // another field was typed (a TVD from the MD): what the user sees.
         std::vector<QPointer<QLineEdit>> fields;
+        std::map<QWidget*, QString> expected;
+        const auto typeAndLeave = [&](QWidget* box, const QString& text) {
+            std::map<QWidget*, QString> before;
+            for (const QPointer<QLineEdit>& f : fields)
+                if (f)
+                    before[f] = f->text();
+            kvtest::TypeInto(box, text);
+            QWidget* typedIn = box;
+            if (auto* combo = qobject_cast<QComboBox*>(box); combo && combo->lineEdit())
+                typedIn = combo->lineEdit();
+            // What the keys made (a field may take fewer characters).
+            const QString keyed = qobject_cast<QLineEdit*>(typedIn) ? qobject_cast<QLineEdit*>(typedIn)->text() : text;
+            QTest::keyClick(typedIn, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            for (const QPointer<QLineEdit>& f : fields)
+                if (f && f != typedIn && f->text() != before[f])
+                    expected[f] = f->text();
+            expected[typedIn] = keyed;
+        };
         for (QLineEdit* field : dialog->findChildren<QLineEdit*>())
-            if (field->isVisible() && field->isEnabled() && !field->isReadOnly() &&
-                !qobject_cast<QComboBox*>(field->parent())) {
-                kvtest::TypeInto(field, "1-1-7");
-                if (field->text() == "1-1-7")
-                    fields.emplace_back(field);
+            if (field->isVisible() && field->isEnabled() && !field->isReadOnly() && ofRecord.count(field)) {
+                fields.emplace_back(field);
+                typeAndLeave(field, "1-1-7");
             }
+        // What a refused field is typed next, in turn.
+        static const QStringList kTakes = {"12.3456789", "2", "2010-01-01", "2010-01-01 10:00", "A1"};
+        std::map<QWidget*, int> turns;
         bool saved = false;
         QStringList said;
-        std::set<QLineEdit*> numbers; // the fields that took a number instead
-        for (int round = 0; round < 40 && !saved && save && save->isEnabled(); ++round) {
+        for (int round = 0; round < 60 && !saved && save->isEnabled(); ++round) {
             ui_->boxes.clear();
             ui_->answers = {kv::IdYes, kv::IdOk, kv::IdOk, kv::IdOk};
-            const int before = dialog->failedControl();
+            const unsigned long long writes = db_->writeSerial();
             QTest::mouseClick(save, Qt::LeftButton);
             QCoreApplication::processEvents();
             said.clear();
             for (const kvtest::ShownBox& b : ui_->boxes)
                 said << b.text;
-            saved = said.join('\n').contains("saved") && !said.join('\n').contains("Data Error");
+            const bool refusedAll = said.join('\n').contains("Data error") || said.join('\n').contains("Data Error");
+            saved = db_->writeSerial() != writes && !refusedAll;
             if (saved)
                 break;
             QWidget* refused = dialog->failedControl() ? dialog->item(dialog->failedControl()) : nullptr;
-            auto* line = qobject_cast<QLineEdit*>(refused);
-            if (!line || (dialog->failedControl() == before && line->text() == "1"))
-                break; // refused for something else than the text: nothing to learn here
-            kvtest::TypeInto(line, line->text() == "1-1-7" ? "1" : "2");
-            numbers.insert(line);
+            int& turn = turns[refused];
+            auto* combo = qobject_cast<QComboBox*>(refused);
+            if (combo && turn < combo->count()) {
+                // The next entry of its list, as the user steps to it.
+                combo->setFocus();
+                QTest::keyClick(combo, Qt::Key_Down);
+                ++turn;
+            } else if (combo && combo->isEditable() && turn - combo->count() < kTakes.size()) {
+                typeAndLeave(combo, kTakes.at(turn++ - combo->count()));
+            } else if (auto* line = qobject_cast<QLineEdit*>(refused); line && turn < kTakes.size()) {
+                typeAndLeave(line, kTakes.at(turn++));
+            } else {
+                break; // refused for something no typing mends
+            }
         }
-        if (saved) {
+        if (!saved) {
+            unsaved << what + " {" + said.join(" | ") + "}";
+        } else {
             tried << what;
+            const bool explained = said.join('\n').contains("Stored otherwise than typed");
+            // The form shows the row saved, or has gone on to a new one.
+            const QString table = rs ? rs->tableName() : QString();
+            long long id = rs && rs->IsOpen() ? rs->rowIdentity() : 0;
+            const bool showsSaved = id != 0;
+            if (!id && !table.isEmpty())
+                id = db_->selectTexts(QStringLiteral("SELECT MAX(%1) FROM %2").arg(rowId, kv::sqlName(table, db_->engine())))
+                         .at(0)
+                         .at(0)
+                         .toLongLong();
             for (const QPointer<QLineEdit>& field : fields)
-                if (field && !numbers.count(field) && field->text() != "1-1-7" &&
-                    !said.join('\n').contains("Stored otherwise than typed"))
-                    silent << what + ": \"1-1-7\" came back as \"" + field->text() + "\" {" + said.join(" | ") + "}";
+            for (const QPointer<QLineEdit>& field : fields)
+                if (showsSaved && field && !isDate(field) && field->text() != expected[field] && !explained)
+                    silent << what + ": \"" + expected[field] + "\" came back as \"" + field->text() + "\" {" +
+                                  said.join(" | ") + "}";
+            // What is stored: each value as typed into its field.
+            for (int i = 0; id && !table.isEmpty() && i < rs->GetFieldCount(); ++i) {
+                const int control = dialog->controlOf(rs->fieldMember(i));
+                auto* field = control >= 0 ? qobject_cast<QLineEdit*>(dialog->item(control)) : nullptr;
+                if (!field || std::find(fields.begin(), fields.end(), field) == fields.end())
+                    continue;
+                if (isDate(field))
+                    continue;
+                const QString typedText = expected[field];
+                bool number = false;
+                const double typed = typedText.toDouble(&number);
+                const auto stored = db_->selectTexts(
+                    QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                        .arg(kv::sqlName(rs->columnInfo(i).name, db_->engine()), kv::sqlName(table, db_->engine()), rowId),
+                    {QVariant(qlonglong(id))});
+                const QString storedText = stored.empty() ? QString() : stored.at(0).at(0);
+                bool isNumber = false;
+                const double value = storedText.toDouble(&isNumber);
+                const bool same = number && isNumber ? std::abs(value - typed) <= 1e-9 * std::max(1.0, std::abs(typed))
+                                                     : storedText == typedText;
+                ++readBack[what];
+                if (!same && !explained)
+                    silent << what + ": " + rs->columnInfo(i).name + " typed \"" + typedText + "\" is stored as \"" +
+                                  storedText + "\"";
+            }
         }
         ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
         if (dialog->isVisible())
             Leave(dialog);
         QCoreApplication::processEvents();
     };
-    std::string running;
-    kv::setModalDriver([&](QDialog& d) {
-        if (kv::RecordFormIn(&d) && d.isVisible())
-            tryFields(&d, QString::fromStdString(running) + " (modal)");
-        if (auto* w = dynamic_cast<kv::ModalWindow*>(&d); w && !w->isEnded())
-            w->endDialog(kv::IdCancel);
-        else if (d.isVisible())
-            d.reject();
-    });
-    for (const kv::commands::CommandRow& row : kv::commands::CommandTable()) {
-        const QString menu = row.menu ? QString::fromUtf8(row.menu) : QString();
-        if (!row.id || !(row.menus & kv::commands::kMenu4) || !(menu.startsWith("&Reports") || menu.startsWith("&Data")))
-            continue;
-        if (!doc_ || !main_->queryCommand(row.id).enabled())
-            continue;
-        running = std::to_string(row.id) + " " + kv::commands::CommandName(row.id).toStdString();
-        const std::set<QWidget*> open = TopLevels();
-        main_->executeCommand(row.id);
-        QCoreApplication::processEvents();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && !open.count(w) && kv::RecordFormIn(w))
-                tryFields(w, QString::fromStdString(running));
-        ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
-        CloseTools();
-    }
-    EXPECT_TRUE(tried.join('\n').contains("Bit")) << "the bit form was not reached";
+    ForEachRecordForm(tryFields);
+    EXPECT_TRUE(tried.join('\n').contains(kv::dialogs::kBitRecords)) << "the bit form was not reached";
+    EXPECT_EQ(unsaved, QStringList()) << unsaved.join('\n').toStdString();
     EXPECT_EQ(silent, QStringList()) << silent.join('\n').toStdString();
+    for (const QString& form : tried)
+        EXPECT_GT(readBack[form], 0) << form.toStdString() << ": nothing typed was read back from its table";
 }
 
 } // namespace

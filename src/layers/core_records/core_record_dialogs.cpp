@@ -49,13 +49,13 @@ void InstallCoreRecordDialogs() {
             dlg.m_StartDepth = EmptyNumber(2);
         dlg.m_strGroup = a.key.isEmpty() ? QStringLiteral("1") : a.key;
         return dlg.doModal();
-    });
+    }, kv::RecordFormUse{});
     kv::RegisterDialogMaker(kv::dialogs::kCorePermeability, [](kv::DialogArgs& a) {
         CCorePermeabilityDlg dlg(a.parent);
         Bind(dlg, a);
         dlg.m_strStartDepth = EntryOf(a).GetText();
         return dlg.doModal();
-    });
+    }, kv::RecordFormUse{});
     kv::RegisterDialogMaker(kv::dialogs::kSidewallCoreRun, [](kv::DialogArgs& a) {
         CSideWallCoreRunDlg dlg(a.parent);
         Bind(dlg, a);
@@ -63,14 +63,14 @@ void InstallCoreRecordDialogs() {
         const int r = dlg.doModal();
         a.out = dlg.m_bSaved;
         return r;
-    });
+    }, kv::RecordFormUse{kv::DialogContext::OpenLog, {QStringLiteral("1")}});
     kv::RegisterDialogMaker(kv::dialogs::kSidewallCores, [](kv::DialogArgs& a) {
         CSideWallCoreDlg dlg(a.parent);
         Bind(dlg, a);
         dlg.m_strRunNo = a.key;
         dlg.m_strStartDepth = EntryOf(a).GetText();
         return dlg.doModal();
-    });
+    }, kv::RecordFormUse{kv::DialogContext::OpenLog, {QStringLiteral("1")}});
     kv::RegisterDialogMaker(kv::dialogs::kCoreBoxes, [](kv::DialogArgs& a) {
         CCoreBoxDataDlg dlg(a.parent);
         Bind(dlg, a);
@@ -78,5 +78,5 @@ void InstallCoreRecordDialogs() {
         return dlg.doModal();
     });
     kv::RegisterDialogMaker(kv::dialogs::kCoreHeader, [](kv::DialogArgs& a) { return RunHeader(a, false); });
-    kv::RegisterDialogMaker(kv::dialogs::kCoreHeaderAlt, [](kv::DialogArgs& a) { return RunHeader(a, true); });
+    kv::RegisterDialogMaker(kv::dialogs::kCoreHeaderAlt, [](kv::DialogArgs& a) { return RunHeader(a, true); }, kv::RecordFormUse{});
 }

@@ -205,6 +205,8 @@ void CSideWallCoreRunDlg::doDataExchange(DataExchange& dx) {
     else
         setItemText(IdRunEdit, itemText(IdRunCombo));
     number(IdRunEdit, s.m_RUN_NO);
+    // An empty run is refused at the box the user fills, not the hidden edit.
+    dx.prepareControl(IdRunCombo);
     DDV_MandatoryField(&dx, s.m_RUN_NO.m_strText, &s, !m_bQueryMode);
     number(IdTop, s.m_TOP_DEPTH);
     DDV_MandatoryField(&dx, s.m_TOP_DEPTH.m_strText, &s, !m_bQueryMode);
@@ -239,7 +241,7 @@ bool CSideWallCoreRunDlg::onInitDialog() {
     if (m_strUwi.isEmpty())
         m_strUwi = docx::PrimaryUwi(m_pDoc);
     m_pSet->ClearFields();
-    m_arrMandatoryIDs = {IdTop, IdBase, IdRunEdit};
+    m_arrMandatoryIDs = {IdTop, IdBase, IdRunCombo};
     BuildFilter();
     SetSortOrder();
     m_bPositionOnOpen = false;

@@ -34,7 +34,7 @@ void InstallCurveLayers() {
         const int r = dlg.doModal();
         a.out = dlg.m_bDataChanged;
         return r;
-    });
+    }, kv::RecordFormUse{kv::DialogContext::Nothing});
     kv::RegisterDialogMaker(kv::dialogs::kCurveScales, [](kv::DialogArgs& a) {
         CKVCurveScaleDlg dlg(a.parent);
         dlg.m_set.setConnection(a.db);

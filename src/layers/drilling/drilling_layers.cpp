@@ -73,7 +73,7 @@ void InstallDrillingDialogs() {
         dlg->show();
         a.out = static_cast<QWidget*>(dlg);
         return int(kv::IdOk);
-    });
+    }, kv::RecordFormUse{});
     kv::RegisterDialogMaker(kBitRecords, [](kv::DialogArgs& a) {
         auto* doc = static_cast<CKelvaneDoc*>(a.context);
         const QString units = a.key.isEmpty() ? unitsOf(a) : a.key;
@@ -91,19 +91,19 @@ void InstallDrillingDialogs() {
         sheet->show();
         a.out = static_cast<QWidget*>(sheet);
         return int(kv::IdOk);
-    });
+    }, kv::RecordFormUse{});
     kv::RegisterDialogMaker(kDrillingSchedule, [](kv::DialogArgs& a) {
         CDrillingScheduleDlg dlg(a.db, a.uwi, a.parent);
         if (const CNumberText* e = entryOf(a); e && !e->IsNull())
             dlg.m_pSet->m_TOP_DEPTH = *e;
         return dlg.doModal();
-    });
+    }, kv::RecordFormUse{});
     kv::RegisterDialogMaker(kAbandonmentPlug, [](kv::DialogArgs& a) {
         CAbandonmentPlugDlg dlg(a.db, a.uwi, unitsOf(a), a.parent);
         if (const CNumberText* e = entryOf(a); e && !e->IsNull())
             dlg.m_pSet->m_TOP_DEPTH = *e;
         return dlg.doModal();
-    });
+    }, kv::RecordFormUse{});
     kv::RegisterDialogMaker(kFormationDips, [](kv::DialogArgs& a) {
         CDipsDlg dlg(a.parent);
         dlg.m_bHasDocument = a.context != nullptr;

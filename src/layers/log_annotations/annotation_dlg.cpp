@@ -295,5 +295,5 @@ void InstallAnnotationRecordDialog() {
         const int r = dlg.doModal();
         a.out = dlg.m_strGroup;
         return r;
-    });
+    }, kv::RecordFormUse{});
 }

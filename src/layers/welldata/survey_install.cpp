@@ -35,7 +35,7 @@ void InstallSurveyLayers() {
         if (auto* log = static_cast<IWellDlgLog*>(a.context); log && (dlg.m_bDataChanged || dlg.m_bChanged))
             log->RefreshData(-1);
         return result;
-    });
+    }, kv::RecordFormUse{kv::DialogContext::WellDialogLog, {QString(), QStringLiteral("Prognosis")}});
     kv::RegisterDialogMaker(kv::dialogs::kSurveyExport, [](kv::DialogArgs& a) {
         CDirSurveyExportDlg dlg(a.parent);
         dlg.m_pDoc = static_cast<CKelvaneDoc*>(a.context);

@@ -1614,7 +1614,7 @@ void InstallWellDataDialogs() {
         holdModeless(doc, dlg, 38, [doc, uwi] { doc->ReloadFormations(uwi); });
         a.out = static_cast<QWidget*>(dlg);
         return int(kv::IdOk);
-    });
+    }, kv::RecordFormUse{});
     kv::RegisterDialogMaker(kMdtRun, [](kv::DialogArgs& a) {
         CMDTRunDlg dlg(docOf(a), a.db, a.uwi, a.parent);
         if (!a.key.isEmpty())
@@ -1622,25 +1622,25 @@ void InstallWellDataDialogs() {
         const int r = dlg.doModal();
         a.out = dlg.m_pSet->m_RUN_NO.GetText();
         return r;
-    });
+    }, kv::RecordFormUse{kv::DialogContext::OpenLog, {QStringLiteral("1")}});
     kv::RegisterDialogMaker(kMdtData, [](kv::DialogArgs& a) {
         CMDTDataDlg dlg(docOf(a), a.db, a.uwi, a.parent);
         dlg.m_runNo = CNumberText(a.key);
         dlg.m_startDepth = CNumberText(startText(a));
         dlg.m_pSet->m_MEASURED_DEPTH = dlg.m_startDepth;
         return dlg.doModal();
-    });
+    }, kv::RecordFormUse{kv::DialogContext::OpenLog, {QStringLiteral("1")}});
     kv::RegisterDialogMaker(kWellTest, [](kv::DialogArgs& a) {
         CWellTestDlg dlg(docOf(a), a.db, a.uwi, unitsOf(a), a.parent);
         dlg.m_pSet->m_TOP_DEPTH = CNumberText(startText(a));
         return dlg.doModal();
-    });
+    }, kv::RecordFormUse{});
     kv::RegisterDialogMaker(kWellCore, [](kv::DialogArgs& a) {
         CWellCoreDlg dlg(docOf(a), a.db, a.uwi, a.parent);
         const QString start = startText(a);
         dlg.m_pSet->m_TOP_DEPTH = CNumberText(start.isEmpty() ? QStringLiteral("0") : start);
         return dlg.doModal();
-    });
+    }, kv::RecordFormUse{});
     kv::RegisterDialogMaker(kRangeDataList, [](kv::DialogArgs& a) {
         const int* mode = std::any_cast<int>(&a.in);
         CRangeDataListDlg dlg(docOf(a), a.db, a.uwi, mode ? *mode : 1, a.key, a.parent);
@@ -1655,5 +1655,5 @@ void InstallWellDataDialogs() {
         holdModeless(doc, dlg, 41, [doc] { doc->RedrawAllViews(); });
         a.out = static_cast<QWidget*>(dlg);
         return int(kv::IdOk);
-    });
+    }, kv::RecordFormUse{});
 }
