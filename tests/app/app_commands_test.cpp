@@ -12,11 +12,14 @@
 #include "platform/interaction.h"
 #include "platform/printer_settings.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinterInfo>
 #include <QTimer>
+
+#include <functional>
 
 using kvtest::ShellFixture;
 
@@ -504,6 +507,25 @@ TEST_F(AppCommands, PrinterKeysAreWrittenAtExitAndClearedByTheDefaultPrinter) {
     EXPECT_EQ(Key("Quillane Print Settings", "Prn Device"), "<absent>");
     EXPECT_EQ(Key("Quillane Print Settings", "Prn Driver"), "<absent>");
     EXPECT_EQ(Key("Report Print Settings", "Prn Port"), "<absent>");
+}
+
+// File > Print Setup shows the system's print dialog under its own title;
+// Cancel keeps the printer as it was.
+TEST_F(AppCommands, PrintSetupIsTitledPrintSetup) {
+    QString title = QStringLiteral("no dialog");
+    std::function<void()> look = [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) {
+            QTimer::singleShot(10, look);
+            return;
+        }
+        title = dialog->windowTitle();
+        dialog->close();
+    };
+    QTimer::singleShot(0, look);
+    Run(57606);
+    EXPECT_EQ(title, "Print Setup");
+    EXPECT_EQ(app_->GetPrinterSettingsName(), "printer not set...");
 }
 
 TEST_F(AppCommands, UncalledPrinterHelpers) {
