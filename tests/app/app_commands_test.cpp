@@ -19,8 +19,6 @@
 #include <QPrinterInfo>
 #include <QTimer>
 
-#include <functional>
-
 using kvtest::ShellFixture;
 
 namespace {
@@ -513,16 +511,15 @@ TEST_F(AppCommands, PrinterKeysAreWrittenAtExitAndClearedByTheDefaultPrinter) {
 // Cancel keeps the printer as it was.
 TEST_F(AppCommands, PrintSetupIsTitledPrintSetup) {
     QString title = QStringLiteral("no dialog");
-    std::function<void()> look = [&] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog) {
-            QTimer::singleShot(10, look);
-            return;
+    QTimer poll; // until the dialog is up
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            poll.stop();
+            title = dialog->windowTitle();
+            dialog->close();
         }
-        title = dialog->windowTitle();
-        dialog->close();
-    };
-    QTimer::singleShot(0, look);
+    });
+    poll.start(10);
     Run(57606);
     EXPECT_EQ(title, "Print Setup");
     EXPECT_EQ(app_->GetPrinterSettingsName(), "printer not set...");

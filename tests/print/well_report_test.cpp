@@ -25,7 +25,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 
 namespace {
@@ -489,12 +488,12 @@ TEST_F(ReportDays, PagesTwoToTwoChosenInThePrintDialogPrintTheSecondDayAlone) {
     printer.setOutputFileName(pdf);
     printer.setPageSize(QPageSize(QPageSize::Letter));
     QString title, trouble = QStringLiteral("the print dialog was not shown");
-    std::function<void()> drive = [&] {
+    QTimer poll; // until the dialog is up
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            QTimer::singleShot(10, drive);
+        if (!dialog)
             return;
-        }
+        poll.stop();
         title = dialog->windowTitle();
         auto button = [&](const QString& text) -> QPushButton* {
             for (QPushButton* b : dialog->findChildren<QPushButton*>())
@@ -529,8 +528,8 @@ TEST_F(ReportDays, PagesTwoToTwoChosenInThePrintDialogPrintTheSecondDayAlone) {
             return;
         }
         QTest::mouseClick(print, Qt::LeftButton);
-    };
-    QTimer::singleShot(0, drive);
+    });
+    poll.start(10);
     ASSERT_TRUE(kv::reports::ChoosePrinter(printer, QStringLiteral("morning"))) << trouble.toStdString();
     ASSERT_TRUE(trouble.isEmpty()) << trouble.toStdString();
     EXPECT_EQ(title, "Print Morning Report");
