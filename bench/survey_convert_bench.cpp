@@ -39,22 +39,19 @@ CDirSurveyPointBuffer& Survey() {
     return *b;
 }
 
-void MdToTvd(benchmark::State& state) {
+// 10,000 conversions of depths `step` apart along the survey.
+void Convert(benchmark::State& state, double (*convert)(CDirSurveyPointBuffer&, double, int), double step) {
     CDirSurveyPointBuffer& b = Survey();
     for (auto _ : state)
         for (int i = 0; i < 10000; ++i)
-            benchmark::DoNotOptimize(SurveyMdToTvd(b, i * 0.997 + 3.0, 0));
+            benchmark::DoNotOptimize(convert(b, i * step + 3.0, 0));
     state.SetItemsProcessed(state.iterations() * 10000);
 }
+
+void MdToTvd(benchmark::State& state) { Convert(state, SurveyMdToTvd, 0.997); }
 BENCHMARK(MdToTvd);
 
-void TvdToMd(benchmark::State& state) {
-    CDirSurveyPointBuffer& b = Survey();
-    for (auto _ : state)
-        for (int i = 0; i < 10000; ++i)
-            benchmark::DoNotOptimize(SurveyTvdToMd(b, i * 0.6 + 3.0, 0));
-    state.SetItemsProcessed(state.iterations() * 10000);
-}
+void TvdToMd(benchmark::State& state) { Convert(state, SurveyTvdToMd, 0.6); }
 BENCHMARK(TvdToMd);
 
 } // namespace

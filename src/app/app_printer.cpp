@@ -9,12 +9,12 @@
 #include "app/main_frame.h"
 #include "platform/folder_file.h"
 #include "platform/interaction.h"
+#include "platform/print_dialog.h"
 #include "platform/printer_settings.h"
 #include "platform/profile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -29,10 +29,8 @@ bool RunPrintDialog(QWidget* owner, kv::PrinterSelection& selection) {
     // The printer's own resolution, not the screen's: it is the quality printed at.
     QPrinter printer(QPrinter::HighResolution);
     kv::applyPrinterSelection(selection, printer);
-    QPrintDialog dialog(&printer, owner);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    if (dialog.exec() != QDialog::Accepted)
+    // The printer and its paper only: what to print is chosen where it prints.
+    if (!kv::runPrintDialog(printer, owner, QStringLiteral("Print Setup"), false))
         return false;
     selection = kv::printerSelectionFrom(printer);
     return true;

@@ -17,6 +17,17 @@
 
 namespace {
 
+// The rows stored now from lo to hi of the well and log `of` holds, in a
+// buffer of their own that reads quietly and throws a failed read to the
+// caller, who decides what it means.
+void loadStored(CLithIntervalBuffer& stored, const CLithIntervalBuffer& of, double lo, double hi) {
+    stored.m_strUWI = of.m_strUWI;
+    stored.m_strLithLogId = of.m_strLithLogId;
+    stored.m_bQuietLoad = true;
+    stored.m_bThrowLoadErrors = true;
+    stored.Load(lo, hi);
+}
+
 QString depths(double top, double base) {
     return FormatFixed(top, 2) + QStringLiteral(" – ") + FormatFixed(base, 2);
 }
@@ -235,11 +246,7 @@ std::pair<long long, long long> CLithIntervalBuffer::bedKey(double top, double b
 
 bool CLithIntervalBuffer::readStoredBed(double top, double base, CLithIntervalData* out) {
     CLithIntervalBuffer stored(db());
-    stored.m_strUWI = m_strUWI;
-    stored.m_strLithLogId = m_strLithLogId;
-    stored.m_bQuietLoad = true;
-    stored.m_bThrowLoadErrors = true; // the caller decides what a failed read means
-    stored.Load(top, base);
+    loadStored(stored, *this, top, base);
     for (int i = 0; i < stored.GetCount(); ++i) {
         const CLithIntervalData* r = stored.GetAt(i);
         if (bedKey(r->m_dTopDepth, r->m_dBaseDepth) == bedKey(top, base)) {
@@ -411,11 +418,7 @@ std::map<CLithIntervalBuffer::BedKey, QString> CLithIntervalBuffer::StoredBedPri
     if (!db())
         return out;
     CLithIntervalBuffer stored(db());
-    stored.m_strUWI = m_strUWI;
-    stored.m_strLithLogId = m_strLithLogId;
-    stored.m_bQuietLoad = true;
-    stored.m_bThrowLoadErrors = true;
-    stored.Load(lo, hi);
+    loadStored(stored, *this, lo, hi);
     for (int i = 0; i < stored.GetCount(); ++i)
         if (const CLithIntervalData* r = stored.GetAt(i))
             out[bedKey(r->m_dTopDepth, r->m_dBaseDepth)] = QLatin1Char('=') + FullBedPrint(*r);
@@ -461,11 +464,7 @@ void CLithIntervalBuffer::TakeStoredBeds(const std::vector<BedKey>& keys) {
         hi = std::max(hi, double(key.second) / 100.0);
     }
     CLithIntervalBuffer stored(db());
-    stored.m_strUWI = m_strUWI;
-    stored.m_strLithLogId = m_strLithLogId;
-    stored.m_bQuietLoad = true;
-    stored.m_bThrowLoadErrors = true;
-    stored.Load(lo, hi);
+    loadStored(stored, *this, lo, hi);
     for (int i = 0; i < stored.GetCount(); ++i) {
         const CLithIntervalData* r = stored.GetAt(i);
         const BedKey key = bedKey(r->m_dTopDepth, r->m_dBaseDepth);

@@ -129,6 +129,21 @@ bool OnCourse(const CDirSurveyPointData* s, double md) {
     return s->m_arc.length > 0.0 && md <= s->m_arc.md + s->m_arc.length;
 }
 
+// The station at or above `md` whose TVD is known, or -1.
+int SurveyedStationAbove(CDirSurveyPointBuffer& points, double md) {
+    const int i = StationAtOrAbove(points, md);
+    return i >= 0 && !At(points, i)->m_strTvDepth.IsNull() ? i : -1;
+}
+
+// The TVD at `md` from station `s` above it: on the arc of its course, and
+// below the last station on at the last course's slope.
+double TvdFrom(const CDirSurveyPointData* s, double md) {
+    const double along = md - s->m_dMeasuredDepth;
+    if (OnCourse(s, md))
+        return Tvd(s) + DownOnMinCurvatureArc(s->m_arc, md) + along * s->m_dArcTvdPerMd;
+    return Tvd(s) + along * s->m_dTvdPerMd;
+}
+
 // The nearest station before i that is not beyond the horizontal point, or -1.
 int EarlierNotBeyond(CDirSurveyPointBuffer& points, int i) {
     for (int k = i - 1; k >= 0; --k)
@@ -221,46 +236,36 @@ void PrepareMasterSurvey(CDirSurveyPointBuffer& points, const SurveyStartPoint& 
 }
 
 double SurveyMdToTvd(CDirSurveyPointBuffer& points, double md, int flag) {
-    const int i = StationAtOrAbove(points, md);
+    const int i = SurveyedStationAbove(points, md);
     if (i < 0)
         return md;
     const CDirSurveyPointData* s = At(points, i);
-    if (s->m_strTvDepth.IsNull())
-        return md;
     if (flag && s->m_bPastVertical) {
         const int k = EarlierNotBeyond(points, i);
         return k < 0 ? -1.0 : Tvd(At(points, k));
     }
-    const double along = md - s->m_dMeasuredDepth;
-    if (OnCourse(s, md))
-        return Tvd(s) + DownOnMinCurvatureArc(s->m_arc, md) + along * s->m_dArcTvdPerMd;
-    // Below the last station: on at the last course's slope.
-    return Tvd(s) + along * s->m_dTvdPerMd;
+    return TvdFrom(s, md);
 }
 
 SurveyPathPoint SurveyPointAtMd(CDirSurveyPointBuffer& points, double md) {
     SurveyPathPoint p;
     p.md = md;
-    const int i = StationAtOrAbove(points, md);
+    const int i = SurveyedStationAbove(points, md);
     if (i < 0)
         return p;
     const CDirSurveyPointData* s = At(points, i);
-    if (s->m_strTvDepth.IsNull())
-        return p;
     const double along = md - s->m_dMeasuredDepth;
     p.valid = true;
     p.inclination = Inclination(s);
     p.azimuth = Azimuth(s);
-    p.tvd = Tvd(s);
+    p.tvd = TvdFrom(s, md);
     p.verticalSection = s->m_strVerticalSection.GetValue(0.0);
     if (OnCourse(s, md)) {
         const MinCurvaturePoint at = PointOnMinCurvatureArc(s->m_arc, md);
         p.inclination = at.inclination;
         p.azimuth = at.azimuth;
-        p.tvd = Tvd(s) + DownOnMinCurvatureArc(s->m_arc, md) + along * s->m_dArcTvdPerMd;
         p.verticalSection += at.north * s->m_dPlaneCos + at.east * s->m_dPlaneSin + along * s->m_dArcVsPerMd;
     } else {
-        p.tvd += along * s->m_dTvdPerMd;
         p.verticalSection += along * s->m_dVsPerMd;
     }
     return p;

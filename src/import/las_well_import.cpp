@@ -322,25 +322,29 @@ bool CLasWellImport::ResolveWell(const QString& wanted, const QString& userId, Q
     }
     try {
         // This program connects on its own and may be started with any well:
-        // the access list is read here too, before anything is asked or stored,
-        // and a well the user may not read is refused by name.
-        if (!userId.isEmpty() && !kv::MayOpenWell(m_pDatabase, userId, uwi) && kv::WellStored(*m_pDatabase, uwi)) {
-            result.message = kv::NoWellAccessText(m_pDatabase, userId, uwi, QStringLiteral("The LAS file cannot be imported"));
-            return false;
-        }
+        // the access list is read here too, before anything is asked or stored.
+        // A well the user may not read is answered as a UWI no well holds, so
+        // that nothing confirms it.
+        const bool hidden = !userId.isEmpty() && !kv::MayOpenWell(m_pDatabase, userId, uwi);
         CWellSet well(m_pDatabase);
         well.m_filter = CExtRecordset::SqlTextTerm("UWI", uwi);
-        well.Open();
-        const bool found = !well.IsEOF();
-        const QString name = found ? well.m_WELL_NAME : QString();
-        if (found) {
-            uwi = well.m_UWI;
-            storageUnits = well.m_STORAGE_UNITS;
+        bool found = false;
+        QString name;
+        if (!hidden) {
+            well.Open();
+            found = !well.IsEOF();
+            if (found) {
+                name = well.m_WELL_NAME;
+                uwi = well.m_UWI;
+                storageUnits = well.m_STORAGE_UNITS;
+            }
+            well.Close();
         }
-        well.Close();
         if (!found) {
-            result.message = QStringLiteral("Unique Well ID for the given file could not be found in the database.") +
-                             QStringLiteral(" (") + uwi + u')';
+            result.message = kv::UnusableUwiText(
+                QStringLiteral("Unique Well ID for the given file could not be found in the database. (%1) The LAS "
+                               "file cannot be imported")
+                    .arg(uwi));
             return false;
         }
         if (!wanted.trimmed().isEmpty() && !fileUwi.isEmpty() && fileUwi.compare(uwi, Qt::CaseInsensitive) != 0) {
@@ -699,6 +703,44 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         CDTItem item; // the well's curve it goes into
     };
     std::vector<Planned> planned;
+    // The well's curve an ID names, in the spelling and unit it is stored in.
+    struct StoredCurve {
+        bool found = false;
+        QString id, unit;
+    };
+    auto storedCurveOf = [&](const QString& id) {
+        StoredCurve c;
+        const auto rows = m_pDatabase->selectTexts(
+            QStringLiteral("SELECT ID, UNITS FROM KV_DIGITAL_CURVE WHERE UWI = ? AND ID = ?"), {uwi, id});
+        if (!rows.empty())
+            c = {true, rows.front().value(0), rows.front().value(1).trimmed()};
+        return c;
+    };
+    // Whether values in one unit and a curve in another make one curve.
+    auto oneCurve = [](const QString& from, const QString& to) {
+        const kv::las::UnitMatch match = kv::las::MatchUnits(from, to);
+        return match == kv::las::UnitMatch::Same || match == kv::las::UnitMatch::Convert;
+    };
+    // The first of base_2, base_3 ... that this import leaves free and the
+    // well holds in a unit of the file's kind (an import before went there)
+    // or not at all.
+    auto ownCurve = [&](const QString& base, const QString& unit) {
+        for (int n = 2;; ++n) {
+            StoredCurve c;
+            c.id = base + u'_' + QString::number(n);
+            const bool taken = std::any_of(planned.begin(), planned.end(), [&](const Planned& p) {
+                return p.item.mnemonic.compare(c.id, Qt::CaseInsensitive) == 0;
+            });
+            if (taken)
+                continue;
+            if (const StoredCurve held = storedCurveOf(c.id); held.found) {
+                if (oneCurve(unit, held.unit))
+                    return held;
+                continue;
+            }
+            return c;
+        }
+    };
     for (int i = 0; i < chosen.size(); ++i) {
         const FileCurve* fc = nullptr;
         for (const FileCurve& c : m_curves)
@@ -724,23 +766,41 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         }
         item.unit = kv::las::CarriedText(fc->unit);
         item.description = kv::las::CarriedText(fc->description);
+        // Curve IDs are one whatever their letter case: the file's "SFLU" is
+        // the well's "Sflu". Where only the case tells them apart and the
+        // units say they are not one curve, the curve the import proposed
+        // becomes a curve of its own rather than mixing into the well's.
+        const QString fileUnit = fc->unit.trimmed();
+        StoredCurve stored;
+        try {
+            stored = storedCurveOf(item.mnemonic);
+            if (stored.found && stored.id != item.mnemonic) {
+                const bool same = oneCurve(fileUnit, stored.unit);
+                if (!same && item.mnemonic == fc->into) {
+                    const StoredCurve own = ownCurve(fc->into, fileUnit);
+                    notes << QStringLiteral("%1 (%2) went into a curve of its own, %3: the well's curve %4 differs "
+                                            "from it only in letter case and is in %5.")
+                                 .arg(fc->mnemonic, fileUnit.isEmpty() ? QStringLiteral("no unit") : fileUnit, own.id,
+                                      stored.id, stored.unit.isEmpty() ? QStringLiteral("no unit") : stored.unit);
+                    stored = own;
+                } else if (same && !options.replace) {
+                    notes << QStringLiteral("%1: merged into the well's curve %2 (the names differ only in letter "
+                                            "case).")
+                                 .arg(fc->mnemonic, stored.id);
+                }
+                item.mnemonic = stored.id;
+            }
+        } catch (const kv::DbError& e) {
+            result.message = e.text();
+            return result;
+        }
         // A merge never changes the unit of the well's curve: values of
         // another unit are converted, refused or taken as they are on a Yes.
         double unitFactor = 1;
         if (!options.replace) {
-            QString storedUnit;
-            try {
-                const auto rows = m_pDatabase->selectTexts(
-                    QStringLiteral("SELECT UNITS FROM KV_DIGITAL_CURVE WHERE UWI = ? AND ID = ?"), {uwi, item.mnemonic});
-                if (!rows.empty())
-                    storedUnit = rows.front().value(0).trimmed();
-            } catch (const kv::DbError& e) {
-                result.message = e.text();
-                return result;
-            }
+            const QString storedUnit = stored.unit;
             // The unit as the file writes it (the stored text is carried):
             // the messages name what the user sees in the file.
-            const QString fileUnit = fc->unit.trimmed();
             switch (kv::las::MatchUnits(fileUnit, storedUnit, &unitFactor)) {
             case kv::las::UnitMatch::Same:
                 break;

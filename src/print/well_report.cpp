@@ -4,6 +4,7 @@
 #include "common/progress_sink.h"
 #include "platform/db_error.h"
 #include "platform/dc.h"
+#include "platform/print_dialog.h"
 #include "print/log_print_job.h"
 #include "print/print_templates.h"
 #include "print/report_page.h"
@@ -179,6 +180,18 @@ Result PrintWellReport(CDynaDatabase* db, const QString& uwi, const QString& uni
                           ? QStringLiteral(" (%1 report days, a page each).").arg(days.size())
                           : QStringLiteral("."));
     return result;
+}
+
+bool ChoosePrinter(QPrinter& printer, const QString& kind, QWidget* owner) {
+    return kv::runPrintDialog(printer, owner, QStringLiteral("Print ") + ReportTitle(kind), true);
+}
+
+Result PrintWellReport(CDynaDatabase* db, const QString& uwi, const QString& units, const QString& kind,
+                       const QString& templatePath, const QString& homeDir, QPrinter& printer,
+                       kv::ProgressSink* progress) {
+    const kv::ChosenPages pages = kv::chosenPages(printer);
+    CPrinterPageSink sink(printer);
+    return PrintWellReport(db, uwi, units, kind, templatePath, homeDir, sink, progress, {pages.from, pages.to});
 }
 
 } // namespace kv::reports

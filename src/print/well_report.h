@@ -9,6 +9,8 @@
 
 class CDynaDatabase;
 class IPageSink;
+class QPrinter;
+class QWidget;
 
 namespace kv {
 class ProgressSink;
@@ -43,5 +45,12 @@ struct PageRange {
 Result PrintWellReport(CDynaDatabase* db, const QString& uwi, const QString& units, const QString& kind,
                        const QString& templatePath, const QString& homeDir, IPageSink& sink,
                        kv::ProgressSink* progress = nullptr, PageRange range = {});
+// The report's print dialog: titled "Print " and the report's title, the
+// pages to print offered; false on Cancel.
+bool ChoosePrinter(QPrinter& printer, const QString& kind, QWidget* owner = nullptr);
+// Prints the report on `printer`: the pages chosen in its print dialog.
+Result PrintWellReport(CDynaDatabase* db, const QString& uwi, const QString& units, const QString& kind,
+                       const QString& templatePath, const QString& homeDir, QPrinter& printer,
+                       kv::ProgressSink* progress = nullptr);
 
 } // namespace kv::reports

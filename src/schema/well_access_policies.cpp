@@ -1,5 +1,6 @@
 #include "schema/well_access_policies.h"
 
+#include "common/db_transaction.h"
 #include "common/well_read_door.h"
 #include "platform/db_error.h"
 #include "platform/sql_text.h"
@@ -122,24 +123,33 @@ Install MakeInstall(CDynaDatabase& db, const QStringList& present) {
     // its transaction is making.
     const QString systemWells = QStringLiteral("CAST(string_to_array('|%1', '|') AS %2 ARRAY)")
                                     .arg(kv::SystemWells().join(u'|'), uwi);
+    // A list of wells: every stored well (those `where` keeps) under the first
+    // condition that holds, none otherwise, and then `more`.
+    auto wells = [&](const std::vector<std::pair<QString, QString>>& cases, const QString& more) {
+        QString sql = QStringLiteral("SELECT CASE");
+        for (const auto& [when, where] : cases)
+            sql += QStringLiteral(" WHEN %1 THEN (SELECT coalesce(array_agg(uwi), '{}') FROM %2%3)")
+                       .arg(when, Name(WellTable()), where);
+        return sql + QStringLiteral(" ELSE '{}' END || ") + more;
+    };
+    const QString granted = QStringLiteral("CAST(kv_acl_wells() AS %1 ARRAY)").arg(uwi);
     out.functions << head.arg(
         QStringLiteral("kv_acl_readable()"), uwi + QStringLiteral(" ARRAY"),
-        QStringLiteral("SELECT CASE WHEN kv_acl_every() THEN (SELECT coalesce(array_agg(uwi), '{}') FROM %1) "
-                       "ELSE '{}' END || CAST(kv_acl_wells() AS %2 ARRAY) || %3 || CASE WHEN "
-                       "pg_current_xact_id_if_assigned() IS NULL THEN '{}' ELSE (SELECT coalesce(array_agg(w.uwi), "
-                       "'{}') FROM %1 w WHERE w.xmin::text::bigint >= (pg_current_xact_id_if_assigned()::text::bigint "
-                       "& 4294967295) AND pg_xact_status((((pg_current_xact_id_if_assigned()::text::bigint >> 32) << "
-                       "32) | w.xmin::text::bigint)::text::xid8) = 'in progress') END")
-            .arg(Name(WellTable()), uwi, systemWells));
+        wells({{QStringLiteral("kv_acl_every()"), QString()}},
+              QStringLiteral("%1 || %2 || CASE WHEN pg_current_xact_id_if_assigned() IS NULL THEN '{}' ELSE (SELECT "
+                             "coalesce(array_agg(w.uwi), '{}') FROM %3 w WHERE w.xmin::text::bigint >= "
+                             "(pg_current_xact_id_if_assigned()::text::bigint & 4294967295) AND pg_xact_status((((pg_"
+                             "current_xact_id_if_assigned()::text::bigint >> 32) << 32) | w.xmin::text::bigint)::text::"
+                             "xid8) = 'in progress') END")
+                  .arg(granted, systemWells, Name(WellTable()))));
     // Every well the login may change: all for the owner's members; else no
     // system well, and the granted ones (all with a grant of every well to PUBLIC).
     out.functions << head.arg(
         QStringLiteral("kv_acl_writable()"), uwi + QStringLiteral(" ARRAY"),
-        QStringLiteral("SELECT CASE WHEN kv_acl_owner() THEN (SELECT coalesce(array_agg(uwi), '{}') FROM %1) "
-                       "WHEN kv_acl_every() THEN (SELECT coalesce(array_agg(uwi), '{}') FROM %1 WHERE uwi <> ALL (%2)) "
-                       "ELSE '{}' END || (SELECT coalesce(array_agg(x), '{}') FROM unnest(CAST(kv_acl_wells() AS %3 "
-                       "ARRAY)) x WHERE x <> ALL (%2))")
-            .arg(Name(WellTable()), systemWells, uwi));
+        wells({{QStringLiteral("kv_acl_owner()"), QString()},
+               {QStringLiteral("kv_acl_every()"), QStringLiteral(" WHERE uwi <> ALL (%1)").arg(systemWells)}},
+              QStringLiteral("(SELECT coalesce(array_agg(x), '{}') FROM unnest(%1) x WHERE x <> ALL (%2))")
+                  .arg(granted, systemWells)));
     // Every log the login may read: the logs of those wells, and no log ('').
     out.functions << head.arg(
         QStringLiteral("kv_acl_logs()"), logKey + QStringLiteral(" ARRAY"),
@@ -291,25 +301,18 @@ bool InstallWellAccessPolicies(CDynaDatabase& db) {
     const bool policiesCurrent = StoredStamp(db, everyFn) == policies;
     if (functionsCurrent && policiesCurrent)
         return false;
-    const bool tx = db.canTransact() && !db.inTransaction();
-    if (tx)
-        db.beginTransaction();
-    try {
-        if (!functionsCurrent)
-            for (const QString& sql : install.functions)
-                db.execute(sql);
-        if (!policiesCurrent)
-            for (const QString& sql : install.policies)
-                db.execute(sql);
-        db.execute(QStringLiteral("COMMENT ON FUNCTION %1 IS %2").arg(ownerFn, kv::sqlQuote(functions)));
-        db.execute(QStringLiteral("COMMENT ON FUNCTION %1 IS %2").arg(everyFn, kv::sqlQuote(policies)));
-        if (tx)
-            db.commit();
-    } catch (...) {
-        if (tx && db.inTransaction())
-            db.rollback();
-        throw;
-    }
+    // One transaction: a login never meets half the rules; an error is the caller's.
+    if (auto error = kv::RunInTransaction(db, [&] {
+            if (!functionsCurrent)
+                for (const QString& sql : install.functions)
+                    db.execute(sql);
+            if (!policiesCurrent)
+                for (const QString& sql : install.policies)
+                    db.execute(sql);
+            db.execute(QStringLiteral("COMMENT ON FUNCTION %1 IS %2").arg(ownerFn, kv::sqlQuote(functions)));
+            db.execute(QStringLiteral("COMMENT ON FUNCTION %1 IS %2").arg(everyFn, kv::sqlQuote(policies)));
+        }))
+        throw *error;
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/interaction.h"
 #include "platform/printer_settings.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -504,6 +505,24 @@ TEST_F(AppCommands, PrinterKeysAreWrittenAtExitAndClearedByTheDefaultPrinter) {
     EXPECT_EQ(Key("Quillane Print Settings", "Prn Device"), "<absent>");
     EXPECT_EQ(Key("Quillane Print Settings", "Prn Driver"), "<absent>");
     EXPECT_EQ(Key("Report Print Settings", "Prn Port"), "<absent>");
+}
+
+// File > Print Setup shows the system's print dialog under its own title;
+// Cancel keeps the printer as it was.
+TEST_F(AppCommands, PrintSetupIsTitledPrintSetup) {
+    QString title = QStringLiteral("no dialog");
+    QTimer poll; // until the dialog is up
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            poll.stop();
+            title = dialog->windowTitle();
+            dialog->close();
+        }
+    });
+    poll.start(10);
+    Run(57606);
+    EXPECT_EQ(title, "Print Setup");
+    EXPECT_EQ(app_->GetPrinterSettingsName(), "printer not set...");
 }
 
 TEST_F(AppCommands, UncalledPrinterHelpers) {

@@ -1,4 +1,5 @@
 #include "common/min_curvature.h"
+#include "common/iscwsa_wells.h"
 
 #include <gtest/gtest.h>
 
@@ -7,20 +8,9 @@
 
 namespace {
 
-struct Station {
-    double md, inc, azi, tvd, n, e;
-};
-struct Well {
-    const char* name;
-    std::vector<Station> stations;
-};
-
-const std::vector<Well>& IscwsaWells() {
-    static const std::vector<Well> wells = {
-#include "iscwsa_wells.inc"
-    };
-    return wells;
-}
+using Station = kvtest::IscwsaStation;
+using Well = kvtest::IscwsaWell;
+using kvtest::IscwsaWells;
 
 struct Result {
     double dls = 0, east = 0, north = 0, vs = 0, tvd = 0;

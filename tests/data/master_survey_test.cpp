@@ -1,5 +1,6 @@
 // Preparing a master survey (start and top stations, misruns, the horizontal
 // point) and converting depths along it; the checks before a depth-mode switch.
+#include "common/iscwsa_wells.h"
 #include "common/min_curvature.h"
 #include "data/master_survey.h"
 #include "data/welldata_buffers.h"
@@ -212,20 +213,9 @@ void FillComputed(CDirSurveyPointBuffer& b, const std::vector<Computed>& station
     }
 }
 
-struct IscwsaStation {
-    double md, inc, azi, tvd, n, e;
-};
-struct IscwsaWell {
-    const char* name;
-    std::vector<IscwsaStation> stations;
-};
-
-const std::vector<IscwsaWell>& IscwsaWells() {
-    static const std::vector<IscwsaWell> wells = {
-#include "common/iscwsa_wells.inc"
-    };
-    return wells;
-}
+using kvtest::IscwsaStation;
+using kvtest::IscwsaWell;
+using kvtest::IscwsaWells;
 
 // A depth between two stations lies on the arc between them: asked there,
 // then added as a station of its own, it moves no other station; and at the

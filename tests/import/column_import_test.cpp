@@ -3,6 +3,7 @@
 #include "common/core_graphic_profile.h"
 #include "common/progress_sink.h"
 #include "import/ascii_curve_import.h"
+#include "import/column_import_dlgs.h"
 #include "import/core_imports.h"
 #include "import/delimited_lines.h"
 #include "import/install.h"
@@ -174,6 +175,30 @@ protected:
         m.delimiterCode = code;
         EXPECT_TRUE(m.ScanDataFile());
         return m;
+    }
+
+    // The core photo list dialog of the well `uwi`, opened on the comma
+    // separated `file` as the user picks it.
+    void OpenPhotoDialog(CDragDropCorePhotoImportDlg& dlg, const QString& uwi, const QString& file) {
+        dlg.m_pDatabase = &tdb.db();
+        dlg.m_strUwi = uwi;
+        dlg.m_strGroup = "Core Photos";
+        dlg.m_askDelimiter = [](const QString&, int& code) {
+            code = 0;
+            return true;
+        };
+        ui->fileNames.push_back(file);
+        dlg.show();
+    }
+    // The file's first five columns dropped on the first five fields, and
+    // `picked` (when given) chosen in the list `id`.
+    static void MapPhotoColumns(CDragDropCorePhotoImportDlg& dlg, int id, const char* picked) {
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(dlg.DropColumn(i, i));
+        if (picked) {
+            ASSERT_GE(dlg.selectString(id, -1, QString::fromLatin1(picked)), 0);
+            dlg.sendCommand(id, kv::Notify::SelChange);
+        }
     }
 
     QTemporaryDir dir;
@@ -759,21 +784,8 @@ TEST_F(ColumnImports, CorePhotoDialogLaysEachPhotographUprightUnlessOneIsPicked)
     const Case cases[] = {{nullptr, {"0", "90"}}, {"180", {"180", "180"}}};
     for (const Case& c : cases) {
         CDragDropCorePhotoImportDlg dlg;
-        dlg.m_pDatabase = &tdb.db();
-        dlg.m_strUwi = "W'1";
-        dlg.m_strGroup = "Core Photos";
-        dlg.m_askDelimiter = [](const QString&, int& code) {
-            code = 0;
-            return true;
-        };
-        ui->fileNames.push_back(file);
-        dlg.show();
-        for (int i = 0; i < 5; ++i)
-            ASSERT_TRUE(dlg.DropColumn(i, i));
-        if (c.picked) {
-            ASSERT_GE(dlg.selectString(CDragDropCorePhotoImportDlg::IdOrient, -1, QString::fromLatin1(c.picked)), 0);
-            dlg.sendCommand(CDragDropCorePhotoImportDlg::IdOrient, kv::Notify::SelChange);
-        }
+        OpenPhotoDialog(dlg, "W'1", file);
+        ASSERT_NO_FATAL_FAILURE(MapPhotoColumns(dlg, CDragDropCorePhotoImportDlg::IdOrient, c.picked));
         dlg.clickButton(CDragDropImportDlg::IdImport);
         EXPECT_TRUE(ui->boxes.back().text.startsWith("Imported Successfully.")) << ui->boxes.back().text.toStdString();
         QStringList stored;
@@ -804,23 +816,10 @@ TEST_F(ColumnImports, CorePhotoDialogReadsSleevesInTheUnitTheUserPicks) {
         tdb->execute("DELETE FROM KV_CORE_ANALYSIS_SECTIONS");
         tdb->execute("DELETE FROM KV_CORE_ANALYSIS");
         CDragDropCorePhotoImportDlg dlg;
-        dlg.m_pDatabase = &tdb.db();
-        dlg.m_strUwi = "W1";
-        dlg.m_strGroup = "Core Photos";
-        dlg.m_askDelimiter = [](const QString&, int& code) {
-            code = 0;
-            return true;
-        };
-        ui->fileNames.push_back(file);
-        dlg.show();
+        OpenPhotoDialog(dlg, "W1", file);
         EXPECT_TRUE(dlg.isItemShown(CDragDropCorePhotoImportDlg::IdSleeveUnit));
         EXPECT_EQ(dlg.itemText(CDragDropCorePhotoImportDlg::IdSleeveUnit), "m");
-        for (int i = 0; i < 5; ++i)
-            ASSERT_TRUE(dlg.DropColumn(i, i));
-        if (c.picked) {
-            ASSERT_GE(dlg.selectString(CDragDropCorePhotoImportDlg::IdSleeveUnit, -1, QString::fromLatin1(c.picked)), 0);
-            dlg.sendCommand(CDragDropCorePhotoImportDlg::IdSleeveUnit, kv::Notify::SelChange);
-        }
+        ASSERT_NO_FATAL_FAILURE(MapPhotoColumns(dlg, CDragDropCorePhotoImportDlg::IdSleeveUnit, c.picked));
         dlg.clickButton(CDragDropImportDlg::IdImport);
         ASSERT_FALSE(ui->boxes.empty());
         EXPECT_TRUE(ui->boxes.back().text.contains(c.said)) << ui->boxes.back().text.toStdString();

@@ -487,6 +487,56 @@ TEST_F(LasFieldImport, AMergeKeepsTheCurvesUnitAndDescriptionConvertsOrAsks) {
                   (QStringList{unit, remark}));
 }
 
+// Curve IDs are one whatever their letter case, so a file's SFLU meets the
+// well's Sflu: of one kind it merges into Sflu; of another it goes into a
+// curve of its own, the same one on the next import, and the user is told.
+// A name the user typed is the user's: of another kind it is refused.
+TEST_F(LasFieldImport, ANameAlikeButForLetterCaseMergesOnlyACurveOfOneKind) {
+    ASSERT_TRUE(Import(kvtest::SmallLasFile(" Sflu.K/M3 : density\n", "1670 2500\n1669.875 2510\n1669.75 2520\n")).ok);
+    struct Case {
+        const char* name;
+        QByteArray curveLine;
+        const char* depth;  // of the file's one sample, 2600
+        const char* typed;  // the curve it goes into, as typed (none: the one proposed)
+        const char* curve;  // the well's curve that holds the sample (none: no curve does)
+        const char* said;
+    } cases[] = {
+        {"one kind: merged", " SFLU.G/CC : density\n", "1669.5", nullptr, "Sflu",
+         "SFLU: merged into the well's curve Sflu (the names differ only in letter case)."},
+        {"another kind: a curve of its own", " SFLU.OHMM : resistivity\n", "1669.4", nullptr, "SFLU_2",
+         "SFLU (OHMM) went into a curve of its own, SFLU_2: the well's curve Sflu differs from it only in letter case "
+         "and is in K/M3."},
+        {"again: the same curve of its own", " SFLU.OHMM : resistivity\n", "1669.3", nullptr, "SFLU_2",
+         "SFLU (OHMM) went into a curve of its own, SFLU_2"},
+        {"typed: refused", " SFLU.OHMM : resistivity\n", "1669.2", "sflu", nullptr,
+         "the curve SFLU (OHMM) cannot be merged into the well's curve Sflu (K/M3)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui->boxes.clear();
+        const QByteArray depth(c.depth);
+        std::map<QString, QString> targets;
+        if (c.typed)
+            targets["SFLU"] = QString::fromLatin1(c.typed);
+        const CLasWellImport::Result r =
+            Import(kvtest::SmallLasFile(c.curveLine, depth + " 2600\n", " VERS. 2.0 : v\n WRAP. NO : w\n",
+                                        " STRT.M " + depth + " : s\n STOP.M " + depth + " : s\n STEP.M 0 : s\n"),
+                   {}, targets);
+        EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.said))) << r.message.toStdString();
+        EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text.toStdString();
+        for (const char* id : {"Sflu", "SFLU_2"}) {
+            const Samples stored = kvtest::StoredCurveSamples(tdb.db(), "W1", id);
+            const bool holds = std::any_of(stored.begin(), stored.end(), [&](const auto& s) {
+                return s.first == depth.toDouble();
+            });
+            EXPECT_EQ(holds, c.curve && qstrcmp(c.curve, id) == 0) << id;
+        }
+    }
+    // Sflu keeps its spelling and unit; no third curve was made.
+    EXPECT_EQ(tdb->selectTexts("SELECT ID, UNITS FROM KV_DIGITAL_CURVE ORDER BY ID"),
+              (std::vector<QStringList>{{"Sflu", "K/M3"}, {"SFLU_2", "OHMM"}}));
+}
+
 TEST_F(LasFieldImport, MergedSamplesWidenTheFirstScaleOrAreOfferedOne) {
     // GR's first import: 92 to 96 API, and its first scale of them.
     ASSERT_TRUE(Import(kvtest::SmallLasFile(" GR.GAPI : g\n", "1670 92\n1669.875 94\n1669.75 96\n")).ok);

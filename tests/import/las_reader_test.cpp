@@ -273,7 +273,9 @@ TEST_F(LasReader, ACancelOrAFailureLeavesTheDatabaseAsItWas) {
     options.curves = import.AllCurves();
     CLasWellImport::Result r = import.Import(options);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, "Unique Well ID for the given file could not be found in the database. (NO SUCH WELL)");
+    EXPECT_EQ(r.message, "Unique Well ID for the given file could not be found in the database. (NO SUCH WELL) The LAS "
+                         "file cannot be imported: that UWI cannot be used. Type another UWI, or pick a well from the "
+                         "Well List.");
     tdb->execute("DROP TABLE KV_CORE_PLUG_DATA");
     options.uwi = "W1";
     r = import.Import(options);
@@ -286,27 +288,33 @@ TEST_F(LasReader, ACancelOrAFailureLeavesTheDatabaseAsItWas) {
 }
 
 // The reader connects on its own and may be started with any well: a well
-// the user may not see is refused in the program's words with nothing stored;
-// once granted, the same import goes through.
+// the user may not see is refused with nothing stored, in the words a UWI no
+// well holds gets, so that nothing confirms the well; once granted, the same
+// import goes through.
 TEST_F(LasReader, AWellNotOnTheUsersAccessListIsRefused) {
     kvtest::TestRole anna(tdb, "anna", kvtest::TestRole::Kind::Member);
     CLasWellImport import(&anna.db());
     ASSERT_TRUE(import.Read(Write("core.las", kCoreFile)));
     CLasWellImport::Options options;
-    options.uwi = "W1";
     options.curves = import.AllCurves();
     options.userId = anna.user();
-    CLasWellImport::Result r = import.Import(options);
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.message.startsWith("The LAS file cannot be imported: you (" + anna.grantee() +
-                                     ") have no access to the well W1.") &&
-                r.message.contains("can grant it"))
-        << r.message.toStdString();
+    auto refusal = [&](const QString& uwi) {
+        options.uwi = uwi;
+        const CLasWellImport::Result r = import.Import(options);
+        EXPECT_FALSE(r.ok);
+        return QString(r.message).replace(uwi, QStringLiteral("<UWI>"));
+    };
+    const QString hidden = refusal(QStringLiteral("W1"));
+    EXPECT_EQ(hidden, refusal(QStringLiteral("NO SUCH WELL")));
+    EXPECT_TRUE(hidden.endsWith("that UWI cannot be used. Type another UWI, or pick a well from the Well List."))
+        << hidden.toStdString();
+    EXPECT_FALSE(hidden.contains("access")) << hidden.toStdString();
     EXPECT_EQ(Count("SELECT COUNT(*) FROM KV_DIGITAL_CURVE"), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM KV_CORE_PLUG_DATA"), 0);
     tdb->execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES (?, 'W1')",
                  {anna.grantee()});
-    r = import.Import(options);
+    options.uwi = "W1";
+    const CLasWellImport::Result r = import.Import(options);
     EXPECT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(Count("SELECT COUNT(*) FROM KV_DIGITAL_CURVE"), 1);
 }

@@ -6,10 +6,17 @@
 #include "support/schema/program_tables.h"
 #include "support/test_database.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QDir>
@@ -336,12 +343,18 @@ protected:
             *frameRight = printer.pageLayout().paintRectPoints().left() + 198 / 25.4 * 72;
             CPrinterPageSink sink(printer);
             const kv::reports::Result r = kv::reports::PrintWellReport(
-                &tdb.db(), "W1", "I", report, QStringLiteral(KV_HOME_DIR "/REPORTI/") + report + ".tpt",
-                KV_HOME_DIR, sink, nullptr, range);
+                &tdb.db(), "W1", "I", report, TemplateOf(report), KV_HOME_DIR, sink, nullptr, range);
             EXPECT_TRUE(r.ok) << r.message.toStdString();
         }
         if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
             QFile::copy(pdf, QStringLiteral("/tmp/") + report + QStringLiteral("-days.pdf"));
+        return PdfWords(pdf);
+    }
+    static QString TemplateOf(const QString& report) {
+        return QStringLiteral(KV_HOME_DIR "/REPORTI/") + report + QStringLiteral(".tpt");
+    }
+    // Each page's words of a PDF file, as pdftotext places them.
+    static std::vector<std::vector<PdfWord>> PdfWords(const QString& pdf) {
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
         text.waitForFinished(30000);
@@ -364,6 +377,23 @@ protected:
         }
         return pages;
     }
+    // Work begun on each day (Alice on the first, Bob the second, Carol the
+    // third) and the fluids of three intervals, the last drilled on day 3.
+    void AddWorkAndMud() {
+        const struct {
+            const char* who;
+            int day;
+        } work[] = {{"Alice", 1}, {"Bob", 2}, {"Carol", 3}};
+        for (const auto& w : work)
+            tdb->execute("INSERT INTO KV_WORK_SCHEDULE (UWI, OBJ_TYPE, TOP_DEPTH, BASE_DEPTH, START_DATE, END_DATE, "
+                         "WORKER) VALUES ('W1', 'geology', 1000, 8600, ?, ?, ?)",
+                         {QDateTime(QDate(2026, 12, w.day), QTime(7, 0)), QDateTime(QDate(2026, 12, 9), QTime(0, 0)),
+                          QString::fromLatin1(w.who)});
+        tdb->execute("INSERT INTO KV_MUD_TYPE (UWI, TOP_DEPTH, BASE_DEPTH, NAME) VALUES ('W1', 0, 1520, 'Spudmud')");
+        tdb->execute("INSERT INTO KV_MUD_TYPE (UWI, TOP_DEPTH, BASE_DEPTH, NAME) VALUES ('W1', 1520, 6000, 'Invert')");
+        tdb->execute("INSERT INTO KV_MUD_TYPE (UWI, TOP_DEPTH, BASE_DEPTH, NAME) VALUES ('W1', 6000, 8600, 'Brine')");
+    }
+    static constexpr const char* kRowWords[] = {"Alice", "Bob", "Carol", "Spudmud", "Invert", "Brine"};
     static QString Text(const std::vector<PdfWord>& words) {
         QStringList all;
         for (const PdfWord& w : words)
@@ -415,18 +445,7 @@ TEST_F(ReportDays, EachMorningPageHoldsItsDaysCasingTdAndTime) {
 // drilled by its day, none of a later day; a page range prints those pages
 // only, the days after it going on where the others end.
 TEST_F(ReportDays, EachMorningPageHoldsItsDaysRowsAndARangeItsPages) {
-    const struct {
-        const char* who;
-        int day;
-    } work[] = {{"Alice", 1}, {"Bob", 2}, {"Carol", 3}};
-    for (const auto& w : work)
-        tdb->execute("INSERT INTO KV_WORK_SCHEDULE (UWI, OBJ_TYPE, TOP_DEPTH, BASE_DEPTH, START_DATE, END_DATE, WORKER) "
-                     "VALUES ('W1', 'geology', 1000, 8600, ?, ?, ?)",
-                     {QDateTime(QDate(2026, 12, w.day), QTime(7, 0)), QDateTime(QDate(2026, 12, 9), QTime(0, 0)),
-                      QString::fromLatin1(w.who)});
-    tdb->execute("INSERT INTO KV_MUD_TYPE (UWI, TOP_DEPTH, BASE_DEPTH, NAME) VALUES ('W1', 0, 1520, 'Spudmud')");
-    tdb->execute("INSERT INTO KV_MUD_TYPE (UWI, TOP_DEPTH, BASE_DEPTH, NAME) VALUES ('W1', 1520, 6000, 'Invert')");
-    tdb->execute("INSERT INTO KV_MUD_TYPE (UWI, TOP_DEPTH, BASE_DEPTH, NAME) VALUES ('W1', 6000, 8600, 'Brine')");
+    AddWorkAndMud();
     auto days = [&](kv::reports::PageRange range) {
         double right = 0;
         QStringList out;
@@ -445,7 +464,7 @@ TEST_F(ReportDays, EachMorningPageHoldsItsDaysRowsAndARangeItsPages) {
                                     {"Alice", "Bob", "Spudmud", "Invert"},
                                     {"Alice", "Bob", "Carol", "Spudmud", "Invert", "Brine"}};
     for (int d = 0; d < 3; ++d)
-        for (const char* word : {"Alice", "Bob", "Carol", "Spudmud", "Invert", "Brine"})
+        for (const char* word : kRowWords)
             EXPECT_EQ(all[d].contains(QLatin1String(word)), expected[d].contains(QLatin1String(word)))
                 << "day " << d + 1 << ": " << word;
     // The pages chosen, whatever pages the days before them took.
@@ -456,6 +475,75 @@ TEST_F(ReportDays, EachMorningPageHoldsItsDaysRowsAndARangeItsPages) {
     const auto last = PdfPages("morning", &right, {2, 3});
     ASSERT_EQ(last.size(), 2u);
     EXPECT_TRUE(Text(last.back()).contains(QStringLiteral("Dec 3, 2026 @ 14:30hrs")));
+}
+
+// Reports > Print Morning Report, then in its print dialog Options, "Pages
+// from 2 to 2" typed and Print, as the user does it: the file holds the
+// second day's page alone, with the rows of that day and none of the third.
+TEST_F(ReportDays, PagesTwoToTwoChosenInThePrintDialogPrintTheSecondDayAlone) {
+    AddWorkAndMud();
+    const QString pdf = dir.filePath(QStringLiteral("day2.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    QString title, trouble = QStringLiteral("the print dialog was not shown");
+    QTimer poll; // until the dialog is up
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        title = dialog->windowTitle();
+        auto button = [&](const QString& text) -> QPushButton* {
+            for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                if (b->text().remove(u'&').section(u' ', 0, 0) == text && b->isVisible())
+                    return b;
+            return nullptr;
+        };
+        auto* range = dialog->findChild<QRadioButton*>(QStringLiteral("printRange"));
+        auto* from = dialog->findChild<QSpinBox*>(QStringLiteral("from"));
+        auto* to = dialog->findChild<QSpinBox*>(QStringLiteral("to"));
+        QPushButton* options = button(QStringLiteral("Options"));
+        trouble = !options ? QStringLiteral("no Options button")
+                  : !range || !from || !to ? QStringLiteral("no page range")
+                                           : QString();
+        if (!trouble.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        QTest::mouseClick(options, Qt::LeftButton);
+        if (!range->isVisible() || !range->isEnabled())
+            trouble = QStringLiteral("the page range is not offered");
+        QTest::mouseClick(range, Qt::LeftButton);
+        for (QSpinBox* box : {from, to}) {
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, QStringLiteral("2"));
+        }
+        QPushButton* print = button(QStringLiteral("Print"));
+        if (!print) {
+            trouble = QStringLiteral("no Print button");
+            dialog->reject();
+            return;
+        }
+        QTest::mouseClick(print, Qt::LeftButton);
+    });
+    poll.start(10);
+    ASSERT_TRUE(kv::reports::ChoosePrinter(printer, QStringLiteral("morning"))) << trouble.toStdString();
+    ASSERT_TRUE(trouble.isEmpty()) << trouble.toStdString();
+    EXPECT_EQ(title, "Print Morning Report");
+    const kv::reports::Result r = kv::reports::PrintWellReport(&tdb.db(), "W1", "I", "morning", TemplateOf("morning"),
+                                                               KV_HOME_DIR, printer);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    const auto pages = PdfWords(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    const QString text = Text(pages.front());
+    EXPECT_TRUE(text.contains(QStringLiteral("Dec 2, 2026 @ 06:30hrs"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Dec 1, 2026 @ 06:00hrs"))) << text.toStdString();
+    const QStringList day2{"Alice", "Bob", "Spudmud", "Invert"};
+    for (const char* word : kRowWords)
+        EXPECT_EQ(text.contains(QLatin1String(word)), day2.contains(QLatin1String(word))) << word;
 }
 
 // The day's summary longer than its frame wraps inside it and goes on on a

@@ -1815,7 +1815,8 @@ TEST_F(TeamAccess, EveryExportFromTheWindowWritesNothingOfAWellTakenAway) {
 }
 
 // Every companion program that takes a well, run as a login granted one well
-// of two and asked for the other: each refuses by name, exits with failure
+// of two and asked for the other: each refuses (the LAS reader as for a UWI
+// no well holds, the others by name), exits with failure
 // and leaves no file holding the other well nor a row stored in it; after a
 // revoke of the first, the same for it. (The core photo profile tool takes a
 // photograph, not a well; the survey viewer is not part of the suite.)
@@ -1908,8 +1909,12 @@ TEST_F(TeamAccess, EveryCompanionProgramRefusesAWellTheLoginMayNotReadByName) {
             QString said;
             const int status = run(program.name, program.args(uwi, out.filePath(uwi + "-" + program.name)), &said);
             EXPECT_EQ(status, 1) << said.toStdString();
-            EXPECT_TRUE(said.contains("you (" + role_->grantee() + ") have no access to the well " + uwi + "."))
-                << said.toStdString();
+            // The LAS reader, which may also be asked for a well no one holds,
+            // answers as for any UWI it cannot use.
+            const QString refusal = qstrcmp(program.name, "korvelan-lasreader") == 0
+                                        ? "The LAS file cannot be imported: that UWI cannot be used."
+                                        : "you (" + role_->grantee() + ") have no access to the well " + uwi + ".";
+            EXPECT_TRUE(said.contains(refusal)) << said.toStdString();
             EXPECT_FALSE(said.contains("Hidden Two")) << said.toStdString();
             EXPECT_EQ(namedInFiles(uwi), QStringList()) << said.toStdString();
             EXPECT_EQ(storedOf(uwi), stored);

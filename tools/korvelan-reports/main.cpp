@@ -22,7 +22,6 @@
 #include "schema/access_sets.h"
 
 #include <QCoreApplication>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -111,25 +110,17 @@ int main(int argc, char** argv) {
         if (QPrinterInfo::printerInfo(name).isNull())
             return fail(QStringLiteral("There is no printer %1.").arg(name));
         printer.setPrinterName(name);
-    } else {
-        QPrintDialog chooser(&printer);
-        chooser.setWindowTitle(QStringLiteral("Print ") + kv::reports::ReportTitle(kind));
-        chooser.setOption(QAbstractPrintDialog::PrintPageRange);
-        if (chooser.exec() != QDialog::Accepted)
-            return 0;
+    } else if (!kv::reports::ChoosePrinter(printer, kind)) {
+        return 0;
     }
-    // The pages chosen in the print dialog are the ones printed.
-    kv::reports::PageRange range;
-    if (printer.printRange() == QPrinter::PageRange)
-        range = {printer.fromPage(), printer.toPage()};
-    CPrinterPageSink sink(printer);
     std::unique_ptr<kv::ProgressSink> progress;
     if (unattended)
         progress = std::make_unique<kv::sibling::ConsoleProgress>(kProgram);
     else
         progress = std::make_unique<CProgressDlgSink>(nullptr, kv::reports::ReportTitle(kind));
+    // The pages chosen in the print dialog are the ones printed.
     const kv::reports::Result result =
-        kv::reports::PrintWellReport(db.get(), uwi, units, kind, path, home, sink, progress.get(), range);
+        kv::reports::PrintWellReport(db.get(), uwi, units, kind, path, home, printer, progress.get());
     progress.reset();
     if (!result.ok)
         return fail(result.message);

@@ -2,6 +2,7 @@
 #include "layers/welldata/survey_tvd_dlg.h"
 
 #include "app/well_cache.h"
+#include "common/iscwsa_wells.h"
 #include "common/progress_sink.h"
 #include "common/xy_binary.h"
 #include "layers/welldata/survey_fixture.h"
@@ -17,19 +18,9 @@ namespace {
 
 using survey_test::SurveyFixture;
 
-struct Station {
-    double md, inc, azi, tvd, n, e;
-};
-struct Well {
-    const char* name;
-    std::vector<Station> stations;
-};
-const std::vector<Well>& IscwsaWells() {
-    static const std::vector<Well> wells = {
-#include "common/iscwsa_wells.inc"
-    };
-    return wells;
-}
+using Station = kvtest::IscwsaStation;
+using Well = kvtest::IscwsaWell;
+using kvtest::IscwsaWells;
 
 class NullProgress : public kv::ProgressSink {
 public:
