@@ -9,6 +9,7 @@
 // as the decimal mark, a merge never changes a curve's unit or description
 // and widens its first scale, a value too large for a scale is limited.
 #include "common/xy_binary.h"
+#include "schema/replaced_rows.h"
 #include "import/las3.h"
 #include "import/las_field_fixtures.h"
 #include "import/las_fixtures.h"
@@ -523,7 +524,9 @@ TEST_F(LasFieldImport, ANameAlikeButForLetterCaseMergesOnlyACurveOfOneKind) {
                                         " STRT.M " + depth + " : s\n STOP.M " + depth + " : s\n STEP.M 0 : s\n"),
                    {}, targets);
         EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.said))) << r.message.toStdString();
-        EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text.toStdString();
+        // No unit question; a merge into stored samples is asked about as every such write (Yes here).
+        for (const auto& box : ui->boxes)
+            EXPECT_EQ(box.caption, kv::kReplaceStoredDataCaption) << box.text.toStdString();
         for (const char* id : {"Sflu", "SFLU_2"}) {
             const Samples stored = kvtest::StoredCurveSamples(tdb.db(), "W1", id);
             const bool holds = std::any_of(stored.begin(), stored.end(), [&](const auto& s) {
