@@ -13,7 +13,9 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <tuple>
 
 namespace kv {
 
@@ -354,11 +356,23 @@ std::vector<ReplacedRow> CompareStoredRows(const StoredRows& before, const Store
 }
 
 namespace {
+// Whether every row of `rows` is one of `said` (rows alike in words counted).
+bool AllSaid(const std::vector<ReplacedRow>& rows, const std::vector<ReplacedRow>& said) {
+    std::map<std::tuple<QString, QString, QString, bool, bool>, int> left;
+    for (const ReplacedRow& r : said)
+        ++left[{r.well, r.table, r.words, r.removed, r.moved}];
+    for (const ReplacedRow& r : rows)
+        if (--left[{r.well, r.table, r.words, r.removed, r.moved}] < 0)
+            return false;
+    return true;
+}
+
 // `write` in a transaction of its own with the scope's rows read before and
-// after; committed, after `fillEmpty`, when it removed or changed none of them
-// and `commit`.
+// after; committed, after `fillEmpty`, when it removed or changed no row but
+// those `said` (asked about and answered Yes) and `commit`.
 std::vector<ReplacedRow> Trial(CDynaDatabase& db, const ReplaceScope& scope, const std::function<bool()>& write,
-                               bool commit, TrialEnd* end, const std::function<bool()>& fillEmpty = {}) {
+                               bool commit, TrialEnd* end, const std::function<bool()>& fillEmpty = {},
+                               const std::vector<ReplacedRow>& said = {}) {
     const StoredRows before = ReadStoredRows(db, scope, true);
     std::vector<ReplacedRow> replaced;
     db.beginTransaction();
@@ -371,7 +385,7 @@ std::vector<ReplacedRow> Trial(CDynaDatabase& db, const ReplaceScope& scope, con
         }
         if (!before.empty())
             replaced = CompareStoredRows(before, ReadStoredRows(db, scope));
-        if (replaced.empty() && commit) {
+        if (commit && AllSaid(replaced, said)) {
             if (fillEmpty && !fillEmpty()) {
                 if (db.inTransaction())
                     db.rollback();
@@ -512,18 +526,21 @@ bool WriteAfterAsking(CDynaDatabase& db, const ReplaceScope& scope, const std::f
         const std::vector<ReplacedRow> replaced = WriteUnlessItReplaces(db, scope, write, &end, fillEmpty);
         if (end != TrialEnd::RolledBack)
             return end == TrialEnd::Committed;
-        if (!AskReplaceStoredRows(db, replaced)) {
-            if (kept)
-                *kept = true;
-            return false;
+        // On Yes the write runs again, measured: a colleague may have stored
+        // rows since the question, and rows nobody was told of are asked
+        // about anew.
+        std::vector<ReplacedRow> said = replaced;
+        for (;;) {
+            if (!AskReplaceStoredRows(db, said)) {
+                if (kept)
+                    *kept = true;
+                return false;
+            }
+            const std::vector<ReplacedRow> now = Trial(db, scope, write, true, &end, fillEmpty, said);
+            if (end != TrialEnd::RolledBack)
+                return end == TrialEnd::Committed;
+            said = now;
         }
-        db.beginTransaction();
-        if (!write() || (fillEmpty && !fillEmpty())) {
-            rollback();
-            return false;
-        }
-        db.commit();
-        return true;
     } catch (const DbError& e) {
         rollback();
         if (error)

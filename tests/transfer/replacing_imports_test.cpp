@@ -9,6 +9,7 @@
 #include "import/mapped_imports.h"
 #include "import/replacing_imports.h"
 #include "schema/archive_layout.h"
+#include "schema/replaced_rows.h"
 #include "schema/schema_registry.h"
 #include "schema/uwi_tables.h"
 #include "support/recording_ui.h"
@@ -221,6 +222,50 @@ TEST_F(ImportsThatReplace, EveryImportNamesEveryStoredRowItWouldRemoveOrChangeAn
             // Each file names a row the well holds.
             EXPECT_GT(tablesTouched, 0) << where;
         }
+    }
+}
+
+// A colleague stores a row between the question and the Yes: the write that
+// would now take it too is not made on the old answer; the new question names
+// it, and No keeps both.
+TEST(WriteAfterAsking, RowsStoredSinceTheQuestionAreAskedAboutBeforeTheyGo) {
+    kvtest::ScopedUi ui;
+    TestDatabase tdb;
+    kvtest::CreateProgramTables(tdb);
+    CDynaDatabase& db = tdb.db();
+    const auto insert = [&](int id) {
+        db.execute(QStringLiteral("INSERT INTO KV_WELL_CASING_STRING (UWI, ID, OBJ_TYPE, CASING_SIZE, LANDED_DEPTH) "
+                                  "VALUES ('W1', ?, 'Production', 177.8, ?)"),
+                   {id, 1000 + 10 * id});
+    };
+    insert(1);
+    insert(2);
+    const auto write = [&] {
+        db.execute(QStringLiteral("DELETE FROM KV_WELL_CASING_STRING WHERE UWI = 'W1' AND ID >= 2"));
+        return true;
+    };
+    const auto stored = [&] {
+        return db.selectTexts(QStringLiteral("SELECT COUNT(*) FROM KV_WELL_CASING_STRING")).front().value(0).toInt();
+    };
+    for (const int last : {kv::IdNo, kv::IdYes}) {
+        SCOPED_TRACE(last == kv::IdNo ? "No" : "Yes");
+        ui->boxes.clear();
+        ui->answers = {kv::IdYes, last};
+        int shown = 0;
+        ui->whileShown = [&](const auto&) {
+            if (shown++ == 0)
+                insert(3); // hers, while the first question is up
+        };
+        bool kept = false;
+        const bool written = kv::WriteAfterAsking(db, {.wells = {"W1"}}, write, nullptr, &kept);
+        ui->whileShown = {};
+        ASSERT_EQ(ui->boxes.size(), 2u);
+        EXPECT_NE(ui->boxes[0].text, ui->boxes[1].text);
+        EXPECT_EQ(written, last == kv::IdYes);
+        EXPECT_EQ(kept, last == kv::IdNo);
+        EXPECT_EQ(stored(), last == kv::IdNo ? 3 : 1);
+        if (last == kv::IdNo)
+            db.execute(QStringLiteral("DELETE FROM KV_WELL_CASING_STRING WHERE ID = 3"));
     }
 }
 
