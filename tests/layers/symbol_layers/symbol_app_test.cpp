@@ -135,11 +135,15 @@ protected:
 // Select the symbol of the long bed, page down until the first beds leave the
 // reloaded buffer, press Save: only the selected symbol's row changes.
 TEST_F(SymbolApp, SaveAfterScrollingWritesTheSelectedSymbol) {
+    // A read of what colleagues stored (the program coming to the front, which
+    // a slow machine reaches during the test) loads the beds of the whole data
+    // look-ahead above the window: the first beds leave it only further down.
+    const int lookahead = 20;
+    kv::profile().writeInt("General", "Data Lookahead", lookahead);
     CBRCoreSymbolParentDlg* builder = SelectLongBedSymbol();
     ASSERT_NE(builder, nullptr);
     const QStringList before = rows();
-    const double top = doc->m_topDepth;
-    while (doc->m_topDepth < top + 60)
+    while (doc->m_topDepth < 1030 + lookahead + 10)
         frame->OnDepthScroll(SB_PAGEDOWN, 0);
     paint();
     ASSERT_LT(layer()->m_pBuffer->GetCount(), 3) << "the first beds left the buffer";
