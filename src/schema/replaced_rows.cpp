@@ -12,6 +12,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace kv {
@@ -156,7 +157,18 @@ bool StoredRows::empty() const {
     return std::all_of(tables.begin(), tables.end(), [](const auto& t) { return t.second.empty(); });
 }
 
-StoredRows ReadStoredRows(CDynaDatabase& db, const ReplaceScope& scope) {
+namespace {
+
+// Where the rows of a table are read by one value of `column`: the text from
+// FROM on, with one mark for the value after the marks of `params`. An empty
+// text skips the table.
+struct RowSource {
+    QString from;
+    QVariantList params;
+};
+using RowSourceOf = std::function<RowSource(const KnownTable& k, const QString& column)>;
+
+StoredRows ReadRows(CDynaDatabase& db, const ReplaceScope& scope, const RowSourceOf& sourceOf) {
     StoredRows out;
     if (scope.empty())
         return out;
@@ -207,11 +219,13 @@ StoredRows ReadStoredRows(CDynaDatabase& db, const ReplaceScope& scope) {
         }();
         auto& rows = out.tables[k.desc.name];
         auto read = [&](const QString& column, const QStringList& values, bool byLog) {
+            const RowSource source = sourceOf(k, column);
+            if (source.from.isEmpty())
+                return;
             for (const QString& value : values) {
                 const auto found = db.selectTexts(QStringLiteral("SELECT ") + select + QStringLiteral(" FROM ") +
-                                                      kv::sqlName(k.desc.name, engine) + QStringLiteral(" WHERE ") +
-                                                      kv::sqlName(column, engine) + QStringLiteral(" = ?"),
-                                                  {value});
+                                                      source.from,
+                                                  source.params + QVariantList{value});
                 for (const QStringList& raw : found) {
                     // Numbers as values: a server may keep the scale each was written with.
                     QStringList cells;
@@ -264,6 +278,146 @@ StoredRows ReadStoredRows(CDynaDatabase& db, const ReplaceScope& scope) {
     return out;
 }
 
+// The scope's rows copied on the server before a write, table by table, so
+// that after it only the rows that differ from the copy are read back and
+// compared: a write that leaves most stored rows as they were (the same file
+// imported again) no longer reads every row of the well twice. The copies
+// compare texts exactly (the tables' own columns ignore case) and go with
+// the object.
+class ServerCopy {
+public:
+    ServerCopy(CDynaDatabase& db, const ReplaceScope& scope) : db_(db), scope_(scope) {
+        const QStringList present = db.tableNames();
+        for (const KnownTable& k : KnownTables()) {
+            if (!present.contains(k.desc.name, Qt::CaseInsensitive))
+                continue;
+            QVariantList params;
+            const QString where = Where(k, params);
+            if (where.isEmpty())
+                continue;
+            const QString table = kv::sqlName(k.desc.name, db.engine());
+            if (db.selectTexts(QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE ") + where +
+                                   QStringLiteral(" LIMIT 1"),
+                               params)
+                    .empty())
+                continue;
+            const QString copy = CopyName(copies_.size());
+            db.execute(QStringLiteral("DROP TABLE IF EXISTS ") + copy);
+            copies_[k.desc.name] = copy;
+            db.execute(QStringLiteral("CREATE TEMPORARY TABLE ") + copy.section(u'.', 1) + QStringLiteral(" AS SELECT ") +
+                           Columns(k, false) + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + where,
+                       params);
+        }
+    }
+    ~ServerCopy() {
+        for (const auto& [table, copy] : copies_) {
+            try {
+                db_.execute(QStringLiteral("DROP TABLE IF EXISTS ") + copy);
+            } catch (const DbError&) {
+                // Left to the end of the session; the next copy of the name replaces it.
+            }
+        }
+    }
+    ServerCopy(const ServerCopy&) = delete;
+    ServerCopy& operator=(const ServerCopy&) = delete;
+
+    bool empty() const { return copies_.empty(); }
+    // The rows of the copy the tables no longer hold as they were.
+    StoredRows Before() { return Differing(true); }
+    // The rows of the tables the copy does not hold as they are.
+    StoredRows After() { return Differing(false); }
+
+private:
+    QString CopyName(std::size_t n) const {
+        return (db_.engine() == DbEngine::PostgreSQL ? QStringLiteral("pg_temp.") : QStringLiteral("temp.")) +
+               QStringLiteral("kv_replaced_rows_%1").arg(n);
+    }
+
+    // The table's columns; `exact` compares texts by their characters.
+    QString Columns(const KnownTable& k, bool exact) const {
+        QStringList out;
+        for (const ColumnDesc& c : k.desc.columns) {
+            const QString name = kv::sqlName(c.name, db_.engine());
+            if (!exact || c.kind != ColumnKind::Text)
+                out << name;
+            else if (db_.engine() == DbEngine::PostgreSQL)
+                out << QStringLiteral("CAST(%1 AS text) AS %1").arg(name);
+            else
+                out << QStringLiteral("%1 COLLATE BINARY AS %1").arg(name);
+        }
+        return out.join(QStringLiteral(", "));
+    }
+
+    // The scope's rows of a table, as ReadRows reads them; empty: none can be.
+    QString Where(const KnownTable& k, QVariantList& params) const {
+        QStringList any;
+        auto among = [&](const QString& column, const QStringList& values) {
+            if (column.isEmpty() || values.isEmpty())
+                return;
+            QStringList marks;
+            for (const QString& v : values) {
+                marks << QStringLiteral("?");
+                params << v;
+            }
+            any << kv::sqlName(column, db_.engine()) + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) +
+                       u')';
+        };
+        if (!k.layoutOfLog)
+            among(k.wellColumn, scope_.wells);
+        among(k.logColumn, scope_.logs);
+        return any.join(QStringLiteral(" OR "));
+    }
+
+    // A table without a whole key may hold equal rows, which a set
+    // difference would take as one: its rows are all read.
+    static bool Keyed(const KnownTable& k) {
+        const QStringList& key = !k.desc.primaryKey.isEmpty() ? k.desc.primaryKey : k.desc.uniqueKey;
+        return !key.isEmpty() && std::all_of(key.begin(), key.end(), [&](const QString& name) {
+            return std::any_of(k.desc.columns.begin(), k.desc.columns.end(), [&](const ColumnDesc& c) {
+                return c.name.compare(name, Qt::CaseInsensitive) == 0;
+            });
+        });
+    }
+
+    StoredRows Differing(bool before) {
+        return ReadRows(db_, scope_, [&](const KnownTable& k, const QString& column) {
+            const auto copy = copies_.find(k.desc.name);
+            if (copy == copies_.end())
+                return RowSource{};
+            const bool keyed = Keyed(k);
+            RowSource s;
+            const QString where = Where(k, s.params);
+            const QString stored = QStringLiteral("SELECT ") + Columns(k, keyed) + QStringLiteral(" FROM ") +
+                                   kv::sqlName(k.desc.name, db_.engine()) + QStringLiteral(" WHERE ") + where;
+            const QString copied = QStringLiteral("SELECT ") + Columns(k, keyed) + QStringLiteral(" FROM ") + copy->second;
+            if (!keyed && before)
+                s.params.clear();
+            const QString rows = !keyed ? (before ? copied : stored)
+                                        : (before ? copied : stored) + QStringLiteral(" EXCEPT ") +
+                                              (before ? stored : copied);
+            // The value read by: its case ignored, as the table's own column does.
+            s.from = QStringLiteral("(") + rows + QStringLiteral(") d WHERE UPPER(") + kv::sqlName(column, db_.engine()) +
+                     QStringLiteral(") = UPPER(?)");
+            return s;
+        });
+    }
+
+    CDynaDatabase& db_;
+    const ReplaceScope scope_;
+    std::map<QString, QString> copies_; // table -> its copy
+};
+
+} // namespace
+
+StoredRows ReadStoredRows(CDynaDatabase& db, const ReplaceScope& scope) {
+    const DbEngine engine = db.engine();
+    return ReadRows(db, scope, [engine](const KnownTable& k, const QString& column) {
+        return RowSource{kv::sqlName(k.desc.name, engine) + QStringLiteral(" WHERE ") + kv::sqlName(column, engine) +
+                             QStringLiteral(" = ?"),
+                         {}};
+    });
+}
+
 std::vector<ReplacedRow> CompareStoredRows(const StoredRows& before, const StoredRows& after) {
     std::vector<ReplacedRow> out;
     static const std::map<QString, StoredRow> none;
@@ -303,7 +457,7 @@ std::vector<ReplacedRow> CompareStoredRows(const StoredRows& before, const Store
 
 std::vector<ReplacedRow> WriteUnlessItReplaces(CDynaDatabase& db, const ReplaceScope& scope,
                                                const std::function<bool()>& write, TrialEnd* end) {
-    const StoredRows before = ReadStoredRows(db, scope);
+    ServerCopy copy(db, scope);
     std::vector<ReplacedRow> replaced;
     db.beginTransaction();
     try {
@@ -313,8 +467,10 @@ std::vector<ReplacedRow> WriteUnlessItReplaces(CDynaDatabase& db, const ReplaceS
             *end = TrialEnd::Stopped;
             return {};
         }
-        if (!before.empty())
-            replaced = CompareStoredRows(before, ReadStoredRows(db, scope));
+        // Rows the write left as they were cannot be removed or changed:
+        // only the others are read and compared.
+        if (!copy.empty())
+            replaced = CompareStoredRows(copy.Before(), copy.After());
         if (replaced.empty()) {
             db.commit();
             *end = TrialEnd::Committed;

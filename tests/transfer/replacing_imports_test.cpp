@@ -9,6 +9,7 @@
 #include "import/mapped_imports.h"
 #include "import/replacing_imports.h"
 #include "schema/archive_layout.h"
+#include "schema/replaced_rows.h"
 #include "schema/schema_registry.h"
 #include "schema/uwi_tables.h"
 #include "support/recording_ui.h"
@@ -21,6 +22,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -286,6 +288,46 @@ TEST_F(ImportsThatReplace, EveryImportNamesEveryStoredRowItWouldRemoveOrChangeAn
             }
             // Each file names a row the well holds.
             EXPECT_GT(tablesTouched, 0) << where;
+        }
+    }
+}
+
+// What a write removed or changed, found by comparing the well's rows before
+// and after it: texts compare by their characters (the tables' columns ignore
+// case); rows of other wells are not the write's concern.
+TEST(StoredRowsReplaced, AWriteIsMeasuredRowByRowOnTheDatabase) {
+    struct Case {
+        const char* what;
+        const char* write;
+        long long removed, replaced; // removed, and removed or changed
+    };
+    const Case cases[] = {
+        {"nothing changed", "UPDATE KV_FORMATION SET FORMATION = FORMATION", 0, 0},
+        {"a text changed in case only", "UPDATE KV_FORMATION SET FORMATION = 'SAND TOP' WHERE ID = 1", -1, 1},
+        {"a row removed", "DELETE FROM KV_FORMATION WHERE ID = 2", 1, 1},
+        {"another well's row changed", "UPDATE KV_FORMATION SET FORMATION = 'x' WHERE UWI = 'W2'", 0, 0},
+    };
+    for (const Case& c : cases) {
+        TestDatabase tdb;
+        kvtest::CreateProgramTables(tdb);
+        CDynaDatabase& db = tdb.db();
+        for (const char* uwi : {"W1", "W2"}) {
+            db.execute("INSERT INTO KV_FORMATION (UWI, ID, FORMATION) VALUES (?, 1, 'Sand top')", {uwi});
+            db.execute("INSERT INTO KV_FORMATION (UWI, ID, FORMATION) VALUES (?, 2, 'Shale')", {uwi});
+        }
+        const QString write = QString::fromLatin1(c.write);
+        for (const char* scope : {"w1", "W1"}) { // the second trial finds the same: nothing was left behind
+            kv::TrialEnd end = kv::TrialEnd::Stopped;
+            const std::vector<kv::ReplacedRow> rows = kv::WriteUnlessItReplaces(
+                db, {.wells = {QString::fromLatin1(scope)}}, [&] { return db.execute(write), true; }, &end);
+            const long long removed =
+                std::count_if(rows.begin(), rows.end(), [](const kv::ReplacedRow& r) { return r.removed; });
+            if (c.removed >= 0)
+                EXPECT_EQ(removed, c.removed) << c.what;
+            EXPECT_EQ((long long)rows.size(), c.replaced) << c.what;
+            EXPECT_EQ(end, rows.empty() ? kv::TrialEnd::Committed : kv::TrialEnd::RolledBack) << c.what;
+            if (rows.empty())
+                break;
         }
     }
 }
