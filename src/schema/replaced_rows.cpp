@@ -165,6 +165,7 @@ namespace {
 struct RowSource {
     QString from;
     QVariantList params;
+    bool counted = false; // a column KV_N after the table's: how many such rows
 };
 using RowSourceOf = std::function<RowSource(const KnownTable& k, const QString& column)>;
 
@@ -223,10 +224,12 @@ StoredRows ReadRows(CDynaDatabase& db, const ReplaceScope& scope, const RowSourc
             if (source.from.isEmpty())
                 return;
             for (const QString& value : values) {
-                const auto found = db.selectTexts(QStringLiteral("SELECT ") + select + QStringLiteral(" FROM ") +
-                                                      source.from,
+                const auto found = db.selectTexts(QStringLiteral("SELECT ") + select +
+                                                      (source.counted ? QStringLiteral(", KV_N") : QString()) +
+                                                      QStringLiteral(" FROM ") + source.from,
                                                   source.params + QVariantList{value});
-                for (const QStringList& raw : found) {
+                for (QStringList raw : found) {
+                    const long long copies = source.counted ? raw.takeLast().toLongLong() : 1;
                     // Numbers as values: a server may keep the scale each was written with.
                     QStringList cells;
                     for (qsizetype i = 0; i < raw.size(); ++i) {
@@ -263,10 +266,13 @@ StoredRows ReadRows(CDynaDatabase& db, const ReplaceScope& scope, const RowSourc
                     if (byLog && (row.well.isEmpty() || k.layoutOfLog))
                         row.well = wellOfLog[value.toUpper()];
                     // Rows without a key that are equal are counted apart.
-                    QString unique = key;
-                    for (int n = 2; rows.count(unique); ++n)
-                        unique = key + Sep() + QString::number(n);
-                    rows.emplace(unique, std::move(row));
+                    int n = 2;
+                    for (long long c = 0; c < copies; ++c) {
+                        QString unique = key;
+                        for (; rows.count(unique); ++n)
+                            unique = key + Sep() + QString::number(n);
+                        rows.emplace(unique, row);
+                    }
                 }
             }
         };
@@ -304,9 +310,29 @@ public:
             const QString copy = CopyName(copies_.size());
             db.execute(QStringLiteral("DROP TABLE IF EXISTS ") + copy);
             copies_[k.desc.name] = copy;
-            db.execute(QStringLiteral("CREATE TEMPORARY TABLE ") + copy.section(u'.', 1) + QStringLiteral(" AS SELECT ") +
-                           Columns(k, false) + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + where,
-                       params);
+            auto copyRows = [&](bool distinct) {
+                db.execute(QStringLiteral("CREATE TEMPORARY TABLE ") + copy.section(u'.', 1) + QStringLiteral(" AS SELECT ") +
+                               (distinct ? QStringLiteral("DISTINCT ") + Columns(k, true) : Columns(k, false)) +
+                               QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + where,
+                           params);
+            };
+            if (Keyed(k)) {
+                copyRows(false);
+                continue;
+            }
+            // Equal rows in a table without a whole key are counted apart when
+            // compared; where it holds none, a set difference tells what is
+            // gone, so each row is copied once and the count tells.
+            copyRows(true);
+            const auto counts = db.selectTexts(QStringLiteral("SELECT (SELECT COUNT(*) FROM ") + table +
+                                                   QStringLiteral(" WHERE ") + where + QStringLiteral("), (SELECT COUNT(*) FROM ") +
+                                                   copy + QLatin1Char(')'),
+                                               params);
+            if (!counts.empty() && counts.front().value(0) == counts.front().value(1))
+                continue;
+            repeated_.insert(k.desc.name);
+            db.execute(QStringLiteral("DROP TABLE ") + copy);
+            copyRows(false);
         }
     }
     ~ServerCopy() {
@@ -387,6 +413,42 @@ private:
             const bool keyed = Keyed(k);
             RowSource s;
             const QString where = Where(k, s.params);
+            if (!keyed && !repeated_.count(k.desc.name)) {
+                // Each row once in the copy: the rows gone from the tables are
+                // the removed ones (a changed row is a removed one).
+                if (!before)
+                    return RowSource{};
+                s.from = QStringLiteral("(SELECT ") + Columns(k, true) + QStringLiteral(" FROM ") + copy->second +
+                         QStringLiteral(" EXCEPT SELECT ") + Columns(k, true) + QStringLiteral(" FROM ") +
+                         kv::sqlName(k.desc.name, db_.engine()) + QStringLiteral(" WHERE ") + where +
+                         QStringLiteral(") d WHERE UPPER(") + kv::sqlName(column, db_.engine()) +
+                         QStringLiteral(") = UPPER(?)");
+                return s;
+            }
+            if (!keyed) {
+                // Equal rows counted on the server: only the rows of which the
+                // tables now hold fewer than the copy are read, each with how
+                // many fewer; nothing else can be removed, and a changed row is
+                // a removed one.
+                if (!before)
+                    return RowSource{};
+                QStringList grouped;
+                for (const ColumnDesc& c : k.desc.columns) {
+                    const QString name = kv::sqlName(c.name, db_.engine());
+                    grouped << (c.kind == ColumnKind::Text && db_.engine() != DbEngine::PostgreSQL
+                                    ? name + QStringLiteral(" COLLATE BINARY")
+                                    : name);
+                }
+                s.counted = true;
+                s.from = QStringLiteral("(SELECT ") + Columns(k, false) + QStringLiteral(", SUM(KV_SIDE) AS KV_N FROM (SELECT ") +
+                         Columns(k, true) + QStringLiteral(", 1 AS KV_SIDE FROM ") + copy->second +
+                         QStringLiteral(" UNION ALL SELECT ") + Columns(k, true) + QStringLiteral(", -1 AS KV_SIDE FROM ") +
+                         kv::sqlName(k.desc.name, db_.engine()) + QStringLiteral(" WHERE ") + where +
+                         QStringLiteral(") u GROUP BY ") + grouped.join(QStringLiteral(", ")) +
+                         QStringLiteral(" HAVING SUM(KV_SIDE) > 0) d WHERE UPPER(") + kv::sqlName(column, db_.engine()) +
+                         QStringLiteral(") = UPPER(?)");
+                return s;
+            }
             const QString stored = QStringLiteral("SELECT ") + Columns(k, keyed) + QStringLiteral(" FROM ") +
                                    kv::sqlName(k.desc.name, db_.engine()) + QStringLiteral(" WHERE ") + where;
             const QString copied = QStringLiteral("SELECT ") + Columns(k, keyed) + QStringLiteral(" FROM ") + copy->second;
@@ -405,6 +467,7 @@ private:
     CDynaDatabase& db_;
     const ReplaceScope scope_;
     std::map<QString, QString> copies_; // table -> its copy
+    std::set<QString> repeated_;        // tables whose copy holds equal rows
 };
 
 } // namespace
