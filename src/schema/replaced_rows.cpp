@@ -318,6 +318,14 @@ public:
             };
             if (Keyed(k)) {
                 copyRows(false);
+                // Each stored row looks up its copy by its key.
+                if (db.engine() == DbEngine::SQLite) {
+                    QStringList key;
+                    for (const QString& c : KeyOf(k))
+                        key << kv::sqlName(c, db.engine());
+                    db.execute(QStringLiteral("CREATE INDEX ") + copy + QStringLiteral("_key ON ") + copy.section(u'.', 1) +
+                               QStringLiteral(" (") + key.join(QStringLiteral(", ")) + u')');
+                }
                 continue;
             }
             // Equal rows in a table without a whole key are counted apart when
@@ -396,8 +404,11 @@ private:
 
     // A table without a whole key may hold equal rows, which a set
     // difference would take as one: its rows are all read.
+    static const QStringList& KeyOf(const KnownTable& k) {
+        return !k.desc.primaryKey.isEmpty() ? k.desc.primaryKey : k.desc.uniqueKey;
+    }
     static bool Keyed(const KnownTable& k) {
-        const QStringList& key = !k.desc.primaryKey.isEmpty() ? k.desc.primaryKey : k.desc.uniqueKey;
+        const QStringList& key = KeyOf(k);
         return !key.isEmpty() && std::all_of(key.begin(), key.end(), [&](const QString& name) {
             return std::any_of(k.desc.columns.begin(), k.desc.columns.end(), [&](const ColumnDesc& c) {
                 return c.name.compare(name, Qt::CaseInsensitive) == 0;
@@ -447,6 +458,31 @@ private:
                          QStringLiteral(") u GROUP BY ") + grouped.join(QStringLiteral(", ")) +
                          QStringLiteral(" HAVING SUM(KV_SIDE) > 0) d WHERE UPPER(") + kv::sqlName(column, db_.engine()) +
                          QStringLiteral(") = UPPER(?)");
+                return s;
+            }
+            if (db_.engine() == DbEngine::SQLite) {
+                // The rows of one side no row of the other equals exactly,
+                // looked up by key: nothing is sorted, no bytes copied again.
+                const QString to = before ? QStringLiteral("s") : QStringLiteral("c");
+                const QString from = before ? QStringLiteral("c") : QStringLiteral("s");
+                QStringList same;
+                for (const QString& c : KeyOf(k))
+                    same << to + u'.' + kv::sqlName(c, db_.engine()) + QStringLiteral(" IS ") + from + u'.' +
+                                kv::sqlName(c, db_.engine());
+                for (const ColumnDesc& c : k.desc.columns)
+                    same << to + u'.' + kv::sqlName(c.name, db_.engine()) + QStringLiteral(" IS ") + from + u'.' +
+                                kv::sqlName(c.name, db_.engine()) +
+                                (c.kind == ColumnKind::Text ? QStringLiteral(" COLLATE BINARY") : QString());
+                const QString table = kv::sqlName(k.desc.name, db_.engine());
+                const QString outer = before ? copy->second + QStringLiteral(" c WHERE ")
+                                             : table + QStringLiteral(" s WHERE (") + where + QStringLiteral(") AND ");
+                if (before)
+                    s.params.clear();
+                s.from = QStringLiteral("(SELECT ") + Columns(k, true) + QStringLiteral(" FROM ") + outer +
+                         QStringLiteral("NOT EXISTS (SELECT 1 FROM ") +
+                         (before ? table + QStringLiteral(" s") : copy->second + QStringLiteral(" c")) +
+                         QStringLiteral(" WHERE ") + same.join(QStringLiteral(" AND ")) + QStringLiteral(")) d WHERE UPPER(") +
+                         kv::sqlName(column, db_.engine()) + QStringLiteral(") = UPPER(?)");
                 return s;
             }
             const QString stored = QStringLiteral("SELECT ") + Columns(k, keyed) + QStringLiteral(" FROM ") +
