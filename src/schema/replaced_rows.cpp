@@ -402,11 +402,11 @@ private:
         return any.join(QStringLiteral(" OR "));
     }
 
-    // A table without a whole key may hold equal rows, which a set
-    // difference would take as one: its rows are all read.
     static const QStringList& KeyOf(const KnownTable& k) {
         return !k.desc.primaryKey.isEmpty() ? k.desc.primaryKey : k.desc.uniqueKey;
     }
+    // A table without a whole key may hold equal rows, which a set
+    // difference would take as one.
     static bool Keyed(const KnownTable& k) {
         const QStringList& key = KeyOf(k);
         return !key.isEmpty() && std::all_of(key.begin(), key.end(), [&](const QString& name) {
@@ -485,14 +485,10 @@ private:
                          kv::sqlName(column, db_.engine()) + QStringLiteral(") = UPPER(?)");
                 return s;
             }
-            const QString stored = QStringLiteral("SELECT ") + Columns(k, keyed) + QStringLiteral(" FROM ") +
+            const QString stored = QStringLiteral("SELECT ") + Columns(k, true) + QStringLiteral(" FROM ") +
                                    kv::sqlName(k.desc.name, db_.engine()) + QStringLiteral(" WHERE ") + where;
-            const QString copied = QStringLiteral("SELECT ") + Columns(k, keyed) + QStringLiteral(" FROM ") + copy->second;
-            if (!keyed && before)
-                s.params.clear();
-            const QString rows = !keyed ? (before ? copied : stored)
-                                        : (before ? copied : stored) + QStringLiteral(" EXCEPT ") +
-                                              (before ? stored : copied);
+            const QString copied = QStringLiteral("SELECT ") + Columns(k, true) + QStringLiteral(" FROM ") + copy->second;
+            const QString rows = (before ? copied : stored) + QStringLiteral(" EXCEPT ") + (before ? stored : copied);
             // The value read by: its case ignored, as the table's own column does.
             s.from = QStringLiteral("(") + rows + QStringLiteral(") d WHERE UPPER(") + kv::sqlName(column, db_.engine()) +
                      QStringLiteral(") = UPPER(?)");
