@@ -1,7 +1,7 @@
 #pragma once
-// A generated 268 MiB LAS 2.0 file for the LAS benchmarks: rows of the CWLS
-// sample_big.las kind, eight curves, descending depths, made once per run;
-// and a scratch SQLite database.
+// A generated 268 MiB LAS 2.0 file for the LAS benchmarks (or one of the size
+// given): rows of the CWLS sample_big.las kind, eight curves, descending
+// depths, made once per run; and a scratch SQLite database.
 #include "common/dyna_database.h"
 #include "platform/db_ddl.h"
 #include "schema/digital_curve_sets.h"
@@ -51,10 +51,10 @@ struct BigFile {
     std::uint64_t bytes = 0;
     std::uint64_t dataBytes = 0;
 
-    BigFile() {
+    explicit BigFile(std::uint64_t size = kFileBytes) {
         path = dir.filePath("big.las");
         // Rows are about 72 bytes; the depths run down from the top.
-        const std::uint64_t rows = kFileBytes / 72;
+        const std::uint64_t rows = size / 72;
         const double top = 0.125 * double(rows) + 100.0;
         std::FILE* f = std::fopen(path.toLocal8Bit().constData(), "wb");
         char head[sizeof kHeader + 64];
@@ -62,7 +62,7 @@ struct BigFile {
         std::fwrite(head, 1, std::size_t(n), f);
         std::string chunk;
         char line[160];
-        for (std::uint64_t r = 0; r < rows && bytes < kFileBytes; ++r) {
+        for (std::uint64_t r = 0; r < rows && bytes < size; ++r) {
             const double d = top - 0.125 * double(r);
             const int k = int(r % 997);
             const int len = std::snprintf(line, sizeof line,

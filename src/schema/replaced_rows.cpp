@@ -13,7 +13,9 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -191,7 +193,19 @@ ReplaceScope WellScope(CDynaDatabase& db, const QString& uwi) {
     return scope;
 }
 
-StoredRows ReadStoredRows(CDynaDatabase& db, const ReplaceScope& scope, bool asMoved) {
+namespace {
+
+// Where the rows of a table are read by one value of `column`: the text from
+// FROM on, with one mark for the value after the marks of `params`. An empty
+// text skips the table.
+struct RowSource {
+    QString from;
+    QVariantList params;
+    bool counted = false; // a column KV_N after the table's: how many such rows
+};
+using RowSourceOf = std::function<RowSource(const KnownTable& k, const QString& column)>;
+
+StoredRows ReadRows(CDynaDatabase& db, const ReplaceScope& scope, const RowSourceOf& sourceOf, bool asMoved = false) {
     StoredRows out;
     if (scope.empty())
         return out;
@@ -249,12 +263,16 @@ StoredRows ReadStoredRows(CDynaDatabase& db, const ReplaceScope& scope, bool asM
                     movesAt.push_back(int(i));
         auto& rows = out.tables[k.desc.name];
         auto read = [&](const QString& column, const QStringList& values, bool byLog) {
+            const RowSource source = sourceOf(k, column);
+            if (source.from.isEmpty())
+                return;
             for (const QString& value : values) {
-                const auto found = db.selectTexts(QStringLiteral("SELECT ") + select + QStringLiteral(" FROM ") +
-                                                      kv::sqlName(k.desc.name, engine) + QStringLiteral(" WHERE ") +
-                                                      kv::sqlName(column, engine) + QStringLiteral(" = ?"),
-                                                  {value});
-                for (const QStringList& raw : found) {
+                const auto found = db.selectTexts(QStringLiteral("SELECT ") + select +
+                                                      (source.counted ? QStringLiteral(", KV_N") : QString()) +
+                                                      QStringLiteral(" FROM ") + source.from,
+                                                  source.params + QVariantList{value});
+                for (QStringList raw : found) {
+                    const long long copies = source.counted ? raw.takeLast().toLongLong() : 1;
                     // Numbers as values: a server may keep the scale each was written with.
                     QStringList cells;
                     for (qsizetype i = 0; i < raw.size(); ++i) {
@@ -299,10 +317,13 @@ StoredRows ReadStoredRows(CDynaDatabase& db, const ReplaceScope& scope, bool asM
                     if (byLog && (row.well.isEmpty() || k.layoutOfLog))
                         row.well = wellOfLog[value.toUpper()];
                     // Rows without a key that are equal are counted apart.
-                    QString unique = key;
-                    for (int n = 2; rows.count(unique); ++n)
-                        unique = key + Sep() + QString::number(n);
-                    rows.emplace(unique, std::move(row));
+                    int n = 2;
+                    for (long long c = 0; c < copies; ++c) {
+                        QString unique = key;
+                        for (; rows.count(unique); ++n)
+                            unique = key + Sep() + QString::number(n);
+                        rows.emplace(unique, row);
+                    }
                 }
             }
         };
@@ -312,6 +333,238 @@ StoredRows ReadStoredRows(CDynaDatabase& db, const ReplaceScope& scope, bool asM
             read(k.logColumn, scope.logs, true);
     }
     return out;
+}
+
+// The scope's rows copied on the server before a write, table by table, so
+// that after it only the rows that differ from the copy are read back and
+// compared: a write that leaves most stored rows as they were (the same file
+// imported again) no longer reads every row of the well twice. The copies
+// compare texts exactly (the tables' own columns ignore case) and go with
+// the object.
+class ServerCopy {
+public:
+    ServerCopy(CDynaDatabase& db, const ReplaceScope& scope) : db_(db), scope_(scope) {
+        const QStringList present = db.tableNames();
+        for (const KnownTable& k : KnownTables()) {
+            if (!present.contains(k.desc.name, Qt::CaseInsensitive))
+                continue;
+            QVariantList params;
+            const QString where = Where(k, params);
+            if (where.isEmpty())
+                continue;
+            const QString table = kv::sqlName(k.desc.name, db.engine());
+            if (db.selectTexts(QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE ") + where +
+                                   QStringLiteral(" LIMIT 1"),
+                               params)
+                    .empty())
+                continue;
+            const QString copy = CopyName(copies_.size());
+            db.execute(QStringLiteral("DROP TABLE IF EXISTS ") + copy);
+            copies_[k.desc.name] = copy;
+            auto copyRows = [&](bool distinct) {
+                db.execute(QStringLiteral("CREATE TEMPORARY TABLE ") + copy.section(u'.', 1) + QStringLiteral(" AS SELECT ") +
+                               (distinct ? QStringLiteral("DISTINCT ") + Columns(k, true) : Columns(k, false)) +
+                               QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + where,
+                           params);
+            };
+            if (Keyed(k)) {
+                copyRows(false);
+                // Each stored row looks up its copy by its key.
+                if (db.engine() == DbEngine::SQLite) {
+                    QStringList key;
+                    for (const QString& c : KeyOf(k))
+                        key << kv::sqlName(c, db.engine());
+                    db.execute(QStringLiteral("CREATE INDEX ") + copy + QStringLiteral("_key ON ") + copy.section(u'.', 1) +
+                               QStringLiteral(" (") + key.join(QStringLiteral(", ")) + u')');
+                }
+                continue;
+            }
+            // Equal rows in a table without a whole key are counted apart when
+            // compared; where it holds none, a set difference tells what is
+            // gone, so each row is copied once and the count tells.
+            copyRows(true);
+            const auto counts = db.selectTexts(QStringLiteral("SELECT (SELECT COUNT(*) FROM ") + table +
+                                                   QStringLiteral(" WHERE ") + where + QStringLiteral("), (SELECT COUNT(*) FROM ") +
+                                                   copy + QLatin1Char(')'),
+                                               params);
+            if (!counts.empty() && counts.front().value(0) == counts.front().value(1))
+                continue;
+            repeated_.insert(k.desc.name);
+            db.execute(QStringLiteral("DROP TABLE ") + copy);
+            copyRows(false);
+        }
+    }
+    ~ServerCopy() {
+        for (const auto& [table, copy] : copies_) {
+            try {
+                db_.execute(QStringLiteral("DROP TABLE IF EXISTS ") + copy);
+            } catch (const DbError&) {
+                // Left to the end of the session; the next copy of the name replaces it.
+            }
+        }
+    }
+    ServerCopy(const ServerCopy&) = delete;
+    ServerCopy& operator=(const ServerCopy&) = delete;
+
+    bool empty() const { return copies_.empty(); }
+    // The rows of the copy the tables no longer hold as they were.
+    StoredRows Before() { return Differing(true); }
+    // The rows of the tables the copy does not hold as they are.
+    StoredRows After() { return Differing(false); }
+
+private:
+    QString CopyName(std::size_t n) const {
+        return (db_.engine() == DbEngine::PostgreSQL ? QStringLiteral("pg_temp.") : QStringLiteral("temp.")) +
+               QStringLiteral("kv_replaced_rows_%1").arg(n);
+    }
+
+    // The table's columns; `exact` compares texts by their characters.
+    QString Columns(const KnownTable& k, bool exact) const {
+        QStringList out;
+        for (const ColumnDesc& c : k.desc.columns) {
+            const QString name = kv::sqlName(c.name, db_.engine());
+            if (!exact || c.kind != ColumnKind::Text)
+                out << name;
+            else if (db_.engine() == DbEngine::PostgreSQL)
+                out << QStringLiteral("CAST(%1 AS text) AS %1").arg(name);
+            else
+                out << QStringLiteral("%1 COLLATE BINARY AS %1").arg(name);
+        }
+        return out.join(QStringLiteral(", "));
+    }
+
+    // The scope's rows of a table, as ReadRows reads them; empty: none can be.
+    QString Where(const KnownTable& k, QVariantList& params) const {
+        QStringList any;
+        auto among = [&](const QString& column, const QStringList& values) {
+            if (column.isEmpty() || values.isEmpty())
+                return;
+            QStringList marks;
+            for (const QString& v : values) {
+                marks << QStringLiteral("?");
+                params << v;
+            }
+            any << kv::sqlName(column, db_.engine()) + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) +
+                       u')';
+        };
+        if (!k.layoutOfLog)
+            among(k.wellColumn, scope_.wells);
+        among(k.logColumn, scope_.logs);
+        return any.join(QStringLiteral(" OR "));
+    }
+
+    static const QStringList& KeyOf(const KnownTable& k) {
+        return !k.desc.primaryKey.isEmpty() ? k.desc.primaryKey : k.desc.uniqueKey;
+    }
+    // A table without a whole key may hold equal rows, which a set
+    // difference would take as one.
+    static bool Keyed(const KnownTable& k) {
+        const QStringList& key = KeyOf(k);
+        return !key.isEmpty() && std::all_of(key.begin(), key.end(), [&](const QString& name) {
+            return std::any_of(k.desc.columns.begin(), k.desc.columns.end(), [&](const ColumnDesc& c) {
+                return c.name.compare(name, Qt::CaseInsensitive) == 0;
+            });
+        });
+    }
+
+    StoredRows Differing(bool before) {
+        return ReadRows(db_, scope_, [&](const KnownTable& k, const QString& column) {
+            const auto copy = copies_.find(k.desc.name);
+            if (copy == copies_.end())
+                return RowSource{};
+            const bool keyed = Keyed(k);
+            RowSource s;
+            const QString where = Where(k, s.params);
+            if (!keyed && !repeated_.count(k.desc.name)) {
+                // Each row once in the copy: the rows gone from the tables are
+                // the removed ones (a changed row is a removed one).
+                if (!before)
+                    return RowSource{};
+                s.from = QStringLiteral("(SELECT ") + Columns(k, true) + QStringLiteral(" FROM ") + copy->second +
+                         QStringLiteral(" EXCEPT SELECT ") + Columns(k, true) + QStringLiteral(" FROM ") +
+                         kv::sqlName(k.desc.name, db_.engine()) + QStringLiteral(" WHERE ") + where +
+                         QStringLiteral(") d WHERE UPPER(") + kv::sqlName(column, db_.engine()) +
+                         QStringLiteral(") = UPPER(?)");
+                return s;
+            }
+            if (!keyed) {
+                // Equal rows counted on the server: only the rows of which the
+                // tables now hold fewer than the copy are read, each with how
+                // many fewer; nothing else can be removed, and a changed row is
+                // a removed one.
+                if (!before)
+                    return RowSource{};
+                QStringList grouped;
+                for (const ColumnDesc& c : k.desc.columns) {
+                    const QString name = kv::sqlName(c.name, db_.engine());
+                    grouped << (c.kind == ColumnKind::Text && db_.engine() != DbEngine::PostgreSQL
+                                    ? name + QStringLiteral(" COLLATE BINARY")
+                                    : name);
+                }
+                s.counted = true;
+                s.from = QStringLiteral("(SELECT ") + Columns(k, false) + QStringLiteral(", SUM(KV_SIDE) AS KV_N FROM (SELECT ") +
+                         Columns(k, true) + QStringLiteral(", 1 AS KV_SIDE FROM ") + copy->second +
+                         QStringLiteral(" UNION ALL SELECT ") + Columns(k, true) + QStringLiteral(", -1 AS KV_SIDE FROM ") +
+                         kv::sqlName(k.desc.name, db_.engine()) + QStringLiteral(" WHERE ") + where +
+                         QStringLiteral(") u GROUP BY ") + grouped.join(QStringLiteral(", ")) +
+                         QStringLiteral(" HAVING SUM(KV_SIDE) > 0) d WHERE UPPER(") + kv::sqlName(column, db_.engine()) +
+                         QStringLiteral(") = UPPER(?)");
+                return s;
+            }
+            if (db_.engine() == DbEngine::SQLite) {
+                // The rows of one side no row of the other equals exactly,
+                // looked up by key: nothing is sorted, no bytes copied again.
+                const QString to = before ? QStringLiteral("s") : QStringLiteral("c");
+                const QString from = before ? QStringLiteral("c") : QStringLiteral("s");
+                QStringList same;
+                for (const QString& c : KeyOf(k))
+                    same << to + u'.' + kv::sqlName(c, db_.engine()) + QStringLiteral(" IS ") + from + u'.' +
+                                kv::sqlName(c, db_.engine());
+                for (const ColumnDesc& c : k.desc.columns)
+                    same << to + u'.' + kv::sqlName(c.name, db_.engine()) + QStringLiteral(" IS ") + from + u'.' +
+                                kv::sqlName(c.name, db_.engine()) +
+                                (c.kind == ColumnKind::Text ? QStringLiteral(" COLLATE BINARY") : QString());
+                const QString table = kv::sqlName(k.desc.name, db_.engine());
+                const QString outer = before ? copy->second + QStringLiteral(" c WHERE ")
+                                             : table + QStringLiteral(" s WHERE (") + where + QStringLiteral(") AND ");
+                if (before)
+                    s.params.clear();
+                s.from = QStringLiteral("(SELECT ") + Columns(k, true) + QStringLiteral(" FROM ") + outer +
+                         QStringLiteral("NOT EXISTS (SELECT 1 FROM ") +
+                         (before ? table + QStringLiteral(" s") : copy->second + QStringLiteral(" c")) +
+                         QStringLiteral(" WHERE ") + same.join(QStringLiteral(" AND ")) + QStringLiteral(")) d WHERE UPPER(") +
+                         kv::sqlName(column, db_.engine()) + QStringLiteral(") = UPPER(?)");
+                return s;
+            }
+            const QString stored = QStringLiteral("SELECT ") + Columns(k, true) + QStringLiteral(" FROM ") +
+                                   kv::sqlName(k.desc.name, db_.engine()) + QStringLiteral(" WHERE ") + where;
+            const QString copied = QStringLiteral("SELECT ") + Columns(k, true) + QStringLiteral(" FROM ") + copy->second;
+            const QString rows = (before ? copied : stored) + QStringLiteral(" EXCEPT ") + (before ? stored : copied);
+            // The value read by: its case ignored, as the table's own column does.
+            s.from = QStringLiteral("(") + rows + QStringLiteral(") d WHERE UPPER(") + kv::sqlName(column, db_.engine()) +
+                     QStringLiteral(") = UPPER(?)");
+            return s;
+        });
+    }
+
+    CDynaDatabase& db_;
+    const ReplaceScope scope_;
+    std::map<QString, QString> copies_; // table -> its copy
+    std::set<QString> repeated_;        // tables whose copy holds equal rows
+};
+
+} // namespace
+
+StoredRows ReadStoredRows(CDynaDatabase& db, const ReplaceScope& scope, bool asMoved) {
+    const DbEngine engine = db.engine();
+    return ReadRows(
+        db, scope,
+        [engine](const KnownTable& k, const QString& column) {
+            return RowSource{kv::sqlName(k.desc.name, engine) + QStringLiteral(" WHERE ") +
+                                 kv::sqlName(column, engine) + QStringLiteral(" = ?"),
+                             {}};
+        },
+        asMoved);
 }
 
 std::vector<ReplacedRow> CompareStoredRows(const StoredRows& before, const StoredRows& after) {
@@ -373,7 +626,16 @@ bool AllSaid(const std::vector<ReplacedRow>& rows, const std::vector<ReplacedRow
 std::vector<ReplacedRow> Trial(CDynaDatabase& db, const ReplaceScope& scope, const std::function<bool()>& write,
                                bool commit, TrialEnd* end, const std::function<bool()>& fillEmpty = {},
                                const std::vector<ReplacedRow>& said = {}) {
-    const StoredRows before = ReadStoredRows(db, scope, true);
+    // Rows the write leaves as they were cannot be removed or changed: a copy
+    // on the server lets only the others be read back and compared. A UWI
+    // change compares every row as the move would leave it.
+    const bool moving = !scope.movedFrom.isEmpty();
+    std::optional<ServerCopy> copy;
+    StoredRows before;
+    if (moving)
+        before = ReadStoredRows(db, scope, true);
+    else
+        copy.emplace(db, scope);
     std::vector<ReplacedRow> replaced;
     db.beginTransaction();
     try {
@@ -383,8 +645,10 @@ std::vector<ReplacedRow> Trial(CDynaDatabase& db, const ReplaceScope& scope, con
             *end = TrialEnd::Stopped;
             return {};
         }
-        if (!before.empty())
+        if (moving && !before.empty())
             replaced = CompareStoredRows(before, ReadStoredRows(db, scope));
+        else if (copy && !copy->empty())
+            replaced = CompareStoredRows(copy->Before(), copy->After());
         if (commit && AllSaid(replaced, said)) {
             if (fillEmpty && !fillEmpty()) {
                 if (db.inTransaction())

@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -266,6 +267,69 @@ TEST(WriteAfterAsking, RowsStoredSinceTheQuestionAreAskedAboutBeforeTheyGo) {
         EXPECT_EQ(stored(), last == kv::IdNo ? 3 : 1);
         if (last == kv::IdNo)
             db.execute(QStringLiteral("DELETE FROM KV_WELL_CASING_STRING WHERE ID = 3"));
+    }
+}
+
+// What a write removed or changed, found by comparing the well's rows before
+// and after it: texts compare by their characters (the tables' columns ignore
+// case); rows of other wells are not the write's concern.
+#define DIPS_OF(uwi)                                                                                    \
+    "INSERT INTO KV_DIP_METER (UWI, GROUP_ID, DEPTH, TYPE) VALUES ('" uwi "', 'G1', 1000, 'sand');"      \
+    "INSERT INTO KV_DIP_METER (UWI, GROUP_ID, DEPTH, TYPE) VALUES ('" uwi "', 'G1', 1000, 'sand');"      \
+    "INSERT INTO KV_DIP_METER (UWI, GROUP_ID, DEPTH, TYPE) VALUES ('" uwi "', 'G1', 1001, 'shale')"
+
+TEST(StoredRowsReplaced, AWriteIsMeasuredRowByRowOnTheDatabase) {
+    struct Case {
+        const char* what;
+        const char* write;
+        long long removed, replaced; // removed, and removed or changed
+    };
+    const Case cases[] = {
+        {"nothing changed", "UPDATE KV_FORMATION SET FORMATION = FORMATION", 0, 0},
+        {"a text changed in case only", "UPDATE KV_FORMATION SET FORMATION = 'SAND TOP' WHERE ID = 1", -1, 1},
+        {"a row removed", "DELETE FROM KV_FORMATION WHERE ID = 2", 1, 1},
+        {"another well's row changed", "UPDATE KV_FORMATION SET FORMATION = 'x' WHERE UWI = 'W2'", 0, 0},
+        // Dips have no key: equal rows are counted, and a changed one is a removed one.
+        {"dips written again as they were",
+         "DELETE FROM KV_DIP_METER WHERE UWI = 'W1';" DIPS_OF("W1"), 0, 0},
+        {"one of two equal dips removed",
+         "DELETE FROM KV_DIP_METER WHERE UWI = 'W1' AND DEPTH = 1000;"
+         "INSERT INTO KV_DIP_METER (UWI, GROUP_ID, DEPTH, TYPE) VALUES ('W1', 'G1', 1000, 'sand')", 1, 1},
+        {"both equal dips removed", "DELETE FROM KV_DIP_METER WHERE DEPTH = 1000", 2, 2},
+        {"a dip's text changed in case only", "UPDATE KV_DIP_METER SET TYPE = 'SHALE' WHERE DEPTH = 1001", 1, 1},
+        {"a dip added", "INSERT INTO KV_DIP_METER (UWI, GROUP_ID, DEPTH) VALUES ('W1', 'G1', 1002)", 0, 0},
+    };
+    for (const Case& c : cases) {
+        TestDatabase tdb;
+        kvtest::CreateProgramTables(tdb);
+        CDynaDatabase& db = tdb.db();
+        for (const char* uwi : {"W1", "W2"}) {
+            db.execute("INSERT INTO KV_FORMATION (UWI, ID, FORMATION) VALUES (?, 1, 'Sand top')", {uwi});
+            db.execute("INSERT INTO KV_FORMATION (UWI, ID, FORMATION) VALUES (?, 2, 'Shale')", {uwi});
+        }
+        for (const char* statement : {DIPS_OF("W1") ";" DIPS_OF("W2")})
+            for (const QString& one : QString::fromLatin1(statement).split(u';'))
+                db.execute(one);
+        const QStringList write = QString::fromLatin1(c.write).split(u';');
+        for (const char* scope : {"w1", "W1"}) { // the second trial finds the same: nothing was left behind
+            kv::TrialEnd end = kv::TrialEnd::Stopped;
+            const std::vector<kv::ReplacedRow> rows = kv::WriteUnlessItReplaces(
+                db, {.wells = {QString::fromLatin1(scope)}},
+                [&] {
+                    for (const QString& one : write)
+                        db.execute(one);
+                    return true;
+                },
+                &end);
+            const long long removed =
+                std::count_if(rows.begin(), rows.end(), [](const kv::ReplacedRow& r) { return r.removed; });
+            if (c.removed >= 0)
+                EXPECT_EQ(removed, c.removed) << c.what;
+            EXPECT_EQ((long long)rows.size(), c.replaced) << c.what;
+            EXPECT_EQ(end, rows.empty() ? kv::TrialEnd::Committed : kv::TrialEnd::RolledBack) << c.what;
+            if (rows.empty())
+                break;
+        }
     }
 }
 
