@@ -554,8 +554,6 @@ TEST_F(ToolRows, TheCasingLabelsDragAndMenuHoldTheStringByKey) {
 // A Ctrl-drag of a bit's or a formation top's label, its form open: a
 // colleague's row above it, read in between the press and the release, takes
 // the dragged row's place in the list; the drag still moves the row it took.
-QRect ToQRect(const kv::Rect& r) { return r.isEmpty() ? QRect() : QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)); }
-
 TEST_F(ToolRows, ABitsAndAFormationTopsLabelDragHoldsItsRowByKey) {
     const struct {
         int layer;
@@ -572,7 +570,7 @@ TEST_F(ToolRows, ABitsAndAFormationTopsLabelDragHoldsItsRowByKey) {
          [](CLayerView* v) -> QRect {
              auto* view = dynamic_cast<CBitRecordView*>(v);
              return view && view->Buffer()->GetCount() == 1
-                        ? ToQRect(static_cast<const CBitRecordData*>(view->Buffer()->GetAt(0))->m_rcInLabel)
+                        ? static_cast<const CBitRecordData*>(view->Buffer()->GetAt(0))->m_rcInLabel.toQRect()
                         : QRect();
          }},
         {23, "INSERT INTO KV_FORMATION (UWI, ID, FORMATION, SAMPLE_TOP_MD, LOG_TOP_MD, DISPLAY_DEPTH, ALIGNMENT) VALUES "
@@ -582,7 +580,7 @@ TEST_F(ToolRows, ABitsAndAFormationTopsLabelDragHoldsItsRowByKey) {
          "SELECT ID, CASE WHEN POSX IS NULL OR DISPLAY_DEPTH = 1006 OR DISPLAY_DEPTH = 1020 THEN 0 ELSE 1 END FROM KV_FORMATION WHERE UWI = 'W1' ORDER BY ID",
          [](CLayerView* v) -> QRect {
              auto* view = dynamic_cast<CFormationView*>(v);
-             return view && view->Buffer()->GetCount() == 1 ? ToQRect(view->Buffer()->RowAt(0)->m_rcLabel) : QRect();
+             return view && view->Buffer()->GetCount() == 1 ? view->Buffer()->RowAt(0)->m_rcLabel.toQRect() : QRect();
          }},
     };
     OpenLog({cases[0].layer, cases[1].layer});
