@@ -9,6 +9,7 @@
 // KV_PG_PASSWORD); without it the program says so and runs nothing.
 #include "app/kelvane_app.h"
 #include "app/main_frame.h"
+#include "bench_app.h"
 #include "big_las_file.h"
 #include "common/dyna_database.h"
 #include "common/message_box.h"
@@ -232,24 +233,7 @@ void BM_LogOpen(benchmark::State& state) {
         return;
     }
     f->SetRules(state.range(0) != 0);
-    int panes = 0;
-    for (auto _ : state) {
-        f->app->OnFileOpen();
-        kv::MainFrame* frame = f->app->GetMainFrame();
-        kv::ChildFrame* child = frame->activeChild();
-        if (!child) {
-            state.SkipWithError("the log did not open");
-            break;
-        }
-        panes = int(child->views().size());
-        QPixmap shot = frame->mdiArea()->grab();
-        benchmark::DoNotOptimize(shot);
-        state.PauseTiming();
-        f->app->closeAllDocuments();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
-    state.counters["panes"] = panes;
+    kvbench::TimeLogOpen(state, *f->app);
 }
 BENCHMARK(BM_LogOpen)->ArgName("rules")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -7,6 +7,7 @@
 #include "app/main_frame.h"
 #include "common/dyna_database.h"
 #include "common/message_box.h"
+#include "platform/docview.h"
 #include "platform/dialog.h"
 #include "platform/profile.h"
 #include "program/program_parts.h"
@@ -16,6 +17,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QMdiArea>
+#include <QPixmap>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -74,6 +77,32 @@ struct AppFixture {
         return true;
     }
 };
+
+// File > Open of the log the open dialog chooses, timed to its first paint;
+// the log is closed, untimed, after each. KV_BENCH_SHOT names a file to look
+// at what was painted.
+inline void TimeLogOpen(benchmark::State& state, CKelvaneApp& app) {
+    int panes = 0;
+    for (auto _ : state) {
+        app.OnFileOpen();
+        kv::MainFrame* frame = app.GetMainFrame();
+        kv::ChildFrame* child = frame->activeChild();
+        if (!child) {
+            state.SkipWithError("the log did not open");
+            break;
+        }
+        panes = int(child->views().size());
+        QPixmap shot = frame->mdiArea()->grab();
+        benchmark::DoNotOptimize(shot);
+        if (qEnvironmentVariableIsSet("KV_BENCH_SHOT"))
+            shot.save(qEnvironmentVariable("KV_BENCH_SHOT"));
+        state.PauseTiming();
+        app.closeAllDocuments();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["panes"] = panes;
+}
 
 // The main of a benchmark program that starts the application offscreen.
 inline int RunAppBenchmarks(int argc, char** argv) {

@@ -129,26 +129,7 @@ void BM_FirstPaint(benchmark::State& state) {
         state.SkipWithError("the application did not start");
         return;
     }
-    int panes = 0;
-    for (auto _ : state) {
-        f->app->OnFileOpen();
-        kv::MainFrame* frame = f->app->GetMainFrame();
-        kv::ChildFrame* child = frame->activeChild();
-        if (!child) {
-            state.SkipWithError("the log did not open");
-            break;
-        }
-        panes = int(child->views().size());
-        QPixmap shot = frame->mdiArea()->grab();
-        benchmark::DoNotOptimize(shot);
-        if (qEnvironmentVariableIsSet("KV_BENCH_SHOT")) // to look at what was painted
-            shot.save(qEnvironmentVariable("KV_BENCH_SHOT"));
-        state.PauseTiming();
-        f->app->closeAllDocuments();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
-    state.counters["panes"] = panes;
+    kvbench::TimeLogOpen(state, *f->app);
 }
 BENCHMARK(BM_FirstPaint)->Unit(benchmark::kMillisecond)->Iterations(10);
 
