@@ -1,5 +1,7 @@
 #include "common/number_text.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -34,17 +36,31 @@ bool ParseDoubleText(const QString& text, double& value) {
     return true;
 }
 
+namespace {
+// Large enough for any double in fixed form (309 digits) plus the decimals.
+using FixedBuffer = std::array<char, 400 + 64>;
+// The length of the text written, 0 when it cannot be.
+std::size_t WriteFixed(FixedBuffer& buf, double value, int decimals) {
+    decimals = std::clamp(decimals, 0, 64);
+    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, decimals);
+    return r.ec == std::errc() ? std::size_t(r.ptr - buf.data()) : 0;
+}
+} // namespace
+
 QString FormatFixed(double value, int decimals) {
-    if (decimals < 0)
-        decimals = 0;
-    // Large enough for any double in fixed form (309 digits) plus the decimals.
-    char buf[400 + 64];
-    if (decimals > 64)
-        decimals = 64;
-    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    if (r.ec != std::errc())
-        return QString();
-    return QString::fromLatin1(buf, r.ptr - buf);
+    FixedBuffer buf;
+    const std::size_t n = WriteFixed(buf, value, decimals);
+    return n ? QString::fromLatin1(buf.data(), qsizetype(n)) : QString();
+}
+
+double RoundedFixed(double value, int decimals, QString* text) {
+    FixedBuffer buf;
+    const std::size_t n = WriteFixed(buf, value, decimals);
+    if (text)
+        *text = QString::fromLatin1(buf.data(), qsizetype(n));
+    double out = 0; // as an empty text reads
+    std::from_chars(buf.data(), buf.data() + n, out);
+    return out;
 }
 
 CNumberText::CNumberText() { SetDecimals(0); }

@@ -51,6 +51,9 @@ bool ParseDoubleText(const QString& text, double& value);
 
 // Fixed-point text with `decimals` decimals (0 when negative), "." as point, no grouping.
 QString FormatFixed(double value, int decimals);
+// The value as FormatFixed writes it, read back (rounded to what is stored);
+// `text`, when given, receives the text.
+double RoundedFixed(double value, int decimals, QString* text = nullptr);
 
 // Tolerant comparisons: equal means |a - b| < 5e-11; a NaN is never equal.
 constexpr double kDoubleTolerance = 5e-11;

@@ -171,7 +171,7 @@ CColumnImportResult CFixedColumnImport::ImportSurvey(CDynaDatabase& db, const QS
                 return false;
             }
             const Station& s = stations[i];
-            ins.run({uwi, group, s.md, FormatFixed(s.inc, 6).toDouble(), FormatFixed(s.az, 6).toDouble()});
+            ins.run({uwi, group, s.md, RoundedFixed(s.inc, 6), RoundedFixed(s.az, 6)});
             ++result.rowsWritten;
         }
         return true;

@@ -444,9 +444,9 @@ bool CMappedImport::ParseFields(const QString& line, int lineNumber, const std::
             continue;
         }
         if (f->decimals >= 0) {
-            const QString stored = FormatFixed(v, f->decimals);
-            row.text[f->key] = stored;
-            row.value[f->key] = stored.toDouble();
+            QString stored;
+            row.value[f->key] = RoundedFixed(v, f->decimals, &stored);
+            row.text[f->key] = std::move(stored);
         } else {
             // It read wholly as a number: plain ASCII, as the file has it.
             row.text[f->key] = QString::fromLatin1(t.data(), qsizetype(t.size()));

@@ -303,8 +303,14 @@ void DbConnection::open(const QString& dsn, const QString& user, const QString& 
     canTransact_ = ok(SQLGetInfoW(dbc, SQL_TXN_CAPABLE, &txn, sizeof txn, nullptr)) &&
                    txn != SQL_TC_NONE;
     try {
-        if (engine_ == DbEngine::SQLite)
+        if (engine_ == DbEngine::SQLite) {
             execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+            // A write's measurement copies the well's rows into temporary
+            // tables and reads them twice: kept in memory, with a page cache
+            // that holds a well's curves (up to 32 MiB, taken as used).
+            execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
+            execute(QStringLiteral("PRAGMA cache_size = -32768"));
+        }
     } catch (...) {
         close();
         throw;

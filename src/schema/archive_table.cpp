@@ -70,10 +70,7 @@ QByteArray ReadWhole(const QString& path, QStringList* warnings = nullptr) {
     return bytes;
 }
 
-QString MemberText(CDescribedSet& set, const TableLayout& l, const char* column) {
-    const int c = l.columnIndex(QString::fromLatin1(column));
-    if (c < 0)
-        return {};
+QString MemberTextAt(CDescribedSet& set, const TableLayout& l, int c) {
     const ColKind k = l.columns[size_t(c)].kind;
     void* m = set.DescribedMember(c);
     if (k == ColKind::Text)
@@ -81,6 +78,11 @@ QString MemberText(CDescribedSet& set, const TableLayout& l, const char* column)
     if (k == ColKind::Number || k == ColKind::NumberAsText)
         return static_cast<CNumberText*>(m)->m_strText;
     return {};
+}
+
+QString MemberText(CDescribedSet& set, const TableLayout& l, const char* column) {
+    const int c = l.columnIndex(QString::fromLatin1(column));
+    return c < 0 ? QString() : MemberTextAt(set, l, c);
 }
 
 void SetMemberText(CDescribedSet& set, const TableLayout& l, const char* column, const QString& text) {
@@ -873,7 +875,7 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
         if (l.def.recordByName) {
             set->m_columnText.clear();
             for (int c : l.order)
-                set->m_columnText.insert(l.columns[size_t(c)].name, MemberText(*set, l, l.columns[size_t(c)].name.toLatin1().constData()));
+                set->m_columnText.insert(l.columns[size_t(c)].name, MemberTextAt(*set, l, c));
             if (set->m_columnNames.isEmpty())
                 for (int c : l.order)
                     set->m_columnNames << l.columns[size_t(c)].name;

@@ -344,20 +344,11 @@ StoredRows ReadRows(CDynaDatabase& db, const ReplaceScope& scope, const RowSourc
 class ServerCopy {
 public:
     ServerCopy(CDynaDatabase& db, const ReplaceScope& scope) : db_(db), scope_(scope) {
-        const QStringList present = db.tableNames();
-        for (const KnownTable& k : KnownTables()) {
-            if (!present.contains(k.desc.name, Qt::CaseInsensitive))
-                continue;
+        for (const KnownTable* found : Holding()) {
+            const KnownTable& k = *found;
             QVariantList params;
             const QString where = Where(k, params);
-            if (where.isEmpty())
-                continue;
             const QString table = kv::sqlName(k.desc.name, db.engine());
-            if (db.selectTexts(QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE ") + where +
-                                   QStringLiteral(" LIMIT 1"),
-                               params)
-                    .empty())
-                continue;
             const QString copy = CopyName(copies_.size());
             db.execute(QStringLiteral("DROP TABLE IF EXISTS ") + copy);
             copies_[k.desc.name] = copy;
@@ -408,11 +399,47 @@ public:
 
     bool empty() const { return copies_.empty(); }
     // The rows of the copy the tables no longer hold as they were.
-    StoredRows Before() { return Differing(true); }
-    // The rows of the tables the copy does not hold as they are.
-    StoredRows After() { return Differing(false); }
+    StoredRows Before() { return Differing(true, {}); }
+    // The rows of the tables the copy does not hold as they are, of the
+    // tables `before` names: a row is changed or kept under another number
+    // only where one is gone, and rows only added replace nothing.
+    StoredRows After(const StoredRows& before) {
+        std::set<QString> tables;
+        for (const auto& [table, rows] : before.tables)
+            if (!rows.empty())
+                tables.insert(table);
+        return tables.empty() ? StoredRows{} : Differing(false, tables);
+    }
 
 private:
+    // The known tables holding a row of the scope, asked of the server a few
+    // dozen tables at a time rather than one by one.
+    std::vector<const KnownTable*> Holding() const {
+        const QStringList present = db_.tableNames();
+        std::vector<const KnownTable*> candidates, out;
+        for (const KnownTable& k : KnownTables()) {
+            QVariantList none;
+            if (present.contains(k.desc.name, Qt::CaseInsensitive) && !Where(k, none).isEmpty())
+                candidates.push_back(&k);
+        }
+        constexpr std::size_t kAtOnce = 32;
+        for (std::size_t from = 0; from < candidates.size(); from += kAtOnce) {
+            QStringList asks;
+            QVariantList params;
+            const std::size_t to = std::min(candidates.size(), from + kAtOnce);
+            for (std::size_t i = from; i < to; ++i)
+                asks << QStringLiteral("SELECT %1 WHERE EXISTS (SELECT 1 FROM ").arg(i) +
+                            kv::sqlName(candidates[i]->desc.name, db_.engine()) + QStringLiteral(" WHERE ") +
+                            Where(*candidates[i], params) + u')';
+            for (const QStringList& row : db_.selectTexts(asks.join(QStringLiteral(" UNION ALL ")), params))
+                if (const std::size_t i = row.value(0).toULongLong(); i < candidates.size())
+                    out.push_back(candidates[i]);
+        }
+        // In the registry's order, as the copies are named.
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
     QString CopyName(std::size_t n) const {
         return (db_.engine() == DbEngine::PostgreSQL ? QStringLiteral("pg_temp.") : QStringLiteral("temp.")) +
                QStringLiteral("kv_replaced_rows_%1").arg(n);
@@ -467,10 +494,10 @@ private:
         });
     }
 
-    StoredRows Differing(bool before) {
+    StoredRows Differing(bool before, const std::set<QString>& only) {
         return ReadRows(db_, scope_, [&](const KnownTable& k, const QString& column) {
             const auto copy = copies_.find(k.desc.name);
-            if (copy == copies_.end())
+            if (copy == copies_.end() || (!before && !only.count(k.desc.name)))
                 return RowSource{};
             const bool keyed = Keyed(k);
             RowSource s;
@@ -647,8 +674,10 @@ std::vector<ReplacedRow> Trial(CDynaDatabase& db, const ReplaceScope& scope, con
         }
         if (moving && !before.empty())
             replaced = CompareStoredRows(before, ReadStoredRows(db, scope));
-        else if (copy && !copy->empty())
-            replaced = CompareStoredRows(copy->Before(), copy->After());
+        else if (copy && !copy->empty()) {
+            const StoredRows gone = copy->Before();
+            replaced = CompareStoredRows(gone, copy->After(gone));
+        }
         if (commit && AllSaid(replaced, said)) {
             if (fillEmpty && !fillEmpty()) {
                 if (db.inTransaction())
