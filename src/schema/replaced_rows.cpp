@@ -711,15 +711,29 @@ std::vector<ReplacedRow> WriteUnlessItReplaces(CDynaDatabase& db, const ReplaceS
 
 bool AskBeforeWriting(CDynaDatabase& db, const ReplaceScope& scope, const std::function<void()>& trial,
                       const ReplaceWords& words) {
-    TrialEnd end = TrialEnd::Stopped;
-    const std::vector<ReplacedRow> replaced = Trial(
-        db, scope,
-        [&] {
-            trial();
+    auto measure = [&] {
+        TrialEnd end = TrialEnd::Stopped;
+        return Trial(
+            db, scope,
+            [&] {
+                trial();
+                return true;
+            },
+            false, &end);
+    };
+    // After a Yes the trial runs again: rows a colleague stored while the
+    // question was open are asked about before the caller writes.
+    std::vector<ReplacedRow> said = measure();
+    for (;;) {
+        if (!AskReplaceStoredRows(db, said, words))
+            return false;
+        if (said.empty())
             return true;
-        },
-        false, &end);
-    return AskReplaceStoredRows(db, replaced, words);
+        std::vector<ReplacedRow> now = measure();
+        if (AllSaid(now, said))
+            return true;
+        said = std::move(now);
+    }
 }
 
 const ReplaceWords& ImportWords() {

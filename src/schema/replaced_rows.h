@@ -111,7 +111,9 @@ bool AskReplaceStoredRows(CDynaDatabase& db, const std::vector<ReplacedRow>& row
 // then makes itself (a form's Del, a UWI change that renames folders too):
 // `trial` runs in a transaction of its own (the caller holds none) that is
 // always rolled back. True when it would remove or change no stored row or
-// the user said Yes; false after No (nothing changed). Throws kv::DbError.
+// the user said Yes; false after No (nothing changed). After a Yes the trial
+// runs again, and rows not yet named (a colleague's, stored while the
+// question was open) are asked about. Throws kv::DbError.
 bool AskBeforeWriting(CDynaDatabase& db, const ReplaceScope& scope, const std::function<void()>& trial,
                       const ReplaceWords& words);
 

@@ -1086,4 +1086,40 @@ TEST_F(WellRowsEverywhere, AUwiChangeNamesWhatItMovesAndLosesNoRow) {
     }
 }
 
+// A colleague stores a row of the well while the Del's question is open:
+// after Yes it is asked about before anything goes, and No keeps it and the
+// well.
+TEST_F(WellRowsEverywhere, ARowStoredWhileDelAsksIsAskedAboutBeforeItGoes) {
+    const auto casings = [&] {
+        return tdb->selectTexts("SELECT COUNT(*) FROM KV_WELL_CASING_STRING WHERE UWI = 'W1'").front().value(0).toInt();
+    };
+    const int seeded = casings();
+    for (const int last : {kv::IdNo, kv::IdYes}) {
+        SCOPED_TRACE(last == kv::IdNo ? "No" : "Yes");
+        W& form = *Open("W1");
+        ui->boxes.clear();
+        ui->answers = {kv::IdYes, last};
+        int shown = 0;
+        ui->whileShown = [&](const kvtest::ShownBox&) {
+            if (shown++ == 0)
+                tdb->execute("INSERT INTO KV_WELL_CASING_STRING (UWI, ID, OBJ_TYPE, CASING_SIZE, LANDED_DEPTH) "
+                             "VALUES ('W1', 9876, 'Production', 177.8, 2345.6)");
+        };
+        form.clickButton(P::ID_RECORD_DELETE);
+        ui->whileShown = {};
+        std::vector<QString> asked;
+        for (const kvtest::ShownBox& b : ui->boxes)
+            if (b.caption == "Delete Well")
+                asked.push_back(b.text);
+        ASSERT_EQ(asked.size(), 2u);
+        EXPECT_FALSE(asked[0].contains("2345.6")) << asked[0].toStdString();
+        EXPECT_TRUE(asked[1].contains("2345.6")) << asked[1].toStdString();
+        const int wells = tdb->selectTexts("SELECT COUNT(*) FROM KV_WELL WHERE UWI = 'W1'").front().value(0).toInt();
+        EXPECT_EQ(wells, last == kv::IdNo ? 1 : 0);
+        EXPECT_EQ(casings(), last == kv::IdNo ? seeded + 1 : 0);
+        if (last == kv::IdNo)
+            tdb->execute("DELETE FROM KV_WELL_CASING_STRING WHERE ID = 9876");
+    }
+}
+
 } // namespace
