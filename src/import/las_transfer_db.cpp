@@ -444,6 +444,24 @@ bool CDTLASODBCSource::StoreSelectedCurves(bool fromValues) {
     return true;
 }
 
+bool CDTLASODBCSource::HoldsEmptyCurve(const QString& id) {
+    CDigitalCurveSet set(connection);
+    set.m_fetchLongBinaries = sqlDialect != QLatin1String(kDialectSybase);
+    set.m_filter = CurveFilter(TargetUwi(), id);
+    set.Open();
+    if (set.IsEOF())
+        return false;
+    CXYBinary stored;
+    if (sqlDialect == QLatin1String(kDialectSybase)) {
+        if (!set.LoadDigits())
+            return false; // unread: taken as holding samples
+        stored = set.m_Samples;
+    } else {
+        stored.SetBytes(set.m_DIGITS);
+    }
+    return stored.GetCount() == 0;
+}
+
 bool CDTLASODBCSource::StoreCurve(CDTCurve& c) {
     if (!connection || !connection->IsOpen())
         return false;

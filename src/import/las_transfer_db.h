@@ -32,6 +32,9 @@ public:
     // transaction: a caller that collects curve by curve stores each at once,
     // and one block serves them all.
     bool StoreCurve(CDTCurve& curve);
+    // Whether the target well holds the curve `id` with no sample yet (as
+    // Add Curve leaves it): filling it writes over nothing. Throws kv::DbError.
+    bool HoldsEmptyCurve(const QString& id);
     bool StoreCurveScales() override;
     bool WriteAllData() override;
 

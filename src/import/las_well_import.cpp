@@ -857,33 +857,10 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
     QStringList sectionNotes, gapNotes;
     QString refusal; // a curve the file cannot give: said as it is, not as the database's
     bool noWell = false;
-    auto write = [&]() -> bool {
-        data = std::make_unique<CDTTransferData>();
-        data->progress = m_pProgress;
-        data->Item(CDTTransferData::STRT).unit = depthUnit;
-        data->Item(CDTTransferData::NUL).value = nullValue;
-        data->Item(CDTTransferData::UWI).data = uwi;
-        data->curves.push_back(std::make_unique<CDTCurve>());
-        data->curves.back()->item.mnemonic = QStringLiteral("DEPT");
-        for (const Planned& p : planned) {
-            auto curve = std::make_unique<CDTCurve>();
-            curve->item = p.item;
-            curve->minimum = curve->maximum = nullValue;
-            data->curves.push_back(std::move(curve));
-            data->settings.selectedCurves.push_back(unsigned(data->curves.size() - 1));
-        }
-        data->settings.shareSamples = options.replace ? 1 : 0;
-        sectionNotes.clear();
-        gapNotes.clear();
-        refusal.clear();
-        noWell = false;
-        result.newCurves.clear();
-        result.headerFields.clear();
-        result.corePlugs = result.tops = result.surveyStations = result.perforations = result.tests = 0;
-        result.surveyGroup.clear();
-        result.samples = 0;
-
-        CDTLASODBCSource target;
+    std::vector<bool> fillsEmpty; // by planned curve: the well's curve holds no sample yet
+    // A write target in the caller's transaction; false when the well is not
+    // stored (noWell) or the work cannot begin.
+    auto openTarget = [&](CDTLASODBCSource& target) -> bool {
         target.data = data.get();
         target.direction = 1;
         target.OpenWrite(m_pDatabase, m_pDatabase->m_dialect.isEmpty() ? QString::fromLatin1(kDialectJet)
@@ -895,9 +872,13 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
             noWell = true;
             return false;
         }
-        if (!target.BeginWork())
-            return false;
+        return target.BeginWork();
+    };
+    // The planned curves that fill an empty curve (`empties`) or the others,
+    // with their scales.
+    auto storeCurves = [&](CDTLASODBCSource& target, bool empties) -> bool {
         bool ok = true;
+        std::vector<unsigned> stored;
         {
             // Each curve is read from the file and stored before the next: one
             // sample buffer and one block serve them all, where a big file's
@@ -906,6 +887,8 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
             const kv::LargeBlockReuse reuse;
             std::vector<std::pair<double, double>> samples;
             for (std::size_t i = 0; ok && i < planned.size(); ++i) {
+                if (fillsEmpty[i] != empties)
+                    continue;
                 const Planned& p = planned[i];
                 CDTCurve& curve = *data->curves[i + 1];
                 if (m_pProgress && !m_pProgress->progress(double(i) / double(planned.size()),
@@ -949,9 +932,55 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
                     break;
                 }
                 ok = target.StoreCurve(curve);
+                stored.push_back(unsigned(i + 1));
             }
         }
-        ok = ok && (data->settings.selectedCurves.empty() || target.StoreCurveScales());
+        // The scales of these curves alone.
+        const std::vector<unsigned> all = std::exchange(data->settings.selectedCurves, stored);
+        ok = ok && (stored.empty() || target.StoreCurveScales());
+        data->settings.selectedCurves = all;
+        return ok;
+    };
+    auto write = [&]() -> bool {
+        data = std::make_unique<CDTTransferData>();
+        data->progress = m_pProgress;
+        data->Item(CDTTransferData::STRT).unit = depthUnit;
+        data->Item(CDTTransferData::NUL).value = nullValue;
+        data->Item(CDTTransferData::UWI).data = uwi;
+        data->curves.push_back(std::make_unique<CDTCurve>());
+        data->curves.back()->item.mnemonic = QStringLiteral("DEPT");
+        for (const Planned& p : planned) {
+            auto curve = std::make_unique<CDTCurve>();
+            curve->item = p.item;
+            curve->minimum = curve->maximum = nullValue;
+            data->curves.push_back(std::move(curve));
+            data->settings.selectedCurves.push_back(unsigned(data->curves.size() - 1));
+        }
+        data->settings.shareSamples = options.replace ? 1 : 0;
+        sectionNotes.clear();
+        gapNotes.clear();
+        refusal.clear();
+        noWell = false;
+        result.newCurves.clear();
+        result.headerFields.clear();
+        result.corePlugs = result.tops = result.surveyStations = result.perforations = result.tests = 0;
+        result.surveyGroup.clear();
+        result.samples = 0;
+
+        CDTLASODBCSource target;
+        if (!openTarget(target))
+            return false;
+        // The curves that hold no sample yet are filled after the comparison.
+        fillsEmpty.assign(planned.size(), false);
+        try {
+            for (std::size_t i = 0; i < planned.size(); ++i)
+                fillsEmpty[i] = target.HoldsEmptyCurve(planned[i].item.mnemonic);
+        } catch (const kv::DbError& e) {
+            data->errorText = e.text();
+            target.EndWork(false);
+            return false;
+        }
+        bool ok = storeCurves(target, false);
         try {
             if (ok && !plugs.empty()) {
                 CColumnImportResult plugResult;
@@ -960,7 +989,9 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
             }
             if (ok && options.sections)
                 ok = StoreSections(uwi, sectionRows, result, sectionNotes);
-            if (ok && m_pProgress && !m_pProgress->progress(1.0, QStringLiteral("Committing")))
+            // Said after the empty curves are filled, when there are any.
+            if (ok && m_pProgress && std::find(fillsEmpty.begin(), fillsEmpty.end(), true) == fillsEmpty.end() &&
+                !m_pProgress->progress(1.0, QStringLiteral("Committing")))
                 data->cancelled = true;
         } catch (const kv::DbError& e) {
             data->errorText = e.text();
@@ -969,9 +1000,21 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         ok = ok && !data->cancelled;
         return target.EndWork(ok) && ok;
     };
-    // The well's empty fields are filled in the same transaction; what a
-    // user typed is never replaced, so that is nothing to ask about.
-    auto fillHeader = [&]() -> bool {
+    // The well's curves that hold no sample yet and its empty fields are
+    // filled in the same transaction; what a user typed or stored is never
+    // replaced, so that is nothing to ask about.
+    auto fillEmpty = [&]() -> bool {
+        if (std::find(fillsEmpty.begin(), fillsEmpty.end(), true) != fillsEmpty.end()) {
+            CDTLASODBCSource target;
+            if (!openTarget(target))
+                return false;
+            bool ok = storeCurves(target, true);
+            if (ok && m_pProgress && !m_pProgress->progress(1.0, QStringLiteral("Committing")))
+                data->cancelled = true;
+            ok = ok && !data->cancelled;
+            if (!target.EndWork(ok) || !ok)
+                return false;
+        }
         result.headerFields.clear();
         if (!options.header || !sameWell)
             return true;
@@ -985,7 +1028,7 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
     };
     QString error;
     bool kept = false;
-    if (!kv::WriteAfterAsking(*m_pDatabase, {.wells = {uwi}}, write, &error, &kept, fillHeader)) {
+    if (!kv::WriteAfterAsking(*m_pDatabase, {.wells = {uwi}}, write, &error, &kept, fillEmpty)) {
         result.cancelled = data && data->cancelled;
         result.newCurves.clear();
         result.headerFields.clear();

@@ -441,6 +441,43 @@ TEST_F(LasFieldImport, ADecimalCommaIsReadAsTheDecimalMarkOnlyWhenTheUserAgrees)
     EXPECT_EQ(other.AllCurves(), QStringList{"SFLA"});
 }
 
+// A curve as Add Curve leaves it holds no sample: filling it writes over
+// nothing, so it is not asked about; a curve holding samples still is, and No
+// keeps both as they were.
+TEST_F(LasFieldImport, ACurveThatHoldsNoSampleYetIsFilledWithoutAQuestion) {
+    ASSERT_TRUE(Import(kvtest::SmallLasFile(" RHOB.K/M3 : density\n", "1670 2500\n1669.875 2510\n1669.75 2520\n")).ok);
+    const auto addEmpty = [&] {
+        tdb->execute("DELETE FROM KV_DIGITAL_CURVE WHERE ID = 'GR'");
+        tdb->execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, NULL_VALUE) VALUES ('W1', 'GR', 'GAPI', -999.25)");
+    };
+    const QByteArray file = kvtest::SmallLasFile(" GR.GAPI : gamma\n RHOB.K/M3 : density\n",
+                                                 "1670 90 2600\n1669.875 91 2610\n1669.75 92 2620\n");
+    const auto asked = [&] {
+        QString text;
+        for (const kvtest::ShownBox& b : ui->boxes)
+            if (b.caption == kv::kReplaceStoredDataCaption)
+                text += b.text;
+        return text;
+    };
+    // The empty curve alone.
+    addEmpty();
+    ui->boxes.clear();
+    CLasWellImport::Result r = Import(file, {"GR"});
+    EXPECT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(asked(), "");
+    EXPECT_EQ(kvtest::StoredCurveSamples(tdb.db(), "W1", "GR"), (Samples{{1669.75, 92}, {1669.875, 91}, {1670, 90}}));
+    // Beside a curve that holds samples: only that one is named, and No keeps both.
+    addEmpty();
+    ui->boxes.clear();
+    ui->answers = {kv::IdNo};
+    r = Import(file);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(asked().contains("RHOB")) << asked().toStdString();
+    EXPECT_FALSE(asked().contains("(GR")) << asked().toStdString();
+    EXPECT_EQ(kvtest::StoredCurveSamples(tdb.db(), "W1", "GR"), Samples{});
+    EXPECT_EQ(kvtest::StoredCurveSamples(tdb.db(), "W1", "RHOB"), (Samples{{1669.75, 2520}, {1669.875, 2510}, {1670, 2500}}));
+}
+
 TEST_F(LasFieldImport, AMergeKeepsTheCurvesUnitAndDescriptionConvertsOrAsks) {
     const QByteArray first = kvtest::SmallLasFile(" RHOB.K/M : bulk density\n GR.GAPI : gamma ray\n DT.US/M : sonic\n",
                                                   "1670 2500 90 300\n1669.875 2510 91 301\n1669.75 2520 92 302\n");
