@@ -306,10 +306,13 @@ void DbConnection::open(const QString& dsn, const QString& user, const QString& 
         if (engine_ == DbEngine::SQLite) {
             execute(QStringLiteral("PRAGMA foreign_keys = ON"));
             // A write's measurement copies the well's rows into temporary
-            // tables and reads them twice: kept in memory, with a page cache
-            // that holds a well's curves (up to 32 MiB, taken as used).
-            execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
+            // tables and reads them and the well's twice: page caches that
+            // hold a well's curves (up to 32 MiB each, taken as used). Not
+            // temp_store = MEMORY: its freed pages leave the C heap's mmap
+            // threshold high, and an export's large buffers then cost three
+            // times as much to grow.
             execute(QStringLiteral("PRAGMA cache_size = -32768"));
+            execute(QStringLiteral("PRAGMA temp.cache_size = -32768"));
         }
     } catch (...) {
         close();

@@ -661,11 +661,13 @@ std::vector<ReplacedRow> Trial(CDynaDatabase& db, const ReplaceScope& scope, con
     StoredRows before;
     if (moving)
         before = ReadStoredRows(db, scope, true);
-    else
-        copy.emplace(db, scope);
     std::vector<ReplacedRow> replaced;
     db.beginTransaction();
     try {
+        // Made and dropped inside the transaction: the embedded database
+        // never writes the copies out.
+        if (!moving)
+            copy.emplace(db, scope);
         if (!write()) {
             if (db.inTransaction())
                 db.rollback();
@@ -678,6 +680,7 @@ std::vector<ReplacedRow> Trial(CDynaDatabase& db, const ReplaceScope& scope, con
             const StoredRows gone = copy->Before();
             replaced = CompareStoredRows(gone, copy->After(gone));
         }
+        copy.reset();
         if (commit && AllSaid(replaced, said)) {
             if (fillEmpty && !fillEmpty()) {
                 if (db.inTransaction())
