@@ -445,21 +445,21 @@ bool CDTLASODBCSource::StoreSelectedCurves(bool fromValues) {
 }
 
 bool CDTLASODBCSource::HoldsEmptyCurve(const QString& id) {
+    if (sqlDialect != QLatin1String(kDialectSybase)) {
+        // The length alone: a long curve's samples are read once, when stored.
+        const auto rows = connection->selectTexts(QStringLiteral("SELECT LENGTH(DIGITS) FROM KV_DIGITAL_CURVE WHERE ") +
+                                                  CurveFilter(TargetUwi(), id));
+        return !rows.empty() && rows.front().value(0).toLongLong() < CXYBinary::kRecordSize;
+    }
     CDigitalCurveSet set(connection);
-    set.m_fetchLongBinaries = sqlDialect != QLatin1String(kDialectSybase);
+    set.m_fetchLongBinaries = false;
     set.m_filter = CurveFilter(TargetUwi(), id);
     set.Open();
     if (set.IsEOF())
         return false;
-    CXYBinary stored;
-    if (sqlDialect == QLatin1String(kDialectSybase)) {
-        if (!set.LoadDigits())
-            return false; // unread: taken as holding samples
-        stored = set.m_Samples;
-    } else {
-        stored.SetBytes(set.m_DIGITS);
-    }
-    return stored.GetCount() == 0;
+    if (!set.LoadDigits())
+        return false; // unread: taken as holding samples
+    return set.m_Samples.GetCount() == 0;
 }
 
 bool CDTLASODBCSource::StoreCurve(CDTCurve& c) {
