@@ -214,6 +214,9 @@ bool SplitRunTogether(const std::vector<std::string_view>& values, std::size_t w
         }
         if (out.size() - before == 1)
             continue;
+        // More values than curves: the line cannot be told apart.
+        if (out.size() > want)
+            return false;
         const QString text = QString::fromLatin1(v.data(), qsizetype(v.size()));
         QStringList curves;
         for (std::size_t k = before; k < out.size(); ++k)

@@ -177,6 +177,16 @@ TEST(LasFieldFiles, ShortDataLinesKeepTheirColumnsAndNameTheRest) {
     EXPECT_FALSE(bad.GetCurves()->m_rejected.empty());
 }
 
+// Numbers run together into more values than the line has curves cannot be
+// told apart: the line is refused by name, nothing read past the curves.
+TEST(LasFieldFiles, NumbersRunTogetherBeyondTheCurvesAreRefused) {
+    CLas3 las;
+    const QByteArray bytes = "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n NULL. -999.25 : n\n~Curve\n DEPT.M : d\n"
+                             " GR.API : g\n DT.US/M : t\n~A\n1 10 100\n2 20-30-40-50\n";
+    las.Parse(bytes, "beyond");
+    EXPECT_TRUE(las.GetErrorText().contains("do not match")) << las.GetErrorText().toStdString();
+}
+
 // A curve's samples come out shallowest first whichever way the log was run;
 // of two rows at one depth the one earlier in the file is kept.
 TEST(LasFieldFiles, SamplesComeInDepthOrderAndTheFirstOfEqualDepthsStays) {
