@@ -134,6 +134,8 @@ printf '~Version\n VERS. 3.0 : v\n WRAP. NO : w\n DLM . COMMA : d\n~Well\n STRT.
 printf '~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n TVD .M 1670 : start\n TVD .M 1669.75 : stop\n STEP.M -0.125 : s\n NULL. -999.25 : n\n~Curve\n DEPT.M : d\n DT.US/M : dt\n~A\n1670 123.45\n1669.875 ERR\n1669.75 125\n' >"$OUT/corpus/las3/tvd_depths"
 printf '~Version\n VERS. 3.0 : v\n WRAP. NO : w\n DLM . SPACE : d\n~Well\n STRT.M 100 : s\n STOP.M 103 : s\n STEP.M 1 : s\n NULL. -999.25 : n\n WELL. DUMMY WELL : w\n CTRY. DUMMY COUNTRY : c\n~Curve\n DEPT.[FT] : d\n A.[US/M] : a\n B. : b\n C. : c\n~Ascii\n100 1 -999.25-999.25\n101 2 7.020101130.188\n102.0003.0 4 5\n103 1 2 3\n' >"$OUT/corpus/las3/run_together"
 printf '~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n STRT..1IN 986904 : s\n STOP..1IN 986880 : s\n STEP..1IN -12 : s\n NULL. -999.25 : n\n~Curve\n DEPT..1IN : d\n URAN.PPM : u\n~A\n986904 0.0\n986892 0.8\n986880 0.86\n' >"$OUT/corpus/las3/tenths_of_an_inch"
+# A data line whose numbers run together into more values than the file has curves.
+printf '~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n NULL. -999.25 : n\n~Curve\n DEPT.M : d\n GR.API : g\n DT.US/M : t\n~A\n1 10 100\n2 20-30-40-50\n' >"$OUT/corpus/las3/run_together_beyond_curves"
 # LAS 2.0 transfer seeds: the 2.0 examples behind each first byte (the mode).
 for f in tests/data/las/2.0/*.las; do
   for m in 0 1 6 7; do
