@@ -354,6 +354,30 @@ int CDirSurveyView::HitTestLabel(QPoint point) const {
     return -1;
 }
 
+int CDirSurveyView::FindStation(double md) const {
+    for (int i = 0; m_pPointBuffer && i < m_pPointBuffer->GetCount(); ++i) {
+        const auto* row = static_cast<const CDirSurveyPointData*>(m_pPointBuffer->GetAt(i));
+        if (row && std::fabs(row->m_dMeasuredDepth - md) < 0.005)
+            return i;
+    }
+    return -1;
+}
+
+std::optional<double> CDirSurveyView::StationKeyAt(QPoint point) const {
+    const int i = HitTestLabel(point);
+    const auto* row = i >= 0 ? static_cast<const CDirSurveyPointData*>(m_pPointBuffer->GetAt(i)) : nullptr;
+    if (!row)
+        return std::nullopt;
+    return row->m_dMeasuredDepth;
+}
+
+void CDirSurveyView::SayStationGone(double md) const {
+    kv::ui().messageBox(QStringLiteral("Another user has deleted the survey station at %1 or changed its measured "
+                                       "depth since you chose it. Nothing is changed.")
+                            .arg(QString::asprintf("%.2f", md)),
+                        QStringLiteral("System Verification"), kv::mb::Ok | kv::mb::IconInformation);
+}
+
 void CDirSurveyView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
     const bool v = IsVertical();
     const QString left = v ? QStringLiteral("Align Left") : QStringLiteral("Align Bottom");
@@ -370,6 +394,8 @@ void CDirSurveyView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
 
 bool CDirSurveyView::ShowContextMenu(int flags, int x, int y) {
     m_ptMenu = QPoint(x, y);
+    // The station under the click as the user sees it now, held by its key.
+    m_menuKey = StationKeyAt(m_ptMenu);
     return CLayerView::ShowContextMenu(flags, x, y);
 }
 
@@ -398,8 +424,10 @@ bool CDirSurveyView::OnCommand(int id, long long extra) {
 }
 
 void CDirSurveyView::SaveAlignment(const QString& code, bool all) {
-    const int i = HitTestLabel(m_ptMenu);
-    if (i < 0 && !all)
+    // The station right-clicked, by its key: the menu's command comes after
+    // the rows may have been read again and the labels painted elsewhere.
+    const std::optional<double> key = m_menuKey;
+    if (!key && !all)
         return;
     CDynaDatabase* db = Database();
     if (!db)
@@ -408,18 +436,20 @@ void CDirSurveyView::SaveAlignment(const QString& code, bool all) {
     QString sql = QStringLiteral("UPDATE KV_DIRECTIONAL_SURVEY_POINT SET ALIGNMENT = ?, POSX = 0 WHERE UWI = ?");
     QVariantList params{code, m_strLayerUwi};
     if (!all) {
-        const auto* row = static_cast<const CDirSurveyPointData*>(m_pPointBuffer->GetAt(i));
-        sql += QStringLiteral(" AND DIR_SURVEY_ID = ? AND MEASURED_DEPTH = ") + kv::sqlFixed(row->m_dMeasuredDepth, 2);
+        sql += QStringLiteral(" AND DIR_SURVEY_ID = ? AND MEASURED_DEPTH = ") + kv::sqlFixed(*key, 2);
         params << m_strSurveyId;
     }
+    bool gone = false;
     try {
         db->BeginTrans();
-        db->execute(sql, params);
+        gone = db->execute(sql, params) == 0 && !all;
         db->CommitTrans();
     } catch (const kv::DbError& e) {
         db->Rollback();
         kv::ui().messageBox(e.text(), e.stateNativeOrigin(), kv::mb::Ok);
     }
+    if (gone)
+        SayStationGone(*key);
     if (m_pDoc)
         m_pDoc->RefreshData(ReloadMask::kSurveyPoints);
 }
@@ -466,19 +496,25 @@ void CDirSurveyView::TrackLabel(QPoint point) {
     m_pTracker->SetTrackRect(label);
     if (m_pTracker->HitTest(point) < 0)
         return;
-    m_nTrackIndex = i;
+    m_trackKey = static_cast<CDirSurveyPointData*>(m_pPointBuffer->GetAt(i))->m_dMeasuredDepth;
     m_pTracker->onFinished = [this](bool changed) { FinishTrack(changed); };
     m_pTracker->Track(m_pPane, point.x(), point.y(), false);
 }
 
 void CDirSurveyView::FinishTrack(bool changed) {
-    const int i = m_nTrackIndex;
-    m_nTrackIndex = -1;
-    if (!changed || !m_pTracker || !m_pDoc || !m_pPointBuffer || i < 0 || i >= m_pPointBuffer->GetCount())
+    const std::optional<double> key = m_trackKey;
+    m_trackKey.reset();
+    if (!changed || !m_pTracker || !m_pDoc || !m_pPointBuffer || !key)
         return;
-    auto* row = static_cast<CDirSurveyPointData*>(m_pPointBuffer->GetAt(i));
-    if (!row)
+    // The dragged station found again: the rows may have been read again
+    // between the press and the release.
+    const int i = FindStation(*key);
+    auto* row = i >= 0 ? static_cast<CDirSurveyPointData*>(m_pPointBuffer->GetAt(i)) : nullptr;
+    if (!row) {
+        SayStationGone(*key);
+        m_pDoc->RefreshData(ReloadMask::kSurveyPoints);
         return;
+    }
     const Rect r = m_pTracker->m_rect.normalized();
     const bool vertical = IsVertical();
     double depth = m_pDoc->PixelToDepth(vertical ? r.bottom - m_nTextHeight : r.left, m_pDoc->m_accuracyStep);

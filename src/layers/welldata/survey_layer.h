@@ -8,6 +8,7 @@
 #include "logview/rect_tracker.h"
 
 #include <memory>
+#include <optional>
 
 class CWellCache;
 class CDirSurveyPointBuffer;
@@ -73,9 +74,20 @@ public:
     // The needle's end offset (dx, dy upwards) for an azimuth and a needle length.
     static bool NeedleOffset(double azimuth, int length, int& dx, int& dy);
 
+    // The station's index in the rows as they stand now (by its measured
+    // depth, the key); -1 when it is not there.
+    int FindStation(double md) const;
+
 private:
+    // The station held from the press or the right click to the release or
+    // the command, as its measured depth: a reload in between (a colleague's
+    // station read) moves the rows and repaints the labels.
+    std::optional<double> StationKeyAt(QPoint point) const;
+    // Tells the user that the held station is gone; nothing is changed.
+    void SayStationGone(double md) const;
     std::unique_ptr<CExtRectTrackerBits> m_pTracker;
-    int m_nTrackIndex = -1;
+    std::optional<double> m_trackKey;
+    std::optional<double> m_menuKey;
 };
 
 void InstallDirSurveyLayer();

@@ -408,6 +408,88 @@ TEST_F(SurveyLayer, RefusedDragIsShownAndTheLabelReturns) {
         Exec("DROP FUNCTION kv_no_update()");
 }
 
+// The station dialog open: a Ctrl-drag of a station's label and its
+// alignment menu hold the station by its measured depth. A colleague's
+// station above it, read by the log between the press and the release (or
+// the right click and the command), moves the rows; the placement still goes
+// to the station under the mouse. A station deleted meanwhile changes
+// nothing, and the user is told.
+TEST_F(SurveyLayer, TheLabelsDragAndMenuHoldTheStationByKey) {
+    enum Way { kDrag, kMenu };
+    const char* kAbove = "INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH, TV_DEPTH, "
+                         "DEVIATION_ANGLE, DEVIATION_AZIMUTH, ALIGNMENT, MISRUN) VALUES ('W1', '1', 1005, 990, 1, 10, "
+                         "'r', 'N')";
+    const char* kGone = "DELETE FROM KV_DIRECTIONAL_SURVEY_POINT WHERE MEASURED_DEPTH = 1020";
+    using Rows = std::vector<QStringList>;
+    const struct {
+        const char* what;
+        Way way;
+        const char* hers;
+        Rows after; // MEASURED_DEPTH, whether DISPLAY_DEPTH is stored, whether aligned left
+        bool told;
+    } cases[] = {
+        {"drag, a station entered above", kDrag, kAbove, {{"1005", "0", "0"}, {"1020", "1", "0"}, {"1060", "0", "0"}},
+         false},
+        {"menu, a station entered above", kMenu, kAbove, {{"1005", "0", "0"}, {"1020", "0", "1"}, {"1060", "0", "0"}},
+         false},
+        {"drag, the station deleted", kDrag, kGone, {{"1060", "0", "0"}}, true},
+        {"menu, the station deleted", kMenu, kGone, {{"1060", "0", "0"}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Make(true);
+        Exec("INSERT INTO KV_DIRECTIONAL_SURVEY (UWI, ID) VALUES ('W1', '1')");
+        Station("W1", 1020, "r", 1000);
+        Station("W1", 1060, "r", 1040);
+        Exec("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES ('PUBLIC', 'W1')");
+        lf->addLayer("T", {"S", 24, 1});
+        auto pane = lf->makePane("T", 300, 600);
+        CDirSurveyView* v = View(*pane);
+        ASSERT_TRUE(v && v->m_bDataFound);
+        pane->m_pActiveLayer = v;
+        lf->render(*pane);
+        ASSERT_NE(Row(*v, 1020), nullptr);
+        const QPoint from = Centre(Row(*v, 1020)->m_rcLabel);
+        QWidget stand;
+        lf->doc->m_pModelessDialog = &stand;
+        lf->doc->m_modelessKind = CDirSurveyView::kStationDialogKind;
+        ui->boxes.clear();
+        // Her change, read by the log as a re-read of colleagues' rows reads it.
+        const auto hers = [&] {
+            Exec(QString::fromLatin1(c.hers));
+            lf->doc->RefreshData(-1);
+        };
+        if (c.way == kDrag) {
+            sendMouse(*pane, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::ControlModifier);
+            ASSERT_NE(pane->ActiveTracker(), nullptr);
+            hers();
+            for (int dy = 4; dy <= 40; dy += 4) {
+                sendMouse(*pane, QEvent::MouseMove, from + QPoint(0, dy), Qt::LeftButton, Qt::ControlModifier);
+                lf->render(*pane);
+            }
+            sendMouse(*pane, QEvent::MouseButtonRelease, from + QPoint(0, 40), Qt::NoButton, Qt::ControlModifier);
+        } else {
+            QMouseEvent press(QEvent::MouseButtonPress, from, pane->mapToGlobal(from), Qt::RightButton,
+                              Qt::RightButton, Qt::NoModifier);
+            QApplication::sendEvent(pane.get(), &press);
+            hers();
+            v->OnCommand(CDirSurveyView::IdAlignLeft); // as the menu sends it, after the reload
+        }
+        lf->doc->m_pModelessDialog = nullptr;
+        lf->doc->m_modelessKind = 0;
+        Rows stored = lf->tdb->selectTexts("SELECT MEASURED_DEPTH, CASE WHEN DISPLAY_DEPTH IS NULL THEN 0 ELSE 1 END, "
+                                           "CASE WHEN ALIGNMENT = 'l' THEN 1 ELSE 0 END FROM "
+                                           "KV_DIRECTIONAL_SURVEY_POINT WHERE UWI = 'W1' ORDER BY MEASURED_DEPTH");
+        for (QStringList& r : stored)
+            r[0] = QString::number(r[0].toDouble());
+        EXPECT_EQ(stored, c.after);
+        bool told = false;
+        for (const auto& b : ui->boxes)
+            told = told || b.text.startsWith("Another user has deleted the survey station at 1020.00");
+        EXPECT_EQ(told, c.told);
+    }
+}
+
 // Pixels: the 1/8-inch tick at the track's right edge, a label moved by POSX,
 // and the second line as "Show TVD" and "Show SSL" are turned off.
 TEST_F(SurveyLayer, TickPosxAndTheSecondLine) {
