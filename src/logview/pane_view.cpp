@@ -1332,9 +1332,69 @@ CLayerView* CPaneView::ToolLayerInState3() const {
     return HasEditTool() && EditToolState() == 3 ? EditToolOwner() : nullptr;
 }
 
+// The layer whose heading (its name, its line and scale) is drawn under a
+// point of the header strip, or within a few pixels of it: its index in the
+// pane's layers, or -1. Each heading is drawn alone as the screen lays them
+// out, so the layer found is the one the user sees there.
+static int layerOfHeadingAt(CPaneView& pane, QPoint point) {
+    CKelvaneDoc* doc = pane.GetDocument();
+    const CLogConfigSet* cfg = doc ? docx::Config(doc) : nullptr;
+    const std::vector<std::unique_ptr<CLayerView>>& layers = pane.m_layers;
+    const Rect& client = pane.m_rcClient;
+    if (!cfg || !holdsYes(cfg->m_HEADER_DISPLAY) || layers.empty() || pane.m_bFiller || client.isEmpty())
+        return -1;
+    const bool vertical = layers.front()->IsVertical();
+    const int strip = docx::HeaderHeight(doc);
+    if (strip <= 0 || (vertical ? point.y() : point.x()) >= strip || !client.contains(point.x(), point.y()))
+        return -1;
+    // Pages of the strip at the screen's resolution, transparent: a heading's ink is what it draws.
+    const int w = vertical ? client.right : strip, h = vertical ? strip : client.bottom;
+    auto page = [&] {
+        QImage img(std::max(w, 1), std::max(h, 1), QImage::Format_ARGB32_Premultiplied);
+        img.setDotsPerMeterX(int(std::lround(pane.logicalDpiX() / 0.0254)));
+        img.setDotsPerMeterY(int(std::lround(pane.logicalDpiY() / 0.0254)));
+        img.fill(Qt::transparent);
+        return img;
+    };
+    {
+        QImage scratch = page();
+        DC dc(&scratch);
+        for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+            (*it)->SetLayerRect(dc, client, false);
+        pane.ShareHeadingSlots(dc, false, pane.DrawTrackTitle(dc, false));
+    }
+    constexpr int kReach = 4; // pixels around the point that still name a heading
+    int found = -1, nearest = kReach * kReach * 2 + 1;
+    int line = 0;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        QImage img = page();
+        {
+            DC dc(&img);
+            layers[i]->DrawHeading(dc, 0, &line);
+        }
+        for (int y = std::max(0, point.y() - kReach); y <= std::min(img.height() - 1, point.y() + kReach); ++y)
+            for (int x = std::max(0, point.x() - kReach); x <= std::min(img.width() - 1, point.x() + kReach); ++x) {
+                const int d = (x - point.x()) * (x - point.x()) + (y - point.y()) * (y - point.y());
+                if (qAlpha(img.pixel(x, y)) > 0 && d < nearest) {
+                    nearest = d;
+                    found = int(i);
+                }
+            }
+    }
+    return found;
+}
+
 void CPaneView::OnLButtonDown(int flags, int x, int y) {
     if (!m_pDoc)
         return;
+    // A click on a layer's heading in the header strip picks that layer, as
+    // the layer list does.
+    if (!docx::FrameDrawingMode(m_pDoc))
+        if (const int heading = layerOfHeadingAt(*this, QPoint(x, y)); heading >= 0) {
+            if (m_layers[std::size_t(heading)].get() != m_pActiveLayer)
+                OnActiveLayerChange(heading);
+            return;
+        }
     const int depthCoord = isDepthAxisX() ? x : y;
     const int valueCoord = isDepthAxisX() ? y : x;
     docx::UpdateCursorDepth(m_pDoc, depthCoord);

@@ -8,6 +8,9 @@
 #include "logview/layer_fonts.h"
 #include "support/recording_ui.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -339,6 +342,66 @@ TEST_F(PaneRender, ThreeLayersOfATrackWriteTheirNamesApart) {
     // Each name in its third of the track.
     for (int k = 0; k < 3; ++k)
         EXPECT_GT(darkInBox(img, 100 * k + 20, 4, 100 * k + 80, 92), 10) << k;
+}
+
+// A click on a layer's name in the track's header strip picks that layer, as
+// the layer list does, whichever layer was active; a click below the strip
+// picks none. The names are found where the pane paints them.
+TEST_F(PaneRender, AClickOnALayersNameInTheHeaderPicksThatLayer) {
+    log.addTrack(QStringLiteral("H"), QStringLiteral("A"), QStringLiteral("N"), QStringLiteral("N"));
+    const QStringList names{QStringLiteral("A"), QStringLiteral("Bbbb"), QStringLiteral("Cccccccc")};
+    for (int k = 0; k < 3; ++k)
+        log.addLayer(QStringLiteral("H"), {names[k], 12, k + 1});
+    auto pane = log.makePane(QStringLiteral("H"), 300, 400);
+    const QImage shown = pane->grab().toImage(); // as the screen paints it
+    const int strip = log.doc->m_headerHeight;
+    // The names' ink, run by run across the strip, with its extent along it.
+    struct Run {
+        int x0 = 0, x1 = 0, y0 = 1 << 20, y1 = -1;
+    };
+    std::vector<Run> runs;
+    bool in = false;
+    for (int x = 2; x < shown.width() - 2; ++x) {
+        int y0 = 1 << 20, y1 = -1;
+        for (int y = 2; y < strip - 4; ++y)
+            if (dark(shown, x, y)) {
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+        const bool ink = y1 >= 0;
+        if (ink && !in)
+            runs.push_back(Run{x, x});
+        if (ink) {
+            Run& r = runs.back();
+            r.x1 = x;
+            r.y0 = std::min(r.y0, y0);
+            r.y1 = std::max(r.y1, y1);
+        }
+        in = ink;
+    }
+    ASSERT_EQ(runs.size(), 3u);
+    if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+        shown.save(QStringLiteral("/tmp/header_pick.png"));
+    // The names stand in the layers' order across the track: "A" at the
+    // left, "Cccccccc" at the right (the runs are found from left to right).
+    auto click = [&](QPoint p) {
+        QMouseEvent press(QEvent::MouseButtonPress, p, pane->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(pane.get(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, p, pane->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(pane.get(), &release);
+    };
+    ASSERT_NE(pane->m_pActiveLayer, nullptr);
+    EXPECT_EQ(pane->m_pActiveLayer->LayerId(), names[0]);
+    for (int k : {2, 1, 0}) {
+        const Run& r = runs[std::size_t(k)];
+        click(QPoint((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2));
+        ASSERT_NE(pane->m_pActiveLayer, nullptr);
+        EXPECT_EQ(pane->m_pActiveLayer->LayerId(), names[k]) << k;
+    }
+    click(QPoint((runs[2].x0 + runs[2].x1) / 2, strip + 100));
+    EXPECT_EQ(pane->m_pActiveLayer->LayerId(), names[0]);
 }
 
 // A name written across the strip, long enough to be shortened to its room,
