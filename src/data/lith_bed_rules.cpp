@@ -45,20 +45,15 @@ UndoCopies copies(const CLithIntervalData* before, const CLithIntervalData* afte
     return c;
 }
 
-// Records the neighbours' actions as one new undo group, which the bed's own
-// action (recorded by CommitChange next) joins.
+// Records the neighbours' actions as one undo group, which the bed's own
+// action (recorded by CommitChange next) joins. The group is new unless the
+// caller has the bed join the step it is writing (several beds of one
+// command): the neighbours then join that step too.
 void registerGroup(CLithIntervalBuffer& buf, const QString& label,
                    std::vector<UndoCopies>& actions) {
-    buf.m_bNewUndoGroup = true;
-    bool registered = false;
-    for (UndoCopies& a : actions) {
-        if (registered)
-            buf.m_bNewUndoGroup = false;
+    for (UndoCopies& a : actions)
         if (buf.RegisterUndo(label, a.before.release(), a.after.release(), buf.m_bNewUndoGroup))
-            registered = true;
-    }
-    if (registered)
-        buf.m_bNewUndoGroup = false;
+            buf.m_bNewUndoGroup = false;
 }
 
 bool sameDepths(const CLithIntervalData* before, double top, double base) {

@@ -242,10 +242,11 @@ bool CLithIntervalBuffer::CommitChange(CLithIntervalData* before, CLithIntervalD
         if (status == 'd' && before)
             m_lastWritten = std::make_pair(bedKey(before->m_dTopDepth, before->m_dBaseDepth), QStringLiteral("="));
     }
-    if (!noUndo && ok) {
+    if (!noUndo && ok)
         RegisterUndo(label, b.release(), a.release(), m_bNewUndoGroup);
-        m_bNewUndoGroup = true;
-    }
+    // Whatever this write recorded, the next change starts a step of its own
+    // unless its caller says otherwise.
+    m_bNewUndoGroup = true;
     m_lastWritten.reset();
     if (ok)
         tellBedsWritten();

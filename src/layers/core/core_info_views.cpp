@@ -32,7 +32,7 @@ std::vector<std::pair<double, double>> MergedGaps(std::vector<std::pair<double, 
     return out;
 }
 
-std::vector<std::pair<double, double>> ComputeLostCore(CDynaDatabase* db, const QString& uwi, const QString& group) {
+std::vector<std::pair<double, double>> ComputeLostCore(CDynaDatabase* db, const QString& uwi) {
     std::vector<std::pair<double, double>> out;
     std::vector<std::pair<double, double>> covered; // every drawn section of the cores read
     if (!db)
@@ -40,8 +40,6 @@ std::vector<std::pair<double, double>> ComputeLostCore(CDynaDatabase* db, const 
     try {
         CCoreAnalysisSet cores(db);
         cores.m_filter = QStringLiteral("UWI = ") + sqlQuote(uwi);
-        if (!group.isEmpty())
-            cores.m_filter += QStringLiteral(" AND GROUP_ID = ") + sqlQuote(group);
         cores.m_sort = QStringLiteral("TOP_DEPTH");
         cores.Open(CDynaRecordset::snapshot, {}, CDynaRecordset::readOnly);
         for (; !cores.IsEOF(); cores.MoveNext()) {

@@ -13,12 +13,12 @@ class CDynaDatabase;
 class CWellCache;
 
 namespace kv::core {
-// Lost core of every group of the well's cores (or of `group` alone when
-// given): stretches of the cores that no drawn section of them covers, in
-// depth order, each once. A gap of one core (group, core ID and photo) that
-// a section of another covers is not lost. Database errors keep what was found.
-std::vector<std::pair<double, double>> ComputeLostCore(CDynaDatabase* db, const QString& uwi,
-                                                       const QString& group = QString());
+// Lost core of the well: stretches of its cores (of every photo group) that
+// no drawn section of any group covers, in depth order, each once. A gap of
+// one core (group, core ID and photo) that a section of another covers is
+// not lost. The lost core layer paints it and "Add Lost Core to Lithology"
+// writes it, whichever group a layer shows. Database errors keep what was found.
+std::vector<std::pair<double, double>> ComputeLostCore(CDynaDatabase* db, const QString& uwi);
 // The gaps in depth order, each stretch once: gaps that repeat or overlap
 // (two photos of one core) are one.
 std::vector<std::pair<double, double>> MergedGaps(std::vector<std::pair<double, double>> gaps);

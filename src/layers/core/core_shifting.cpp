@@ -915,10 +915,9 @@ void CCoreAnalysisView::RemoveGapAfterSpacerEdit(double top, double base) {
 // ---- lost core into the interpreted lithology -----------------------------------------------
 
 std::vector<std::pair<double, double>> CCoreAnalysisView::CollectLostCore() const {
-    // The gaps of the photos this layer shows: another group's photos of the
-    // same core (an import check, a second set) have gaps of their own.
-    const QString group = m_pCoreBuffer ? m_pCoreBuffer->m_strGroupId : GroupId();
-    return kv::core::MergedGaps(kv::core::ComputeLostCore(docx::Database(m_pDoc), m_strUwi, group));
+    // What the lost core layer paints, whichever group this layer shows: a
+    // stretch that another group's sleeve holds is core, not lost.
+    return kv::core::ComputeLostCore(docx::Database(m_pDoc), m_strUwi);
 }
 
 void CCoreAnalysisView::AddLostCoreToLithology() {
@@ -930,6 +929,9 @@ void CCoreAnalysisView::AddLostCoreToLithology() {
     m_lostCore = CollectLostCore();
     QString lithLog = m_pDoc && m_pDoc->IsFaciesLog() ? QStringLiteral("Facies") : m_pLayer->m_LITH_LOG_ID;
     CLithIntervalBuffer* lith = m_pWellCache ? m_pWellCache->GetLithIntervalBuffer(lithLog) : nullptr;
+    // The beds of one run are one undo step: the first starts it, the
+    // others (and the neighbours a bed resizes) join it.
+    bool firstWritten = true;
     for (const auto& [top, base] : m_lostCore) {
         if (!lith) {
             m_strLostCoreErrors += QStringLiteral("No interpreted lithology ( %1 - %2 )\n")
@@ -953,12 +955,17 @@ void CCoreAnalysisView::AddLostCoreToLithology() {
         row->m_strNoDataDesc = QStringLiteral("Lost Core");
         row->m_cStatus = 'a';
         QString error;
+        lith->m_bNewUndoGroup = firstWritten;
         if (!lith->CommitChange(nullptr, row, &error, QStringLiteral("Add Lost Core"), false)) {
             delete row;
             m_strLostCoreErrors += error + QStringLiteral(" ( %1 - %2 )").arg(top, 0, 'f', 2).arg(base, 0, 'f', 2) +
                                    u'\n';
+        } else {
+            firstWritten = false;
         }
     }
+    if (lith)
+        lith->m_bNewUndoGroup = true;
     if (!m_strLostCoreErrors.isEmpty())
         ui().messageBox(m_strLostCoreErrors, QStringLiteral("Errors Adding Lost Core"),
                         mb::Ok | mb::IconInformation | mb::TaskModal);

@@ -41,8 +41,10 @@ TEST_F(CoreCompanions, LostCoreHonoursVisibilityAndJoinsSectionsToTheirOwnCore) 
     EXPECT_EQ(count(img, qRgb(255, 0, 0), 0, 0, 300, 1200), 0);
 }
 
-// Two photo groups of one core: the shown group's sleeves hold core where
-// the other group has a gap, so only what no sleeve of either covers is red.
+// Two photo groups of one core: one group's sleeves hold core where the
+// other has a gap, so only what no sleeve of either covers is lost. The lost
+// core layer paints it, and Add Lost Core to Lithology from a photo layer
+// showing the gapped group writes it, no more.
 TEST_F(CoreCompanions, LostCoreIsWhatNoGroupsSleeveCovers) {
     addGroup();
     addGroup(QStringLiteral("G2"));
@@ -56,15 +58,30 @@ TEST_F(CoreCompanions, LostCoreIsWhatNoGroupsSleeveCovers) {
                QStringLiteral("G2"));
     EXPECT_EQ(kv::core::ComputeLostCore(&tdb.db(), QStringLiteral("W1")),
               (std::vector<std::pair<double, double>>{{1026, 1030}}));
-    // A group alone (Add Lost Core of the shown group) has its own gaps.
-    EXPECT_EQ(kv::core::ComputeLostCore(&tdb.db(), QStringLiteral("W1"), QStringLiteral("G2")),
-              (std::vector<std::pair<double, double>>{{1014, 1016}, {1018, 1030}}));
     addLayer(81);
+    addLayer(70, QStringLiteral("CORE_ANALYSIS_GROUP_ID = 'G2', LITH_LOG_ID = 'Interp', DISPLAY = 'N'"),
+             QStringLiteral("L2"));
     makePane();
     const QImage img = render();
-    for (double depth : {1015.0, 1020.0, 1025.0})
-        EXPECT_NE(img.pixel(50, row(depth)), qRgb(255, 0, 0)) << depth;
-    EXPECT_EQ(img.pixel(50, row(1028)), qRgb(255, 0, 0));
+    std::vector<int> red;
+    for (int y = row(1000); y < row(1040); ++y)
+        if (img.pixel(50, y) == qRgb(255, 0, 0))
+            red.push_back(y);
+    ASSERT_FALSE(red.empty());
+    EXPECT_EQ(red.front(), row(1026));
+    EXPECT_EQ(red.back(), row(1030) - 1);
+    EXPECT_EQ(int(red.size()), row(1030) - row(1026)); // one stretch
+
+    CCoreAnalysisView* photos = nullptr;
+    for (const auto& v : pane->m_layers)
+        if (auto* p = dynamic_cast<CCoreAnalysisView*>(v.get()))
+            photos = p;
+    ASSERT_NE(photos, nullptr);
+    rui->answers = {kv::IdYes};
+    photos->OnCommand(229);
+    EXPECT_EQ(rows(QStringLiteral("SELECT LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, NO_DATA_DESC FROM KV_LITH_INTERVAL "
+                                  "ORDER BY TOP_DEPTH")),
+              (std::vector<QStringList>{{"Interp", "1026", "1030", "Lost Core"}}));
 }
 
 TEST_F(CoreCompanions, InformationBoxesColoursOverlapAndSleeveLabels) {

@@ -296,13 +296,14 @@ TEST_F(CoreShift, ALockedNeighbourTurnsTheMoveIntoAResize) {
     EXPECT_EQ(cores(), (Rows{{"C2", "1027", "1035", "8"}, {"C3", "1035", "1045", "10"}}));
 }
 
-// The lost core of the photos the layer shows goes into the lithology, each
-// stretch once: another group's photos (an import check) have gaps of their
-// own that are not this layer's.
-TEST_F(CoreShift, LostCoreOfTheShownGroupGoesIntoTheLithologyOnce) {
+// Lost core goes into the lithology as the lost core layer paints it: where
+// no sleeve of any group holds core, whichever group the layer shows; each
+// stretch once. One run is one undo step, the bed it shortens with it.
+TEST_F(CoreShift, LostCoreGoesIntoTheLithologyOnceAndUndoesInOneStep) {
     ASSERT_NE(open(1027), nullptr);
     // A second group: D1 photographs C2's interval with its lower half
-    // missing, where C2's own sleeve lies; D2 has a gap of its own.
+    // missing, where C2's own sleeve lies; D2 has a gap of its own, which no
+    // sleeve of either group covers.
     addGroup(QStringLiteral("G2"));
     addCore(QStringLiteral("D1"), 1025, 1035, photo, {}, QStringLiteral("G2"));
     addSection(QStringLiteral("D1"), 1025, 1028, 0, QStringLiteral("Core"), 0, QRect(0, 0, 200, 100), 0, 0, {},
@@ -319,24 +320,40 @@ TEST_F(CoreShift, LostCoreOfTheShownGroupGoesIntoTheLithologyOnce) {
     kvtest::QuadrantPhoto().save(other);
     addCore(QStringLiteral("C2"), 1025, 1035, other);
     addSection(QStringLiteral("C2"), 1025, 1029, 0, QStringLiteral("Core"), 0, QRect(0, 0, 200, 100), 0, 0, other);
+    // A described bed reaching into D2's gap.
+    exec(QStringLiteral("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, NO_DATA_DESC) "
+                        "VALUES ('W1', 'Interp', 1055, 1061, 'No Sample')"));
+    const QString beds = QStringLiteral("SELECT UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, NO_DATA_DESC FROM "
+                                        "KV_LITH_INTERVAL ORDER BY TOP_DEPTH");
+    const Rows before = rows(beds);
     rui->answers = {kv::IdNo};
     view->OnCommand(229);
-    EXPECT_TRUE(rows(QStringLiteral("SELECT TOP_DEPTH FROM KV_LITH_INTERVAL")).empty());
-    rui->answers = {kv::IdYes};
+    EXPECT_EQ(rows(beds), before);
+    const int steps = doc->m_pUndoRedo->UndoCount();
+    // Yes, and Yes to shortening the described bed.
+    rui->answers = {kv::IdYes, kv::IdYes};
     view->OnCommand(229);
-    EXPECT_EQ(rui->boxes.back().caption, QStringLiteral("Add Lost Core to Interpreted Lithology"));
-    const Rows added{{"W1", "Interp", "1030", "1035", "Lost Core"}};
-    EXPECT_EQ(rows(QStringLiteral("SELECT UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, NO_DATA_DESC FROM KV_LITH_INTERVAL "
-                                  "ORDER BY TOP_DEPTH")),
-              added);
-    // Run again: the interval is there already; nothing is added or asked.
+    EXPECT_EQ(rui->boxes.front().caption, QStringLiteral("Add Lost Core to Interpreted Lithology"));
+    const Rows added{{"W1", "Interp", "1030", "1035", "Lost Core"},
+                     {"W1", "Interp", "1055", "1060", "No Sample"},
+                     {"W1", "Interp", "1060", "1062", "Lost Core"}};
+    EXPECT_EQ(rows(beds), added);
+    // Run again: the intervals are there already; nothing is added or asked.
     rui->answers = {kv::IdYes};
     rui->boxes.clear();
     view->OnCommand(229);
     EXPECT_EQ(rui->boxes.size(), 1u);
-    EXPECT_EQ(rows(QStringLiteral("SELECT UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, NO_DATA_DESC FROM KV_LITH_INTERVAL "
-                                  "ORDER BY TOP_DEPTH")),
-              added);
+    EXPECT_EQ(rows(beds), added);
+    // One Undo takes the whole run back, and one Redo brings it again.
+    ASSERT_GT(doc->m_pUndoRedo->UndoCount(), steps);
+    QString label;
+    ASSERT_TRUE(doc->m_pUndoRedo->CanUndo(&label));
+    EXPECT_TRUE(label.contains(QStringLiteral("Add Lost Core"))) << label.toStdString();
+    EXPECT_TRUE(doc->m_pUndoRedo->Undo());
+    EXPECT_EQ(rows(beds), before);
+    EXPECT_EQ(doc->m_pUndoRedo->UndoCount(), steps);
+    EXPECT_TRUE(doc->m_pUndoRedo->Redo());
+    EXPECT_EQ(rows(beds), added);
 }
 
 } // namespace
