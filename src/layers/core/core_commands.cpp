@@ -9,6 +9,7 @@
 #include "layers/core/core_analysis_dlg.h"
 #include "layers/core/core_analysis_view.h"
 #include "layers/core/core_common.h"
+#include "layers/core/core_tool.h"
 #include "logview/doc_access.h"
 #include "logview/pane_view.h"
 #include "platform/db_error.h"
@@ -62,7 +63,7 @@ void CCoreAnalysisView::Repaint() {
 
 void CCoreAnalysisView::OpenCoreTool(int x, int y) {
     if (CCoreAnalysisDlg* tool = CoreTool()) {
-        tool->activateWindow();
+        core::PresentToolWindow(tool);
         return;
     }
     if (!m_pCoreBuffer || !m_pGroupBuffer)
@@ -70,7 +71,7 @@ void CCoreAnalysisView::OpenCoreTool(int x, int y) {
     if (m_pDoc)
         m_pDoc->CloseModelessDialog();
     m_pCoreBuffer->LoadWindow(m_dMdTop, m_dMdBottom, true, false);
-    auto* tool = new CCoreAnalysisDlg();
+    auto* tool = new CCoreAnalysisDlg(core::ToolOwner());
     tool->setAttribute(Qt::WA_DeleteOnClose);
     tool->m_pCoreBuffer = m_pCoreBuffer;
     tool->m_pGroupBuffer = m_pGroupBuffer;
@@ -85,6 +86,7 @@ void CCoreAnalysisView::OpenCoreTool(int x, int y) {
         // Undo and Redo keep the tool; it follows the restored rows.
         m_pDoc->m_modelessUndoHook = [this] { NotifyCoreTool(); };
     }
+    core::PresentToolWindow(tool);
     m_ptPopup = QPoint(x, y);
     UpdateSelectionRect();
     docx::RedrawAllViews(m_pDoc);

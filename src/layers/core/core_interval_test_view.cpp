@@ -167,12 +167,12 @@ bool CCoreIntervalTestView::ShowLayerHelp() {
 
 void CCoreIntervalTestView::OpenTool(int x, int y) {
     if (CCoreIntervalTestDlg* tool = Tool()) {
-        tool->activateWindow();
+        core::PresentToolWindow(tool);
         return;
     }
     if (m_pDoc)
         m_pDoc->CloseModelessDialog();
-    auto* tool = new CCoreIntervalTestDlg();
+    auto* tool = new CCoreIntervalTestDlg(core::ToolOwner());
     tool->m_pBuffer = m_pBuffer;
     tool->m_pRidoStark = RidoStarkBuffer();
     tool->m_pDoc = m_pDoc;
@@ -186,6 +186,7 @@ void CCoreIntervalTestView::OpenTool(int x, int y) {
         tool->StartAt(std::round(depth * 100.0) / 100.0);
     if (m_pDoc)
         m_pDoc->SetModelessDialog(tool, kToolKind, this);
+    core::PresentToolWindow(tool);
     m_ptLast = QPoint(x, y);
 }
 

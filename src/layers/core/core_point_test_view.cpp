@@ -155,7 +155,7 @@ bool CCorePointTestView::ShowLayerHelp() {
 void CCorePointTestView::OpenTool(int x, int y) {
     if (m_pDoc)
         m_pDoc->CloseModelessDialog();
-    auto* tool = new CCorePointTestDlg();
+    auto* tool = new CCorePointTestDlg(core::ToolOwner());
     tool->m_pDoc = m_pDoc;
     tool->m_strLayerId = m_pLayer->m_ID;
     tool->m_strUwi = m_strUwi;
@@ -174,11 +174,13 @@ void CCorePointTestView::OpenTool(int x, int y) {
         tool->ShowPointTest(m_pBuffer->RowAt(i));
     if (m_pDoc)
         m_pDoc->SetModelessDialog(tool, kToolKind, this);
+    core::PresentToolWindow(tool);
     m_ptLast = QPoint(x, y);
 }
 
 void CCorePointTestView::OnLayerDoubleClick(int, int x, int y) {
-    if (Tool()) {
+    if (CCorePointTestDlg* tool = Tool()) {
+        core::PresentToolWindow(tool);
         AddPointTest(x, y);
         return;
     }

@@ -156,8 +156,9 @@ void CRidoStarkView::DrawInterval(DC& dc, const CRidoStarkData& row) {
 // ---- The tool --------------------------------------------------------------------
 
 void CRidoStarkView::OpenTool(int x, int y) {
+    // Open already (also when the window system hid it): brought before the user.
     if (CRidoStarkDlg* tool = Tool()) {
-        tool->activateWindow();
+        core::PresentToolWindow(tool);
         return;
     }
     if (!m_pRidoStarkBuffer)
@@ -165,7 +166,7 @@ void CRidoStarkView::OpenTool(int x, int y) {
     if (m_pDoc)
         m_pDoc->CloseModelessDialog();
     m_pRidoStarkBuffer->LoadWindow(m_dMdTop, m_dMdBottom, true, true);
-    auto* tool = new CRidoStarkDlg();
+    auto* tool = new CRidoStarkDlg(core::ToolOwner());
     tool->m_pDoc = m_pDoc;
     tool->m_pBuffer = m_pRidoStarkBuffer;
     tool->m_strUwi = m_strUwi;
@@ -173,6 +174,7 @@ void CRidoStarkView::OpenTool(int x, int y) {
     tool->create();
     if (m_pDoc)
         m_pDoc->SetModelessDialog(tool, kToolKind, this);
+    core::PresentToolWindow(tool);
     m_ptLast = QPoint(x, y);
     if (tool->HasCurrent())
         SelectRowRect(tool->CurrentIndex());
@@ -215,6 +217,9 @@ bool CRidoStarkView::OnLayerLButtonDown(int flags, int x, int y) {
     CRidoStarkDlg* tool = Tool();
     if (!tool)
         return false;
+    // The press works with the tool's fields: the user sees them.
+    if (!core::ToolWindowShown(tool))
+        core::PresentToolWindow(tool);
     if (flags & kShiftKey) {
         DeleteIntervalsInBand(x, y);
         return true;

@@ -4,6 +4,7 @@
 #include "core_fixture.h"
 
 #include "app/undo_redo.h"
+#include "common/window_helpers.h"
 #include "data/core_analysis_buffer.h"
 #include "data/rido_stark_buffer.h"
 #include "layers/core/rido_stark_dlg.h"
@@ -11,7 +12,14 @@
 #include "logview/pane_view.h"
 #include "logview/rect_tracker.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -353,6 +361,74 @@ TEST_F(RidoStark, NewThenSaveIsRefusedOrAddsBesideTheCurrentAndDeleteAsks) {
     EXPECT_EQ(intervals().size(), 2u);
     tool->clickButton(CRidoStarkDlg::IdDelete);
     EXPECT_EQ(intervals(), (std::vector<QStringList>{{"1", "1010", "1020", "d"}}));
+}
+
+// A double-click on the layer brings its tool before the user, every time:
+// shown once (never taken down and put up again as it opens, which a window
+// manager may leave unmapped), on the screen and active. A tool already open
+// but minimised, or standing off the screen, comes back at the next
+// double-click or press on the layer, the same window.
+TEST_F(RidoStark, ADoubleClickShowsTheToolOnTheScreenAndActive) {
+    interval(QStringLiteral("1"), 1010, 1020);
+    addLayer(75);
+    CRidoStarkView* v = open();
+    ASSERT_NE(v, nullptr);
+    QWidget main;
+    main.resize(600, 400);
+    main.show();
+    SetMainWindow(&main);
+    struct Forget {
+        ~Forget() { SetMainWindow(nullptr); }
+    } forget;
+    // Every hide of a Rido-Stark tool window.
+    struct Hides : QObject {
+        int count = 0;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Hide && dynamic_cast<CRidoStarkDlg*>(o))
+                ++count;
+            return false;
+        }
+    } hides;
+    const QPoint at(50, row(1015));
+    auto doubleClick = [&] {
+        for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                     QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, at, pane->mapToGlobal(at), Qt::LeftButton,
+                          t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(pane.get(), &e);
+        }
+        QCoreApplication::processEvents();
+    };
+    auto before = [](CRidoStarkDlg* tool) {
+        ASSERT_NE(tool, nullptr);
+        EXPECT_TRUE(tool->isVisible());
+        EXPECT_FALSE(tool->isMinimized());
+        const QScreen* screen = tool->screen() ? tool->screen() : QGuiApplication::primaryScreen();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_TRUE(screen->availableGeometry().contains(tool->frameGeometry().topLeft()))
+            << tool->frameGeometry().x() << "," << tool->frameGeometry().y();
+        EXPECT_EQ(QApplication::activeWindow(), tool);
+    };
+    qApp->installEventFilter(&hides);
+    doubleClick();
+    qApp->removeEventFilter(&hides);
+    CRidoStarkDlg* tool = v->Tool();
+    before(tool);
+    ASSERT_TRUE(tool);
+    EXPECT_EQ(hides.count, 0) << "taken down as it opened";
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"minimised", [&] { tool->setWindowState(tool->windowState() | Qt::WindowMinimized); }},
+        {"off the screen", [&] { tool->move(-5000, -5000); }},
+    };
+    for (const auto& [what, way] : ways) {
+        SCOPED_TRACE(what);
+        way();
+        QCoreApplication::processEvents();
+        doubleClick();
+        EXPECT_EQ(v->Tool(), tool);
+        before(tool);
+    }
+    doc->CloseModelessDialog(); // before its owner goes
 }
 
 } // namespace
