@@ -5,6 +5,7 @@
 #include "import/mapped_import_dlgs.h"
 #include "platform/profile.h"
 #include "schema/project_sets.h"
+#include "schema/replaced_rows.h"
 #include "schema/survey_sets.h"
 #include "schema/test_sets.h"
 #include "schema/well_sets.h"
@@ -121,6 +122,18 @@ TEST_F(MappedImportDialogs, DipMeterDragsMapsSavesLoadsAndImports) {
     dlg.clickButton(CDragDropImportDlg::IdImport);
     EXPECT_EQ(ui->boxes.back().text, "Imported Successfully.\n1 header line(s) skipped.");
     EXPECT_EQ(tdb->selectTexts("SELECT COUNT(*) FROM KV_DIP_METER WHERE GROUP_ID = 'G1'")[0][0], "2");
+
+    // Again over rows the file does not hold as they are: the user's No keeps
+    // them, and is told as kept, not as a failure.
+    tdb->execute("UPDATE KV_DIP_METER SET DIP = 99 WHERE GROUP_ID = 'G1'");
+    ui->boxes.clear();
+    ui->answers = {kv::IdNo};
+    dlg.clickButton(CDragDropImportDlg::IdImport);
+    ASSERT_EQ(ui->boxes.size(), 2u);
+    EXPECT_EQ(ui->boxes[0].caption, kv::kReplaceStoredDataCaption);
+    EXPECT_EQ(ui->boxes[1].text, "Not imported: the rows the database holds were kept. Nothing was changed.");
+    EXPECT_EQ(ui->boxes[1].style & kv::mb::IconMask, unsigned(kv::mb::IconInformation));
+    EXPECT_EQ(tdb->selectTexts("SELECT COUNT(*) FROM KV_DIP_METER WHERE DIP = 99")[0][0], "2");
 }
 
 // The rows show their marks: a picture with a tick once mapped, and on the
