@@ -210,7 +210,11 @@ TEST_F(SiblingPrograms, LasReaderWritesOverStoredSamplesOnlyWhenTold) {
     for (const char* allow : {"--yes", "--replace"}) {
         r = Start("korvelan-lasreader", run + QStringList{allow});
         ASSERT_EQ(r.exitCode, 0) << allow << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains("GR: 2 stored reading(s) take the file's values")) << r.err.toStdString();
+        // --yes merges, --replace replaces the curve's samples whole.
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(allow) == "--yes"
+                                       ? "GR: 2 stored reading(s) take the file's values (at 1000, 1001 m)"
+                                       : "GR: all 2 stored reading(s) are replaced by the file's 2"))
+            << r.err.toStdString();
         EXPECT_EQ(samples(), (decltype(before){{1000, 10}, {1001, 20}}));
         EXPECT_EQ(Snapshot().value(3), "Wildcat");
         tdb->execute("UPDATE KV_WELL SET ASSIGNED_FIELD = NULL WHERE UWI = 'W1'");
