@@ -664,6 +664,19 @@ TEST_F(LasReader, TheLogDataSetsOfALas3FileStayApart) {
     QString why;
     ASSERT_TRUE(kv::las::CollectCurveSamples(*import.Reader(), "TVD (set 2)", samples, why)) << why.toStdString();
     EXPECT_EQ(samples, (S{{1000, 998.5}, {1001, 999.5}, {1002, 1000.5}}));
+
+    // A depth the later set gives twice: its first row is kept, and that is said.
+    QFile fixture(kvtest::LasPath("3.0/two_log_sets.las"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    CLasWellImport repeated(&tdb.db());
+    ASSERT_TRUE(repeated.Read(Write("repeated.las", fixture.readAll() + "1001.0 999.75\n")));
+    EXPECT_TRUE(repeated.Findings().contains("1 data row(s) repeat a depth read before, the first 1001; the import "
+                                             "keeps the first row of each depth (line 32)"))
+        << repeated.Findings().toStdString();
+    options.curves = QStringList{"TVD (set 2)"};
+    const CLasWellImport::Result again = repeated.Import(options);
+    EXPECT_TRUE(again.message.contains("1 data row(s) repeat a depth read before (the first at line 32)"))
+        << again.message.toStdString();
 }
 
 // A file whose data are in a Drilling section is refused with the section
