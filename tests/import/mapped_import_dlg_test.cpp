@@ -2,6 +2,7 @@
 // the import and the AGS dialog.
 #include "import/delimited_lines.h"
 #include "import/ags_import_dlg.h"
+#include "import/column_import_dlgs.h"
 #include "import/mapped_import_dlgs.h"
 #include "platform/profile.h"
 #include "schema/project_sets.h"
@@ -10,6 +11,7 @@
 #include "schema/test_sets.h"
 #include "schema/well_sets.h"
 #include "support/recording_ui.h"
+#include "support/schema/program_tables.h"
 #include "support/test_database.h"
 
 #include <QApplication>
@@ -299,6 +301,49 @@ TEST_F(MappedImportDialogs, AgsDialogReportsWithoutTemplate) {
     dlg.clickButton(CImportAGSDataDlg::IdImport);
     EXPECT_EQ(dlg.itemText(CImportAGSDataDlg::IdProblems),
               "The template log \"AGS TEMPLATE\" does not exist; nothing was imported.");
+}
+
+// The core plug import tells a No to replacing the stored plugs as kept,
+// not as a failure.
+TEST(CorePlugImportDialog, ANoToReplacingStoredPlugsIsToldAsKept) {
+    kvtest::ScopedUi ui;
+    kvtest::TestDatabase tdb;
+    kvtest::CreateProgramTables(tdb, false);
+    tdb->execute("INSERT INTO KV_WELL (UWI, STORAGE_UNITS) VALUES ('W1', 'Metric')");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("plugs.csv");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("S1,1520,1521\nS2,1530,1531\n");
+    f.close();
+    auto import = [&](int answer) {
+        ui->boxes.clear();
+        ui->answers = {answer};
+        ui->fileNames.push_back(path);
+        CDragDropCoreImportDlg dlg;
+        dlg.m_pDatabase = &tdb.db();
+        dlg.m_strUwi = "W1";
+        dlg.m_askDelimiter = [](const QString&, int& code) {
+            code = kv::delim::kComma;
+            return true;
+        };
+        dlg.show();
+        EXPECT_TRUE(dlg.DropColumn(0, 1)); // Sample #
+        EXPECT_TRUE(dlg.DropColumn(1, 2)); // Top
+        EXPECT_TRUE(dlg.DropColumn(2, 3)); // Base
+        dlg.clickButton(CDragDropImportDlg::IdImport);
+    };
+    import(kv::IdYes);
+    ASSERT_FALSE(ui->boxes.empty());
+    ASSERT_EQ(ui->boxes.back().text, "Imported Successfully.");
+    const QString stored = "SELECT COUNT(*) FROM KV_CORE_PLUG_DATA WHERE TOP_DEPTH = 1";
+    tdb->execute("UPDATE KV_CORE_PLUG_DATA SET TOP_DEPTH = 1");
+    import(kv::IdNo);
+    ASSERT_EQ(ui->boxes.size(), 2u);
+    EXPECT_EQ(ui->boxes[0].caption, kv::kReplaceStoredDataCaption);
+    EXPECT_EQ(ui->boxes[1].text, "Not imported: the rows the database holds were kept. Nothing was changed.");
+    EXPECT_EQ(ui->boxes[1].style & kv::mb::IconMask, unsigned(kv::mb::IconInformation));
+    EXPECT_EQ(tdb->selectTexts(stored)[0][0], "2");
 }
 
 } // namespace
