@@ -60,14 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         (void)las.CountParameters(name);
     }
     delete las.GetColumnValues(0);
-    if (const Clas3DataSection* curves = las.GetCurves())
-        for (const Clas3ItemSet& defs : curves->m_definitionSets)
-            for (std::size_t i = 0; i < defs.size() && i < 64; ++i) {
-                std::vector<std::pair<double, double>> samples;
-                QString why;
-                QStringList gaps;
-                (void)kv::las::CollectCurveSamples(las, CLas3::CurveKey(defs, i), samples, why, {}, &gaps);
-            }
+    // Every column of every log data block by the name the imports offer it by.
+    const std::vector<kv::las::CurveBlock> blocks = kv::las::CurveBlocks(las);
+    (void)kv::las::BlocksKeptApart(blocks);
+    for (std::size_t k = 0; k < blocks.size() && k < 16; ++k)
+        for (std::size_t i = 0; i < blocks[k].keys.size() && i < 64; ++i) {
+            std::vector<std::pair<double, double>> samples;
+            QString why;
+            QStringList gaps;
+            (void)kv::las::CollectCurveSamples(las, blocks[k].keys[i], samples, why, {}, &gaps);
+        }
     (void)kv::las::HeaderSummary(las);
     // The tops, stations, perforations and tests as the import stores them,
     // for a metric and a feet well, the file's depth unit settled as the

@@ -136,6 +136,8 @@ printf '~Version\n VERS. 3.0 : v\n WRAP. NO : w\n DLM . SPACE : d\n~Well\n STRT.
 printf '~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n STRT..1IN 986904 : s\n STOP..1IN 986880 : s\n STEP..1IN -12 : s\n NULL. -999.25 : n\n~Curve\n DEPT..1IN : d\n URAN.PPM : u\n~A\n986904 0.0\n986892 0.8\n986880 0.86\n' >"$OUT/corpus/las3/tenths_of_an_inch"
 # A data line whose numbers run together into more values than the file has curves.
 printf '~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n NULL. -999.25 : n\n~Curve\n DEPT.M : d\n GR.API : g\n DT.US/M : t\n~A\n1 10 100\n2 20-30-40-50\n' >"$OUT/corpus/las3/run_together_beyond_curves"
+printf '~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n NULL. -999.25 : n\n~Curve\n DEPT.M : d\n.ILM .OHMM 07 120 44 0 : m\n .M 1000.5 : x\n~A\n1000 10\n1001 20\n' >"$OUT/corpus/las3/period_before_mnemonic"
+printf '~Version\n VERS. 3.0 : v\n WRAP. NO : w\n DLM . TAB : d\n~Well\n STRT.M 1000 : s\n STOP.M 1001 : s\n STEP.M 1 : s\n NULL. -999.25 : n\n UWI . W1 : u\n CTRY. CA : c\n~Drilling_Definition\n DEPT.M : d {F}\n ROP .M/HR : r {F}\n~Drilling_Data | Drilling_Definition\n1000\t12.5\n1001\t13\n1001\t14\n' >"$OUT/corpus/las3/drilling_only"
 # LAS 2.0 transfer seeds: the 2.0 examples behind each first byte (the mode).
 for f in tests/data/las/2.0/*.las; do
   for m in 0 1 6 7; do

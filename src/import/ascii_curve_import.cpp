@@ -384,6 +384,7 @@ CAsciiCurveMapping::Result CAsciiCurveMapping::Import(CDynaDatabase& db, const Q
             result.cancelled = true;
             return fail(QStringLiteral("The import was cancelled; nothing was stored."));
         }
+        result.keptStoredRows = kept;
         if (kept)
             return fail(QStringLiteral("Not imported: the rows the database holds were kept. Nothing was changed."),
                         Failure::Nothing);

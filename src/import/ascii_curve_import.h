@@ -35,6 +35,7 @@ public:
         bool ok = false;
         bool cancelled = false;
         Failure failure = Failure::None;
+        bool keptStoredRows = false; // No to replacing stored rows: nothing changed
         QString message;
         int headerLines = 0;
         int curvesWritten = 0;

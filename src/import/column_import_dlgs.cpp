@@ -706,7 +706,7 @@ void CDragDropImportDlg::SaveMappingWith(const QString& title, const QString& fi
 void CDragDropImportDlg::ShowResult(const CColumnImportResult& r) {
     if (r.cancelled)
         return;
-    kv::ui().messageBox(r.message, QStringLiteral("Database Message"), r.ok ? kInfo : kError);
+    kv::ui().messageBox(r.message, QStringLiteral("Database Message"), r.ok || r.keptStoredRows ? kInfo : kError);
     if (r.ok && m_pDoc)
         m_pDoc->RefreshData(0x10000040);
 }
@@ -884,7 +884,7 @@ void CDragDropCorePhotoImportDlg::ImportData() {
     }
     if (r.cancelled)
         return;
-    kv::ui().messageBox(r.message, QStringLiteral("Database Message"), r.ok ? kInfo : kError);
+    kv::ui().messageBox(r.message, QStringLiteral("Database Message"), r.ok || r.keptStoredRows ? kInfo : kError);
     if (r.ok && m_pDoc)
         m_pDoc->RefreshData(0x10004000);
 }
@@ -1159,7 +1159,9 @@ void CDragDropASCII_ImportDlg::OnImport() {
                                 : r.failure == F::Mapping  ? QStringLiteral("ASCII Curve Import")
                                 : r.failure == F::Nothing  ? QStringLiteral("Database Message")
                                                            : QStringLiteral("Error");
-        kv::ui().messageBox(r.message, caption, r.failure == F::Input ? kv::mb::Ok : kError);
+        // The user's No keeps what the database holds: that is no failure.
+        kv::ui().messageBox(r.message, caption,
+                            r.failure == F::Input ? kv::mb::Ok : r.keptStoredRows ? kInfo : kError);
         return;
     }
     if (m_pDoc)

@@ -171,8 +171,7 @@ void InstallImportDialogs() {
                                  const CAsciiCurveMapping::Result done = m.Import(db, r.uwi);
                                  out.ok = done.ok;
                                  out.cancelled = done.cancelled;
-                                 out.keptStoredRows = done.failure == CAsciiCurveMapping::Failure::Nothing &&
-                                                      done.message.startsWith(QLatin1String("Not imported"));
+                                 out.keptStoredRows = done.keptStoredRows;
                                  out.message = done.message;
                                  return out;
                              }});

@@ -1267,20 +1267,31 @@ void CLas3::CheckLogData() {
                      .arg(QString::fromLatin1(e.which), number(d)),
                  data.m_rowLines[std::size_t(e.row)]);
     }
-    // Depths read twice: the common file runs one way, checked in one pass.
-    bool up = true, down = true;
-    for (int r = firstRow + 1; r <= lastRow && (up || down); ++r) {
-        if (!depths.IsNumber(r))
+    // Depths read twice, in every block (each keeps the first row of a
+    // depth): the common file runs one way, checked in one pass.
+    for (const Clas3DataSet& set : curves.m_dataSets) {
+        if (set.m_columns.empty())
             continue;
-        up = up && depths.Number(r) > depths.Number(r - 1);
-        down = down && depths.Number(r) < depths.Number(r - 1);
-    }
-    if (!up && !down) {
+        const Clas3Column& index = set.m_columns.front();
+        const int n = std::min(set.RowCount(), index.RowCount());
+        bool up = true, down = true;
+        int previous = -1;
+        for (int r = 0; r < n && (up || down); ++r) {
+            if (!index.IsNumber(r))
+                continue;
+            if (previous >= 0) {
+                up = up && index.Number(r) > index.Number(previous);
+                down = down && index.Number(r) < index.Number(previous);
+            }
+            previous = r;
+        }
+        if (up || down)
+            continue;
         std::vector<std::pair<double, int>> order;
-        order.reserve(std::size_t(rows));
-        for (int r = 0; r < rows; ++r)
-            if (depths.IsNumber(r))
-                order.emplace_back(depths.Number(r), r);
+        order.reserve(std::size_t(n));
+        for (int r = 0; r < n; ++r)
+            if (index.IsNumber(r))
+                order.emplace_back(index.Number(r), r);
         std::sort(order.begin(), order.end());
         long long repeated = 0;
         int firstRepeat = -1;
@@ -1290,17 +1301,16 @@ void CLas3::CheckLogData() {
                 if (firstRepeat < 0 || order[k].second < firstRepeat)
                     firstRepeat = order[k].second;
             }
-        if (repeated > 0) {
-            m_repeatedDepthRows += repeated;
-            if (m_firstRepeatLine == 0)
-                m_firstRepeatLine = data.m_rowLines[std::size_t(firstRepeat)];
-        }
-        if (repeated > 0)
-            AddError(QStringLiteral("\nWarning: %1 data row(s) repeat a depth read before, the first %2; the import keeps "
-                                    "the first row of each depth")
-                         .arg(repeated)
-                         .arg(number(depths.Number(firstRepeat))),
-                     data.m_rowLines[std::size_t(firstRepeat)]);
+        if (repeated == 0)
+            continue;
+        m_repeatedDepthRows += repeated;
+        if (m_firstRepeatLine == 0)
+            m_firstRepeatLine = set.m_rowLines[std::size_t(firstRepeat)];
+        AddError(QStringLiteral("\nWarning: %1 data row(s) repeat a depth read before, the first %2; the import keeps "
+                                "the first row of each depth")
+                     .arg(repeated)
+                     .arg(number(index.Number(firstRepeat))),
+                 set.m_rowLines[std::size_t(firstRepeat)]);
     }
     // Numbers with a decimal comma make a curve's values texts.
     if (h.m_DLM == ',')
@@ -1433,12 +1443,29 @@ bool CLas3::ParseItemLine(const QString& line, Clas3Item& item) {
         LineScope(int& a, int line) : at(a) { at = line; }
         ~LineScope() { at = 0; }
     } scope(m_nItemLine, lineNo);
-    const qsizetype dot = line.indexOf(u'.');
+    qsizetype dot = line.indexOf(u'.');
     if (dot < 0) {
         AddError(QStringLiteral("\nData Line Error ( no period delimiter for MNEM)"), lineNo);
         return false;
     }
-    const QString mnem = TrimBlanks(line.left(dot));
+    // A mnemonic is never empty: a line that starts with a period followed by
+    // one word and the mnemonic's own period (".ILM .OHMM") has a stray
+    // period in front, and is read from the word on, as the common LAS
+    // readers read it, rather than taking the mnemonic for the unit.
+    QString mnem = TrimBlanks(line.left(dot));
+    if (mnem.isEmpty()) {
+        const qsizetype next = line.indexOf(u'.', dot + 1);
+        const qsizetype colon = line.indexOf(u':', dot + 1);
+        const QString word = next > dot ? TrimBlanks(line.mid(dot + 1, next - dot - 1)) : QString();
+        if (!word.isEmpty() && (colon < 0 || next < colon) && FirstBlank(word) < 0 && !HoldsAny(word, ":\t{}|")) {
+            AddError(QStringLiteral("\nWarning: the line starts with a period before its mnemonic %1; it is read as "
+                                    "%1, the period left out")
+                         .arg(word),
+                     lineNo);
+            mnem = word;
+            dot = next;
+        }
+    }
     if (HoldsAny(mnem, ".:\t[]{}|")) {
         const QString after = mnem.mid(1);
         if (!(after.contains(u'[') && after.contains(u']'))) {

@@ -139,15 +139,9 @@ QString UnitKeptNote(const QString& fileCurve, const QString& fileUnit, const QS
 }
 
 QString CurveUnit(const CLas3& reader, const QString& key) {
-    const Clas3DataSection* curves = reader.GetCurves();
-    if (!curves)
-        return {};
-    for (const Clas3ItemSet& defs : curves->m_definitionSets) {
-        const int at = CLas3::FindCurveKey(defs, key);
-        if (at >= 0)
-            return defs[std::size_t(at)].m_unit.trimmed();
-    }
-    return {};
+    const std::vector<CurveBlock> blocks = CurveBlocks(reader);
+    std::size_t k = 0, i = 0;
+    return FindCurve(blocks, key, &k, &i) ? (*blocks[k].defs)[i].m_unit.trimmed() : QString();
 }
 
 QString HeaderSummary(const CLas3& reader) {
@@ -198,6 +192,68 @@ std::size_t DepthColumn(const Clas3ItemSet& defs, const Clas3DataSet& data) {
     return 0;
 }
 
+std::vector<CurveBlock> CurveBlocks(const CLas3& reader) {
+    std::vector<CurveBlock> out;
+    const Clas3DataSection* curves = reader.GetCurves();
+    if (!curves || curves->m_definitionSets.empty())
+        return out;
+    const auto& defSets = curves->m_definitionSets;
+    const auto& dataSets = curves->m_dataSets;
+    // A data block without definitions of its own is read with the last
+    // definitions before it, as the reader reads it.
+    const std::size_t n = std::max(defSets.size(), dataSets.size());
+    QStringList earlier; // the names earlier blocks give their columns
+    for (std::size_t k = 0; k < n; ++k) {
+        CurveBlock b;
+        b.defs = k < defSets.size() ? &defSets[k] : &defSets.back();
+        b.data = k < dataSets.size() ? &dataSets[k] : nullptr;
+        b.ordinal = int(k) + 1;
+        b.depthAt = b.data ? DepthColumn(*b.defs, *b.data) : 0;
+        QStringList own;
+        for (std::size_t i = 0; i < b.defs->size(); ++i) {
+            const QString base = CLas3::CurveKey(*b.defs, i);
+            own << base;
+            const bool apart = earlier.contains(base, Qt::CaseInsensitive);
+            b.keys.push_back(apart ? QStringLiteral("%1 (set %2)").arg(base).arg(b.ordinal) : base);
+            b.apart.push_back(apart);
+        }
+        earlier << own;
+        out.push_back(std::move(b));
+    }
+    return out;
+}
+
+bool FindCurve(const std::vector<CurveBlock>& blocks, const QString& key, std::size_t* block, std::size_t* column) {
+    for (std::size_t k = 0; k < blocks.size(); ++k)
+        for (std::size_t i = 0; i < blocks[k].keys.size(); ++i)
+            if (blocks[k].keys[i].compare(key, Qt::CaseInsensitive) == 0) {
+                *block = k;
+                *column = i;
+                return true;
+            }
+    return false;
+}
+
+QStringList BlocksKeptApart(const std::vector<CurveBlock>& blocks) {
+    QStringList out;
+    for (const CurveBlock& b : blocks) {
+        QStringList named;
+        for (std::size_t i = 0; i < b.keys.size(); ++i)
+            if (b.apart[i] && !(b.data && i == b.depthAt))
+                named << b.keys[i];
+        if (named.isEmpty())
+            continue;
+        const int line = b.data ? b.data->m_titleLine : b.defs->empty() ? 0 : b.defs->front().m_line;
+        out << QStringLiteral("Note: the log data set %1 (line %2) has curves of the same names as an earlier set; "
+                              "each set keeps its own depths, so they are kept apart and offered as %3 (choose the "
+                              "well's curve under \"goes into curve\" to merge one)")
+                   .arg(b.ordinal)
+                   .arg(line)
+                   .arg(named.join(QStringLiteral(", ")));
+    }
+    return out;
+}
+
 bool CollectCurveSamples(const CLas3& reader, const QString& mnemonic, std::vector<std::pair<double, double>>& samples,
                          QString& why, const std::function<bool(double)>& keep, QStringList* gaps) {
     samples.clear();
@@ -213,24 +269,22 @@ bool CollectCurveSamples(const CLas3& reader, const QString& mnemonic, std::vect
         why = QStringLiteral("The data block at line %1 was rejected: ").arg(r.m_titleLine) + r.m_reason;
         return false;
     }
-    for (std::size_t k = 0; k < curves->m_definitionSets.size(); ++k) {
-        const Clas3ItemSet& defs = curves->m_definitionSets[k];
-        const int at = CLas3::FindCurveKey(defs, mnemonic);
-        if (at < 0)
-            continue; // this block does not hold the curve
-        const std::size_t i = std::size_t(at);
+    const std::vector<CurveBlock> blocks = CurveBlocks(reader);
+    std::size_t k = 0, i = 0;
+    if (FindCurve(blocks, mnemonic, &k, &i)) {
+        const CurveBlock& block = blocks[k];
+        const Clas3ItemSet& defs = *block.defs;
         const int defLine = defs.empty() ? 0 : defs.front().m_line;
-        if (k >= curves->m_dataSets.size()) {
+        if (!block.data) {
             why = QStringLiteral("The file has no data for the curve definitions at line %1.").arg(defLine);
             return false;
         }
-        const Clas3DataSet& data = curves->m_dataSets[k];
+        const Clas3DataSet& data = *block.data;
         if (data.m_columns.size() <= i || data.RowCount() == 0) {
             why = QStringLiteral("The data block at line %1 holds no values.").arg(data.m_titleLine);
             return false;
         }
-        const std::size_t depthAt = DepthColumn(defs, data);
-        const Clas3Column& depths = data.m_columns[depthAt];
+        const Clas3Column& depths = data.m_columns[block.depthAt];
         const Clas3Column& values = data.m_columns[i];
         samples.reserve(samples.size() + std::size_t(data.RowCount()));
         for (int r = 0; r < data.RowCount(); ++r) {
@@ -514,6 +568,39 @@ const Clas3ItemSet* DefinitionsOf(const Clas3DataSection& cat, const Clas3DataSe
 }
 
 bool IsPerforationSection(const QString& name) { return name.startsWith(u"perforation", Qt::CaseInsensitive); }
+
+QString DataElsewhere(const CLas3& reader) {
+    QStringList out;
+    for (const Clas3DataSection* cat : {reader.GetDrilling(), reader.GetUserDefined()}) {
+        if (!cat)
+            continue;
+        for (const Clas3DataSet& set : cat->m_dataSets) {
+            if (set.RowCount() == 0 || set.m_columns.empty())
+                continue;
+            const Clas3Column& first = set.m_columns.front();
+            if (cat == reader.GetUserDefined() && kv::las::IsPerforationSection(first.m_dataSection))
+                continue;
+            // The titles as the file writes them ("~Drilling_Data | Drilling_Definition").
+            QString stem = first.m_dataSection;
+            if (const qsizetype at = stem.lastIndexOf(QLatin1String("_data"), -1, Qt::CaseInsensitive); at > 0)
+                stem = stem.left(at);
+            if (!stem.isEmpty())
+                stem[0] = stem[0].toUpper();
+            const QString kind = cat == reader.GetDrilling() ? QStringLiteral("drilling data")
+                                                             : QStringLiteral("a section of the file's own");
+            out << QStringLiteral("Its data are in the LAS 3.0 section ~%1 (%2 row(s) from line %3), %4, which the "
+                                  "program does not store. To import its depth-indexed columns as curves, save a copy of "
+                                  "the file with the titles of the %5 sections renamed to the log's (~%5_Parameter, "
+                                  "~%5_Definition and ~%5_Data | %5_Definition to ~Log_Parameter, ~Log_Definition and "
+                                  "~Log_Data | Log_Definition) and read the copy.")
+                       .arg(stem + QStringLiteral("_Data"))
+                       .arg(set.RowCount())
+                       .arg(set.m_titleLine)
+                       .arg(kind, stem);
+        }
+    }
+    return out.join(u'\n');
+}
 
 namespace {
 

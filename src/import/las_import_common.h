@@ -49,9 +49,30 @@ QString HeaderSummary(const CLas3& reader);
 // column named DEPT, DEPTH or MD is numbers throughout.
 std::size_t DepthColumn(const Clas3ItemSet& defs, const Clas3DataSet& data);
 
+// The file's log data blocks, each with the definitions that describe its
+// columns and the name each column goes by: CLas3::CurveKey within the
+// block; a name an earlier block gives a column already takes the block's
+// number (" (set 2)"), so that the blocks of a LAS 3.0 file (each with an
+// index of its own) stay apart and no curve of one is merged into a curve of
+// another.
+struct CurveBlock {
+    const Clas3ItemSet* defs = nullptr;
+    const Clas3DataSet* data = nullptr; // null: the definitions have no data
+    int ordinal = 1;                    // the block's number, from 1
+    std::vector<QString> keys;          // by column
+    std::vector<bool> apart;            // by column: renamed to stay apart
+    std::size_t depthAt = 0;            // the column of the depths
+};
+std::vector<CurveBlock> CurveBlocks(const CLas3& reader);
+// The block and column a curve name goes by; false when none does.
+bool FindCurve(const std::vector<CurveBlock>& blocks, const QString& key, std::size_t* block, std::size_t* column);
+// The findings of blocks kept apart: which curves of a later block share a
+// name with an earlier block's, and the names they are offered by.
+QStringList BlocksKeptApart(const std::vector<CurveBlock>& blocks);
+
 // The samples (depth, value) of one curve of the file (by the name its
-// column goes by, CLas3::CurveKey), from every log data
-// block that holds it, in depth order (of equal depths the first stays);
+// column goes by, CurveBlocks), from the log data block that holds it, in
+// depth order (of equal depths the first stays);
 // `keep` filters depths (null keeps all). False with the reason when a
 // block was rejected, a value is not a number or nothing is left. With
 // `gaps`, a text value of the curve is the file's null (a gap) instead, each
@@ -129,6 +150,11 @@ const Clas3ItemSet* DefinitionsOf(const Clas3DataSection& cat, const Clas3DataSe
 
 // A section of the file's own that holds perforations ("~Perforations_Data").
 bool IsPerforationSection(const QString& name);
+
+// The data sections of a kind the program does not store (drilling data, a
+// section of the file's own), each with its rows and what the user can do;
+// empty when there is none.
+QString DataElsewhere(const CLas3& reader);
 
 // The rows of a LAS 3.0 file's tops, inclinometry, perforations and tests as
 // the well's records take them, depths multiplied by `depthFactor`; what

@@ -7,6 +7,7 @@
 #include "common/progress_sink.h"
 #include "data/doc_services.h"
 #include "import/las_import_common.h"
+#include "import/las_transfer_db.h"
 #include "import/progress_dlg_sink.h"
 #include "platform/db_error.h"
 #include "platform/interaction.h"
@@ -23,6 +24,11 @@
 #include <vector>
 
 namespace {
+
+// The user's No to replacing stored samples: nothing failed, nothing changed.
+QString KeptText() {
+    return QStringLiteral("Not imported: the rows the database holds were kept. Nothing was changed.");
+}
 
 const QString kSystemInformation = QStringLiteral("System Information");
 constexpr unsigned kInfo = kv::mb::Ok | kv::mb::IconInformation;
@@ -210,18 +216,23 @@ void CLasImportDlg::ReadFile(const QString& path) {
     }
     kv::las::OfferDecimalCommas(*m_pReader, kv::las::DefaultAsk());
     // Each column by the name it goes by: a second column of one mnemonic
-    // is offered on its own ("SFLU:2"), the same curve of later blocks once.
-    for (const Clas3ItemSet& set : m_pReader->GetCurves()->m_definitionSets)
-        for (std::size_t i = 0; i < set.size(); ++i) {
-            const QString key = CLas3::CurveKey(set, i);
+    // is offered on its own ("SFLU:2"), and so is a curve of a later block
+    // that an earlier block names too ("TVD (set 2)"): each block has depths
+    // of its own.
+    for (const kv::las::CurveBlock& block : kv::las::CurveBlocks(*m_pReader))
+        for (const QString& key : block.keys) {
             if (m_curveMnemonics.contains(key, Qt::CaseInsensitive))
                 continue;
             m_curveMnemonics << key;
             addString(IdCurveList, key);
         }
-    if (m_curveMnemonics.isEmpty())
-        kv::ui().messageBox(QStringLiteral("There is no curve information in this file"),
+    if (m_curveMnemonics.isEmpty()) {
+        // Data in a section the program does not store is named, with what to do.
+        const QString where = kv::las::DataElsewhere(*m_pReader);
+        kv::ui().messageBox(QStringLiteral("There is no curve information in this file") +
+                                (where.isEmpty() ? QString() : QStringLiteral(":\n") + where),
                             QStringLiteral("SystemInformation"), kInfo);
+    }
     const Clas3Header& h = m_pReader->GetHeader();
     m_dStart = h.m_items[Clas3Header::STRT].m_number;
     m_dStop = h.m_items[Clas3Header::STOP].m_number;
@@ -358,7 +369,7 @@ CLasImportDlg::Outcome CLasImportDlg::ImportCurve(const QString& mnemonic) {
         block.Append(s.first, s.second);
     m_lastOutcome = WriteCurve(block);
     if (m_lastOutcome == Outcome::Kept)
-        kv::ui().messageBox(QStringLiteral("Failed to write to Database"), kSystemInformation, kError);
+        kv::ui().messageBox(KeptText(), kSystemInformation, kInfo);
     if (m_lastOutcome == Outcome::Written)
         kv::ui().messageBox(StoredMessage(mnemonic, block.GetCount(), fileUnit), QStringLiteral("LAS Import"),
                             kInfo);
@@ -460,8 +471,13 @@ CLasImportDlg::Outcome CLasImportDlg::WriteCurve(const CXYBinary& samples) {
     // a Yes), so it reads the stored curve afresh each time and keeps
     // nothing of the run before.
     Outcome stopped = Outcome::DatabaseError;
+    // What the last run did to the stored curve: the question says it.
+    std::vector<CDTLASODBCSource::CurveChange> changes;
     auto store = [&]() -> bool {
         stopped = Outcome::DatabaseError;
+        changes.clear();
+        CDTLASODBCSource::CurveChange change;
+        change.curve = m_strCurveId;
         CDigitalCurveSet set(m_pDatabase);
         set.m_filter = CExtRecordset::SqlTextTerm("UWI", m_strUwi) + QStringLiteral(" AND ") +
                        CExtRecordset::SqlTextTerm("ID", m_strCurveId);
@@ -474,9 +490,22 @@ CLasImportDlg::Outcome CLasImportDlg::WriteCurve(const CXYBinary& samples) {
         const double storedNullValue = storedNull.GetValue(0);
         const bool convertNulls = keepStoredNull && !DoubleEqual(storedNullValue, m_dNull);
 
+        const double blockNull = convertNulls ? storedNullValue : m_dNull;
+        change.over.storedNull = keepStoredNull ? storedNullValue : m_dNull;
+        change.over.freshNull = blockNull;
         CXYBinary block;
         if (replace || isNew) {
             block = samples;
+            if (replace && !isNew) {
+                CXYBinary stored;
+                if (!chunks)
+                    stored.SetBytes(set.m_DIGITS);
+                else if (set.LoadDigits())
+                    stored = set.m_Samples;
+                change.replaced = stored.GetCount() > 0;
+                change.held = stored.GetCount();
+                change.fresh = n;
+            }
         } else {
             CXYBinary stored;
             if (chunks) {
@@ -509,13 +538,37 @@ CLasImportDlg::Outcome CLasImportDlg::WriteCurve(const CXYBinary& samples) {
                     block.Append(stored.GetX(i), stored.GetY(i));
                     ++i;
                 }
-                while (i < m && DoubleEqual(stored.GetX(i), x))
-                    ++i; // the file's sample takes the place of the stored one
+                // The file's sample takes the place of the stored one.
+                for (; i < m && DoubleEqual(stored.GetX(i), x); ++i) {
+                    const double was = stored.GetY(i);
+                    constexpr std::size_t kNamed = 5;
+                    if (DoubleEqual(was, change.over.storedNull)) {
+                        if (!DoubleEqual(y, blockNull)) {
+                            if (change.over.filledAt.size() < kNamed)
+                                change.over.filledAt.push_back(x);
+                            ++change.over.filled;
+                        }
+                        continue;
+                    }
+                    if (DoubleEqual(y, blockNull)) {
+                        if (change.over.gapsAt.size() < kNamed)
+                            change.over.gapsAt.push_back(x);
+                        ++change.over.gaps;
+                    } else if (DoubleEqual(was, y)) {
+                        ++change.over.same;
+                    } else {
+                        if (change.over.changedAt.size() < kNamed)
+                            change.over.changedAt.push_back(x);
+                        ++change.over.changed;
+                    }
+                }
                 block.Append(x, y);
             }
-            if (ordered)
+            if (ordered) {
                 for (; i < m; ++i)
                     block.Append(stored.GetX(i), stored.GetY(i));
+                change.added = block.GetCount() - m;
+            }
         }
         if (!sink->progress(0.9, QStringLiteral("Writing curve ") + m_strCurveId)) {
             set.Close();
@@ -524,6 +577,7 @@ CLasImportDlg::Outcome CLasImportDlg::WriteCurve(const CXYBinary& samples) {
         }
         if (chunks && !isNew) {
             // Under SYBASE the row stays as it is; only its chunks are rewritten.
+            changes.push_back(change);
             set.m_Samples = block;
             const bool saved = set.SaveDigits(); // the error is shown
             set.Close();
@@ -531,6 +585,8 @@ CLasImportDlg::Outcome CLasImportDlg::WriteCurve(const CXYBinary& samples) {
                 stopped = Outcome::Cancelled;
             return saved && stopped != Outcome::Cancelled;
         }
+        // The fields as they were, to name the ones this changes.
+        const QString was[] = {set.m_UNITS.trimmed(), set.m_DEPTH_UNITS.trimmed(), set.m_NULL_VALUE.GetText().trimmed()};
         if (isNew)
             set.AddNew();
         else
@@ -548,6 +604,16 @@ CLasImportDlg::Outcome CLasImportDlg::WriteCurve(const CXYBinary& samples) {
             set.m_NULL_VALUE.SetText(kv::shortestNumberText(m_dNull));
         if (!chunks)
             set.m_DIGITS = block.GetBytes();
+        if (!isNew) {
+            const QString now[] = {set.m_UNITS.trimmed(), set.m_DEPTH_UNITS.trimmed(), set.m_NULL_VALUE.GetText().trimmed()};
+            const char* what[] = {"unit", "depth unit", "null value"};
+            for (int f = 0; f < 3; ++f)
+                if (was[f] != now[f])
+                    change.fields << QStringLiteral("its %1 becomes %2 (was %3)")
+                                         .arg(QString::fromLatin1(what[f]), now[f].isEmpty() ? QStringLiteral("none") : now[f],
+                                              was[f].isEmpty() ? QStringLiteral("none") : was[f]);
+            changes.push_back(change);
+        }
         set.Update();
         if (chunks) {
             set.m_Samples = block;
@@ -592,7 +658,15 @@ CLasImportDlg::Outcome CLasImportDlg::WriteCurve(const CXYBinary& samples) {
     auto fillEmpty = [&]() -> bool { return holdsSamples || store(); };
     QString error;
     bool kept = false;
-    if (kv::WriteAfterAsking(*m_pDatabase, {.wells = {m_strUwi}}, write, &error, &kept, fillEmpty))
+    // The question says what becomes of the curve's stored readings.
+    const QString depthUnit = m_strDepthUnits.isEmpty() ? (kv::las::WellDepthKind(m_strWellUnits) == 'm' ? QStringLiteral("m")
+                                                                                                      : QStringLiteral("ft"))
+                              : m_strDepthUnits == u"f" ? QStringLiteral("ft")
+                                                        : m_strDepthUnits;
+    auto account = [&](std::vector<kv::ReplacedRow>& rows) {
+        return CDTLASODBCSource::AccountFor(changes, rows, m_strUwi, depthUnit);
+    };
+    if (kv::WriteAfterAsking(*m_pDatabase, {.wells = {m_strUwi}}, write, &error, &kept, fillEmpty, account))
         return Outcome::Written;
     sink.reset();
     if (kept)
@@ -837,6 +911,6 @@ bool CLasImportDlg::ImportColumn(int position) {
         block.Append(s.first, s.second);
     const Outcome outcome = WriteCurve(block);
     if (outcome == Outcome::Kept)
-        kv::ui().messageBox(QStringLiteral("Failed to write to Database"), kSystemInformation, kError);
+        kv::ui().messageBox(KeptText(), kSystemInformation, kInfo);
     return outcome == Outcome::Written;
 }

@@ -157,7 +157,12 @@ bool CLasReaderDlg::ReadFile(const QString& path) {
     setItemText(IdHeader, m_pImport->HeaderText());
     const QString findings = m_pImport->Findings();
     if (!ok) {
-        setItemText(IdFindings, m_pImport->Error());
+        // The refusal first, then whatever else the reader found.
+        QStringList shown{m_pImport->Error()};
+        for (const QString& line : findings.split(u'\n', Qt::SkipEmptyParts))
+            if (!m_pImport->Error().contains(line))
+                shown << line;
+        setItemText(IdFindings, shown.join(u'\n'));
         setItemText(IdStatus, QStringLiteral("The file cannot be imported."));
         return false;
     }

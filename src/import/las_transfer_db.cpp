@@ -11,6 +11,8 @@
 #include "schema/digital_curve_sets.h"
 #include "schema/well_sets.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -399,8 +401,24 @@ CXYBinary CDTLASODBCSource::MergeSamples(const CXYBinary& stored, const CXYBinar
         }
         while (i < m && DoubleEqual(old.GetX(i), x)) {
             const double was = old.GetY(i), now = fresh.GetY(j);
-            if (over && was != over->storedNull)
-                ++(now == over->freshNull ? over->gaps : DoubleEqual(was, now) ? over->same : over->changed);
+            constexpr std::size_t kNamed = 5;
+            if (over && was == over->storedNull && now != over->freshNull) {
+                ++over->filled;
+                if (over->filledAt.size() < kNamed)
+                    over->filledAt.push_back(x);
+            } else if (over && was != over->storedNull) {
+                if (now == over->freshNull) {
+                    ++over->gaps;
+                    if (over->gapsAt.size() < kNamed)
+                        over->gapsAt.push_back(x);
+                } else if (DoubleEqual(was, now)) {
+                    ++over->same;
+                } else {
+                    ++over->changed;
+                    if (over->changedAt.size() < kNamed)
+                        over->changedAt.push_back(x);
+                }
+            }
             ++i;
         }
         out.Append(x, fresh.GetY(j));
@@ -487,6 +505,11 @@ bool CDTLASODBCSource::StoreCurve(CDTCurve& c) {
         }
         const double storedNullValue = keepNull ? storedNull.GetValue(0) : fileNull;
         const bool merge = data->settings.shareSamples != 1 && !isNew;
+        CurveChange change;
+        change.curve = c.item.mnemonic;
+        // The fields as they were, to name the ones this changes.
+        const QString unitsWas = set.m_UNITS.trimmed(), remarkWas = set.m_REMARK.trimmed(),
+                      depthUnitsWas = set.m_DEPTH_UNITS.trimmed(), nullWas = set.m_NULL_VALUE.GetText().trimmed();
         CXYBinary block;
         if (!isNew) {
             // The scale the samples stored before would have had: a scale
@@ -503,7 +526,12 @@ bool CDTLASODBCSource::StoreCurve(CDTCurve& c) {
                 WrittenOver over{storedNullValue, keepNull ? storedNullValue : fileNull};
                 block = MergeSamples(stored, fresh, &over);
                 NoteWrittenOver(c.item.mnemonic, over);
+                change.over = over;
+                change.added = block.GetCount() - stored.GetCount();
             } else if (stored.GetCount() > 0) {
+                change.replaced = true;
+                change.held = stored.GetCount();
+                change.fresh = fresh.GetCount();
                 data->notes << QStringLiteral("%1: the %2 samples it held were replaced by the file's.")
                                    .arg(c.item.mnemonic)
                                    .arg(stored.GetCount());
@@ -547,6 +575,23 @@ bool CDTLASODBCSource::StoreCurve(CDTCurve& c) {
             set.m_DIGITS = block.GetBytes();
         }
         c.samples.Free();
+        if (m_pChanges && !isNew) {
+            auto name = [](const QString& v) { return v.isEmpty() ? QStringLiteral("none") : v; };
+            const struct {
+                QString was, now;
+                const char* what;
+            } fields[] = {
+                {unitsWas, set.m_UNITS.trimmed(), "unit"},
+                {remarkWas, set.m_REMARK.trimmed(), "description"},
+                {depthUnitsWas, set.m_DEPTH_UNITS.trimmed(), "depth unit"},
+                {nullWas, set.m_NULL_VALUE.GetText().trimmed(), "null value"},
+            };
+            for (const auto& f : fields)
+                if (f.was != f.now)
+                    change.fields << QStringLiteral("its %1 becomes %2 (was %3)")
+                                         .arg(QString::fromLatin1(f.what), name(f.now), name(f.was));
+            m_pChanges->push_back(std::move(change));
+        }
         set.Update();
         set.Close();
     } catch (const kv::DbError& e) {
@@ -559,6 +604,10 @@ bool CDTLASODBCSource::StoreCurve(CDTCurve& c) {
 
 void CDTLASODBCSource::NoteWrittenOver(const QString& curve, const WrittenOver& over) {
     const int held = over.same + over.changed + over.gaps;
+    if (over.filled)
+        data->notes << QStringLiteral("%1: %2 gap(s) it held (its null) filled with the file's values.")
+                           .arg(curve)
+                           .arg(over.filled);
     if (held == 0)
         return;
     QStringList parts;
@@ -572,6 +621,87 @@ void CDTLASODBCSource::NoteWrittenOver(const QString& curve, const WrittenOver& 
                        .arg(curve)
                        .arg(held)
                        .arg(parts.join(QStringLiteral(", ")));
+}
+
+QString CDTLASODBCSource::AccountFor(const std::vector<CurveChange>& changes, std::vector<kv::ReplacedRow>& rows,
+                                     const QString& uwi, const QString& depthUnit) {
+    auto depths = [&](const std::vector<double>& at, int count) {
+        QStringList named;
+        for (double d : at)
+            named << kv::shortestNumberText(d);
+        QString text = named.join(QStringLiteral(", "));
+        if (count > int(at.size()))
+            text += QStringLiteral(" and %1 more").arg(count - int(at.size()));
+        return QStringLiteral(" (at ") + text + (depthUnit.isEmpty() ? QString() : u' ' + depthUnit) + u')';
+    };
+    auto isCurveRow = [](const kv::ReplacedRow& r, const QString& id) {
+        return r.table.compare(QLatin1String("KV_DIGITAL_CURVE"), Qt::CaseInsensitive) == 0 &&
+               r.words.compare(id, Qt::CaseInsensitive) == 0;
+    };
+    // A scale row is named by its depths, then its curve and its texts ("0: DT, straight shift").
+    auto isScaleRow = [](const kv::ReplacedRow& r, const QString& id) {
+        if (r.table.compare(QLatin1String("KV_DIGITAL_CURVE_SCALE"), Qt::CaseInsensitive) != 0)
+            return false;
+        const qsizetype colon = r.words.indexOf(QLatin1String(": "));
+        const QString names = colon >= 0 ? r.words.mid(colon + 2) : r.words;
+        return names.compare(id, Qt::CaseInsensitive) == 0 || names.startsWith(id + QStringLiteral(", "), Qt::CaseInsensitive);
+    };
+    QStringList lines;
+    int curveRows = 0, scaleRows = 0;
+    for (const CurveChange& ch : changes) {
+        QStringList parts;
+        if (ch.replaced) {
+            parts << QStringLiteral("all %1 stored reading(s) are replaced by the file's %2").arg(ch.held).arg(ch.fresh);
+        } else {
+            if (ch.over.changed)
+                parts << QStringLiteral("%1 stored reading(s) take the file's values%2")
+                             .arg(ch.over.changed)
+                             .arg(depths(ch.over.changedAt, ch.over.changed));
+            if (ch.over.gaps)
+                parts << QStringLiteral("%1 stored reading(s) become gaps at the file's nulls%2")
+                             .arg(ch.over.gaps)
+                             .arg(depths(ch.over.gapsAt, ch.over.gaps));
+            if (ch.over.filled)
+                parts << QStringLiteral("%1 gap(s) it holds (its null) take the file's values%2")
+                             .arg(ch.over.filled)
+                             .arg(depths(ch.over.filledAt, ch.over.filled));
+            if (ch.added > 0 && !parts.isEmpty())
+                parts << QStringLiteral("%1 reading(s) added where it holds none").arg(ch.added);
+            else if (ch.added > 0)
+                parts << QStringLiteral("no stored reading changes; %1 reading(s) added where it holds none").arg(ch.added);
+        }
+        parts << ch.fields;
+        // The measured rows of this curve are said here: its row when its
+        // readings or fields are named, its first scale when that is.
+        const bool row = !parts.isEmpty();
+        if (!ch.scale.isEmpty())
+            parts << ch.scale;
+        if (parts.isEmpty())
+            continue;
+        std::erase_if(rows, [&](const kv::ReplacedRow& r) {
+            if (row && isCurveRow(r, ch.curve))
+                return ++curveRows, true;
+            if (!ch.scale.isEmpty() && isScaleRow(r, ch.curve))
+                return ++scaleRows, true;
+            return false;
+        });
+        lines << QStringLiteral("  %1: %2.").arg(ch.curve, parts.join(QStringLiteral("; ")));
+    }
+    if (lines.isEmpty())
+        return {};
+    // How many of the rows the database holds this says, in the words every
+    // other question names them by.
+    QStringList counted;
+    const QLocale locale;
+    auto count = [&](int n, const char* one, const char* many) {
+        if (n > 0)
+            counted << locale.toString(n) + u' ' + QString::fromUtf8(n == 1 ? one : many);
+    };
+    count(curveRows, CDigitalCurveSet::Def().rowName, CDigitalCurveSet::Def().rowsName);
+    count(scaleRows, CDigitalCurveScaleSet::Def().rowName, CDigitalCurveScaleSet::Def().rowsName);
+    return QStringLiteral("The curves of the well %1%2\n")
+               .arg(uwi, counted.isEmpty() ? QStringLiteral(":") : QStringLiteral(": ") + counted.join(QStringLiteral(", ")) + u'.') +
+           lines.join(u'\n');
 }
 
 bool CDTLASODBCSource::StoreCurveScales() {
@@ -678,6 +808,21 @@ void CDTLASODBCSource::WidenScale(const CDTCurve& c, int rows, const QString& le
     set.Close();
     // Said as it changed: narrower, wider, or over other values altogether.
     const bool around = newLow <= low && newHigh >= high;
+    if (m_pChanges) {
+        const QString moved = QStringLiteral("its first scale %1 from %2 to %3 to %4")
+                                  .arg(inside ? QStringLiteral("narrows") : around ? QStringLiteral("widens")
+                                                                                   : QStringLiteral("moves"),
+                                       was, wideLeft, wideRight);
+        auto at = std::find_if(m_pChanges->begin(), m_pChanges->end(), [&](const CurveChange& ch) {
+            return ch.curve.compare(c.item.mnemonic, Qt::CaseInsensitive) == 0;
+        });
+        if (at == m_pChanges->end()) {
+            m_pChanges->push_back({});
+            at = m_pChanges->end() - 1;
+            at->curve = c.item.mnemonic;
+        }
+        at->scale = moved;
+    }
     data->notes << (inside ? QStringLiteral("%1: its first scale narrowed from %2 to %3 to %4 to follow the stored "
                                             "samples.")
                     : around ? QStringLiteral("%1: its first scale widened from %2 to %3 to %4 for the samples added.")

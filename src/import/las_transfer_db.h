@@ -5,6 +5,7 @@
 // KV_DIGITAL_CURVE_SCALE (a first scale row), all in the caller's one
 // transaction. Values enter SQL only quoted or bound.
 #include "import/las_transfer.h"
+#include "schema/replaced_rows.h"
 
 #include <QStringList>
 
@@ -62,7 +63,29 @@ public:
     struct WrittenOver {
         double storedNull = 0, freshNull = 0; // the two sides' null values
         int same = 0, changed = 0, gaps = 0;
+        int filled = 0; // stored gaps (the stored null) that take a value of the file
+        std::vector<double> changedAt, gapsAt, filledAt; // the first depths of each, a few
     };
+    // What storing a curve does to a curve the well holds, for the question
+    // before it is written: its readings, its fields and its first scale.
+    struct CurveChange {
+        QString curve;           // the curve ID
+        bool replaced = false;   // its samples replaced whole
+        int held = 0;            // the samples it held (replaced)
+        int fresh = 0;           // the samples that replace them
+        WrittenOver over;        // a merge: the stored readings written over
+        int added = 0;           // a merge: samples at depths it held none
+        QStringList fields;      // "its unit becomes OHMM (it had none)"
+        QString scale;           // "its first scale moves from 0 to 100 to 20 to 40"
+    };
+    // When set, StoreCurve and StoreCurveScales note here what they change of
+    // the curves the well holds.
+    std::vector<CurveChange>* m_pChanges = nullptr;
+    // The question's lines on the curves of `uwi` that `changes` name; the
+    // measured rows they word (the curves' rows and first scales) are taken
+    // out of `rows`. Depths are written with `depthUnit` ("m", "ft").
+    static QString AccountFor(const std::vector<CurveChange>& changes, std::vector<kv::ReplacedRow>& rows,
+                              const QString& uwi, const QString& depthUnit);
     // Merges `fresh` (depth order, no repeated depth) into `stored` in one
     // pass; a fresh sample replaces a stored one of equal depth (counted in
     // `over` when given).

@@ -108,23 +108,21 @@ bool CLasWellImport::Read(const QString& path) {
     }
     m_commaCurves = kv::las::OfferDecimalCommas(*m_pReader, m_ask);
     m_depthUnit = kv::las::FileDepthUnit(*m_pReader);
-    // Every curve after each block's depth curve, once.
-    const Clas3DataSection& curves = *m_pReader->GetCurves();
-    for (std::size_t k = 0; k < curves.m_definitionSets.size(); ++k) {
-        const Clas3ItemSet& set = curves.m_definitionSets[k];
-        const std::size_t depthAt =
-            k < curves.m_dataSets.size() ? kv::las::DepthColumn(set, curves.m_dataSets[k]) : 0;
+    // Every curve after each block's depth curve, once; the curves of a later
+    // block keep apart from an earlier block's of the same name.
+    for (const kv::las::CurveBlock& block : kv::las::CurveBlocks(*m_pReader)) {
+        const Clas3ItemSet& set = *block.defs;
         for (std::size_t i = 0; i < set.size(); ++i) {
-            if (i == depthAt)
+            if (i == block.depthAt)
                 continue;
             const Clas3Item& item = set[i];
             // A second column of one mnemonic is a curve of its own.
-            const QString key = CLas3::CurveKey(set, i);
+            const QString& key = block.keys[i];
             bool numeric = false;
             bool commaRows = false;
             QString why = QStringLiteral("no data");
-            if (k < curves.m_dataSets.size() && i < curves.m_dataSets[k].m_columns.size()) {
-                const Clas3Column& column = curves.m_dataSets[k].m_columns[i];
+            if (block.data && i < block.data->m_columns.size()) {
+                const Clas3Column& column = block.data->m_columns[i];
                 // A text among numbers is a gap of that sample; a curve is left
                 // out only when it holds no number, or nulls only.
                 int numbers = 0, values = 0;
@@ -143,7 +141,7 @@ bool CLasWellImport::Read(const QString& path) {
                     numeric = false;
                     why = QStringLiteral("text values: \"%1\" at line %2, a decimal comma")
                               .arg(column.ValueText(commas.front()))
-                              .arg(curves.m_dataSets[k].m_rowLines[std::size_t(commas.front())]);
+                              .arg(block.data->m_rowLines[std::size_t(commas.front())]);
                 }
             }
             auto known = std::find_if(m_curves.begin(), m_curves.end(), [&](const FileCurve& c) {
@@ -153,7 +151,8 @@ bool CLasWellImport::Read(const QString& path) {
                 // Two names carried alike ("ρB", "σB") must not land in one
                 // curve, nor two columns of one mnemonic ("SFLU", "SFLU_2").
                 const QString carried = kv::las::CarriedCurveId(item.m_mnemonic, int(m_curves.size()) + 1);
-                QString into = carried;
+                // A curve kept apart goes into a curve named by its set.
+                QString into = block.apart[i] ? carried + u'_' + QString::number(block.ordinal) : carried;
                 for (int n = 2; std::any_of(m_curves.begin(), m_curves.end(), [&](const FileCurve& c) {
                          return c.into.compare(into, Qt::CaseInsensitive) == 0 ||
                                 c.mnemonic.compare(into, Qt::CaseInsensitive) == 0;
@@ -186,11 +185,16 @@ bool CLasWellImport::Read(const QString& path) {
                 }
         return lines.isEmpty() ? QString() : QStringLiteral(":\n") + lines.join(u'\n');
     };
-    if (m_curves.empty() && CoreRowCount() == 0) {
+    const bool otherRows = CoreRowCount() > 0 || SectionRowCount() > 0;
+    if (m_curves.empty() && !otherRows) {
         m_strError = QStringLiteral("There is no curve information in this file") + why();
+        // Data in a section the program does not store is named, with what
+        // the user can do about it.
+        if (const QString where = kv::las::DataElsewhere(*m_pReader); !where.isEmpty())
+            m_strError += QStringLiteral(":\n") + where;
         return false;
     }
-    if (AllCurves().isEmpty() && CoreRowCount() == 0) {
+    if (AllCurves().isEmpty() && !otherRows) {
         const QString found = why();
         m_strError = found.isEmpty() ? QStringLiteral("The file holds no curve data to import.")
                                      : QStringLiteral("The file holds no curve data to import") + found;
@@ -258,6 +262,7 @@ QString CLasWellImport::Findings() const {
     // A depth unit the import would refuse is named before anyone imports.
     if (!m_depthUnit.trimmed().isEmpty() && !(kv::las::DepthUnitMetres(m_depthUnit) > 0))
         lines << kv::las::DepthUnitRefusal(m_depthUnit);
+    lines << kv::las::BlocksKeptApart(kv::las::CurveBlocks(*m_pReader));
     if (!m_commaCurves.isEmpty())
         lines << QStringLiteral("Read with the comma as the decimal mark, as agreed: ") +
                      m_commaCurves.join(QStringLiteral(", "));
@@ -858,6 +863,8 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
     QString refusal; // a curve the file cannot give: said as it is, not as the database's
     bool noWell = false;
     std::vector<bool> fillsEmpty; // by planned curve: the well's curve holds no sample yet
+    // What the last run did to the curves the well holds: the question says it.
+    std::vector<CDTLASODBCSource::CurveChange> changes;
     // A write target in the caller's transaction; false when the well is not
     // stored (noWell) or the work cannot begin.
     auto openTarget = [&](CDTLASODBCSource& target) -> bool {
@@ -866,6 +873,7 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         target.OpenWrite(m_pDatabase, m_pDatabase->m_dialect.isEmpty() ? QString::fromLatin1(kDialectJet)
                                                                        : m_pDatabase->m_dialect);
         target.m_pNewCurves = &result.newCurves;
+        target.m_pChanges = &changes;
         // A refusal is said once, in the result ("Nothing was stored: ...").
         target.m_bCallerReportsErrors = true;
         if (!target.CheckWell(uwi)) {
@@ -959,6 +967,7 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         data->settings.shareSamples = options.replace ? 1 : 0;
         sectionNotes.clear();
         gapNotes.clear();
+        changes.clear();
         refusal.clear();
         noWell = false;
         result.newCurves.clear();
@@ -1028,7 +1037,13 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
     };
     QString error;
     bool kept = false;
-    if (!kv::WriteAfterAsking(*m_pDatabase, {.wells = {uwi}}, write, &error, &kept, fillEmpty)) {
+    // The question says what becomes of the curves' stored readings, as the
+    // rolled-back run found them.
+    auto account = [&](std::vector<kv::ReplacedRow>& rows) {
+        return CDTLASODBCSource::AccountFor(changes, rows, uwi,
+                                            depthUnit == u"f" ? QStringLiteral("ft") : depthUnit);
+    };
+    if (!kv::WriteAfterAsking(*m_pDatabase, {.wells = {uwi}}, write, &error, &kept, fillEmpty, account)) {
         result.cancelled = data && data->cancelled;
         result.newCurves.clear();
         result.headerFields.clear();

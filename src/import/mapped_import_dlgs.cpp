@@ -253,7 +253,7 @@ void CDragDropMappedImportDlg::ImportData() {
     }
     if (r.cancelled)
         return;
-    kv::ui().messageBox(r.message, QStringLiteral("Database Message"), r.ok ? kInfo : kError);
+    kv::ui().messageBox(r.message, QStringLiteral("Database Message"), r.ok || r.keptStoredRows ? kInfo : kError);
     if (!r.ok)
         return;
     if (m_kind == MappedKind::Survey)

@@ -809,17 +809,21 @@ QString ReplacedRowsInWords(CDynaDatabase& db, const std::vector<ReplacedRow>& r
     return parts.join(QStringLiteral("\n"));
 }
 
-bool AskReplaceStoredRows(CDynaDatabase& db, const std::vector<ReplacedRow>& rows, const ReplaceWords& words) {
-    if (rows.empty())
+bool AskReplaceStoredRows(CDynaDatabase& db, const std::vector<ReplacedRow>& rows, const ReplaceWords& words,
+                          const QString& account) {
+    if (rows.empty() && account.isEmpty())
         return true;
+    QStringList parts{account, ReplacedRowsInWords(db, rows, words)};
+    parts.removeAll(QString());
     return TaskModalMessageBox(nullptr,
-                               words.opening + QStringLiteral("\n\n") + ReplacedRowsInWords(db, rows, words) +
+                               words.opening + QStringLiteral("\n\n") + parts.join(u'\n') +
                                    QStringLiteral("\n\n") + words.closing,
                                words.caption, kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2) == kv::IdYes;
 }
 
 bool WriteAfterAsking(CDynaDatabase& db, const ReplaceScope& scope, const std::function<bool()>& write,
-                      QString* error, bool* kept, const std::function<bool()>& fillEmpty) {
+                      QString* error, bool* kept, const std::function<bool()>& fillEmpty,
+                      const RowsAccount& account) {
     if (kept)
         *kept = false;
     if (error)
@@ -841,7 +845,11 @@ bool WriteAfterAsking(CDynaDatabase& db, const ReplaceScope& scope, const std::f
         // about anew.
         std::vector<ReplacedRow> said = replaced;
         for (;;) {
-            if (!AskReplaceStoredRows(db, said)) {
+            std::vector<ReplacedRow> shown = said;
+            QString own = account ? account(shown) : QString();
+            if (own.isEmpty())
+                shown = said; // nothing worded: every row as measured
+            if (!AskReplaceStoredRows(db, shown, ImportWords(), own)) {
                 if (kept)
                     *kept = true;
                 return false;

@@ -102,10 +102,18 @@ const ReplaceWords& ImportWords();
 QString ReplacedRowsInWords(CDynaDatabase& db, const std::vector<ReplacedRow>& rows,
                             const ReplaceWords& words = ImportWords());
 
-// Asks, when `rows` is not empty, whether the write may remove or change
-// them (No is the default); true to go ahead.
+// Asks, when `rows` or `account` is not empty, whether the write may remove
+// or change them (No is the default); true to go ahead. `account` (a write's
+// own lines on rows it took out of `rows`) comes before the rows.
 bool AskReplaceStoredRows(CDynaDatabase& db, const std::vector<ReplacedRow>& rows,
-                          const ReplaceWords& words = ImportWords());
+                          const ReplaceWords& words = ImportWords(), const QString& account = {});
+
+// A write's own account of the rows it changes, asked after a trial that was
+// rolled back: it takes out of the measured `rows` those it words better
+// itself (a curve's readings: how many take the file's values, how many
+// become gaps) and returns its lines for them; the rest are named as
+// measured.
+using RowsAccount = std::function<QString(std::vector<ReplacedRow>& rows)>;
 
 // The trial and the question of WriteAfterAsking, for a write the caller
 // then makes itself (a form's Del, a UWI change that renames folders too):
@@ -122,8 +130,10 @@ bool AskBeforeWriting(CDynaDatabase& db, const ReplaceScope& scope, const std::f
 // written again on Yes; one transaction each time. `write` runs inside the transaction and returns
 // false to stop (rolled back). False with `kept` true after No (nothing
 // changed), else false with `error` (empty when `write` stopped).
-// `fillEmpty` as above, after each `write` that is committed.
+// `fillEmpty` as above, after each `write` that is committed; `account` as
+// above, for the question.
 bool WriteAfterAsking(CDynaDatabase& db, const ReplaceScope& scope, const std::function<bool()>& write,
-                      QString* error, bool* kept, const std::function<bool()>& fillEmpty = {});
+                      QString* error, bool* kept, const std::function<bool()>& fillEmpty = {},
+                      const RowsAccount& account = {});
 
 } // namespace kv

@@ -376,6 +376,16 @@ TEST(Las3ItemLines, Table) {
         {"X. a{b : braces", true, true, "X", "", {}, {}, "braces", "", {},
          "\nValues Error ( illegal characters in value -{}|) (line 7)"},
         {"X. 1,,2 : empty value", false, false, "X", "", {1}, {}, "", "", {}, ""},
+        // A stray period before the mnemonic: the mnemonic stays a mnemonic
+        // and the unit is the unit, as the common LAS readers read it.
+        {".ILM .OHMM 07 120 44 0 : medium resistivity", true, true, "ILM", "OHMM", {}, {"07 120 44 0"},
+         "medium resistivity", "", {},
+         "\nWarning: the line starts with a period before its mnemonic ILM; it is read as ILM, the period left out (line 7)"},
+        {" .ILM.OHMM : medium", false, true, "ILM", "OHMM", {}, {}, "medium", "", {},
+         "\nWarning: the line starts with a period before its mnemonic ILM; it is read as ILM, the period left out (line 7)"},
+        // No second period before the colon, or more than one word: read as it stands.
+        {".M 1000 : start", false, true, "", "M", {1000}, {}, "start", "", {}, ""},
+        {".M 1000.5 : start", false, true, "", "M", {1000.5}, {}, "start", "", {}, ""},
     };
     for (const ItemCase& c : cases) {
         SCOPED_TRACE(c.line);

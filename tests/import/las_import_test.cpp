@@ -193,7 +193,12 @@ TEST_F(LasImport, MergeKeepsStoredNullsAndReplaceAsksOnce) {
     // The merge writes over the stored samples at 1001: asked (Yes) once.
     ASSERT_FALSE(ui->boxes.empty());
     EXPECT_EQ(ui->boxes[0].caption, kv::kReplaceStoredDataCaption);
-    EXPECT_TRUE(ui->boxes[0].text.contains("changed to the file's values: 1 curve (GR).")) << ui->boxes[0].text.toStdString();
+    // It says what becomes of the stored readings, not "changed to the file's values".
+    EXPECT_TRUE(ui->boxes[0].text.contains("The curves of the well W'1: 1 curve.\n  GR: 1 stored reading(s) take the file's "
+                                           "values (at 1001 m); 3 reading(s) added where it holds none; its depth unit "
+                                           "becomes m (was none)."))
+        << ui->boxes[0].text.toStdString();
+    EXPECT_FALSE(ui->boxes[0].text.contains("changed to the file's values")) << ui->boxes[0].text.toStdString();
     Row r = Stored();
     // Descending file stored ascending; the first of equal depths kept; the
     // file's null became the stored null value.
@@ -212,9 +217,12 @@ TEST_F(LasImport, MergeKeepsStoredNullsAndReplaceAsksOnce) {
     EXPECT_EQ(Stored().samples, r.samples);
     ASSERT_EQ(ui->boxes.size(), 2u);
     EXPECT_EQ(ui->boxes[0].caption, kv::kReplaceStoredDataCaption);
-    EXPECT_TRUE(ui->boxes[0].text.contains("The well W'1:\n  changed to the file's values: 1 curve (GR)."))
+    EXPECT_TRUE(ui->boxes[0].text.contains("The curves of the well W'1: 1 curve.\n  GR: all 6 stored reading(s) are replaced "
+                                           "by the file's 2; its null value becomes -999.25 (was -1)."))
         << ui->boxes[0].text.toStdString();
-    EXPECT_EQ(ui->boxes[1].text, "Failed to write to Database");
+    // The user's No is told as kept, not as a failure.
+    EXPECT_EQ(ui->boxes[1].text, "Not imported: the rows the database holds were kept. Nothing was changed.");
+    EXPECT_EQ(ui->boxes[1].style & kv::mb::IconMask, unsigned(kv::mb::IconInformation));
     EXPECT_EQ(no->LastOutcome(), CLasImportDlg::Outcome::Kept);
 
     ui->boxes.clear();
@@ -230,6 +238,22 @@ TEST_F(LasImport, MergeKeepsStoredNullsAndReplaceAsksOnce) {
     r = Stored();
     EXPECT_EQ(r.samples, (Samples{{1000, 1}, {1001, -999.25}}));
     EXPECT_EQ(r.nullValue, "-999.25");
+}
+
+// Stored readings at depths where the file has its null would become gaps:
+// the question names them, and No keeps them.
+TEST_F(LasImport, AMergeNamesTheReadingsThatBecomeGapsAndNoKeepsThem) {
+    AddCurve({{1000, 5}, {1001, 7}}, "-1");
+    ui->answers = {kv::IdNo};
+    auto dlg = Dialog();
+    Import(*dlg, WriteFile("g.las", kLas2 + "1000 5 2\n1001 -999.25 2\n"), "GR");
+    EXPECT_FALSE(dlg->isEnded());
+    ASSERT_EQ(ui->boxes.size(), 2u);
+    EXPECT_EQ(ui->boxes[0].caption, kv::kReplaceStoredDataCaption);
+    EXPECT_TRUE(ui->boxes[0].text.contains("GR: 1 stored reading(s) become gaps at the file's nulls (at 1001 m);"))
+        << ui->boxes[0].text.toStdString();
+    EXPECT_EQ(ui->boxes[1].style & kv::mb::IconMask, unsigned(kv::mb::IconInformation));
+    EXPECT_EQ(Stored().samples, (Samples{{1000, 5}, {1001, 7}}));
 }
 
 // A curve as Add Curve leaves it holds no sample: filling it writes over

@@ -4,11 +4,14 @@
 // a cancel or a failure leaving the database as it was; then its window run
 // headless.
 #include "common/dyna_database.h"
+#include "common/number_parse.h"
 #include "common/progress_sink.h"
 #include "common/well_read_door.h"
 #include "common/xy_binary.h"
 #include "import/las_field_fixtures.h"
 #include "import/las_fixtures.h"
+#include "import/las3.h"
+#include "import/las_import_common.h"
 #include "import/las_reader_dlg.h"
 #include "import/las_well_import.h"
 #include "schema/digital_curve_sets.h"
@@ -469,7 +472,7 @@ TEST_F(LasReader, TheWindowImportsTheChosenCurvesIntoTheChosenCurves) {
     EXPECT_TRUE(dlg.LastResult().keptStoredRows);
     ASSERT_EQ(ui->boxes.size(), 3u);
     EXPECT_EQ(ui->boxes[1].caption, kv::kReplaceStoredDataCaption);
-    EXPECT_TRUE(ui->boxes[1].text.contains("changed to the file's values: 1 curve (DT).")) << ui->boxes[1].text.toStdString();
+    EXPECT_TRUE(ui->boxes[1].text.contains("DT: all 1 stored reading(s) are replaced by the file's 3.")) << ui->boxes[1].text.toStdString();
     EXPECT_EQ(ui->boxes[2].style & kv::mb::IconMask, unsigned(kv::mb::IconInformation));
     EXPECT_EQ(Samples("W1", "DT"), (std::vector<std::pair<double, double>>{{5, 50}}));
     EXPECT_EQ(dlg.itemText(CLasReaderDlg::IdStatus), "Nothing was imported.");
@@ -535,6 +538,200 @@ TEST_F(LasReader, TheWindowNamesTheLinesOfARefusal) {
     for (const char* said : {"There is no curve information in this file:", "Data Line Error ( no colon) (line 10)",
                              "Data Line Error ( no colon) (line 11)"})
         EXPECT_TRUE(shown.contains(said)) << said << "\n" << shown.toStdString();
+}
+
+// A merge over stored readings asks first, naming what becomes of them: the
+// readings that take the file's values and those that become gaps at the
+// file's nulls, by depth; No keeps them all.
+TEST_F(LasReader, TheQuestionNamesTheReadingsThatBecomeGapsAndNoKeepsThem) {
+    const QByteArray head = "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n STRT.M 1669.75 : s\n STOP.M 1670 : s\n"
+                            " STEP.M 0.125 : s\n NULL. -999.25 : n\n UWI. W1 : u\n~Curve\n DEPT.M : d\n RHOB.K/M3 : r\n~A\n";
+    CLasWellImport first(&tdb.db());
+    ASSERT_TRUE(first.Read(Write("c.las", head + "1669.75 2550\n1669.875 2551\n1670 2552\n")));
+    CLasWellImport::Options options;
+    options.curves = first.AllCurves();
+    ASSERT_TRUE(first.Import(options).ok);
+    const auto stored = Samples("W1", "RHOB");
+    ASSERT_EQ(stored.size(), 3u);
+
+    const QString nulls = Write("g.las", head + "1669.75 -999.25\n1669.875 2600\n1670 2552\n");
+    for (const int answer : {kv::IdNo, kv::IdYes}) {
+        SCOPED_TRACE(answer);
+        ui->boxes.clear();
+        ui->answers = {answer};
+        CLasWellImport import(&tdb.db());
+        ASSERT_TRUE(import.Read(nulls));
+        const CLasWellImport::Result r = import.Import(options);
+        ASSERT_FALSE(ui->boxes.empty());
+        const QString question = ui->boxes.front().text;
+        EXPECT_EQ(ui->boxes.front().caption, kv::kReplaceStoredDataCaption);
+        EXPECT_TRUE(question.contains("The curves of the well W1: 1 curve, 1 curve scale.\n  RHOB: 1 stored reading(s) "
+                                      "take the file's values (at 1669.875 m); 1 stored reading(s) become gaps at the "
+                                      "file's nulls (at 1669.75 m); its first scale widens from 2550 to 2552 to 2550 "
+                                      "to 2600."))
+            << question.toStdString();
+        EXPECT_FALSE(question.contains("changed to the file's values")) << question.toStdString();
+        const auto now = Samples("W1", "RHOB");
+        if (answer == kv::IdNo) {
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(r.keptStoredRows);
+            EXPECT_EQ(now, stored);
+            continue;
+        }
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        // What the question said is what the database now holds.
+        const double null = tdb->selectTexts("SELECT NULL_VALUE FROM KV_DIGITAL_CURVE WHERE ID = 'RHOB'")
+                                .front()
+                                .value(0)
+                                .toDouble();
+        ASSERT_EQ(now.size(), 3u);
+        EXPECT_EQ(now[0].second, null);
+        EXPECT_EQ(now[1].second, 2600);
+        EXPECT_EQ(now[2].second, 2552);
+    }
+}
+
+// Readings added at depths the curve does not hold change none it holds:
+// the question says so and names the first scale that moves, not "changed
+// to the file's values".
+TEST_F(LasReader, AMergeThatOnlyAddsReadingsNamesTheScaleThatMoves) {
+    const QByteArray head = "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n NULL. -999.25 : n\n UWI. W1 : u\n"
+                            "~Curve\n DEPT.M : d\n GR.API : g\n~A\n";
+    CLasWellImport first(&tdb.db());
+    ASSERT_TRUE(first.Read(Write("a.las", head + "1000 10\n1001 20\n1002 30\n")));
+    CLasWellImport::Options options;
+    options.curves = first.AllCurves();
+    ASSERT_TRUE(first.Import(options).ok);
+    auto scale = [&] {
+        const auto rows = tdb->selectTexts("SELECT LEFT_SCALE, RIGHT_SCALE FROM KV_DIGITAL_CURVE_SCALE WHERE CURVE_ID = 'GR'");
+        return rows.empty() ? QStringList() : rows.front();
+    };
+    const QStringList before = scale();
+    ASSERT_EQ(before.size(), 2);
+
+    ui->boxes.clear();
+    ui->answers = {kv::IdYes};
+    CLasWellImport more(&tdb.db());
+    ASSERT_TRUE(more.Read(Write("b.las", head + "2000 100\n2001 200\n2002 300\n")));
+    const CLasWellImport::Result r = more.Import(options);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    ASSERT_FALSE(ui->boxes.empty());
+    const QString question = ui->boxes.front().text;
+    EXPECT_EQ(ui->boxes.front().caption, kv::kReplaceStoredDataCaption);
+    const QStringList after = scale();
+    ASSERT_EQ(after.size(), 2);
+    ASSERT_NE(after, before);
+    auto number = [](const QString& text) { return kv::shortestNumberText(text.toDouble()); };
+    EXPECT_TRUE(question.contains(QStringLiteral("  GR: no stored reading changes; 3 reading(s) added where it holds "
+                                                 "none; its first scale widens from %1 to %2 to %3 to %4.")
+                                      .arg(number(before[0]), number(before[1]), number(after[0]), number(after[1]))))
+        << question.toStdString();
+    // The rows the measurement found changed are the ones it words.
+    EXPECT_TRUE(question.contains("The curves of the well W1: 1 curve, 1 curve scale.\n")) << question.toStdString();
+    EXPECT_FALSE(question.contains("changed to the file's values")) << question.toStdString();
+    EXPECT_FALSE(question.contains("removed")) << question.toStdString();
+    EXPECT_EQ(Samples("W1", "GR").size(), 6u);
+}
+
+// A LAS 3.0 file's log data sets each have an index of their own: a curve
+// of one set is never merged into another set's curve of the same name, and
+// every set's rows are stored.
+TEST_F(LasReader, TheLogDataSetsOfALas3FileStayApart) {
+    CLasWellImport import(&tdb.db());
+    ASSERT_TRUE(import.Read(Copy("3.0/two_log_sets.las"))) << import.Error().toStdString();
+    QStringList offered, into;
+    for (const CLasWellImport::FileCurve& c : import.Curves()) {
+        offered << c.mnemonic;
+        into << c.into;
+    }
+    EXPECT_EQ(offered, (QStringList{"GR", "TVD", "TVD (set 2)"}));
+    EXPECT_EQ(into, (QStringList{"GR", "TVD", "TVD_2"}));
+    EXPECT_TRUE(import.Findings().contains("Note: the log data set 2 (line 28) has curves of the same names as an "
+                                           "earlier set; each set keeps its own depths, so they are kept apart and "
+                                           "offered as TVD (set 2)"))
+        << import.Findings().toStdString();
+    CLasWellImport::Options options;
+    options.curves = import.AllCurves();
+    const CLasWellImport::Result r = import.Import(options);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    using S = std::vector<std::pair<double, double>>;
+    EXPECT_EQ(Samples("W1", "TVD"), (S{{1000, 999}, {1001, 1000}, {1002, 1001}}));
+    EXPECT_EQ(Samples("W1", "TVD_2"), (S{{1000, 998.5}, {1001, 999.5}, {1002, 1000.5}}));
+    EXPECT_EQ(Samples("W1", "GR").size(), 3u);
+
+    // The curve layer's import offers each set's curve on its own too.
+    std::vector<std::pair<double, double>> samples;
+    QString why;
+    ASSERT_TRUE(kv::las::CollectCurveSamples(*import.Reader(), "TVD (set 2)", samples, why)) << why.toStdString();
+    EXPECT_EQ(samples, (S{{1000, 998.5}, {1001, 999.5}, {1002, 1000.5}}));
+
+    // A depth the later set gives twice: its first row is kept, and that is said.
+    QFile fixture(kvtest::LasPath("3.0/two_log_sets.las"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    CLasWellImport repeated(&tdb.db());
+    ASSERT_TRUE(repeated.Read(Write("repeated.las", fixture.readAll() + "1001.0 999.75\n")));
+    EXPECT_TRUE(repeated.Findings().contains("1 data row(s) repeat a depth read before, the first 1001; the import "
+                                             "keeps the first row of each depth (line 32)"))
+        << repeated.Findings().toStdString();
+    options.curves = QStringList{"TVD (set 2)"};
+    const CLasWellImport::Result again = repeated.Import(options);
+    EXPECT_TRUE(again.message.contains("1 data row(s) repeat a depth read before (the first at line 32)"))
+        << again.message.toStdString();
+}
+
+// A file whose data are in a Drilling section is refused with the section
+// named and what to do, beside the reader's other findings; the advice works.
+TEST_F(LasReader, ADrillingSectionFileIsRefusedWithTheSectionAndWhatToDo) {
+    const QByteArray las = "~Version\n VERS. 3.0 : v\n WRAP. NO : w\n DLM . TAB : d\n~Well\n STRT.M 1000 : s\n"
+                           " STOP.M 1001 : s\n STEP.M 1 : s\n NULL. -999.25 : n\n UWI . W1 : u\n CTRY. CA : c\n"
+                           "~Drilling_Definition\n DEPT.M : depth {F}\n ROP .M/HR : rate of penetration {F}\n"
+                           "~Drilling_Data | Drilling_Definition\n1000\t12.5\n1001\t13\n";
+    CLasReaderDlg dlg;
+    dlg.m_pDatabase = &tdb.db();
+    dlg.m_strUwi = "W1";
+    dlg.m_makeProgress = [](const QString&) { return std::make_unique<StopAt>(0); };
+    dlg.show();
+    ui->fileNames.push_back(Write("drilling.las", las));
+    dlg.clickButton(CLasReaderDlg::IdSelectFile);
+    EXPECT_EQ(dlg.itemText(CLasReaderDlg::IdStatus), "The file cannot be imported.");
+    const QString shown = dlg.itemText(CLasReaderDlg::IdFindings);
+    for (const char* said :
+         {"There is no curve information in this file:\nIts data are in the LAS 3.0 section ~Drilling_Data (2 row(s) "
+          "from line 15), drilling data, which the program does not store.",
+          "rename", "~Drilling_Definition and ~Drilling_Data | Drilling_Definition to ~Log_Parameter, ~Log_Definition "
+          "and ~Log_Data | Log_Definition",
+          // The reader's other findings are shown too.
+          "Drilling has no parameters"})
+        EXPECT_TRUE(shown.contains(said)) << said << "\n" << shown.toStdString();
+
+    // Read as the message says, its columns import as curves.
+    QByteArray renamed = las;
+    renamed.replace("~Drilling_Definition\n", "~Log_Definition\n");
+    renamed.replace("~Drilling_Data | Drilling_Definition", "~Log_Data | Log_Definition");
+    CLasWellImport copy(&tdb.db());
+    ASSERT_TRUE(copy.Read(Write("renamed.las", renamed))) << copy.Error().toStdString();
+    CLasWellImport::Options options;
+    options.curves = copy.AllCurves();
+    ASSERT_TRUE(copy.Import(options).ok);
+    EXPECT_EQ(Samples("W1", "ROP"), (std::vector<std::pair<double, double>>{{1000, 12.5}, {1001, 13}}));
+}
+
+// A curve line with a stray period before its mnemonic reads as that
+// mnemonic in its unit, not as a nameless curve in a unit named after it.
+TEST_F(LasReader, ACurveLineStartingWithAPeriodReadsAsItsMnemonicInItsUnit) {
+    CLasWellImport import(&tdb.db());
+    ASSERT_TRUE(import.Read(Write("p.las", "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n NULL. -999.25 : n\n"
+                                           " UWI. W1 : u\n~Curve\n DEPT.M : d\n.ILM .OHMM 07 120 44 0 : medium\n"
+                                           "~A\n1000 10\n1001 20\n")));
+    ASSERT_EQ(import.Curves().size(), 1u);
+    EXPECT_EQ(import.Curves().front().mnemonic, "ILM");
+    EXPECT_EQ(import.Curves().front().unit, "OHMM");
+    EXPECT_EQ(import.Curves().front().into, "ILM");
+    EXPECT_TRUE(import.Findings().contains("starts with a period before its mnemonic ILM")) << import.Findings().toStdString();
+    CLasWellImport::Options options;
+    options.curves = import.AllCurves();
+    ASSERT_TRUE(import.Import(options).ok);
+    EXPECT_EQ(tdb->selectTexts("SELECT ID, UNITS FROM KV_DIGITAL_CURVE").front(), (QStringList{"ILM", "OHMM"}));
 }
 
 } // namespace

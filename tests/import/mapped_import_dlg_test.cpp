@@ -2,13 +2,16 @@
 // the import and the AGS dialog.
 #include "import/delimited_lines.h"
 #include "import/ags_import_dlg.h"
+#include "import/column_import_dlgs.h"
 #include "import/mapped_import_dlgs.h"
 #include "platform/profile.h"
 #include "schema/project_sets.h"
+#include "schema/replaced_rows.h"
 #include "schema/survey_sets.h"
 #include "schema/test_sets.h"
 #include "schema/well_sets.h"
 #include "support/recording_ui.h"
+#include "support/schema/program_tables.h"
 #include "support/test_database.h"
 
 #include <QApplication>
@@ -121,6 +124,18 @@ TEST_F(MappedImportDialogs, DipMeterDragsMapsSavesLoadsAndImports) {
     dlg.clickButton(CDragDropImportDlg::IdImport);
     EXPECT_EQ(ui->boxes.back().text, "Imported Successfully.\n1 header line(s) skipped.");
     EXPECT_EQ(tdb->selectTexts("SELECT COUNT(*) FROM KV_DIP_METER WHERE GROUP_ID = 'G1'")[0][0], "2");
+
+    // Again over rows the file does not hold as they are: the user's No keeps
+    // them, and is told as kept, not as a failure.
+    tdb->execute("UPDATE KV_DIP_METER SET DIP = 99 WHERE GROUP_ID = 'G1'");
+    ui->boxes.clear();
+    ui->answers = {kv::IdNo};
+    dlg.clickButton(CDragDropImportDlg::IdImport);
+    ASSERT_EQ(ui->boxes.size(), 2u);
+    EXPECT_EQ(ui->boxes[0].caption, kv::kReplaceStoredDataCaption);
+    EXPECT_EQ(ui->boxes[1].text, "Not imported: the rows the database holds were kept. Nothing was changed.");
+    EXPECT_EQ(ui->boxes[1].style & kv::mb::IconMask, unsigned(kv::mb::IconInformation));
+    EXPECT_EQ(tdb->selectTexts("SELECT COUNT(*) FROM KV_DIP_METER WHERE DIP = 99")[0][0], "2");
 }
 
 // The rows show their marks: a picture with a tick once mapped, and on the
@@ -286,6 +301,49 @@ TEST_F(MappedImportDialogs, AgsDialogReportsWithoutTemplate) {
     dlg.clickButton(CImportAGSDataDlg::IdImport);
     EXPECT_EQ(dlg.itemText(CImportAGSDataDlg::IdProblems),
               "The template log \"AGS TEMPLATE\" does not exist; nothing was imported.");
+}
+
+// The core plug import tells a No to replacing the stored plugs as kept,
+// not as a failure.
+TEST(CorePlugImportDialog, ANoToReplacingStoredPlugsIsToldAsKept) {
+    kvtest::ScopedUi ui;
+    kvtest::TestDatabase tdb;
+    kvtest::CreateProgramTables(tdb, false);
+    tdb->execute("INSERT INTO KV_WELL (UWI, STORAGE_UNITS) VALUES ('W1', 'Metric')");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("plugs.csv");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("S1,1520,1521\nS2,1530,1531\n");
+    f.close();
+    auto import = [&](int answer) {
+        ui->boxes.clear();
+        ui->answers = {answer};
+        ui->fileNames.push_back(path);
+        CDragDropCoreImportDlg dlg;
+        dlg.m_pDatabase = &tdb.db();
+        dlg.m_strUwi = "W1";
+        dlg.m_askDelimiter = [](const QString&, int& code) {
+            code = kv::delim::kComma;
+            return true;
+        };
+        dlg.show();
+        EXPECT_TRUE(dlg.DropColumn(0, 1)); // Sample #
+        EXPECT_TRUE(dlg.DropColumn(1, 2)); // Top
+        EXPECT_TRUE(dlg.DropColumn(2, 3)); // Base
+        dlg.clickButton(CDragDropImportDlg::IdImport);
+    };
+    import(kv::IdYes);
+    ASSERT_FALSE(ui->boxes.empty());
+    ASSERT_EQ(ui->boxes.back().text, "Imported Successfully.");
+    const QString stored = "SELECT COUNT(*) FROM KV_CORE_PLUG_DATA WHERE TOP_DEPTH = 1";
+    tdb->execute("UPDATE KV_CORE_PLUG_DATA SET TOP_DEPTH = 1");
+    import(kv::IdNo);
+    ASSERT_EQ(ui->boxes.size(), 2u);
+    EXPECT_EQ(ui->boxes[0].caption, kv::kReplaceStoredDataCaption);
+    EXPECT_EQ(ui->boxes[1].text, "Not imported: the rows the database holds were kept. Nothing was changed.");
+    EXPECT_EQ(ui->boxes[1].style & kv::mb::IconMask, unsigned(kv::mb::IconInformation));
+    EXPECT_EQ(tdb->selectTexts(stored)[0][0], "2");
 }
 
 } // namespace

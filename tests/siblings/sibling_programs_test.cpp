@@ -198,7 +198,7 @@ TEST_F(SiblingPrograms, LasReaderWritesOverStoredSamplesOnlyWhenTold) {
     Outcome r = Start("korvelan-lasreader", run);
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
     for (const char* said : {"Replace Stored Data: This import replaces rows the database holds:",
-                             "changed to the file's values: 1 curve (GR).",
+                             "GR: 2 stored reading(s) take the file's values (at 1000, 1001 m)",
                              "Nothing was imported: the rows the well holds were kept. Nothing was changed.",
                              "Give --yes to let the import replace them"})
         EXPECT_TRUE(r.err.contains(said)) << said << "\n" << r.err.toStdString();
@@ -210,7 +210,11 @@ TEST_F(SiblingPrograms, LasReaderWritesOverStoredSamplesOnlyWhenTold) {
     for (const char* allow : {"--yes", "--replace"}) {
         r = Start("korvelan-lasreader", run + QStringList{allow});
         ASSERT_EQ(r.exitCode, 0) << allow << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains("1 curve (GR)")) << r.err.toStdString();
+        // --yes merges, --replace replaces the curve's samples whole.
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(allow) == "--yes"
+                                       ? "GR: 2 stored reading(s) take the file's values (at 1000, 1001 m)"
+                                       : "GR: all 2 stored reading(s) are replaced by the file's 2"))
+            << r.err.toStdString();
         EXPECT_EQ(samples(), (decltype(before){{1000, 10}, {1001, 20}}));
         EXPECT_EQ(Snapshot().value(3), "Wildcat");
         tdb->execute("UPDATE KV_WELL SET ASSIGNED_FIELD = NULL WHERE UWI = 'W1'");
