@@ -1356,6 +1356,15 @@ static int layerOfHeadingAt(CPaneView& pane, QPoint point) {
         img.fill(Qt::transparent);
         return img;
     };
+    // Laid out as a whole paint lays them; the rectangles the last paint
+    // left (a repainted band's) are given back afterwards.
+    struct Kept {
+        Rect rect, device;
+        bool below = false;
+    };
+    std::vector<Kept> kept;
+    for (const auto& v : layers)
+        kept.push_back({v->m_rcLayer, v->m_rcLayerDevice, v->m_bRectBelowHeader});
     {
         QImage scratch = page();
         DC dc(&scratch);
@@ -1380,6 +1389,11 @@ static int layerOfHeadingAt(CPaneView& pane, QPoint point) {
                     found = int(i);
                 }
             }
+    }
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        layers[i]->m_rcLayer = kept[i].rect;
+        layers[i]->m_rcLayerDevice = kept[i].device;
+        layers[i]->m_bRectBelowHeader = kept[i].below;
     }
     return found;
 }
