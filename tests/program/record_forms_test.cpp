@@ -14,10 +14,18 @@
 #include "forms/generic3_button_dlg.h"
 #include "forms/record_protocol.h"
 #include "forms/well_dlg.h"
+#include "forms/symbol_choice.h"
 #include "layers/core_records/core_record_dialogs.h"
+#include "layers/symbol_layers/bed_symbols.h"
+#include "layers/symbol_layers/free_symbols.h"
+#include "layers/symbol_layers/symbol_kinds.h"
 #include "logview/pane_view.h"
+#include "logview/doc_access.h"
+#include "annotations/db_dictionary.h"
 #include "platform/db_error.h"
 #include "platform/modal_runs.h"
+#include "platform/profile.h"
+#include "platform/propertysheet.h"
 #include "platform/sql_text.h"
 #include "support/schema/archive_seed.h"
 #include "../app/reloads_settled.h"
@@ -27,6 +35,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -607,11 +617,135 @@ TEST_F(RecordForms, ARebuildThatWaitedKeepsTheToolTheUserHolds) {
 // of its list) until the save writes. Each field then shows what was typed,
 // each number column holds the number typed, or the save says how it is
 // stored: none is cut to a leading number or rounded without a word.
+//
+// A form of several pages then works as on a drilling day: each further page
+// of the record just made is typed and saved twice; New on the first page
+// makes another record, and each of its pages is typed and saved twice.
+// Nothing asks about another user, and every page is stored as typed.
 TEST_F(RecordForms, ATypedValueComesBackAsTypedOrTheSaveSaysSo) {
     OpenLog({3});
     const QString rowId = db_->rowIdColumn();
     QStringList tried, unsaved, silent;
     std::map<QString, int> readBack; // the values read back from the table, by form
+    QStringList pagesDone, pageFaults;
+    // The page `index` of a sheet brought to the front by a click on its tab.
+    const auto showPage = [](kv::PropertySheet* sheet, int index) {
+        auto* tabs = sheet->findChild<QTabWidget*>();
+        QTabBar* bar = tabs ? tabs->tabBar() : nullptr;
+        if (!bar)
+            return false;
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+        QCoreApplication::processEvents();
+        return sheet->activeIndex() == index;
+    };
+    // Every field of the front page's record typed a number of its own and
+    // left with Tab, then Save clicked: the faults found, by the page's title.
+    const auto typeAndSave = [&](kv::PropertySheet* sheet, int round, const QString& what) {
+        CRecordProtocol* form = kv::RecordFormIn(sheet);
+        auto* page = dynamic_cast<kv::PropertyPage*>(form);
+        CExtRecordset* rs = form ? form->OnGetRecordset() : nullptr;
+        QPushButton* save = page ? Button(page, "Save") : nullptr;
+        const QString where = QStringLiteral("%1, page \"%2\", save %3").arg(what, page ? page->title() : QString()).arg(round);
+        if (!rs || !save || !save->isEnabled()) {
+            pageFaults << where + ": no Save";
+            return;
+        }
+        std::vector<std::pair<int, QPointer<QLineEdit>>> fields; // by column
+        int k = 0;
+        for (int i = 0; i < rs->GetFieldCount(); ++i) {
+            const int control = page->controlOf(rs->fieldMember(i));
+            auto* e = control >= 0 ? qobject_cast<QLineEdit*>(page->item(control)) : nullptr;
+            if (!e || !e->isVisible() || !e->isEnabled() || e->isReadOnly())
+                continue;
+            kvtest::TypeInto(e, QStringLiteral("%1.25").arg(round * 100 + ++k));
+            QTest::keyClick(e, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            fields.emplace_back(i, e);
+        }
+        // What the fields show when Save is clicked (a typed depth fills in
+        // others). A field the save refuses for its length is typed a digit.
+        std::map<int, QString> shown;
+        QStringList said;
+        const unsigned long long writes = db_->writeSerial();
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            shown.clear();
+            for (const auto& [i, e] : fields)
+                if (e)
+                    shown[i] = e->text();
+            ui_->boxes.clear();
+            ui_->answers = {kv::IdOk, kv::IdOk, kv::IdOk};
+            QTest::mouseClick(save, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            said.clear();
+            for (const kvtest::ShownBox& b : ui_->boxes)
+                said << b.text;
+            auto* refused = page->failedControl() ? qobject_cast<QLineEdit*>(page->item(page->failedControl())) : nullptr;
+            if (db_->writeSerial() != writes || !said.join('\n').contains("Data error") || !refused)
+                break;
+            kvtest::TypeInto(refused, QString::number(attempt + 2));
+            QTest::keyClick(refused, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+        }
+        for (const QString& text : said)
+            if (text.contains("another user", Qt::CaseInsensitive))
+                pageFaults << where + ": " + text;
+        if (db_->writeSerial() == writes) {
+            pageFaults << where + ": nothing stored {" + said.join(" | ") + "}";
+            return;
+        }
+        const long long id = rs->IsOpen() ? rs->rowIdentity() : 0;
+        if (!id) {
+            pageFaults << where + ": the page shows no stored row";
+            return;
+        }
+        if (said.join('\n').contains("Stored otherwise than typed"))
+            return;
+        for (const auto& [i, text] : shown) {
+            const auto stored = db_->selectTexts(
+                QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                    .arg(kv::sqlName(rs->columnInfo(i).name, db_->engine()), kv::sqlName(rs->tableName(), db_->engine()),
+                         rowId),
+                {QVariant(qlonglong(id))});
+            const QString storedText = stored.empty() ? QString() : stored.at(0).at(0);
+            bool a = false, b = false;
+            const double typedValue = text.toDouble(&a), storedValue = storedText.toDouble(&b);
+            ++readBack[what + ", page " + page->title()];
+            if (a && b ? std::abs(typedValue - storedValue) > 1e-9 * std::max(1.0, std::abs(typedValue)) : text != storedText)
+                pageFaults << where + ": " + rs->columnInfo(i).name + " shows \"" + text + "\", stored \"" + storedText + "\"";
+        }
+    };
+    const auto everyPage = [&](kv::PropertySheet* sheet, const QString& what) {
+        for (int round = 1; round <= 2; ++round) {
+            const int first = round == 1 ? 1 : 0;
+            if (round == 2) {
+                // Another record, made with New on the first page.
+                if (!showPage(sheet, 0)) {
+                    pageFaults << what + ": the first page does not come to the front";
+                    return;
+                }
+                QPushButton* add = Button(sheet->activePage(), "New");
+                if (!add || !add->isEnabled()) {
+                    pageFaults << what + ": no New";
+                    return;
+                }
+                QTest::mouseClick(add, Qt::LeftButton);
+                QCoreApplication::processEvents();
+            }
+            for (int p = first; p < sheet->pageCount(); ++p) {
+                if (!showPage(sheet, p)) {
+                    pageFaults << what + QStringLiteral(": page %1 does not come to the front").arg(p);
+                    return;
+                }
+                for (int time = 0; time < (p == 0 ? 1 : 2); ++time)
+                    typeAndSave(sheet, 10 * round + 2 * p + time, what);
+            }
+        }
+        // Each page had fields read back.
+        for (int p = 0; p < sheet->pageCount(); ++p)
+            if (!readBack[what + ", page " + sheet->page(p)->title()])
+                pageFaults << what + ", page " + sheet->page(p)->title() + ": nothing typed was read back";
+        pagesDone << what;
+    };
     const auto tryFields = [&](QWidget* window, const QString& what) {
         CRecordProtocol* form = kv::RecordFormIn(window);
         auto* dialog = form ? dynamic_cast<kv::Dialog*>(form) : nullptr;
@@ -738,6 +872,8 @@ TEST_F(RecordForms, ATypedValueComesBackAsTypedOrTheSaveSaysSo) {
                     silent << what + ": " + rs->columnInfo(i).name + " typed \"" + typedText + "\" is stored as \"" +
                                   storedText + "\"";
             }
+            if (auto* sheet = dynamic_cast<kv::PropertySheet*>(window); sheet && sheet->pageCount() > 1)
+                everyPage(sheet, what);
         }
         ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
         if (dialog->isVisible())
@@ -746,6 +882,8 @@ TEST_F(RecordForms, ATypedValueComesBackAsTypedOrTheSaveSaysSo) {
     };
     ForEachRecordForm(tryFields);
     EXPECT_TRUE(tried.join('\n').contains(kv::dialogs::kBitRecords)) << "the bit form was not reached";
+    EXPECT_TRUE(pagesDone.join('\n').contains(kv::dialogs::kBitRecords)) << "the bit form's pages were not worked";
+    EXPECT_EQ(pageFaults, QStringList()) << pageFaults.join('\n').toStdString();
     EXPECT_EQ(unsaved, QStringList()) << unsaved.join('\n').toStdString();
     EXPECT_EQ(silent, QStringList()) << silent.join('\n').toStdString();
     for (const QString& form : tried)
