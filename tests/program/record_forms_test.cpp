@@ -20,10 +20,9 @@
 #include "layers/symbol_layers/free_symbols.h"
 #include "layers/symbol_layers/symbol_kinds.h"
 #include "logview/pane_view.h"
-#include "logview/doc_access.h"
-#include "annotations/db_dictionary.h"
 #include "platform/db_error.h"
 #include "platform/modal_runs.h"
+#include "platform/wmf.h"
 #include "platform/profile.h"
 #include "platform/propertysheet.h"
 #include "platform/sql_text.h"
@@ -31,6 +30,8 @@
 #include "../app/reloads_settled.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -888,6 +889,165 @@ TEST_F(RecordForms, ATypedValueComesBackAsTypedOrTheSaveSaysSo) {
     EXPECT_EQ(silent, QStringList()) << silent.join('\n').toStdString();
     for (const QString& form : tried)
         EXPECT_GT(readBack[form], 0) << form.toStdString() << ": nothing typed was read back from its table";
+}
+
+// Every symbol layer's selection window (the bed kinds' builders and the
+// free-standing kinds' entry windows, user categories among them), opened by
+// a double click on its layer: a symbol chosen in its list with the keys, an
+// abundance, Top and Base typed, Save clicked. The table holds that symbol
+// over those depths with that abundance. Another symbol and depths typed
+// then, and the window's Exit answered Yes to "Save what was typed": the
+// table holds that one too. Whatever is not stored is said.
+TEST_F(RecordForms, ASymbolWindowsSaveStoresTheSymbolItShows) {
+    std::vector<int> types;
+    for (const kv::symlayers::BedSymbolKind& k : kv::symlayers::BedKinds())
+        types.push_back(k.type);
+    for (const kv::symlayers::FreeSymbolKind& k : kv::symlayers::FreeKinds())
+        types.push_back(k.type);
+    QTemporaryDir home; // where the dictionary keeps its copy of the lists
+    OpenLog(types, [&types, &home](CDynaDatabase& db) {
+        kv::profile().writeString("General", "Home Directory", home.path());
+        // Two symbols in each list of each window (a user category among
+        // them), each with its picture in the library: a list shows no other.
+        std::set<std::pair<QString, QString>> lists; // choice category, symbol category
+        for (const int type : types)
+            for (const kv::symlayers::SymbolListSpec& spec : kv::symlayers::SymbolListsOfType(type, "mycat"))
+                if (!spec.qualifier.isEmpty())
+                    lists.insert({spec.choiceCategory + (spec.exact ? QString() : spec.categoryContains), spec.qualifier});
+        kv::MetafileRecorder tile;
+        tile.selectObject(tile.createBrush(kv::solidBrush(kv::RGB(200, 0, 0))));
+        const QPoint corners[] = {{-1, -1}, {10, -1}, {10, 10}, {-1, 10}};
+        tile.polygon(corners, 4);
+        const QByteArray picture = kv::placeableHeaderBytes(96, 8, 8) + tile.finish();
+        int n = 0;
+        for (const auto& [category, qualifier] : lists)
+            for (const char* name : {"first", "second"}) {
+                const QString shortForm = QStringLiteral("s%1").arg(++n, 2, 10, QLatin1Char('0'));
+                db.execute("INSERT INTO KV_CHOICE_LIST (CATEGORY, SHORT_FORM, LONG_FORM, SEQ_NO) VALUES (?, ?, ?, ?)",
+                           {category, shortForm, QStringLiteral("%1 bioturbated").arg(QLatin1String(name)), n});
+                db.execute("INSERT INTO KV_SYMBOL (SHORT_FORM, CATEGORY, LONG_FORM, FILENAME, ORIGINAL_SCALE, WIDTH, "
+                           "HEIGHT, REPEATABLE, MIN_SCREEN_SCALE, MIN_PRINTER_SCALE, ALIGNMENT, SCALING_X, SCALING_Y, "
+                           "SYMBOL_TYPE, UDC) VALUES (?, ?, 'Test mark', ?, 240, 8, 8, 'y', 900, 900, ' ', 'n', 'n', "
+                           "'global', 'n')",
+                           {shortForm, qualifier, shortForm + ".wmf"});
+                for (const char* folder : {"/symbol/", "/symbolm/"}) {
+                    QDir().mkpath(home.path() + folder);
+                    QFile f(home.path() + folder + shortForm + ".wmf");
+                    if (f.open(QIODevice::WriteOnly))
+                        f.write(picture);
+                }
+            }
+        // The code the user category's bed entries keep.
+        db.execute("INSERT INTO KV_SYMBOL_REFERENCE (SHORT_FORM, CATEGORY, REF_SHORT_FORM, REF_CATEGORY) "
+                   "VALUES ('mx', 'mycat', 'mx', '511')");
+    });
+    QStringList faults, stored;
+    // A symbol of the window's lists chosen with the keys (the `pick`th of
+    // the first list that has any), "Common" chosen, the depths typed: what
+    // the window shows, short form and abundance word.
+    const auto fill = [&](const std::vector<CBmpChoiceCbx*>& lists, QComboBox* abundance, QLineEdit* top,
+                          QLineEdit* base, int pick, const QString& at, const QString& to, QString* shortForm,
+                          QString* word) {
+        for (auto* list : lists) {
+            if (!list->isVisible() || list->count() <= pick)
+                continue;
+            list->setFocus();
+            for (int k = 0; k <= pick; ++k)
+                QTest::keyClick(list, Qt::Key_Down);
+            *shortForm = list->currentText().section(QStringLiteral(" ["), 0, 0).trimmed();
+            break;
+        }
+        if (abundance && abundance->isVisible()) {
+            abundance->setFocus();
+            for (int k = 0; k < abundance->count() && abundance->currentText() != "Common"; ++k)
+                QTest::keyClick(abundance, Qt::Key_Down);
+            *word = abundance->currentText();
+        }
+        kvtest::TypeInto(top, at);
+        kvtest::TypeInto(base, to);
+        QCoreApplication::processEvents();
+    };
+    // Whether the table holds the symbol over top .. base with the abundance
+    // (3 for "Common"; not looked at when the window has no abundance).
+    const auto holds = [&](bool bed, const QString& shortForm, const QString& top, const QString& base,
+                           const QString& word) {
+        if (bed) {
+            for (const QStringList& row : db_->selectTexts(
+                     "SELECT OBJ_TYPE, DISPLAY_X, DISPLAY_Y FROM KV_LITH_CATEGORY_TYPE WHERE UWI = 'W1'")) {
+                if (row.at(0).section(' ', 0, 0) != shortForm)
+                    continue;
+                const QStringList xs = row.at(1).split(' '), ys = row.at(2).split(' ');
+                for (int j = 0; j < ys.size() && j < xs.size(); ++j)
+                    if (ys.at(j) == top + ".00," + base + ".00" &&
+                        (word.isEmpty() || xs.at(j).section('|', 1).toDouble() == 3))
+                        return true;
+            }
+            return false;
+        }
+        for (const QStringList& row : db_->selectTexts(
+                 "SELECT TOP_DEPTH, BASE_DEPTH, ABUNDANCE FROM KV_NBR_SYMBOL WHERE UWI = 'W1' AND SHORT_FORM = ?",
+                 {shortForm}))
+            if (row.at(0).toDouble() == top.toDouble() && row.at(1).toDouble() == base.toDouble() &&
+                (word.isEmpty() || row.at(2).toDouble() == 3))
+                return true;
+        return false;
+    };
+    for (int i = 0; i < int(types.size()); ++i) {
+        const QString what = QStringLiteral("layer type %1").arg(types[i]);
+        CloseTools();
+        CPaneView* pane = Pane(i);
+        if (!pane) {
+            faults << what + ": no track";
+            continue;
+        }
+        QPointer<QDialog> tool = qobject_cast<QDialog*>(OpenTool(i, QPoint(pane->width() / 2, doc_->DepthToPixel(1015))));
+        QComboBox* abundance = nullptr;
+        QLineEdit *top = nullptr, *base = nullptr;
+        std::vector<CBmpChoiceCbx*> lists;
+        bool bed = false;
+        if (auto* b = dynamic_cast<kv::symlayers::CBRCoreSymbolParentDlg*>(tool.data())) {
+            bed = true;
+            lists = b->m_lists.m_boxes;
+            abundance = b->m_pAbundance;
+            top = b->m_pTop;
+            base = b->m_pBase;
+        } else if (auto* f = dynamic_cast<kv::symlayers::CNBRSymbolDlgParent*>(tool.data())) {
+            lists = f->m_lists.m_boxes;
+            abundance = f->m_pAbundance;
+            top = f->m_pTop;
+            base = f->m_pBase;
+        } else {
+            faults << what + ": the double click opened no selection window";
+            continue;
+        }
+        const QString title = tool->windowTitle();
+        // Save clicked.
+        QString shortForm, word;
+        fill(lists, abundance, top, base, 0, "1004", "1006", &shortForm, &word);
+        ui_->boxes.clear();
+        ui_->answers = {kv::IdOk, kv::IdOk};
+        QTest::mouseClick(Button(tool, "Save"), Qt::LeftButton);
+        Settle();
+        if (!holds(bed, shortForm, "1004", "1006", word))
+            faults << QStringLiteral("%1 (%2): Save stored no %3 over 1004 - 1006 {%4}")
+                          .arg(what, title, shortForm, Questions().join(" | "));
+        else
+            stored << title;
+        if (!tool)
+            continue;
+        // The Exit's question answered Yes.
+        fill(lists, abundance, top, base, 1, "1010", "1012", &shortForm, &word);
+        ui_->boxes.clear();
+        ui_->answers = {kv::IdYes, kv::IdOk, kv::IdOk};
+        Leave(tool);
+        Settle();
+        if (!holds(bed, shortForm, "1010", "1012", word))
+            faults << QStringLiteral("%1 (%2): Yes to the Exit's question stored no %3 over 1010 - 1012 {%4}")
+                          .arg(what, title, shortForm, Questions().join(" | "));
+        EXPECT_TRUE(!tool || !tool->isVisible()) << what.toStdString() << ": Yes saved but kept the window";
+    }
+    EXPECT_EQ(faults, QStringList()) << faults.join('\n').toStdString();
+    EXPECT_TRUE(stored.contains("Trace Fossil Selection")) << stored.join(", ").toStdString();
 }
 
 } // namespace

@@ -162,6 +162,11 @@ public:
     // The Save button: the selected occurrence takes Top, Base and the
     // abundance, and its entry the symbol chosen in the lists.
     bool SaveSymbols();
+    // Save with nothing selected: the chosen symbol over top .. base in the
+    // bed that holds them, at the column last pointed at; or why not, said.
+    bool AddTypedSymbol(double top, double base);
+    // Says why Save stored nothing; false.
+    bool RefuseSave(const QString& why);
     // Moves or resizes the selection to a tracker rectangle (layer pixels).
     bool ApplyMoveResize(kv::Rect tracker);
     void SetChosenSymbol(const QString& shortForm, const QString& libCategory);
