@@ -311,8 +311,10 @@ bool CDBPropPageBitRecords::onSetActive() {
     const bool r = CBitSheetPage::onSetActive();
     // The other pages save their fields on this page's row: what they stored meanwhile is
     // no change of this page's (its own edits were settled when it was left).
-    if (hasSnapshot_ && HasStoredBit())
+    if (hasSnapshot_ && HasStoredBit()) {
         RememberRow();
+        FollowStoredRow();
+    }
     return r;
 }
 
@@ -332,6 +334,9 @@ void CBitSecondaryPage::TakeSharedRow() {
     if (m_pSet->editMode() == kv::DbRecordset::EditMode::None)
         m_pSet->Edit();
     RememberRow();
+    // The bit may be another than this page last saved (moved to, or made
+    // with New, on the Bit Records page): what it stored is no other user's.
+    FollowStoredRow();
     m_nEditState = StateEditing;
 }
 

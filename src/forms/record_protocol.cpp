@@ -649,6 +649,7 @@ void CRecordProtocol::ReadRecordAgain() {
 
 void CRecordProtocol::RememberStored() {
     storedAsRead_.clear();
+    storedRowId_ = 0;
     ownWritesPending_ = false;
     CExtRecordset* rs = OnGetRecordset();
     try {
@@ -657,6 +658,16 @@ void CRecordProtocol::RememberStored() {
     } catch (const kv::DbError&) {
         storedAsRead_.clear(); // not known: nothing to compare with
     }
+    if (!storedAsRead_.isEmpty())
+        storedRowId_ = rs->rowIdentity();
+}
+
+void CRecordProtocol::FollowStoredRow() {
+    CExtRecordset* rs = OnGetRecordset();
+    if (!rs || !rs->IsOpen() || rs->IsBOF() || rs->IsEOF())
+        return;
+    if (storedAsRead_.isEmpty() || storedRowId_ != rs->rowIdentity())
+        RememberStored();
 }
 
 void CRecordProtocol::OwnWriteComing(kv::DbConnection& db) {
@@ -665,7 +676,7 @@ void CRecordProtocol::OwnWriteComing(kv::DbConnection& db) {
     if (ownWritesPending_ || storedAsRead_.isEmpty())
         return;
     CExtRecordset* rs = OnGetRecordset();
-    if (!rs || rs->connection() != &db || !rs->IsOpen())
+    if (!rs || rs->connection() != &db || !rs->IsOpen() || rs->rowIdentity() != storedRowId_)
         return;
     ownWritesPending_ = true;
     try {
@@ -699,6 +710,12 @@ bool CRecordProtocol::TheirChangeAllowsSave() {
     CExtRecordset* rs = OnGetRecordset();
     if (!rs || storedAsRead_.isEmpty())
         return true;
+    // What is known is of another row: this row's values are no other user's
+    // change of it. The row is taken as it stands now.
+    if (rs->rowIdentity() != storedRowId_) {
+        RememberStored();
+        return true;
+    }
     QStringList now;
     try {
         // This program's own writes since count as read.

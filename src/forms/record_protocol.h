@@ -203,6 +203,10 @@ protected:
     // field shows it).
     QString FieldLabel(int field);
     void RememberStored();
+    // Takes the stored row as read now when what the form knows of its
+    // stored row is of another row (the row it edits was moved to, or made
+    // with New, by another page of its sheet).
+    void FollowStoredRow();
     void OwnWriteComing(kv::DbConnection& db);
     void ShowDatabaseError(const QString& text);
     void AfterMoveToRow();
@@ -225,6 +229,7 @@ protected:
     // The row as stored when the form began to edit it (every bound column),
     // to tell another user's changes from the form's own.
     QStringList storedAsRead_;
+    long long storedRowId_ = 0; // the row storedAsRead_ is of
     bool showStoredAfterSave_ = false;
     int ownWriteWatch_ = 0;
     bool ownWritesPending_ = false;

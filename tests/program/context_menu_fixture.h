@@ -54,8 +54,9 @@ inline void CollectItems(QMenu* menu, std::vector<int> prefix, const QString& te
 class ContextMenus : public kvtest::ProgramTest {
 protected:
     // A log of one track per layer kind, each the template's first layer of
-    // that kind, over one bed, a core, a photo group and a text box.
-    void OpenLog(const std::vector<int>& types) {
+    // that kind, over one bed, a core, a photo group and a text box; `more`
+    // adds rows before the program starts.
+    void OpenLog(const std::vector<int>& types, const std::function<void(CDynaDatabase&)>& more = {}) {
         CreateTables();
         CDynaDatabase& db = db_.db();
         const QDir seed(QStringLiteral(KV_SOURCE_DIR "/../home/seed"));
@@ -111,6 +112,8 @@ protected:
         db.execute("INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, ID, TEXT_DESC, TEXT_X, TEXT_Y, TEXT_RIGHT, "
                    "TEXT_BOTTOM, TEXT_DISPLAY, BOX_DISPLAY) VALUES ('W1', 'G1', 1, 'Core 1 upper', 0.1, 1004, 0.8, "
                    "0.5, 'Y', 'Y')");
+        if (more)
+            more(db);
         kv::profile().writeString("General", "MRU1", "V  LOG1");
         openEntry_ = "V  LOG1";
         CKelvaneApp& app = MakeApp();

@@ -653,4 +653,60 @@ TEST_F(OwnWrites, AFaciesFillRenamedInTheBuilderIsDrawnAndSavedWithoutAQuestion)
     EXPECT_TRUE(drawsTheFill()) << Describe();
 }
 
+// The Facies Builder holds a bed of coral (double-clicked) when its fill is
+// renamed through Add / Edit Fill: nothing is asked, the builder saves
+// nothing by itself, and it shows the bed's fill under its new name.
+TEST_F(OwnWrites, AFaciesFillRenamedUnderTheBedTheBuilderHoldsIsShownAndNothingIsSaved) {
+    ASSERT_NE(OpenOwnLog("Facies"), nullptr) << Describe();
+    const double top = 1650;
+    CPaneView* pane = PaneOf(Log(), "Lithology and Fills");
+    ASSERT_NE(pane, nullptr);
+    DoubleClick(pane, At(pane, Doc(), top + 5));
+    QCoreApplication::processEvents();
+    auto* builder = dynamic_cast<CRockTypeBuilderDlg*>(Doc()->m_pModelessDialog.data());
+    ASSERT_NE(builder, nullptr) << Describe();
+    builder->setItemText(CRockTypeBuilderDlg::IdTop, QString::number(top));
+    builder->setItemText(CRockTypeBuilderDlg::IdBase, QString::number(top + 10));
+    ASSERT_TRUE(Select(*builder, CRockTypeBuilderDlg::IdRockType, "coral ["));
+    builder->clickButton(CRockTypeBuilderDlg::IdSave);
+    QCoreApplication::processEvents();
+    // The bed double-clicked again: the builder holds it.
+    DoubleClick(pane, At(pane, Doc(), top + 5));
+    QCoreApplication::processEvents();
+    builder = dynamic_cast<CRockTypeBuilderDlg*>(Doc()->m_pModelessDialog.data());
+    ASSERT_NE(builder, nullptr) << Describe();
+    ASSERT_TRUE(builder->HasHeldInterval()) << Describe();
+    ASSERT_EQ(builder->itemText(CRockTypeBuilderDlg::IdRockType), "coral [coral]");
+    const auto rows = [&](const char* sql) { return db_->selectTexts(sql); };
+    const char* const kRock = "SELECT * FROM KV_LITH_MAJOR_ROCK_TYPE WHERE UWI = 'W-O' ORDER BY TOP_DEPTH";
+    const char* const kBeds = "SELECT * FROM KV_LITH_INTERVAL WHERE UWI = 'W-O' ORDER BY TOP_DEPTH";
+    const char* const kFacies = "SELECT * FROM KV_GENERIC_CATEGORY WHERE UWI = 'W-O' ORDER BY TOP_DEPTH";
+    const auto rock = rows(kRock), beds = rows(kBeds);
+    auto facies = rows(kFacies);
+    ASSERT_EQ(facies.size(), 1u);
+    for (QString& v : facies.front())
+        if (v == "coral")
+            v = "reef";
+    Blamed();
+    ui_->statusTexts.clear();
+
+    bool renamed = false;
+    RenameInFillBuilder("coral", "reef", &renamed);
+    builder->clickButton(CRockTypeBuilderDlg::IdAddEditFill);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(renamed) << Describe();
+    ui_->answers.clear();
+    EXPECT_EQ(Blamed(), QStringList()) << Describe();
+    for (const QString& status : ui_->statusTexts)
+        EXPECT_FALSE(status.contains("Mandatory", Qt::CaseInsensitive)) << status.toStdString();
+    EXPECT_EQ(rows(kFacies), facies) << "the rename alone changed the facies rows";
+    EXPECT_EQ(rows(kRock), rock) << "the builder saved the bed by itself";
+    EXPECT_EQ(rows(kBeds), beds) << "the builder saved the bed by itself";
+    builder = dynamic_cast<CRockTypeBuilderDlg*>(Doc()->m_pModelessDialog.data());
+    ASSERT_NE(builder, nullptr) << Describe();
+    EXPECT_TRUE(builder->HasHeldInterval());
+    EXPECT_EQ(builder->itemText(CRockTypeBuilderDlg::IdRockType), "coral [reef]");
+    EXPECT_FALSE(builder->HasUnsavedEntry()) << "the rename is taken for typing";
+}
+
 } // namespace

@@ -14,19 +14,30 @@
 #include "forms/generic3_button_dlg.h"
 #include "forms/record_protocol.h"
 #include "forms/well_dlg.h"
+#include "forms/symbol_choice.h"
 #include "layers/core_records/core_record_dialogs.h"
+#include "layers/symbol_layers/bed_symbols.h"
+#include "layers/symbol_layers/free_symbols.h"
+#include "layers/symbol_layers/symbol_kinds.h"
 #include "logview/pane_view.h"
 #include "platform/db_error.h"
 #include "platform/modal_runs.h"
+#include "platform/wmf.h"
+#include "platform/profile.h"
+#include "platform/propertysheet.h"
 #include "platform/sql_text.h"
 #include "support/schema/archive_seed.h"
 #include "../app/reloads_settled.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -607,11 +618,135 @@ TEST_F(RecordForms, ARebuildThatWaitedKeepsTheToolTheUserHolds) {
 // of its list) until the save writes. Each field then shows what was typed,
 // each number column holds the number typed, or the save says how it is
 // stored: none is cut to a leading number or rounded without a word.
+//
+// A form of several pages then works as on a drilling day: each further page
+// of the record just made is typed and saved twice; New on the first page
+// makes another record, and each of its pages is typed and saved twice.
+// Nothing asks about another user, and every page is stored as typed.
 TEST_F(RecordForms, ATypedValueComesBackAsTypedOrTheSaveSaysSo) {
     OpenLog({3});
     const QString rowId = db_->rowIdColumn();
     QStringList tried, unsaved, silent;
     std::map<QString, int> readBack; // the values read back from the table, by form
+    QStringList pagesDone, pageFaults;
+    // The page `index` of a sheet brought to the front by a click on its tab.
+    const auto showPage = [](kv::PropertySheet* sheet, int index) {
+        auto* tabs = sheet->findChild<QTabWidget*>();
+        QTabBar* bar = tabs ? tabs->tabBar() : nullptr;
+        if (!bar)
+            return false;
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+        QCoreApplication::processEvents();
+        return sheet->activeIndex() == index;
+    };
+    // Every field of the front page's record typed a number of its own and
+    // left with Tab, then Save clicked: the faults found, by the page's title.
+    const auto typeAndSave = [&](kv::PropertySheet* sheet, int round, const QString& what) {
+        CRecordProtocol* form = kv::RecordFormIn(sheet);
+        auto* page = dynamic_cast<kv::PropertyPage*>(form);
+        CExtRecordset* rs = form ? form->OnGetRecordset() : nullptr;
+        QPushButton* save = page ? Button(page, "Save") : nullptr;
+        const QString where = QStringLiteral("%1, page \"%2\", save %3").arg(what, page ? page->title() : QString()).arg(round);
+        if (!rs || !save || !save->isEnabled()) {
+            pageFaults << where + ": no Save";
+            return;
+        }
+        std::vector<std::pair<int, QPointer<QLineEdit>>> fields; // by column
+        int k = 0;
+        for (int i = 0; i < rs->GetFieldCount(); ++i) {
+            const int control = page->controlOf(rs->fieldMember(i));
+            auto* e = control >= 0 ? qobject_cast<QLineEdit*>(page->item(control)) : nullptr;
+            if (!e || !e->isVisible() || !e->isEnabled() || e->isReadOnly())
+                continue;
+            kvtest::TypeInto(e, QStringLiteral("%1.25").arg(round * 100 + ++k));
+            QTest::keyClick(e, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            fields.emplace_back(i, e);
+        }
+        // What the fields show when Save is clicked (a typed depth fills in
+        // others). A field the save refuses for its length is typed a digit.
+        std::map<int, QString> shown;
+        QStringList said;
+        const unsigned long long writes = db_->writeSerial();
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            shown.clear();
+            for (const auto& [i, e] : fields)
+                if (e)
+                    shown[i] = e->text();
+            ui_->boxes.clear();
+            ui_->answers = {kv::IdOk, kv::IdOk, kv::IdOk};
+            QTest::mouseClick(save, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            said.clear();
+            for (const kvtest::ShownBox& b : ui_->boxes)
+                said << b.text;
+            auto* refused = page->failedControl() ? qobject_cast<QLineEdit*>(page->item(page->failedControl())) : nullptr;
+            if (db_->writeSerial() != writes || !said.join('\n').contains("Data error") || !refused)
+                break;
+            kvtest::TypeInto(refused, QString::number(attempt + 2));
+            QTest::keyClick(refused, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+        }
+        for (const QString& text : said)
+            if (text.contains("another user", Qt::CaseInsensitive))
+                pageFaults << where + ": " + text;
+        if (db_->writeSerial() == writes) {
+            pageFaults << where + ": nothing stored {" + said.join(" | ") + "}";
+            return;
+        }
+        const long long id = rs->IsOpen() ? rs->rowIdentity() : 0;
+        if (!id) {
+            pageFaults << where + ": the page shows no stored row";
+            return;
+        }
+        if (said.join('\n').contains("Stored otherwise than typed"))
+            return;
+        for (const auto& [i, text] : shown) {
+            const auto stored = db_->selectTexts(
+                QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                    .arg(kv::sqlName(rs->columnInfo(i).name, db_->engine()), kv::sqlName(rs->tableName(), db_->engine()),
+                         rowId),
+                {QVariant(qlonglong(id))});
+            const QString storedText = stored.empty() ? QString() : stored.at(0).at(0);
+            bool a = false, b = false;
+            const double typedValue = text.toDouble(&a), storedValue = storedText.toDouble(&b);
+            ++readBack[what + ", page " + page->title()];
+            if (a && b ? std::abs(typedValue - storedValue) > 1e-9 * std::max(1.0, std::abs(typedValue)) : text != storedText)
+                pageFaults << where + ": " + rs->columnInfo(i).name + " shows \"" + text + "\", stored \"" + storedText + "\"";
+        }
+    };
+    const auto everyPage = [&](kv::PropertySheet* sheet, const QString& what) {
+        for (int round = 1; round <= 2; ++round) {
+            const int first = round == 1 ? 1 : 0;
+            if (round == 2) {
+                // Another record, made with New on the first page.
+                if (!showPage(sheet, 0)) {
+                    pageFaults << what + ": the first page does not come to the front";
+                    return;
+                }
+                QPushButton* add = Button(sheet->activePage(), "New");
+                if (!add || !add->isEnabled()) {
+                    pageFaults << what + ": no New";
+                    return;
+                }
+                QTest::mouseClick(add, Qt::LeftButton);
+                QCoreApplication::processEvents();
+            }
+            for (int p = first; p < sheet->pageCount(); ++p) {
+                if (!showPage(sheet, p)) {
+                    pageFaults << what + QStringLiteral(": page %1 does not come to the front").arg(p);
+                    return;
+                }
+                for (int time = 0; time < (p == 0 ? 1 : 2); ++time)
+                    typeAndSave(sheet, 10 * round + 2 * p + time, what);
+            }
+        }
+        // Each page had fields read back.
+        for (int p = 0; p < sheet->pageCount(); ++p)
+            if (!readBack[what + ", page " + sheet->page(p)->title()])
+                pageFaults << what + ", page " + sheet->page(p)->title() + ": nothing typed was read back";
+        pagesDone << what;
+    };
     const auto tryFields = [&](QWidget* window, const QString& what) {
         CRecordProtocol* form = kv::RecordFormIn(window);
         auto* dialog = form ? dynamic_cast<kv::Dialog*>(form) : nullptr;
@@ -738,6 +873,8 @@ TEST_F(RecordForms, ATypedValueComesBackAsTypedOrTheSaveSaysSo) {
                     silent << what + ": " + rs->columnInfo(i).name + " typed \"" + typedText + "\" is stored as \"" +
                                   storedText + "\"";
             }
+            if (auto* sheet = dynamic_cast<kv::PropertySheet*>(window); sheet && sheet->pageCount() > 1)
+                everyPage(sheet, what);
         }
         ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
         if (dialog->isVisible())
@@ -746,10 +883,171 @@ TEST_F(RecordForms, ATypedValueComesBackAsTypedOrTheSaveSaysSo) {
     };
     ForEachRecordForm(tryFields);
     EXPECT_TRUE(tried.join('\n').contains(kv::dialogs::kBitRecords)) << "the bit form was not reached";
+    EXPECT_TRUE(pagesDone.join('\n').contains(kv::dialogs::kBitRecords)) << "the bit form's pages were not worked";
+    EXPECT_EQ(pageFaults, QStringList()) << pageFaults.join('\n').toStdString();
     EXPECT_EQ(unsaved, QStringList()) << unsaved.join('\n').toStdString();
     EXPECT_EQ(silent, QStringList()) << silent.join('\n').toStdString();
     for (const QString& form : tried)
         EXPECT_GT(readBack[form], 0) << form.toStdString() << ": nothing typed was read back from its table";
+}
+
+// Every symbol layer's selection window (the bed kinds' builders and the
+// free-standing kinds' entry windows, user categories among them), opened by
+// a double click on its layer: a symbol chosen in its list with the keys, an
+// abundance, Top and Base typed, Save clicked. The table holds that symbol
+// over those depths with that abundance. Another symbol and depths typed
+// then, and the window's Exit answered Yes to "Save what was typed": the
+// table holds that one too. Whatever is not stored is said.
+TEST_F(RecordForms, ASymbolWindowsSaveStoresTheSymbolItShows) {
+    std::vector<int> types;
+    for (const kv::symlayers::BedSymbolKind& k : kv::symlayers::BedKinds())
+        types.push_back(k.type);
+    for (const kv::symlayers::FreeSymbolKind& k : kv::symlayers::FreeKinds())
+        types.push_back(k.type);
+    QTemporaryDir home; // where the dictionary keeps its copy of the lists
+    OpenLog(types, [&types, &home](CDynaDatabase& db) {
+        kv::profile().writeString("General", "Home Directory", home.path());
+        // Two symbols in each list of each window (a user category among
+        // them), each with its picture in the library: a list shows no other.
+        std::set<std::pair<QString, QString>> lists; // choice category, symbol category
+        for (const int type : types)
+            for (const kv::symlayers::SymbolListSpec& spec : kv::symlayers::SymbolListsOfType(type, "mycat"))
+                if (!spec.qualifier.isEmpty())
+                    lists.insert({spec.choiceCategory + (spec.exact ? QString() : spec.categoryContains), spec.qualifier});
+        kv::MetafileRecorder tile;
+        tile.selectObject(tile.createBrush(kv::solidBrush(kv::RGB(200, 0, 0))));
+        const QPoint corners[] = {{-1, -1}, {10, -1}, {10, 10}, {-1, 10}};
+        tile.polygon(corners, 4);
+        const QByteArray picture = kv::placeableHeaderBytes(96, 8, 8) + tile.finish();
+        int n = 0;
+        for (const auto& [category, qualifier] : lists)
+            for (const char* name : {"first", "second"}) {
+                const QString shortForm = QStringLiteral("s%1").arg(++n, 2, 10, QLatin1Char('0'));
+                db.execute("INSERT INTO KV_CHOICE_LIST (CATEGORY, SHORT_FORM, LONG_FORM, SEQ_NO) VALUES (?, ?, ?, ?)",
+                           {category, shortForm, QStringLiteral("%1 bioturbated").arg(QLatin1String(name)), n});
+                db.execute("INSERT INTO KV_SYMBOL (SHORT_FORM, CATEGORY, LONG_FORM, FILENAME, ORIGINAL_SCALE, WIDTH, "
+                           "HEIGHT, REPEATABLE, MIN_SCREEN_SCALE, MIN_PRINTER_SCALE, ALIGNMENT, SCALING_X, SCALING_Y, "
+                           "SYMBOL_TYPE, UDC) VALUES (?, ?, 'Test mark', ?, 240, 8, 8, 'y', 900, 900, ' ', 'n', 'n', "
+                           "'global', 'n')",
+                           {shortForm, qualifier, shortForm + ".wmf"});
+                for (const char* folder : {"/symbol/", "/symbolm/"}) {
+                    QDir().mkpath(home.path() + folder);
+                    QFile f(home.path() + folder + shortForm + ".wmf");
+                    if (f.open(QIODevice::WriteOnly))
+                        f.write(picture);
+                }
+            }
+        // The code the user category's bed entries keep.
+        db.execute("INSERT INTO KV_SYMBOL_REFERENCE (SHORT_FORM, CATEGORY, REF_SHORT_FORM, REF_CATEGORY) "
+                   "VALUES ('mx', 'mycat', 'mx', '511')");
+    });
+    QStringList faults, stored;
+    // A symbol of the window's lists chosen with the keys (the `pick`th of
+    // the first list that has any), "Common" chosen, the depths typed: what
+    // the window shows, short form and abundance word.
+    const auto fill = [&](const std::vector<CBmpChoiceCbx*>& lists, QComboBox* abundance, QLineEdit* top,
+                          QLineEdit* base, int pick, const QString& at, const QString& to, QString* shortForm,
+                          QString* word) {
+        for (auto* list : lists) {
+            if (!list->isVisible() || list->count() <= pick)
+                continue;
+            list->setFocus();
+            for (int k = 0; k <= pick; ++k)
+                QTest::keyClick(list, Qt::Key_Down);
+            *shortForm = list->currentText().section(QStringLiteral(" ["), 0, 0).trimmed();
+            break;
+        }
+        if (abundance && abundance->isVisible()) {
+            abundance->setFocus();
+            for (int k = 0; k < abundance->count() && abundance->currentText() != "Common"; ++k)
+                QTest::keyClick(abundance, Qt::Key_Down);
+            *word = abundance->currentText();
+        }
+        kvtest::TypeInto(top, at);
+        kvtest::TypeInto(base, to);
+        QCoreApplication::processEvents();
+    };
+    // Whether the table holds the symbol over top .. base with the abundance
+    // (3 for "Common"; not looked at when the window has no abundance).
+    const auto holds = [&](bool bed, const QString& shortForm, const QString& top, const QString& base,
+                           const QString& word) {
+        if (bed) {
+            for (const QStringList& row : db_->selectTexts(
+                     "SELECT OBJ_TYPE, DISPLAY_X, DISPLAY_Y FROM KV_LITH_CATEGORY_TYPE WHERE UWI = 'W1'")) {
+                if (row.at(0).section(' ', 0, 0) != shortForm)
+                    continue;
+                const QStringList xs = row.at(1).split(' '), ys = row.at(2).split(' ');
+                for (int j = 0; j < ys.size() && j < xs.size(); ++j)
+                    if (ys.at(j) == top + ".00," + base + ".00" &&
+                        (word.isEmpty() || xs.at(j).section('|', 1).toDouble() == 3))
+                        return true;
+            }
+            return false;
+        }
+        for (const QStringList& row : db_->selectTexts(
+                 "SELECT TOP_DEPTH, BASE_DEPTH, ABUNDANCE FROM KV_NBR_SYMBOL WHERE UWI = 'W1' AND SHORT_FORM = ?",
+                 {shortForm}))
+            if (row.at(0).toDouble() == top.toDouble() && row.at(1).toDouble() == base.toDouble() &&
+                (word.isEmpty() || row.at(2).toDouble() == 3))
+                return true;
+        return false;
+    };
+    for (int i = 0; i < int(types.size()); ++i) {
+        const QString what = QStringLiteral("layer type %1").arg(types[i]);
+        CloseTools();
+        CPaneView* pane = Pane(i);
+        if (!pane) {
+            faults << what + ": no track";
+            continue;
+        }
+        QPointer<QDialog> tool = qobject_cast<QDialog*>(OpenTool(i, QPoint(pane->width() / 2, doc_->DepthToPixel(1015))));
+        QComboBox* abundance = nullptr;
+        QLineEdit *top = nullptr, *base = nullptr;
+        std::vector<CBmpChoiceCbx*> lists;
+        bool bed = false;
+        if (auto* b = dynamic_cast<kv::symlayers::CBRCoreSymbolParentDlg*>(tool.data())) {
+            bed = true;
+            lists = b->m_lists.m_boxes;
+            abundance = b->m_pAbundance;
+            top = b->m_pTop;
+            base = b->m_pBase;
+        } else if (auto* f = dynamic_cast<kv::symlayers::CNBRSymbolDlgParent*>(tool.data())) {
+            lists = f->m_lists.m_boxes;
+            abundance = f->m_pAbundance;
+            top = f->m_pTop;
+            base = f->m_pBase;
+        } else {
+            faults << what + ": the double click opened no selection window";
+            continue;
+        }
+        const QString title = tool->windowTitle();
+        // Save clicked.
+        QString shortForm, word;
+        fill(lists, abundance, top, base, 0, "1004", "1006", &shortForm, &word);
+        ui_->boxes.clear();
+        ui_->answers = {kv::IdOk, kv::IdOk};
+        QTest::mouseClick(Button(tool, "Save"), Qt::LeftButton);
+        Settle();
+        if (!holds(bed, shortForm, "1004", "1006", word))
+            faults << QStringLiteral("%1 (%2): Save stored no %3 over 1004 - 1006 {%4}")
+                          .arg(what, title, shortForm, Questions().join(" | "));
+        else
+            stored << title;
+        if (!tool)
+            continue;
+        // The Exit's question answered Yes.
+        fill(lists, abundance, top, base, 1, "1010", "1012", &shortForm, &word);
+        ui_->boxes.clear();
+        ui_->answers = {kv::IdYes, kv::IdOk, kv::IdOk};
+        Leave(tool);
+        Settle();
+        if (!holds(bed, shortForm, "1010", "1012", word))
+            faults << QStringLiteral("%1 (%2): Yes to the Exit's question stored no %3 over 1010 - 1012 {%4}")
+                          .arg(what, title, shortForm, Questions().join(" | "));
+        EXPECT_TRUE(!tool || !tool->isVisible()) << what.toStdString() << ": Yes saved but kept the window";
+    }
+    EXPECT_EQ(faults, QStringList()) << faults.join('\n').toStdString();
+    EXPECT_TRUE(stored.contains("Trace Fossil Selection")) << stored.join(", ").toStdString();
 }
 
 } // namespace

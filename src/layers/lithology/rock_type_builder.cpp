@@ -680,18 +680,24 @@ void CRockTypeBuilderDlg::ApplyDisplayOption(int code) {
     case 11: m_strHorzAlign = QStringLiteral("center"); break;
     case 12: m_strOrientation = m_strOrientation == QLatin1String("v") ? QStringLiteral("h") : QStringLiteral("v"); break;
     case 13: {
+        // The fills are edited there, renamed with every bed that holds them:
+        // the builder then shows its bed as stored now, keeps what was typed,
+        // and saves nothing by itself.
+        const bool typed = HasUnsavedEntry();
+        const RockBuilderEntry before = CurrentEntry();
         kv::DialogArgs args;
         args.db = m_pDoc ? m_pDoc->GetDatabase() : nullptr;
         args.key = m_strFaciesGroup;
         args.context = m_pDoc;
         if (IsFacies())
             args.in = QStringLiteral("Facies");
-        if (openNamedTool(kv::dialogs::kFillTypeBuilder, args)) {
-            if (m_pDoc)
-                docx::RefreshData(m_pDoc, 1 << 27);
-            FillRockList();
-        }
-        break;
+        if (!openNamedTool(kv::dialogs::kFillTypeBuilder, args))
+            return;
+        if (m_pDoc)
+            docx::RefreshData(m_pDoc, (1 << 27) | 1);
+        FillRockList();
+        FollowFillEdit(before, typed);
+        return;
     }
     default: return;
     }
@@ -700,6 +706,31 @@ void CRockTypeBuilderDlg::ApplyDisplayOption(int code) {
     setItemText(IdTop, top);
     setItemText(IdBase, base);
     OnSave();
+}
+
+void CRockTypeBuilderDlg::FollowFillEdit(const RockBuilderEntry& before, bool typed) {
+    if (before.held && !typed) {
+        // The held bed as stored now, its fill under the name it has now.
+        ShowKeptBed();
+        if (HasHeldInterval())
+            return;
+    }
+    if (before.held)
+        TakeUpHeldAfterRead();
+    // What the fields showed, the fill by its entry, or by its long name when
+    // its short name changed.
+    setItemText(IdTop, before.top);
+    setItemText(IdBase, before.base);
+    int entry = before.rockType.isEmpty() ? -1 : findStringExact(IdRockType, -1, before.rockType);
+    if (entry < 0 && before.rockType.contains(QStringLiteral(" ["))) {
+        const QString longName = before.rockType.left(before.rockType.indexOf(QStringLiteral(" [")) + 2);
+        for (int i = 0; i < count(IdRockType) && entry < 0; ++i)
+            if (stringAt(IdRockType, i).startsWith(longName))
+                entry = i;
+    }
+    setCurSel(IdRockType, entry);
+    if (!typed)
+        m_savedEntry = CurrentEntry();
 }
 
 // ---- saving ---------------------------------------------------------------------------------------
@@ -1331,9 +1362,9 @@ int CRockTypeBuilderDlg::AskToSaveTypedBed(unsigned buttons) {
     };
     const int answer = TaskModalMessageBox(
         this,
-        QStringLiteral("The bed %1 – %2 (%3) you typed is not saved.\n\nSave it before the Rock Type Builder "
-                       "closes?")
-            .arg(depth(IdTop), depth(IdBase), rock),
+        QStringLiteral("The bed %1 – %2 (%3) you typed is not saved.\n\nSave it before the %4 closes?")
+            .arg(depth(IdTop), depth(IdBase), rock,
+                 IsFacies() ? QStringLiteral("Facies Builder") : QStringLiteral("Rock Type Builder")),
         windowTitle(), buttons | mb::IconQuestion);
     if (answer == IdYes && !OnSave())
         return IdCancel;

@@ -235,6 +235,10 @@ private:
     void TakeUpHeldAfterRead();
     // After the user kept another user's change: the held bed as stored now in the fields.
     void ShowKeptBed();
+    // After Add / Edit Fill: the fills were edited (a rename reaches the beds
+    // that hold them); the fields show what they showed before (`before`),
+    // the held bed as stored now when nothing was typed.
+    void FollowFillEdit(const kv::lithology::RockBuilderEntry& before, bool typed);
     std::unique_ptr<CLithIntervalData> m_pLastLoaded; // content of the last selection (interbed copy)
     kv::lithology::RockBuilderEntry m_savedEntry;      // the fields as the last pick, save or clear left them
     bool m_bLeaving = false; // another tool takes the slot: no display options written

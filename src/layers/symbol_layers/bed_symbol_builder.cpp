@@ -687,33 +687,85 @@ bool CBRCoreSymbolParentDlg::ChangeSymbolType(const QString& code, const QString
     return true;
 }
 
-bool CBRCoreSymbolParentDlg::SaveSymbols() {
-    if (!m_bSelected || !ResolveSelection()) {
-        RefreshChangedBand(0, 0);
-        return false;
+bool CBRCoreSymbolParentDlg::RefuseSave(const QString& why) {
+    TaskModalMessageBox(this, why + QStringLiteral("\n\nNothing was saved."), windowTitle(),
+                        mb::Ok | mb::IconInformation);
+    return false;
+}
+
+bool CBRCoreSymbolParentDlg::AddTypedSymbol(double top, double base) {
+    if (!m_pBuffer || !m_pView)
+        return RefuseSave(QStringLiteral("The layer of this window is no longer shown."));
+    QString category, objType;
+    if (m_strChosenShort.isEmpty())
+        return RefuseSave(QStringLiteral("No symbol is chosen: choose one in the list."));
+    if (!EntryNameFor(m_strChosenShort, m_strChosenLibCategory, &category, &objType))
+        return RefuseSave(m_pKind && m_pKind->generic
+                              ? QStringLiteral("The category has no symbol reference: the symbol cannot be added.")
+                              : QStringLiteral("The chosen symbol %1 is not one of this layer's.").arg(m_strChosenShort));
+    if (AbundanceCode(AbundanceText()) < 0)
+        return RefuseSave(QStringLiteral("Choose the abundance in its list."));
+    const int row = FindBedAt(top);
+    if (row < 0)
+        return RefuseSave(QStringLiteral("No bed of the lithology holds the depth %1: these symbols are kept with "
+                                         "a bed.").arg(fixed2(top)));
+    // A base past the bed is cut to it, as a drag's is; the window shows it so.
+    if (DoubleLess(m_dBedBase, base)) {
+        base = m_dBedBase;
+        m_pBase->setText(fixed2(base));
     }
+    if (m_pBuffer->GetAt(row)->m_Components.empty())
+        return RefuseSave(QStringLiteral("The bed %1 - %2 holds no rock to keep the symbol with.")
+                              .arg(fixed2(m_dBedTop), fixed2(m_dBedBase)));
+    if (m_pKind && m_pKind->overlapTest) {
+        LithSymbolItem probe;
+        probe.code = m_dNewX;
+        probe.top = top;
+        probe.base = base;
+        const Rect box = m_pView->OccurrenceBox(probe);
+        if (SelectBedAt(top, QPoint(), false, &box) >= 0)
+            return RefuseSave(QStringLiteral("Another symbol of this layer lies in that column over %1 - %2.")
+                                  .arg(fixed2(top), fixed2(base)));
+    }
+    return AddSymbolToBed(category, objType, m_dNewX, top, base);
+}
+
+bool CBRCoreSymbolParentDlg::SaveSymbols() {
     bool okTop = false, okBase = false;
     double top = m_pTop->text().trimmed().toDouble(&okTop);
     double base = m_pBase->text().trimmed().toDouble(&okBase);
+    const bool wasSelected = m_bSelected;
+    const bool selected = m_bSelected && ResolveSelection();
+    if (wasSelected && !selected)
+        return RefuseSave(QStringLiteral("The selected symbol is no longer stored: click it again on the log."));
+    if (!selected && m_pTop->text().trimmed().isEmpty() && m_pBase->text().trimmed().isEmpty() &&
+        m_strChosenShort.isEmpty())
+        return RefuseSave(QStringLiteral("Choose a symbol and enter its top and base, or click a symbol on the log."));
     if (!okTop || !okBase) {
         AppMessageBox(FieldExchangeMessage(IDS_PARSE_REAL), mb::Ok);
         (okTop ? m_pBase : m_pTop)->setFocus();
         return false;
     }
+    if (!(top < base))
+        return RefuseSave(QStringLiteral("Base depth is higher than top depth."));
+    // Nothing selected: what the window shows is a new symbol.
+    if (!selected)
+        return AddTypedSymbol(top, base);
     const int code = AbundanceCode(AbundanceText());
     if (code < 0)
-        return false;
+        return RefuseSave(QStringLiteral("Choose the abundance in its list."));
     CLithIntervalData* held = m_pBuffer->GetAt(m_nRow);
     top = std::max(top, held->m_dTopDepth);
     base = std::min(base, held->m_dBaseDepth);
     if (!(top < base))
-        return false;
+        return RefuseSave(QStringLiteral("The symbol's bed is %1 - %2: enter a top and base within it.")
+                              .arg(fixed2(held->m_dTopDepth), fixed2(held->m_dBaseDepth)));
     std::unique_ptr<CLithIntervalData> edited(new CLithIntervalData());
     edited->CopyFrom(held);
     auto& list = edited->m_Components[size_t(m_nComponent)].m_CategoryTypes[kGeneralList];
     LithSubRow* entry = selectedEntry(*edited, m_nComponent, m_nEntry);
     if (!entry || !m_pView->IsKindEntry(*entry) || m_nOccurrence >= int(entry->m_Items.size()))
-        return false;
+        return RefuseSave(QStringLiteral("The selected symbol is no longer stored: click it again on the log."));
     // The symbol chosen in the lists: the entry takes its name (a user entry
     // keeps its category code, and its generic mark).
     QString category = entry->col("CATEGORY"), objType = entry->col("OBJ_TYPE");

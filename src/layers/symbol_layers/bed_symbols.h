@@ -160,8 +160,15 @@ public:
     bool UpdateAbundance(const QString& word);
     bool ChangeSymbolType(const QString& code, const QString& shortForm);
     // The Save button: the selected occurrence takes Top, Base and the
-    // abundance, and its entry the symbol chosen in the lists.
+    // abundance, and its entry the symbol chosen in the lists; with nothing
+    // selected the chosen symbol is added (AddTypedSymbol). What is not
+    // stored is said.
     bool SaveSymbols();
+    // Save with nothing selected: the chosen symbol over top .. base in the
+    // bed that holds them, at the column last pointed at; or why not, said.
+    bool AddTypedSymbol(double top, double base);
+    // Says why Save stored nothing; false.
+    bool RefuseSave(const QString& why);
     // Moves or resizes the selection to a tracker rectangle (layer pixels).
     bool ApplyMoveResize(kv::Rect tracker);
     void SetChosenSymbol(const QString& shortForm, const QString& libCategory);

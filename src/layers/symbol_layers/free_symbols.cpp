@@ -808,12 +808,23 @@ bool CNBRSymbolDlgParent::ApplyEntry() {
                             mb::IconError);
         return false;
     }
+    // Says why Save stored nothing.
+    const auto refuse = [this](const QString& why) {
+        TaskModalMessageBox(this, why + QStringLiteral("\n\nNothing was saved."), windowTitle(),
+                            mb::Ok | mb::IconInformation);
+        return false;
+    };
     const int index = SelectedIndex();
-    if (index < 0)
-        return m_pView && AddSymbol(top, base, double(std::max(m_pView->m_nNewColumn, 0)) / 96.0);
+    if (index < 0) {
+        // Nothing selected: what the window shows is a new symbol.
+        QString why;
+        if (!AddSymbol(top, base, m_pView ? double(std::max(m_pView->m_nNewColumn, 0)) / 96.0 : 0.0, &why))
+            return why.isEmpty() ? false : refuse(why);
+        return true;
+    }
     const int code = AbundanceCode(m_pAbundance->currentText());
     if (code < 0)
-        return false;
+        return refuse(QStringLiteral("Choose the abundance in its list."));
     const CNBRSymbolData* cached = m_pBuffer->RowAt(index);
     std::unique_ptr<CNBRSymbolData> old((new CNBRSymbolData())->CopyFrom(*cached));
     auto changed = std::unique_ptr<CNBRSymbolData>((new CNBRSymbolData())->CopyFrom(*cached));
@@ -828,7 +839,7 @@ bool CNBRSymbolDlgParent::ApplyEntry() {
             changed->m_strCategory = m_strChosenCategory;
     }
     if (!m_pView->IsOwnRow(*changed))
-        return false;
+        return refuse(QStringLiteral("The chosen symbol %1 is not one of this layer's.").arg(changed->m_strShortForm));
     old->m_cStatus = 'u';
     changed->m_cStatus = 'u';
     // Exactly the selected row is written; a row gone from the table is reported and read again.
@@ -931,12 +942,19 @@ void CNBRSymbolDlgParent::afterWrite() {
         m_pDoc->updateAllViews(nullptr, long(m_pView->m_kind.updateHint));
 }
 
-bool CNBRSymbolDlgParent::AddSymbol(double top, double base, double x) {
-    if (!m_pBuffer || !m_pView || m_strChosenShort.isEmpty())
+bool CNBRSymbolDlgParent::AddSymbol(double top, double base, double x, QString* why) {
+    const auto refuse = [why](const QString& reason) {
+        if (why)
+            *why = reason;
         return false;
+    };
+    if (!m_pBuffer || !m_pView)
+        return refuse(QStringLiteral("The layer of this window is no longer shown."));
+    if (m_strChosenShort.isEmpty())
+        return refuse(QStringLiteral("No symbol is chosen: choose one in the list."));
     const int code = AbundanceCode(m_pAbundance->currentText());
     if (code < 0)
-        return false;
+        return refuse(QStringLiteral("Choose the abundance in its list."));
     if (base < top)
         std::swap(top, base);
     base = std::max(base, top + 0.01);
@@ -949,7 +967,7 @@ bool CNBRSymbolDlgParent::AddSymbol(double top, double base, double x) {
     row->m_strLongForm = m_strChosenLong;
     row->m_strCategory = m_pView->m_kind.generic ? m_pView->m_strCategory : m_strChosenCategory;
     if (!m_pView->IsOwnRow(*row))
-        return false;
+        return refuse(QStringLiteral("The chosen symbol %1 is not one of this layer's.").arg(m_strChosenShort));
     row->m_strAbundance.SetValue(code);
     row->m_strIsGeneric = m_pView->m_kind.generic ? QStringLiteral("y") : QString();
     // Another symbol in the same column over these depths: refused (rows have
@@ -960,7 +978,8 @@ bool CNBRSymbolDlgParent::AddSymbol(double top, double base, double x) {
         const CNBRSymbolData* other = m_pBuffer->RowAt(i);
         if (other && m_pView->IsOwnRow(*other) && m_pView->SymbolRect(*other).intersects(shrunk)) {
             ui().statusText(QStringLiteral("Failed to add ") + m_strChosenShort);
-            return false;
+            return refuse(QStringLiteral("Another symbol of this layer lies in that column over %1 - %2.")
+                              .arg(FormatFixed(top, 2), FormatFixed(base, 2)));
         }
     }
     row->m_cStatus = 'a';

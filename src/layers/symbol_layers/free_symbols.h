@@ -138,7 +138,9 @@ public:
     int SelectSymbolContaining(double depth, QPoint pt);
     // Shows a row's symbol as the choice of the lists.
     void SelectSymbolInList(const CNBRSymbolData& row);
-    bool AddSymbol(double top, double base, double x);
+    // A new row of the chosen symbol; false when refused, with the reason in
+    // `why` (empty: said already, as a write the buffer reported).
+    bool AddSymbol(double top, double base, double x, QString* why = nullptr);
     // Writes exactly the selected row with new depths and position.
     bool MoveSymbol(double top, double base, double x);
     bool DeleteRow(int index, bool newGroup);
