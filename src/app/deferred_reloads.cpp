@@ -94,9 +94,12 @@ bool OfferToSaveWork(const QObject* window, bool mayKeep) {
         // A record form asks in its own words, about its record.
         if (CRecordProtocol* form = RecordFormIn(const_cast<QWidget*>(widget)); form && form->HasTyping())
             return form->OfferToSaveTyping(true);
-        QString title = widget->window()->windowTitle();
+        // A box open for typing inside the log is no window of its own.
+        QString title = widget->isWindow() ? widget->windowTitle() : QString();
         title.remove(QLatin1String("[*]"));
-        title = title.trimmed().isEmpty() ? QStringLiteral("The window") : QStringLiteral("\"%1\"").arg(title.trimmed());
+        title = !widget->isWindow()            ? QStringLiteral("The text open for typing on the log")
+                : title.trimmed().isEmpty() ? QStringLiteral("The window")
+                                            : QStringLiteral("\"%1\"").arg(title.trimmed());
         const bool letGo =
             ui().messageBox(title + QStringLiteral(" holds typing that cannot be saved (its last line says "
                                                    "why).\n\nClose it anyway? What you typed is then gone."),
