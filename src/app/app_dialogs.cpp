@@ -183,6 +183,18 @@ void RunRevokeAccessDialog(CDynaDatabase* db, const QString& userId) {
 
 void CKelvaneDoc::EditWell() {
     const QString uwi = GetPrimaryUwi();
+    // A well the login may not read (its access taken back) would show as an
+    // empty new record whose buttons ask for fields: told why instead.
+    try {
+        if (QString refusal;
+            !kv::MayReadWellOrSay(m_pDatabase, uwi, QStringLiteral("The Well form does not open"), &refusal)) {
+            kv::ui().messageBox(refusal, QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
+            return;
+        }
+    } catch (const kv::DbError& e) {
+        kv::ui().messageBox(e.text(), QStringLiteral("Database Error"), kv::mb::Ok | kv::mb::IconError);
+        return;
+    }
     std::unique_ptr<IWellDlgLog> log = MakeWellDlgLog(*this);
     CWellDlg dlg(theApp() ? theApp()->GetMainFrame() : nullptr);
     dlg.m_pLog = log.get();

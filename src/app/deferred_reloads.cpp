@@ -1,7 +1,9 @@
 #include "app/deferred_reloads.h"
 
 #include "app/log_windows.h"
+#include "forms/record_protocol.h"
 
+#include "platform/interaction.h"
 #include "platform/modal_runs.h"
 
 #include <QApplication>
@@ -81,6 +83,32 @@ bool WindowHoldsWork(const QObject* window) {
 bool OfferToSaveWork(const QObject* window, bool mayKeep) {
     if (!window)
         return true;
+    // On a well the login may not change, typing is never offered for saving:
+    // it stays on view to be copied. The program closes no such window on its
+    // own; the user closing it is asked whether to let the typing go.
+    if (auto* widget = qobject_cast<const QWidget*>(window); widget && IsReadOnlyWindow(widget)) {
+        if (!WindowHoldsWork(window))
+            return true;
+        if (!mayKeep)
+            return false;
+        // A record form asks in its own words, about its record.
+        if (CRecordProtocol* form = RecordFormIn(const_cast<QWidget*>(widget)); form && form->HasTyping())
+            return form->OfferToSaveTyping(true);
+        // A box open for typing inside the log is no window of its own.
+        QString title = widget->isWindow() ? widget->windowTitle() : QString();
+        title.remove(QLatin1String("[*]"));
+        title = !widget->isWindow()            ? QStringLiteral("The text open for typing on the log")
+                : title.trimmed().isEmpty() ? QStringLiteral("The window")
+                                            : QStringLiteral("\"%1\"").arg(title.trimmed());
+        const bool letGo =
+            ui().messageBox(title + QStringLiteral(" holds typing that cannot be saved (its last line says "
+                                                   "why).\n\nClose it anyway? What you typed is then gone."),
+                            QStringLiteral("System Verification"), mb::YesNo | mb::IconQuestion | mb::DefButton2) ==
+            IdYes;
+        if (letGo)
+            ForgetWork(window);
+        return letGo;
+    }
     const std::vector<Holder> holders = Holders();
     bool asked = false;
     for (const Holder& h : holders)

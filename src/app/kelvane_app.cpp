@@ -332,9 +332,13 @@ bool MayChangeWell(CDynaDatabase* db, const QString& user, const WellWriteQuesti
             text = QStringLiteral("%1: the log formats (the logs of the well %2) are what every File > New copies. "
                                   "Only the owner of the database schema (%3) may change them.")
                        .arg(question.why, uwi, authority.owner);
-        } else {
-            if (kv::MayOpenWell(db, user, uwi))
+        } else if (kv::MayOpenWell(db, user, uwi)) {
+            // A login that may only read is refused here in words, before
+            // the server refuses the statement.
+            if (kv::LoginMayChangeRows(db))
                 return true;
+            text = kv::ReadOnlyWellText(db, user, uwi, question.why);
+        } else {
             // Also a well the server keeps from this login is stored.
             if (!kv::WellStored(*db, uwi))
                 return true;

@@ -4,6 +4,7 @@
 #include "app/depth_window.h"
 #include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
+#include "app/log_windows.h"
 #include "app/main_frame.h"
 #include "app/pane_rebuilds.h"
 #include "app/track_splitter.h"
@@ -231,6 +232,42 @@ void ShowAccessNote(QWidget* frame, const QString& text) {
     note->show();
     note->raise();
 }
+// Whether the login may change the log's well, followed by every window on
+// the log: where it may not (it may only read the well, or its access was
+// taken back) they say so and save nothing, and the user is told why once.
+// `revoked`: access the log had is gone now; told at once.
+void FollowWriteAccess(CKelvaneDoc& doc, CKelvaneApp& app, bool access, bool revoked) {
+    CDynaDatabase* db = app.GetDatabase();
+    const QString uwi = doc.GetUwi();
+    const QString user = app.m_strUserID.toUpper();
+    if (!access) {
+        kv::SetLogReadOnly(
+            &doc, QStringLiteral("You (%1) have no access to the well %2: nothing is saved here.").arg(user, uwi),
+            kv::NoWellAccessText(db, app.m_strUserID, uwi,
+                                 (revoked ? QStringLiteral("The log %1 shows nothing more and saves nothing")
+                                         : QStringLiteral("The log %1 shows nothing and saves nothing"))
+                                     .arg(doc.GetLogId())) +
+                QStringLiteral("\n\nWhat you typed in its open windows stays there, to be copied."),
+            revoked);
+        return;
+    }
+    bool mayChange = true;
+    try {
+        mayChange = kv::IsSystemWell(uwi) || kv::LoginMayChangeRows(db);
+    } catch (const kv::DbError&) {
+        // Not known: a write says what went wrong.
+    }
+    if (mayChange) {
+        kv::SetLogReadOnly(&doc, QString(), QString(), false);
+        return;
+    }
+    kv::SetLogReadOnly(&doc, QStringLiteral("You (%1) may read the well %2 but not change it.").arg(user, uwi),
+                       kv::ReadOnlyWellText(db, app.m_strUserID, uwi, QString()) +
+                           QStringLiteral("\n\nThe windows of the log %1 show its data; nothing typed in them is "
+                                          "saved.")
+                               .arg(doc.GetLogId()),
+                       false);
+}
 } // namespace
 
 bool CSplitFrame::onCreateClient(const kv::CreateContext& context) {
@@ -272,6 +309,7 @@ bool CSplitFrame::onCreateClient(const kv::CreateContext& context) {
     if (!access)
         ShowAccessNote(this, kv::NoWellAccessText(app->GetDatabase(), app->m_strUserID, project.m_PRIMARY_UWI,
                                             QStringLiteral("This log is empty")));
+    FollowWriteAccess(*m_pDoc, *app, access, false);
     WatchPaneSize();
     RecalcScroll();
     return true;
@@ -590,6 +628,7 @@ bool CSplitFrame::ReadAccessAgain() {
     }
     const bool changed = access != m_pDoc->m_hasAccess;
     m_pDoc->m_hasAccess = access;
+    FollowWriteAccess(*m_pDoc, *app, access, changed && !access);
     if (!access)
         ShowAccessNote(this, kv::NoWellAccessText(app->GetDatabase(), app->m_strUserID, uwi,
                                                   QStringLiteral("This log is empty")));

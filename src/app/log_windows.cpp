@@ -16,6 +16,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -24,6 +26,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <map>
 
 namespace kv {
 namespace {
@@ -267,7 +270,183 @@ QString TitleOf(const QWidget* window) {
     return title.trimmed().isEmpty() ? QStringLiteral("the open window") : QStringLiteral("\"%1\"").arg(title.trimmed());
 }
 
+// ---- Logs of wells the login may not change -------------------------------
+
+struct ReadOnlyLog {
+    QString line; // what each window says
+    QString why;  // what the user is told once
+    bool told = false;
+};
+std::map<unsigned long long, ReadOnlyLog>& ReadOnlyLogs() {
+    static std::map<unsigned long long, ReadOnlyLog> logs;
+    return logs;
+}
+
+const ReadOnlyLog* ReadOnlyOf(const Document* log) {
+    if (!log || !Document::isOpenSerial(log->serial()))
+        return nullptr;
+    const auto it = ReadOnlyLogs().find(log->serial());
+    return it == ReadOnlyLogs().end() ? nullptr : &it->second;
+}
+
+constexpr const char* kReadOnlyNote = "readOnlyNote";
+constexpr const char* kTurnedOff = "kvTurnedOffReadOnly";
+constexpr const char* kGrownBy = "kvGrownByReadOnlyNote";
+
+// The buttons that would write (or begin a record to write) are off while the
+// window shows a well the login may not change.
+bool WritesByText(const QAbstractButton& b) {
+    QString text = b.text();
+    text.remove(QLatin1Char('&'));
+    static const QStringList writes = {QStringLiteral("Save"),   QStringLiteral("Del"),    QStringLiteral("Delete"),
+                                       QStringLiteral("New"),    QStringLiteral("Add"),    QStringLiteral("Apply"),
+                                       QStringLiteral("Update"), QStringLiteral("Import"), QStringLiteral("Replace")};
+    return writes.contains(text.trimmed(), Qt::CaseInsensitive);
+}
+
+// Keeps a button off that the window's own code turns on again (a record
+// form's buttons follow its state).
+class KeepOff : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange)
+            if (auto* b = qobject_cast<QWidget*>(watched); b && b->isEnabled() && b->property(kTurnedOff).toBool())
+                b->setEnabled(false);
+        return false;
+    }
+};
+
+QObject* KeepOffFilter() {
+    static QPointer<KeepOff> filter;
+    if (!filter && qApp) {
+        filter = new KeepOff;
+        filter->setParent(qApp);
+    }
+    return filter;
+}
+
+void ShowReadOnlyLine(QWidget* window, const QString& line) {
+    if (!window || !window->isWindow())
+        return;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (!b->property(kTurnedOff).toBool() && WritesByText(*b)) {
+            b->setProperty(kTurnedOff, true);
+            b->setEnabled(false);
+            if (QObject* filter = KeepOffFilter())
+                b->installEventFilter(filter);
+        }
+    window->setProperty(kReadOnlyWellProperty, line);
+    auto* note = window->findChild<QLabel*>(QString::fromLatin1(kReadOnlyNote), Qt::FindDirectChildrenOnly);
+    if (note) {
+        note->setText(line);
+        return;
+    }
+    note = new QLabel(line, window);
+    note->setObjectName(QString::fromLatin1(kReadOnlyNote));
+    note->setWordWrap(true);
+    note->setMargin(4);
+    note->setAutoFillBackground(true);
+    note->setFrameShape(QFrame::Box);
+    // Selectable: the words can be copied into a message to whoever gives rights.
+    note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPalette pal = note->palette();
+    pal.setColor(QPalette::Window, QColor(255, 255, 225));
+    pal.setColor(QPalette::WindowText, Qt::black);
+    note->setPalette(pal);
+    if (QLayout* layout = window->layout()) {
+        layout->addWidget(note);
+    } else {
+        // Controls placed by position: the note goes below them, the window grows.
+        const int width = std::max(window->width() - 8, 80);
+        const int height = note->heightForWidth(width) > 0 ? note->heightForWidth(width) : note->sizeHint().height();
+        note->setGeometry(4, window->height() + 2, width, height);
+        const int grow = height + 6;
+        window->setProperty(kGrownBy, grow);
+        if (window->minimumHeight() == window->maximumHeight())
+            window->setFixedHeight(window->height() + grow);
+        else
+            window->resize(window->width(), window->height() + grow);
+    }
+    note->show();
+}
+
+void HideReadOnlyLine(QWidget* window) {
+    if (!window)
+        return;
+    window->setProperty(kReadOnlyWellProperty, QVariant());
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (b->property(kTurnedOff).toBool()) {
+            b->setProperty(kTurnedOff, false);
+            if (QObject* filter = KeepOffFilter())
+                b->removeEventFilter(filter);
+            b->setEnabled(true);
+        }
+    if (auto* note = window->findChild<QLabel*>(QString::fromLatin1(kReadOnlyNote), Qt::FindDirectChildrenOnly)) {
+        delete note;
+        if (const int grow = window->property(kGrownBy).toInt(); grow > 0) {
+            window->setProperty(kGrownBy, QVariant());
+            if (window->minimumHeight() == window->maximumHeight())
+                window->setFixedHeight(window->height() - grow);
+            else
+                window->resize(window->width(), window->height() - grow);
+        }
+    }
+}
+
+// The user is told once per log, when a window of it is open to say it in.
+void TellOnce(unsigned long long serial) {
+    const auto it = ReadOnlyLogs().find(serial);
+    if (it == ReadOnlyLogs().end() || !Document::isOpenSerial(serial) || it->second.told || it->second.why.isEmpty())
+        return;
+    it->second.told = true;
+    ui().messageBox(it->second.why, QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
+}
+
+bool AnyWindowShown(const Document* log) {
+    for (const LogWindow& w : Registry())
+        if (w.window && w.log == log && w.window->isWindow() && Document::isOpenSerial(w.serial))
+            return true;
+    return false;
+}
+
 } // namespace
+
+void SetLogReadOnly(const Document* log, const QString& line, const QString& why, bool tellNow) {
+    if (!log)
+        return;
+    Prune();
+    // Entries of logs closed since go.
+    std::erase_if(ReadOnlyLogs(), [](const auto& e) { return !Document::isOpenSerial(e.first); });
+    if (line.isEmpty()) {
+        if (ReadOnlyLogs().erase(log->serial()) == 0)
+            return;
+        for (QWidget* w : WindowsOnLog(log))
+            HideReadOnlyLine(w);
+        return;
+    }
+    ReadOnlyLog& entry = ReadOnlyLogs()[log->serial()];
+    if (entry.line != line)
+        entry.told = false;
+    entry.line = line;
+    entry.why = why;
+    for (QWidget* w : WindowsOnLog(log))
+        ShowReadOnlyLine(w, line);
+    if (tellNow && AnyWindowShown(log))
+        TellOnce(log->serial());
+}
+
+QString ReadOnlyLineOf(const Document* log) {
+    const ReadOnlyLog* entry = ReadOnlyOf(log);
+    return entry ? entry->line : QString();
+}
+
+bool IsReadOnlyWindow(const QWidget* window) {
+    const Document* log = LogOfWindow(window);
+    return log && ReadOnlyOf(log);
+}
 
 void AttachToLog(QWidget* window, const Document* log, bool outlivesLog) {
     if (!window || !log)
@@ -281,9 +460,28 @@ void AttachToLog(QWidget* window, const Document* log, bool outlivesLog) {
     (void)guarded;
     Prune();
     auto& all = Registry();
+    const bool known = EntryOf(window) && EntryOf(window)->log == log;
     std::erase_if(all, [window](const LogWindow& w) { return w.window == window; });
     all.push_back({window, log, log->serial(), outlivesLog});
     WatchNewFields(window);
+    // On a well the login may not change: the window says so, and the first
+    // window of the log tells why.
+    if (const ReadOnlyLog* readOnly = ReadOnlyOf(log); readOnly && window->isWindow()) {
+        ShowReadOnlyLine(window, readOnly->line);
+        // The window's own code may make its buttons after this: looked at
+        // again once it is shown.
+        // Told once the window's opening is over, not inside it.
+        const unsigned long long serial = log->serial();
+        QTimer::singleShot(0, window, [window, serial, known] {
+            const LogWindow* entry = EntryOf(window);
+            if (!entry || entry->serial != serial || !Document::isOpenSerial(serial))
+                return;
+            if (const ReadOnlyLog* r = ReadOnlyOf(entry->log))
+                ShowReadOnlyLine(window, r->line);
+            if (!known)
+                TellOnce(serial);
+        });
+    }
 }
 
 const Document* LogOfWindow(const QWidget* window) {

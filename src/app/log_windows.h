@@ -11,6 +11,8 @@
 // is the program loading the field, unless the user's value is still there
 // unsaved. A click in the window after which the log's connection wrote
 // counts as saving: what it shows then is what it loaded.
+#include <QString>
+
 #include <vector>
 
 class CRecordProtocol;
@@ -55,6 +57,18 @@ CRecordProtocol* RecordFormIn(QWidget* window);
 // (Yes or No; with `mayKeep` Cancel too, false when the user keeps it): a
 // record form's own question about its record, else one about the typing.
 bool OfferToSaveTypingIn(QWidget* window, bool mayKeep);
+// A log of a well the login may not change (it may only read the well, or
+// its access was taken back while the log was open): every window on the log
+// says so in a line of its own (`line`), its Save and Del are off, and what
+// is typed in it stays on view to be copied, never offered for saving. The
+// user is told why once per log (`why`): at once when `tellNow` and a window
+// is open on the log, else when the first window opens on it. An empty line:
+// the login may change the well again.
+void SetLogReadOnly(const Document* log, const QString& line, const QString& why, bool tellNow);
+// The line of a log the login may not change; empty when it may.
+QString ReadOnlyLineOf(const Document* log);
+// Whether `window` is open on a log the login may not change.
+bool IsReadOnlyWindow(const QWidget* window);
 // The window's own Exit: typing not saved is offered (Yes, No or Cancel);
 // false when the user keeps the window. A close by the program asks nothing.
 bool MayExitWithTyping(QWidget* window);

@@ -25,6 +25,8 @@ struct ReadState {
     QString login;
     std::optional<kv::WellReadAccess> access;
     quint64 epoch = 0;
+    std::optional<bool> mayChange; // the login's rights to change rows
+    quint64 changeEpoch = 0;
 };
 
 QMutex g_readMutex;
@@ -135,6 +137,34 @@ void SetReadLogin(CDynaDatabase* db, const QString& login) {
 QString ReadLogin(const CDynaDatabase* db) {
     QMutexLocker lock(&g_readMutex);
     return ReadStates().value(db).login;
+}
+
+bool LoginMayChangeRows(CDynaDatabase* db) {
+    if (!db || !db->isOpen() || db->engine() != DbEngine::PostgreSQL)
+        return true;
+    quint64 epoch = 0;
+    {
+        QMutexLocker lock(&g_readMutex);
+        epoch = g_accessEpoch.load();
+        const auto it = ReadStates().constFind(db);
+        if (it != ReadStates().cend() && it->mayChange && it->changeEpoch == epoch)
+            return *it->mayChange;
+        ForgetAtEveryWait();
+    }
+    // Any right to change a table of the program beside the access list (the
+    // owner's) is a right to change wells; the server's policies say which.
+    const auto rows = db->selectTexts(QStringLiteral(
+        "SELECT CASE WHEN to_regclass('kv_well') IS NULL THEN 1 WHEN EXISTS (SELECT 1 FROM pg_class c "
+        "WHERE c.relnamespace = (SELECT relnamespace FROM pg_class WHERE oid = to_regclass('kv_well')) "
+        "AND c.relkind IN ('r', 'p') AND c.relname LIKE 'kv\\_%' AND c.relname <> 'kv_access_control_list' "
+        "AND (has_table_privilege(c.oid, 'INSERT') OR has_table_privilege(c.oid, 'UPDATE') OR "
+        "has_table_privilege(c.oid, 'DELETE'))) THEN 1 ELSE 0 END"));
+    const bool may = rows.empty() || rows.front().value(0) != QLatin1String("0");
+    QMutexLocker lock(&g_readMutex);
+    ReadState& state = ReadStates()[db];
+    state.mayChange = may;
+    state.changeEpoch = epoch;
+    return may;
 }
 
 bool MayReadWell(CDynaDatabase* db, const QString& uwi) {

@@ -49,6 +49,11 @@ bool MayReadWell(CDynaDatabase* db, const QString& uwi);
 // Throws kv::DbError.
 std::vector<QStringList> SelectWellTexts(CDynaDatabase* db, const QString& uwi, const QString& sql,
                                          const QVariantList& params = {});
+// Whether the connection's login may change the program's tables at all. A
+// login that may insert, update or delete in none of them (on PostgreSQL a
+// reader of the team) may only read every well it sees; elsewhere every login
+// may change. Read once per user action, as the access list. Throws kv::DbError.
+bool LoginMayChangeRows(CDynaDatabase* db);
 // The rule is read for each user action: again once the program waits for
 // input, after a write of the access list by any connection of this program,
 // and after this call (every connection's).

@@ -1,6 +1,7 @@
 #include "common/well_write_guard.h"
 
 #include "common/dyna_database.h"
+#include "common/well_read_door.h"
 #include "platform/db_error.h"
 
 #include <QHash>
@@ -85,8 +86,17 @@ bool MayWriteWell(CDynaDatabase* db, const QString& uwi, QString* error) {
 
 void RequireWellWrite(CDynaDatabase* db, const QString& uwi) {
     QString error;
-    if (!MayWriteWell(db, WellWriteQuestion{.uwi = uwi, .tell = false}, &error))
-        throw kv::DbError(error, QString());
+    if (MayWriteWell(db, WellWriteQuestion{.uwi = uwi, .tell = false}, &error))
+        return;
+    // A login without the right to change rows is refused as the server
+    // refuses a missing right, so that what the program writes on its own
+    // (a curve's scale record) stays as quiet as the server's refusal left it.
+    bool missingRight = false;
+    try {
+        missingRight = !kv::LoginMayChangeRows(db);
+    } catch (const kv::DbError&) {
+    }
+    throw kv::DbError(error, missingRight ? QStringLiteral("42501") : QString());
 }
 
 void RequireEveryWellWrite(CDynaDatabase* db, const QString& why) {

@@ -170,7 +170,19 @@ bool CRecordProtocol::AskBeforeExit(bool mayKeep) {
         return true;
     QString reason;
     int answer = kv::IdNo;
-    if (!ExchangeKeepingReason(Form(), &reason)) {
+    if (QWidget* window = Form().window();
+        window && !window->property(kReadOnlyWellProperty).toString().isEmpty()) {
+        // Nothing can be saved here: what was typed stays on view to be
+        // copied, or is let go; never offered for saving.
+        if (!HasTyping())
+            return true;
+        m_bExitChecked = true;
+        if (mayKeep &&
+            ask(QStringLiteral("Changes made to the current record cannot be saved (the form's last line says why)."
+                               "\n\nExit without them?"),
+                kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2) != kv::IdYes)
+            return false;
+    } else if (!ExchangeKeepingReason(Form(), &reason)) {
         if (IsBlankOfAnyRow())
             return true;
         m_bExitChecked = true;
@@ -614,7 +626,7 @@ bool CRecordProtocol::MoveToRow(const std::function<bool()>& isRow) {
     return false;
 }
 
-void CRecordProtocol::ReadRecordAgain() {
+void CRecordProtocol::ReadRecordAgain(bool tellGone) {
     kv::FormLoad load(&Form()); // read again: loaded, not typed
     CExtRecordset* rs = OnGetRecordset();
     if (!rs || !rs->IsOpen())
@@ -642,7 +654,7 @@ void CRecordProtocol::ReadRecordAgain() {
         BeginEdit();
     }
     UpdateButtons();
-    if (gone)
+    if (gone && tellGone)
         ask(QStringLiteral("Another user has deleted %1 since you read it. The form shows the first record.").arg(name),
             kv::mb::Ok | kv::mb::IconInformation, QStringLiteral("System Verification"));
 }
@@ -728,9 +740,12 @@ bool CRecordProtocol::TheirChangeAllowsSave() {
     }
     const QString name = RowName();
     if (now.isEmpty()) {
-        ask(QStringLiteral("Another user has deleted %1 since you read it. Nothing is saved.").arg(name),
+        // Told once: the form then shows the first record.
+        ask(QStringLiteral("Another user has deleted %1 since you read it. Nothing is saved. The form shows the "
+                           "first record.")
+                .arg(name),
             kv::mb::Ok | kv::mb::IconInformation, QStringLiteral("System Verification"));
-        ReadRecordAgain();
+        ReadRecordAgain(false);
         return false;
     }
     const auto shown = [](const QString& v) { return v.isEmpty() ? QStringLiteral("(empty)") : v; };

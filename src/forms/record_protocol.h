@@ -26,6 +26,10 @@ bool ExchangeKeepingReason(kv::Dialog& form, QString* reason);
 // The box a refused field leads to: "Data error found!", the reason, then `then`.
 QString DataErrorText(const QString& reason, const QString& then);
 
+// The property of a window showing a well the login may not change (its
+// value the line saying why): a form there offers no saving at Exit.
+inline constexpr const char* kReadOnlyWellProperty = "kvReadOnlyWell";
+
 class CRecordProtocol {
 public:
     enum : int {
@@ -186,8 +190,9 @@ protected:
     void DropPending(); // pending Edit to AddNew, re-read the row, state idle
     // Drops what is typed and shows the current record as stored now, found
     // again by its identity (or its key) after the set is read anew; when
-    // another user deleted it, says so and shows the first record.
-    void ReadRecordAgain();
+    // another user deleted it, says so (unless `tellGone` is false: the
+    // caller has said it) and shows the first record.
+    void ReadRecordAgain(bool tellGone = true);
     // A test that the current row is the one current now (empty: none known).
     std::function<bool()> ShownRowMatcher();
     // From the first row of a set just read, moves to the row `isRow` knows

@@ -399,6 +399,11 @@ bool CWellDlg::ConfirmDelete() {
              QStringLiteral("System Message"), kv::mb::IconError);
         return false;
     }
+    // A login that may not change the well is refused first, with why (the
+    // guard says it): closing its log would not help.
+    const QString notDeleted = QStringLiteral("The well %1 is not deleted").arg(uwi);
+    if (!MayWriteWell(m_set.GetDatabase(), WellWriteQuestion{.uwi = uwi, .why = notDeleted}))
+        return false;
     // An open log would go on drawing and writing a well that is gone.
     if (const auto& openLogsOf = WellDialogServices().openLogsOf) {
         if (const QStringList open = openLogsOf(uwi); !open.isEmpty()) {
@@ -410,9 +415,6 @@ bool CWellDlg::ConfirmDelete() {
         }
     }
     CDynaDatabase& db = *m_set.GetDatabase();
-    // Refused before the question (the guard says why).
-    if (!MayWriteWell(&db, uwi))
-        return false;
     // A well made again under the UWI would be open to the grantees: their
     // entries go with the well when this login may change the list.
     const QStringList grantees = WellGrantees(db, uwi);

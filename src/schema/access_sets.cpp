@@ -111,6 +111,21 @@ QString NoWellAccessText(CDynaDatabase* db, const QString& userId, const QString
         .arg(why, userId.toUpper(), uwi, who);
 }
 
+QString ReadOnlyWellText(CDynaDatabase* db, const QString& userId, const QString& uwi, const QString& why) {
+    QString owner;
+    try {
+        owner = SchemaOwnerName(db);
+    } catch (const DbError&) {
+    }
+    const QString who = owner.isEmpty() ? QStringLiteral("The owner of the database")
+                                        : QStringLiteral("The owner of the database (%1)").arg(owner);
+    const QString said = QStringLiteral("you (%1) may read the well %2 but not change it: your login has no right "
+                                        "to change the program's tables. %3 or an administrator gives the rights, "
+                                        "by making you a member of the team's users group.")
+                             .arg(userId.toUpper(), uwi, who);
+    return why.isEmpty() ? said.left(1).toUpper() + said.mid(1) : why + QStringLiteral(": ") + said;
+}
+
 QString UnusableUwiText(const QString& why) {
     return QStringLiteral("%1: that UWI cannot be used. Type another UWI, or pick a well from the Well List.").arg(why);
 }

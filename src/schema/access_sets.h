@@ -66,6 +66,11 @@ bool MayOpenWell(CDynaDatabase* db, const QString& userId, const QString& uwi);
 // named "the owner of the database".
 QString NoWellAccessText(CDynaDatabase* db, const QString& userId, const QString& uwi,
                          const QString& why);
+// What a login that may read a well but not change it (its login has no
+// right to change the program's tables) is told, in words naming who gives
+// the rights. `why` opens the text ("Not saved"); empty, the text opens with
+// "You (USER) may read the well ...". Never throws.
+QString ReadOnlyWellText(CDynaDatabase* db, const QString& userId, const QString& uwi, const QString& why);
 // What a login is told of a UWI it may not use for a new well or log: the
 // same whether a well it may not see holds the UWI or the UWI is unusable
 // otherwise, so that no message confirms a hidden well. `why` opens the text.

@@ -405,6 +405,25 @@ TEST_F(WellDialog, NoToAColleaguesChangeShowsTheSameWellAndSaveWritesOnlyIt) {
     EXPECT_EQ(std::vector<QStringList>(after.begin(), after.end() - 1), before);
 }
 
+// Another login deletes the well shown in the form; a Save of what was typed
+// here is told once that the well is gone, nothing is saved, and the form
+// shows the first well.
+TEST_F(WellDialog, ASaveOfAWellAColleagueDeletedIsToldOnce) {
+    std::unique_ptr<CDynaDatabase> colleague = tdb.openSecondConnection();
+    W dlg;
+    open(dlg, "");
+    dlg.clickButton(P::ID_RECORD_NEXT);
+    ASSERT_EQ(dlg.itemText(W::IdUwi), "W2");
+    colleague->execute("DELETE FROM KV_WELL WHERE UWI = 'W2'");
+    dlg.setItemText(1067, "my pool");
+    ui->answers = {kv::IdYes, kv::IdOk, kv::IdOk};
+    dlg.clickButton(P::ID_FILE_SAVE);
+    EXPECT_EQ(Blamed(), QStringList{"Another user has deleted the well W2 since you read it. Nothing is saved. The "
+                                    "form shows the first record."});
+    EXPECT_EQ(column("WELL_NAME", "W2"), "<none>");
+    EXPECT_EQ(dlg.itemText(W::IdUwi), "W1");
+}
+
 TEST(WellCoordinates, ParseAndFormat) {
     struct Case {
         QString text;

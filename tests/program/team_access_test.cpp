@@ -22,6 +22,7 @@
 #include "layers/fills/fill_groups.h"
 #include "layers/lithology/lith_maintenance.h"
 #include "layers/welldata/range_data_list.h"
+#include "layers/welldata/welldata_common.h"
 #include "layers/welldata/welldata_forms.h"
 #include "schema/access_sets.h"
 #include "schema/digital_curve_sets.h"
@@ -82,14 +83,14 @@ protected:
         return StartShown(app);
     }
     // LOG1 of W1, with a lithology layer, opened as `name`; granted W1 or not.
-    CSplitFrame* OpenLogAs(const QString& name, bool granted) {
+    CSplitFrame* OpenLogAs(const QString& name, bool granted, TestRole::Kind kind = TestRole::Kind::Member) {
         CreateTables();
         kvtest::SeedLog(db_.db(), "LOG1", "W1", false, {{"T1", 1.5, "Y"}, {"T2", 1.0, "Y"}});
         db_->execute("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO, DISPLAY) "
                      "VALUES ('LOG1', 'C1', 'T1', 'L1', 12, 1, 'Y')");
         db_->execute("UPDATE KV_LOG_TRACK SET ACTIVE_LAYER_ID = 'L1' WHERE ID = 'T1'");
         // The role has the rights of the tables that exist when it is made.
-        role_ = std::make_unique<TestRole>(db_, name, TestRole::Kind::Member);
+        role_ = std::make_unique<TestRole>(db_, name, kind);
         if (granted)
             Grant(role_->grantee(), "W1");
         kv::profile().writeString("General", "MRU1", "V  LOG1");
@@ -1298,6 +1299,193 @@ TEST_F(TeamAccess, ARevokeEmptiesTheOpenLogAtTheNextReadAlsoWithTheBuilderOpen) 
     EXPECT_EQ(Log()->GetDocument()->m_pModelessDialog.data(), nullptr);
     EXPECT_TRUE(Note(Log()).startsWith("This log is empty")) << Note(Log()).toStdString();
     EXPECT_FALSE(Drawn(1000, 1010));
+}
+
+// A revoke read while ben's rock type builder holds a bed he typed: he is
+// told once why, the builder stays over the emptied log with his typing on
+// view and a line saying why, and neither Save nor Exit offers to save it;
+// nothing reaches the database.
+TEST_F(TeamAccess, ARevokeSeenByABuilderHoldingTypingSaysSoKeepsTheTypingAndWritesNothing) {
+    ASSERT_NE(OpenLogAs("ben", true), nullptr);
+    app_->ColleagueChanges()->SetInterval(0);
+    CKelvaneDoc* doc = Log()->GetDocument();
+    CRockTypeBuilderDlg* builder = OpenBuilderAt(1005);
+    ASSERT_NE(builder, nullptr) << Describe();
+    QTest::qWait(20); // the double click's own read
+    builder->setItemText(CRockTypeBuilderDlg::IdTop, "1025");
+    builder->setItemText(CRockTypeBuilderDlg::IdBase, "1030");
+    builder->setCurSel(CRockTypeBuilderDlg::IdRockType, 0);
+    builder->sendCommand(CRockTypeBuilderDlg::IdRockType, kv::Notify::SelChange);
+    const QString rock = builder->itemText(CRockTypeBuilderDlg::IdRockType);
+    ASSERT_FALSE(rock.isEmpty());
+    ASSERT_TRUE(builder->HasUnsavedEntry());
+
+    db_->execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = 'W1'");
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdYes, kv::IdYes}; // a Save question, if one came, would be answered Yes
+    QTest::keyClick(builder, Qt::Key_Shift);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Note(Log()).startsWith("This log is empty"); }, 5000))
+        << Describe();
+    QTest::qWait(50);
+    const QString told = "The log LOG1 shows nothing more and saves nothing: you (" + role_->grantee() +
+                         ") have no access to the well W1. " + GrantWords() +
+                         "\n\nWhat you typed in its open windows stays there, to be copied.";
+    EXPECT_EQ(Boxes(), QStringList{told});
+    ASSERT_EQ(doc->m_pModelessDialog.data(), builder);
+    EXPECT_EQ(builder->itemText(CRockTypeBuilderDlg::IdTop), "1025");
+    EXPECT_EQ(builder->itemText(CRockTypeBuilderDlg::IdBase), "1030");
+    EXPECT_EQ(builder->itemText(CRockTypeBuilderDlg::IdRockType), rock);
+    auto* line = builder->findChild<QLabel*>("readOnlyNote");
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->text(), "You (" + role_->grantee() + ") have no access to the well W1: nothing is saved here.");
+    EXPECT_FALSE(builder->item(CRockTypeBuilderDlg::IdSave)->isEnabled());
+    EXPECT_FALSE(builder->item(CRockTypeBuilderDlg::IdDel)->isEnabled());
+
+    // Save does nothing; a save the log asks for neither. Exit asks whether
+    // to let the typing go, without offering to save it.
+    ui_->boxes.clear();
+    EXPECT_FALSE(builder->OnSave());
+    ui_->answers = {kv::IdNo};
+    builder->clickButton(kv::IdCancel);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ui_->boxes.size(), 1u) << Describe();
+    EXPECT_TRUE(Boxes().front().contains("holds typing that cannot be saved")) << Boxes().join(" | ").toStdString();
+    EXPECT_TRUE(Boxes().filter("Save").isEmpty()) << Boxes().join(" | ").toStdString();
+    ASSERT_EQ(doc->m_pModelessDialog.data(), builder) << "No keeps the builder";
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdYes};
+    builder->clickButton(kv::IdCancel);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(doc->m_pModelessDialog.data(), nullptr);
+    EXPECT_EQ(ui_->boxes.size(), 1u) << Describe();
+    EXPECT_EQ(Beds(), 0);
+    EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_LITH_MAJOR_ROCK_TYPE WHERE UWI = 'W1'").at(0).at(0), "0");
+
+    // Edit > Well... says why rather than showing an empty record.
+    ui_->boxes.clear();
+    bool formShown = false;
+    Answer_("CWellDlg", [&formShown](QDialog&) {
+        formShown = true;
+        return false;
+    });
+    Issue(main_, 6047);
+    EXPECT_FALSE(formShown);
+    EXPECT_EQ(Boxes(), QStringList{"The Well form does not open: you (" + role_->grantee() +
+                                   ") have no access to the well W1. " + GrantWords()});
+}
+
+// A record form open on the log holds a top ben typed when his access is
+// taken back: it stays open with his typing and says why in its last line,
+// Save is off, and its Exit lets the typing go or keeps it, never saves it.
+TEST_F(TeamAccess, ARecordFormOpenAtARevokeSaysSoAndOffersNoSave) {
+    ASSERT_NE(OpenLogAs("ben", true), nullptr);
+    app_->ColleagueChanges()->SetInterval(0);
+    CKelvaneDoc* doc = Log()->GetDocument();
+    kv::welldata::OpenWellForm(kv::dialogs::kFormation, doc, "W1", QString());
+    QPointer<CFormationDlg> form = dynamic_cast<CFormationDlg*>(doc->m_pModelessDialog.data());
+    ASSERT_NE(form, nullptr) << Describe();
+    QTest::keyClicks(form->item(CFormationDlg::IdFormation), "Sandy Fm");
+    const auto tops = [this] {
+        return db_->selectTexts("SELECT COUNT(*) FROM KV_FORMATION WHERE UWI = 'W1'").at(0).at(0);
+    };
+    const QString before = tops();
+
+    db_->execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = 'W1'");
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdYes, kv::IdYes};
+    QTest::keyClick(form->item(CFormationDlg::IdFormation), Qt::Key_Shift);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Note(Log()).startsWith("This log is empty"); }, 5000))
+        << Describe();
+    QTest::qWait(50);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(ui_->boxes.size(), 1u) << Describe();
+    EXPECT_TRUE(Boxes().filter("Save").isEmpty()) << Boxes().join(" | ").toStdString();
+    EXPECT_EQ(form->itemText(CFormationDlg::IdFormation), "Sandy Fm");
+    auto* line = form->findChild<QLabel*>("readOnlyNote");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), "You (" + role_->grantee() + ") have no access to the well W1: nothing is saved here.");
+    EXPECT_FALSE(form->clickButton(CRecordProtocol::ID_FILE_SAVE));
+
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdNo};
+    form->clickButton(kv::IdCancel);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form) << "No keeps the form";
+    ASSERT_EQ(ui_->boxes.size(), 1u) << Describe();
+    EXPECT_TRUE(Boxes().front().startsWith("Changes made to the current record cannot be saved"))
+        << Boxes().join(" | ").toStdString();
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdYes};
+    form->clickButton(kv::IdCancel);
+    QTest::qWait(20);
+    EXPECT_FALSE(form);
+    EXPECT_EQ(ui_->boxes.size(), 1u) << Describe();
+    EXPECT_EQ(tops(), before);
+}
+
+// A login whose rights only read, granted the well: the first window on the
+// log tells once why nothing can be saved; the rock type builder shows it in
+// its last line, offers no Save and, at Exit, no saving of a typed bed; Edit
+// > Well... Del says why first, not that the log must be closed.
+TEST_F(TeamAccess, AReadOnlyLoginIsNeverOfferedSaveAndIsToldOnceWhy) {
+    if (!db_.isPostgres())
+        GTEST_SKIP() << "SQLite has no rights of its own";
+    ASSERT_NE(OpenLogAs("carl", true, TestRole::Kind::ReadOnly), nullptr) << Describe();
+    EXPECT_EQ(Note(Log()), QString());
+    CKelvaneDoc* doc = Log()->GetDocument();
+    const QString why = "You (" + role_->grantee() + ") may read the well W1 but not change it: your login has no "
+                        "right to change the program's tables. The owner of the database (" + Owner() +
+                        ") or an administrator gives the rights, by making you a member of the team's users group.";
+    ui_->boxes.clear();
+    CRockTypeBuilderDlg* builder = OpenBuilderAt(1005);
+    ASSERT_NE(builder, nullptr) << Describe();
+    QTest::qWait(20);
+    EXPECT_EQ(Boxes(), QStringList{why + "\n\nThe windows of the log LOG1 show its data; nothing typed in them is saved."});
+    auto* line = builder->findChild<QLabel*>("readOnlyNote");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), "You (" + role_->grantee() + ") may read the well W1 but not change it.");
+    EXPECT_FALSE(builder->item(CRockTypeBuilderDlg::IdSave)->isEnabled());
+
+    builder->setItemText(CRockTypeBuilderDlg::IdTop, "1025");
+    builder->setItemText(CRockTypeBuilderDlg::IdBase, "1030");
+    builder->setCurSel(CRockTypeBuilderDlg::IdRockType, 0);
+    builder->sendCommand(CRockTypeBuilderDlg::IdRockType, kv::Notify::SelChange);
+    ASSERT_TRUE(builder->HasUnsavedEntry());
+    ui_->boxes.clear();
+    EXPECT_FALSE(builder->clickButton(CRockTypeBuilderDlg::IdSave));
+    ui_->answers = {kv::IdYes};
+    builder->clickButton(kv::IdCancel);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(doc->m_pModelessDialog.data(), nullptr);
+    ASSERT_EQ(ui_->boxes.size(), 1u) << Describe();
+    EXPECT_TRUE(Boxes().front().contains("holds typing that cannot be saved")) << Boxes().join(" | ").toStdString();
+    EXPECT_TRUE(Boxes().filter("Save").isEmpty()) << Boxes().join(" | ").toStdString();
+    EXPECT_EQ(Beds(), 0);
+
+    // Told once per log: the builder opened again says it in its line only.
+    ui_->boxes.clear();
+    builder = OpenBuilderAt(1005);
+    ASSERT_NE(builder, nullptr) << Describe();
+    QTest::qWait(20);
+    EXPECT_EQ(Boxes(), QStringList{});
+    ASSERT_NE(builder->findChild<QLabel*>("readOnlyNote"), nullptr);
+    builder->clickButton(kv::IdCancel);
+    QCoreApplication::processEvents();
+
+    // Edit > Well... Del: refused with the reason first, the well kept.
+    ui_->boxes.clear();
+    Answer_("CWellDlg", [](QDialog& d) {
+        auto& form = static_cast<kv::Dialog&>(d);
+        form.clickButton(CRecordProtocol::ID_RECORD_DELETE);
+        form.clickButton(kv::IdCancel);
+        return true;
+    });
+    Issue(main_, 6047);
+    ASSERT_FALSE(ui_->boxes.empty()) << Describe();
+    EXPECT_EQ(Boxes().front(), "The well W1 is not deleted: " + why.left(1).toLower() + why.mid(1));
+    EXPECT_TRUE(Boxes().filter("File > Close").isEmpty()) << Boxes().join(" | ").toStdString();
+    EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_WELL WHERE UWI = 'W1'").at(0).at(0), "1");
 }
 
 // ben keeps his typing in the rock type builder when he starts the Log

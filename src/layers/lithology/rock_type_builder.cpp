@@ -6,6 +6,7 @@
 #include "app/deferred_reloads.h"
 #include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
+#include "app/log_windows.h"
 #include "app/well_cache.h"
 #include "common/dialog_registry.h"
 #include "common/field_exchange.h"
@@ -843,6 +844,10 @@ bool CRockTypeBuilderDlg::NewWholeComponent(CLithIntervalData& interval, double 
 }
 
 bool CRockTypeBuilderDlg::OnSave() {
+    // A well the login may not change: Save is off and the builder's last
+    // line says why; a save the log asks for (a click on it) writes nothing.
+    if (kv::IsReadOnlyWindow(this))
+        return false;
     if (!m_pLithBuffer || !Exchange())
         return false;
     ParseRockType();
@@ -1106,7 +1111,7 @@ void CRockTypeBuilderDlg::RefreshAfterWrite(int mask) {
 }
 
 bool CRockTypeBuilderDlg::OnDelete() {
-    if (!m_pLithBuffer || !Exchange())
+    if (kv::IsReadOnlyWindow(this) || !m_pLithBuffer || !Exchange())
         return false;
     if (!HasHeldInterval() || !sameDepth(std::round(m_dTop * 100) / 100, m_pHeld->m_dTopDepth) ||
         !sameDepth(std::round(m_dBase * 100) / 100, m_pHeld->m_dBaseDepth)) {
@@ -1372,10 +1377,14 @@ int CRockTypeBuilderDlg::AskToSaveTypedBed(unsigned buttons) {
 }
 
 void CRockTypeBuilderDlg::onCancel() {
-    // Exit, Escape or the close box: a typed bed is not dropped unasked.
-    if (!property(CKelvaneDoc::kForcedCloseProperty).toBool() && HasUnsavedEntry() &&
-        AskToSaveTypedBed(mb::YesNoCancel) == IdCancel)
-        return;
+    // Exit, Escape or the close box: a typed bed is not dropped unasked. On a
+    // well the login may not change it is not offered for saving.
+    if (!property(CKelvaneDoc::kForcedCloseProperty).toBool() && HasUnsavedEntry()) {
+        const bool kept = kv::IsReadOnlyWindow(this) ? !kv::OfferToSaveWork(this, true)
+                                                     : AskToSaveTypedBed(mb::YesNoCancel) == IdCancel;
+        if (kept)
+            return;
+    }
     destroyWindow();
     deleteLater();
 }
