@@ -989,10 +989,16 @@ TEST_F(WellTransfer, AStoredWellTheUserMayNotSeeIsNotImportedOver) {
     dst->execute("UPDATE KV_WELL SET WELL_NAME = 'owner''s name' WHERE UWI = 'W1'");
     r = ImportBytes(anna.db(), archive, asAnna, nullptr);
     EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.error.startsWith("The file cannot be imported: you (" + anna.grantee() +
-                                   ") have no access to the well W1.") &&
-                r.error.contains("can grant it"))
-        << r.error.toStdString();
+    // On the server a member may not grant, and is not told the well is there.
+    if (dst.isPostgres())
+        EXPECT_TRUE(r.error.startsWith("The file cannot be imported: the UWI of its well W1 cannot be used in this "
+                                       "database."))
+            << r.error.toStdString();
+    else
+        EXPECT_TRUE(r.error.startsWith("The file cannot be imported: you (" + anna.grantee() +
+                                       ") have no access to the well W1.") &&
+                    r.error.contains("can grant it"))
+            << r.error.toStdString();
     EXPECT_TRUE(r.error.endsWith("Nothing was changed.")) << r.error.toStdString();
     EXPECT_EQ(Value(dst.db(), "SELECT WELL_NAME FROM KV_WELL WHERE UWI = 'W1'"), "owner's name");
 
