@@ -3,7 +3,8 @@
 // one transaction; and the export rate of the same table. Then a whole well
 // through the data-transfer program's EXP file: a 3,000 m well with 10 curves
 // sampled every 0.1 m and a described lithology column, exported and read
-// into a second database.
+// into a second database, empty or holding what a database in use holds
+// besides (the dictionaries and templates of the set-up, another well).
 #include "common/dyna_database.h"
 #include "common/well_write_guard.h"
 #include "platform/db_prepared.h"
@@ -131,40 +132,52 @@ constexpr double kStep = 0.1;
 
 struct WellBench {
     QTemporaryDir dir;
-    CDynaDatabase source, target;
+    CDynaDatabase source, target, inUse;
     QByteArray file;
     WellBench() {
         const QString ini = dir.filePath("odbc.ini");
         QFile f(ini);
         f.open(QIODevice::WriteOnly);
         QTextStream out(&f);
-        for (const char* dsn : {"KVWELLSRC", "KVWELLDST"})
+        for (const char* dsn : {"KVWELLSRC", "KVWELLDST", "KVWELLUSE"})
             out << "[" << dsn << "]\nDriver=SQLite3\nDatabase=" << dir.filePath(QString(dsn).toLower() + ".db")
                 << "\nSyncPragma=OFF\n";
         f.close();
         setenv("ODBCINI", ini.toLocal8Bit().constData(), 1);
         source.Open("KVWELLSRC", QString(), QString());
         target.Open("KVWELLDST", QString(), QString());
+        inUse.Open("KVWELLUSE", QString(), QString());
         CreateMissingTables(source, QDir(dir.path()));
         CreateMissingTables(target, QDir(dir.path()));
-        Seed();
+        CreateMissingTables(inUse, DefaultSeedDir());
+        Seed("W1", "LOG1");
+        Seed("W2", "LOG2");
         const kv::transfer::ExportReport e = kv::transfer::BuildExport(source, Request(), nullptr, &file);
         if (!e.ok)
+            std::abort();
+        // The database in use holds another well of the same size.
+        QByteArray other;
+        kv::transfer::ExportRequest r = Request();
+        r.uwi = "W2";
+        if (!kv::transfer::BuildExport(source, r, nullptr, &other).ok ||
+            !kv::transfer::ImportBytes(inUse, other, {.homeDir = dir.path()}, nullptr).ok)
             std::abort();
     }
     kv::transfer::ExportRequest Request() const {
         return {.scope = kv::transfer::Scope::Well, .uwi = "W1", .homeDir = dir.path()};
     }
-    void Seed() {
+    void Seed(const QString& uwi, const QString& log) {
         source.beginTransaction();
-        source.execute("INSERT INTO KV_WELL (UWI, WELL_NAME) VALUES ('W1', 'Deep well')");
-        source.execute("INSERT INTO KV_PROJECT (ID, PRIMARY_UWI, OBJ_TYPE) VALUES ('LOG1', 'W1', 'vert')");
-        source.execute("INSERT INTO KV_LOG_CONFIGURATION (PRJ_ID, ID) VALUES ('LOG1', 'C1')");
-        source.execute("INSERT INTO KV_LOG_TRACK (PRJ_ID, LOG_CONFIG_ID, ID) VALUES ('LOG1', 'C1', 'T1')");
+        source.execute("INSERT INTO KV_WELL (UWI, WELL_NAME) VALUES (?, 'Deep well')", {uwi});
+        source.execute("INSERT INTO KV_PROJECT (ID, PRIMARY_UWI, OBJ_TYPE) VALUES (?, ?, 'vert')", {log, uwi});
+        source.execute("INSERT INTO KV_LOG_CONFIGURATION (PRJ_ID, ID) VALUES (?, 'C1')", {log});
+        source.execute("INSERT INTO KV_LOG_TRACK (PRJ_ID, LOG_CONFIG_ID, ID) VALUES (?, 'C1', 'T1')", {log});
         const int samples = int(kWellDepth / kStep);
-        kv::DbPrepared curve(source, "INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, NULL_VALUE, DIGITS) VALUES ('W1', ?, 'API', -999.25, ?)");
+        kv::DbPrepared curve(source, "INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, NULL_VALUE, DIGITS) VALUES ('" + uwi +
+                                         "', ?, 'API', -999.25, ?)");
         kv::DbPrepared layer(source, "INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, UWI, "
-                                     "KV_DIGITAL_CURVE_ID, BITMASK) VALUES ('LOG1', 'C1', 'T1', ?, 1, 'W1', ?, 1)");
+                                     "KV_DIGITAL_CURVE_ID, BITMASK) VALUES ('" + log + "', 'C1', 'T1', ?, 1, '" + uwi +
+                                         "', ?, 1)");
         for (int c = 0; c < kCurves; ++c) {
             QByteArray digits(samples * 16, '\0');
             for (int i = 0; i < samples; ++i) {
@@ -175,12 +188,12 @@ struct WellBench {
             curve.run({id, digits});
             layer.run({id, id});
         }
-        source.execute("INSERT INTO KV_LITH_LOG (UWI, ID) VALUES ('W1', 'GEOLOGIST')");
+        source.execute("INSERT INTO KV_LITH_LOG (UWI, ID) VALUES (?, 'GEOLOGIST')", {uwi});
         kv::DbPrepared interval(source, "INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) "
-                                        "VALUES ('W1', 'GEOLOGIST', ?, ?)");
+                                        "VALUES ('" + uwi + "', 'GEOLOGIST', ?, ?)");
         kv::DbPrepared bed(source, "INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
                                    "MAJOR_ROCK_TYPE, ROCK_MODIFIER, BEDDING_TYPE, SEQ_NO, MAJOR_ROCK_TYPE_PCT, LITH_DESC) "
-                                   "VALUES ('W1', 'GEOLOGIST', ?, ?, ?, 'm gy', 'NO BED', 1, 100, ?)");
+                                   "VALUES ('" + uwi + "', 'GEOLOGIST', ?, ?, ?, 'm gy', 'NO BED', 1, 100, ?)");
         for (int m = 0; m < int(kWellDepth); m += 2) {
             interval.run({double(m), double(m + 2)});
             bed.run({double(m), double(m + 2), QString::fromLatin1(m % 6 ? "sh" : "ss"),
@@ -218,21 +231,22 @@ public:
     QString folderName(const QString&, const QString&) override { return {}; }
 };
 
-// Into the second database; from the second round on the well's rows are
-// there and the file's delete clauses replace them, as a repeated import does
-// once the user agreed.
+// Into the second database (the argument: 1, the database in use); from the
+// second round on the well's rows are there and the file's delete clauses
+// replace them, as a repeated import does once the user agreed.
 void BM_WellImportFromExp(benchmark::State& state) {
     WellBench& b = wellBench();
+    CDynaDatabase& into = state.range(0) ? b.inUse : b.target;
     std::unique_ptr<kv::Interaction> previous = kv::setInteraction(std::make_unique<AgreeingUser>());
     for (auto _ : state) {
-        const kv::transfer::ImportReport r = kv::transfer::ImportBytes(b.target, b.file, {.homeDir = b.dir.path()}, nullptr);
+        const kv::transfer::ImportReport r = kv::transfer::ImportBytes(into, b.file, {.homeDir = b.dir.path()}, nullptr);
         if (!r.ok)
             state.SkipWithError(r.error.toLocal8Bit().constData());
     }
     kv::setInteraction(std::move(previous));
     state.counters["bytes"] = double(b.file.size());
 }
-BENCHMARK(BM_WellImportFromExp)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_WellImportFromExp)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace
 

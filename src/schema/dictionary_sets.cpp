@@ -87,6 +87,8 @@ const TableDef<CChoiceListSet>& CChoiceListSet::Def() {
         .columns = {Text("CATEGORY", &C::m_CATEGORY), Text("SHORT_FORM", &C::m_SHORT_FORM),
                     Text("LONG_FORM", &C::m_LONG_FORM), Num("SEQ_NO", &C::m_SEQ_NO), Text("UD", &C::m_UD)},
         .archive = {.gates = {{"UD", "2016.0.1.0"}}},
+        .rowName = "choice list entry",
+        .rowsName = "choice list entries",
     };
     return def;
 }
@@ -108,6 +110,8 @@ const TableDef<CSymbolSet>& CSymbolSet::Def() {
                             SymbolSizeColumns<C>(),
                             {Text("UDC", &C::m_UDC)}}),
         .archive = {.gates = {{"UDC", "10.0.0.8"}}},
+        .rowName = "symbol",
+        .rowsName = "symbols",
     };
     return def;
 }
@@ -123,6 +127,8 @@ const TableDef<CSymbolRefSet>& CSymbolRefSet::Def() {
         .table = "KV_SYMBOL_REFERENCE",
         .columns = {Text("REF_SHORT_FORM", &C::m_REF_SHORT_FORM), Text("REF_CATEGORY", &C::m_REF_CATEGORY),
                     Text("CATEGORY", &C::m_CATEGORY), Text("SHORT_FORM", &C::m_SHORT_FORM)},
+        .rowName = "symbol reference",
+        .rowsName = "symbol references",
     };
     return def;
 }
@@ -175,6 +181,8 @@ const TableDef<CFavoritesSet>& CFavoritesSet::Def() {
         // An archived favourite replaces the stored one of the same category and
         // short form; an empty value matches nothing rather than everything.
         .key = {.terms = {{"CATEGORY = ", "CATEGORY"}, {" AND SHORT_FORM = ", "SHORT_FORM"}}},
+        .rowName = "favourite",
+        .rowsName = "favourites",
     };
     return def;
 }

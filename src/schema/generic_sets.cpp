@@ -65,6 +65,8 @@ const TableDef<CFillTypesSet>& CFillTypesSet::Def() {
                               "PATTERN", "GRADIENT", "SEQ_NO", "TYPE", "TEXT1", "SAMPLE",
                               "SAMPLE_MIN", "SAMPLE_MAX", "LC_MAX", "FACIES_CODE"},
                     .gates = {{"SEQ_NO", "9.0.0.2"}, {"TYPE", "2015.0.0.0"}}},
+        .rowName = "fill type",
+        .rowsName = "fill types",
     };
     return def;
 }

@@ -127,6 +127,8 @@ const TableDef<CGeologyDictSet>& CGeologyDictSet::Def() {
                     Text("CATEGORY", &C::m_CATEGORY), Text("STYLE", &C::m_STYLE)},
         .key = {.guard = "SHORT_FORM", .terms = {{"SHORT_FORM = ", "SHORT_FORM"}}},
         .archive = {.recordByName = true},
+        .rowName = "geology dictionary word",
+        .rowsName = "geology dictionary words",
     };
     return def;
 }

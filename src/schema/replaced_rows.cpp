@@ -33,7 +33,7 @@ QString AccessListTable() {
 // A table as the registry describes it, with where its rows lie.
 struct KnownTable {
     TableDesc desc;
-    QString wellColumn; // empty: keyed by a log only
+    QString wellColumn; // empty: keyed by a log only, or by neither (a dictionary)
     QString logColumn;  // the column naming a log, if any
     bool layoutOfLog = false; // its key names the log: a row of a log's layout
     bool wellHeader = false;  // one row per well
@@ -71,8 +71,8 @@ const std::vector<KnownTable>& KnownTables() {
                 k.logColumn = c.front();
                 k.layoutOfLog = desc.primaryKey.contains(k.logColumn, Qt::CaseInsensitive);
             }
-            if (k.wellColumn.isEmpty() && k.logColumn.isEmpty())
-                continue;
+            // A table of no well nor log (a dictionary, the favourites, the
+            // fill types) is known too: a write may reach its rows as well.
             k.wellHeader = desc.primaryKey.size() == 1 && !k.wellColumn.isEmpty() &&
                            desc.primaryKey.front().compare(k.wellColumn, Qt::CaseInsensitive) == 0;
             // Expressions are no columns of the table.
@@ -205,9 +205,13 @@ struct RowSource {
 };
 using RowSourceOf = std::function<RowSource(const KnownTable& k, const QString& column)>;
 
-StoredRows ReadRows(CDynaDatabase& db, const ReplaceScope& scope, const RowSourceOf& sourceOf, bool asMoved = false) {
+// `wholeOf`, when given, reads rows of any well or of none with one
+// statement per table (its text without the value's mark): each row belongs
+// to the well it names, or to the well of the log it names.
+StoredRows ReadRows(CDynaDatabase& db, const ReplaceScope& scope, const RowSourceOf& sourceOf, bool asMoved = false,
+                    const std::function<RowSource(const KnownTable& k)>& wholeOf = {}) {
     StoredRows out;
-    if (scope.empty())
+    if (scope.empty() && !wholeOf)
         return out;
     const QStringList present = db.tableNames();
     const DbEngine engine = db.engine();
@@ -222,6 +226,24 @@ StoredRows ReadRows(CDynaDatabase& db, const ReplaceScope& scope, const RowSourc
                                          {log});
         wellOfLog[log.toUpper()] = rows.empty() ? QString() : rows.front().value(0);
     }
+    // Of a row read whole: its log's well, asked once per log.
+    std::map<QString, QString> wellOfAnyLog;
+    auto WellOfLog = [&](const QString& log) {
+        const auto found = wellOfAnyLog.find(log.toUpper());
+        if (found != wellOfAnyLog.end())
+            return found->second;
+        QString well;
+        if (!log.isEmpty() && present.contains(logTables.logTable, Qt::CaseInsensitive)) {
+            const auto rows = db.selectTexts(QStringLiteral("SELECT ") + kv::sqlName(logTables.wellColumn, engine) +
+                                                 QStringLiteral(" FROM ") + kv::sqlName(logTables.logTable, engine) +
+                                                 QStringLiteral(" WHERE ") + kv::sqlName(logTables.logKey, engine) +
+                                                 QStringLiteral(" = ?"),
+                                             {log});
+            well = rows.empty() ? QString() : rows.front().value(0);
+        }
+        wellOfAnyLog[log.toUpper()] = well;
+        return well;
+    };
     for (const KnownTable& k : KnownTables()) {
         if (!present.contains(k.desc.name, Qt::CaseInsensitive))
             continue;
@@ -262,15 +284,21 @@ StoredRows ReadRows(CDynaDatabase& db, const ReplaceScope& scope, const RowSourc
                 if (int(i) == wellAt || k.desc.columns[i].name.endsWith(QLatin1String("_UWI"), Qt::CaseInsensitive))
                     movesAt.push_back(int(i));
         auto& rows = out.tables[k.desc.name];
-        auto read = [&](const QString& column, const QStringList& values, bool byLog) {
-            const RowSource source = sourceOf(k, column);
+        const int logAt = [&] {
+            for (size_t i = 0; i < k.desc.columns.size(); ++i)
+                if (!k.logColumn.isEmpty() && k.desc.columns[i].name.compare(k.logColumn, Qt::CaseInsensitive) == 0)
+                    return int(i);
+            return -1;
+        }();
+        // `whole`: one statement, the rows of every well.
+        auto read = [&](const RowSource& source, const QStringList& values, bool byLog, bool whole = false) {
             if (source.from.isEmpty())
                 return;
             for (const QString& value : values) {
                 const auto found = db.selectTexts(QStringLiteral("SELECT ") + select +
                                                       (source.counted ? QStringLiteral(", KV_N") : QString()) +
                                                       QStringLiteral(" FROM ") + source.from,
-                                                  source.params + QVariantList{value});
+                                                  whole ? source.params : source.params + QVariantList{value});
                 for (QStringList raw : found) {
                     const long long copies = source.counted ? raw.takeLast().toLongLong() : 1;
                     // Numbers as values: a server may keep the scale each was written with.
@@ -316,6 +344,8 @@ StoredRows ReadRows(CDynaDatabase& db, const ReplaceScope& scope, const RowSourc
                         continue;
                     if (byLog && (row.well.isEmpty() || k.layoutOfLog))
                         row.well = wellOfLog[value.toUpper()];
+                    if (whole && logAt >= 0 && (row.well.isEmpty() || k.layoutOfLog))
+                        row.well = WellOfLog(cells.value(logAt));
                     // Rows without a key that are equal are counted apart.
                     int n = 2;
                     for (long long c = 0; c < copies; ++c) {
@@ -327,10 +357,12 @@ StoredRows ReadRows(CDynaDatabase& db, const ReplaceScope& scope, const RowSourc
                 }
             }
         };
-        if (!k.wellColumn.isEmpty() && !k.layoutOfLog)
-            read(k.wellColumn, scope.wells, false);
-        if (!k.logColumn.isEmpty())
-            read(k.logColumn, scope.logs, true);
+        if (sourceOf && !k.wellColumn.isEmpty() && !k.layoutOfLog && !scope.wells.isEmpty())
+            read(sourceOf(k, k.wellColumn), scope.wells, false);
+        if (sourceOf && !k.logColumn.isEmpty() && !scope.logs.isEmpty())
+            read(sourceOf(k, k.logColumn), scope.logs, true);
+        if (wholeOf)
+            read(wholeOf(k), {QString()}, false, true);
     }
     return out;
 }
@@ -580,6 +612,298 @@ private:
     std::set<QString> repeated_;        // tables whose copy holds equal rows
 };
 
+// The scope's rows of a table as a condition on a row (`row`: "OLD." in a
+// trigger, empty for the table's own), its values written out as the
+// copies' Where binds them; empty when the table holds none of them.
+QString ScopeTest(const KnownTable& k, const ReplaceScope& scope, DbEngine engine, const QString& row) {
+    QStringList any;
+    auto among = [&](const QString& column, const QStringList& values) {
+        if (column.isEmpty() || values.isEmpty())
+            return;
+        QStringList quoted;
+        for (const QString& v : values)
+            quoted << kv::sqlQuote(v);
+        any << row + kv::sqlName(column, engine) + QStringLiteral(" IN (") + quoted.join(QStringLiteral(", ")) + u')';
+    };
+    if (!k.layoutOfLog)
+        among(k.wellColumn, scope.wells);
+    among(k.logColumn, scope.logs);
+    return any.join(QStringLiteral(" OR "));
+}
+
+// The rows outside the scope: a row NULL in the scope's columns is outside too.
+QString OutsideTest(const KnownTable& k, const ReplaceScope& scope, DbEngine engine, const QString& row) {
+    const QString test = ScopeTest(k, scope, engine, row);
+    return test.isEmpty() ? QString() : QStringLiteral("(") + test + QStringLiteral(") IS NOT TRUE");
+}
+
+// The table's columns, texts compared by their characters.
+QString ExactColumns(const KnownTable& k, DbEngine engine, bool exact) {
+    QStringList out;
+    for (const ColumnDesc& c : k.desc.columns) {
+        const QString name = kv::sqlName(c.name, engine);
+        if (!exact || c.kind != ColumnKind::Text)
+            out << name;
+        else if (engine == DbEngine::PostgreSQL)
+            out << QStringLiteral("CAST(%1 AS text) AS %1").arg(name);
+        else
+            out << QStringLiteral("%1 COLLATE BINARY AS %1").arg(name);
+    }
+    return out.join(QStringLiteral(", "));
+}
+
+// What a write does outside the scope, in every table the registry knows:
+// the scope is where the caller expects the write, not where it may reach (a
+// database file's dictionaries and favourites, a delete clause that names
+// no well, a cascade into another well's rows).
+//
+// The embedded database keeps, by triggers of this connection alone, each
+// row outside the scope as it was when the write first touched it, and the
+// rows the write added: only rows the write touched are compared, so a write
+// that stays in its scope pays for a trigger's test per row and no more.
+// PostgreSQL has no triggers of one session: a print of each table's rows
+// outside the scope (how many, and where they lie, which an update or a
+// delete changes; the rows the write added left out) tells which tables the
+// write reached there. Those are copied before the write of a second trial
+// and compared row by row; the print costs a pass over each table's rows,
+// never their bytes.
+class OutsideWatch {
+public:
+    // `copied`: the tables whose rows outside the scope are copied (PostgreSQL).
+    OutsideWatch(CDynaDatabase& db, const ReplaceScope& scope, const std::set<QString>& copied)
+        : db_(db), scope_(scope), engine_(db.engine()) {
+        const QStringList present = db.tableNames();
+        std::vector<const KnownTable*> tables;
+        for (const KnownTable& k : KnownTables())
+            if (present.contains(k.desc.name, Qt::CaseInsensitive))
+                tables.push_back(&k);
+        if (engine_ == DbEngine::SQLite) {
+            for (const KnownTable* k : HoldingOutside(tables))
+                Watch(*k);
+            return;
+        }
+        for (const KnownTable* k : tables) {
+            if (copied.count(k->desc.name))
+                Copy(*k);
+            else
+                printed_.push_back(k);
+        }
+        prints_ = Prints();
+    }
+    ~OutsideWatch() {
+        for (const auto& [table, log] : logs_) {
+            try {
+                if (engine_ == DbEngine::SQLite)
+                    for (const char* t : {"_d", "_u", "_i"})
+                        db_.execute(QStringLiteral("DROP TRIGGER IF EXISTS temp.") + log + QLatin1String(t));
+                db_.execute(QStringLiteral("DROP TABLE IF EXISTS ") + Temp() + log);
+            } catch (const DbError&) {
+                // Gone with the rolled-back transaction, or with the session.
+            }
+        }
+    }
+    OutsideWatch(const OutsideWatch&) = delete;
+    OutsideWatch& operator=(const OutsideWatch&) = delete;
+
+    // The tables whose rows outside the scope the write reached without
+    // their being copied: the trial is to run again with them copied.
+    std::set<QString> Uncopied() {
+        std::set<QString> out;
+        if (printed_.empty())
+            return out;
+        const std::vector<QString> now = Prints();
+        for (size_t i = 0; i < printed_.size(); ++i)
+            if (now[i] != prints_[i])
+                out.insert(printed_[i]->desc.name);
+        return out;
+    }
+
+    // The rows outside the scope the write removed or changed, as they were.
+    StoredRows Before() {
+        std::set<QString> touched;
+        if (engine_ == DbEngine::SQLite) {
+            // Only a log holding a row as it was can hold a row removed or changed.
+            QStringList asks;
+            std::vector<QString> names;
+            for (const auto& [table, log] : logs_) {
+                asks << QStringLiteral("SELECT %1 WHERE EXISTS (SELECT 1 FROM %2%3 WHERE KV_OLD = 1)")
+                            .arg(names.size())
+                            .arg(Temp(), log);
+                names.push_back(table);
+            }
+            for (qsizetype from = 0; from < asks.size(); from += 32)
+                for (const QStringList& row : db_.selectTexts(asks.mid(from, 32).join(QStringLiteral(" UNION ALL "))))
+                    touched.insert(names.at(size_t(row.value(0).toULongLong())));
+            for (const QString& table : touched)
+                db_.execute(QStringLiteral("CREATE INDEX %1%2_rid ON %2 (KV_RID)").arg(Temp(), logs_[table]));
+        } else {
+            for (const auto& [table, log] : logs_)
+                touched.insert(table);
+        }
+        if (touched.empty())
+            return {};
+        return ReadRows(db_, scope_, {}, false, [&](const KnownTable& k) {
+            if (!touched.count(k.desc.name))
+                return RowSource{};
+            const QString log = Temp() + logs_[k.desc.name];
+            const QString table = kv::sqlName(k.desc.name, engine_);
+            const QString exact = ExactColumns(k, engine_, true);
+            QStringList grouped;
+            for (const ColumnDesc& c : k.desc.columns) {
+                const QString name = kv::sqlName(c.name, engine_);
+                grouped << (c.kind == ColumnKind::Text && engine_ != DbEngine::PostgreSQL
+                                ? name + QStringLiteral(" COLLATE BINARY")
+                                : name);
+            }
+            // Each row counted as it was (+1) against the rows as they are
+            // (-1): what is left over was removed, or changed.
+            QString was, is;
+            if (engine_ == DbEngine::SQLite) {
+                // A row as it was before the write first touched it, and
+                // not a row the write added and then changed.
+                was = QStringLiteral("SELECT ") + exact + QStringLiteral(", 1 AS KV_SIDE FROM ") + log +
+                      QStringLiteral(" o WHERE o.KV_OLD = 1 AND NOT EXISTS (SELECT 1 FROM ") + log +
+                      QStringLiteral(" b WHERE b.KV_RID = o.KV_RID AND b.rowid < o.rowid)");
+                is = QStringLiteral("SELECT ") + exact + QStringLiteral(", -1 AS KV_SIDE FROM ") + table +
+                     QStringLiteral(" WHERE rowid IN (SELECT KV_RID FROM ") + log + u')';
+            } else {
+                const QString outside = OutsideTest(k, scope_, engine_, QString());
+                was = QStringLiteral("SELECT ") + exact + QStringLiteral(", 1 AS KV_SIDE FROM ") + log;
+                is = QStringLiteral("SELECT ") + exact + QStringLiteral(", -1 AS KV_SIDE FROM ") + table +
+                     (outside.isEmpty() ? QString() : QStringLiteral(" WHERE ") + outside);
+            }
+            RowSource s;
+            s.counted = true;
+            s.from = QStringLiteral("(SELECT ") + ExactColumns(k, engine_, false) +
+                     QStringLiteral(", SUM(KV_SIDE) AS KV_N FROM (") + was + QStringLiteral(" UNION ALL ") + is +
+                     QStringLiteral(") u GROUP BY ") + grouped.join(QStringLiteral(", ")) +
+                     QStringLiteral(" HAVING SUM(KV_SIDE) > 0) d");
+            return s;
+        });
+    }
+
+    // The rows the write left or added outside the scope, of the tables
+    // `before` names: a removed row that is there under its key was changed.
+    StoredRows After(const StoredRows& before) {
+        std::set<QString> tables;
+        for (const auto& [table, rows] : before.tables)
+            if (!rows.empty())
+                tables.insert(table);
+        if (tables.empty())
+            return {};
+        return ReadRows(db_, scope_, {}, false, [&](const KnownTable& k) {
+            if (!tables.count(k.desc.name))
+                return RowSource{};
+            const QString log = Temp() + logs_[k.desc.name];
+            const QString table = kv::sqlName(k.desc.name, engine_);
+            RowSource s;
+            if (engine_ == DbEngine::SQLite) {
+                s.from = table + QStringLiteral(" WHERE rowid IN (SELECT KV_RID FROM ") + log + u')';
+                return s;
+            }
+            const QString outside = OutsideTest(k, scope_, engine_, QString());
+            const QString exact = ExactColumns(k, engine_, true);
+            s.from = QStringLiteral("(SELECT ") + exact + QStringLiteral(" FROM ") + table +
+                     (outside.isEmpty() ? QString() : QStringLiteral(" WHERE ") + outside) +
+                     QStringLiteral(" EXCEPT SELECT ") + exact + QStringLiteral(" FROM ") + log + QStringLiteral(") d");
+            return s;
+        });
+    }
+
+private:
+    QString Temp() const {
+        return engine_ == DbEngine::PostgreSQL ? QStringLiteral("pg_temp.") : QStringLiteral("temp.");
+    }
+    QString LogName(const KnownTable& k) const {
+        return QStringLiteral("kv_outside_%1").arg(&k - KnownTables().data());
+    }
+
+    // The tables holding a row outside the scope, a few dozen asked at once:
+    // a row added and then changed by the write itself replaces nothing.
+    std::vector<const KnownTable*> HoldingOutside(const std::vector<const KnownTable*>& tables) const {
+        std::vector<const KnownTable*> out;
+        constexpr std::size_t kAtOnce = 32;
+        for (std::size_t from = 0; from < tables.size(); from += kAtOnce) {
+            QStringList asks;
+            for (std::size_t i = from; i < std::min(tables.size(), from + kAtOnce); ++i) {
+                const QString outside = OutsideTest(*tables[i], scope_, engine_, QString());
+                asks << QStringLiteral("SELECT %1 WHERE EXISTS (SELECT 1 FROM ").arg(i) +
+                            kv::sqlName(tables[i]->desc.name, engine_) +
+                            (outside.isEmpty() ? QString() : QStringLiteral(" WHERE ") + outside) + u')';
+            }
+            for (const QStringList& row : db_.selectTexts(asks.join(QStringLiteral(" UNION ALL "))))
+                if (const std::size_t i = row.value(0).toULongLong(); i < tables.size())
+                    out.push_back(tables[i]);
+        }
+        return out;
+    }
+
+    // A log of the table's rows outside the scope as the write first
+    // touches each (KV_OLD 1), and of the rows it adds (KV_OLD 0), in the
+    // order it does so.
+    void Watch(const KnownTable& k) {
+        const QString log = LogName(k);
+        const QString table = QStringLiteral("main.") + kv::sqlName(k.desc.name, engine_);
+        logs_[k.desc.name] = log;
+        db_.execute(QStringLiteral("DROP TABLE IF EXISTS temp.") + log);
+        db_.execute(QStringLiteral("CREATE TEMPORARY TABLE ") + log + QStringLiteral(" AS SELECT rowid AS KV_RID, 1 AS KV_OLD, ") +
+                    ExactColumns(k, engine_, false) + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE 0"));
+        QStringList old;
+        for (const ColumnDesc& c : k.desc.columns)
+            old << QStringLiteral("OLD.") + kv::sqlName(c.name, engine_);
+        const QString keep = QStringLiteral(" BEGIN INSERT INTO ") + log + QStringLiteral(" SELECT OLD.rowid, 1, ") +
+                             old.join(QStringLiteral(", ")) + QStringLiteral("; END");
+        auto when = [&](const QString& row) {
+            const QString outside = OutsideTest(k, scope_, engine_, row);
+            return outside.isEmpty() ? QString() : QStringLiteral(" WHEN ") + outside;
+        };
+        const QString trigger = QStringLiteral("CREATE TEMPORARY TRIGGER ") + log;
+        db_.execute(trigger + QStringLiteral("_d AFTER DELETE ON ") + table + when(QStringLiteral("OLD.")) + keep);
+        db_.execute(trigger + QStringLiteral("_u AFTER UPDATE ON ") + table + when(QStringLiteral("OLD.")) + keep);
+        db_.execute(trigger + QStringLiteral("_i AFTER INSERT ON ") + table + when(QStringLiteral("NEW.")) +
+                    QStringLiteral(" BEGIN INSERT INTO ") + log + QStringLiteral(" (KV_RID, KV_OLD) VALUES (NEW.rowid, 0); END"));
+    }
+
+    // The table's rows outside the scope, copied before the write.
+    void Copy(const KnownTable& k) {
+        const QString log = LogName(k);
+        logs_[k.desc.name] = log;
+        const QString outside = OutsideTest(k, scope_, engine_, QString());
+        db_.execute(QStringLiteral("DROP TABLE IF EXISTS ") + Temp() + log);
+        db_.execute(QStringLiteral("CREATE TEMPORARY TABLE ") + log + QStringLiteral(" AS SELECT ") +
+                    ExactColumns(k, engine_, false) + QStringLiteral(" FROM ") + kv::sqlName(k.desc.name, engine_) +
+                    (outside.isEmpty() ? QString() : QStringLiteral(" WHERE ") + outside));
+    }
+
+    // Each printed table's rows outside the scope, but those this
+    // transaction wrote: how many, and a sum over where each lies.
+    std::vector<QString> Prints() {
+        std::vector<QString> out(printed_.size());
+        constexpr std::size_t kAtOnce = 32;
+        for (std::size_t from = 0; from < printed_.size(); from += kAtOnce) {
+            QStringList asks;
+            for (std::size_t i = from; i < std::min(printed_.size(), from + kAtOnce); ++i) {
+                const QString outside = OutsideTest(*printed_[i], scope_, engine_, QString());
+                asks << QStringLiteral("SELECT %1, COUNT(*), SUM(hashtext(ctid::text)::bigint) FROM ").arg(i) +
+                            kv::sqlName(printed_[i]->desc.name, engine_) +
+                            QStringLiteral(" WHERE xmin::text::bigint <> pg_current_xact_id()::text::bigint % 4294967296") +
+                            (outside.isEmpty() ? QString() : QStringLiteral(" AND ") + outside);
+            }
+            for (const QStringList& row : db_.selectTexts(asks.join(QStringLiteral(" UNION ALL "))))
+                if (const std::size_t i = row.value(0).toULongLong(); i < out.size())
+                    out[i] = row.value(1) + u'/' + row.value(2);
+        }
+        return out;
+    }
+
+    CDynaDatabase& db_;
+    const ReplaceScope scope_;
+    const DbEngine engine_;
+    std::map<QString, QString> logs_;         // table -> its log (SQLite) or copy (PostgreSQL)
+    std::vector<const KnownTable*> printed_; // PostgreSQL: the tables not copied
+    std::vector<QString> prints_;
+};
+
 } // namespace
 
 StoredRows ReadStoredRows(CDynaDatabase& db, const ReplaceScope& scope, bool asMoved) {
@@ -648,8 +972,10 @@ bool AllSaid(const std::vector<ReplacedRow>& rows, const std::vector<ReplacedRow
 }
 
 // `write` in a transaction of its own with the scope's rows read before and
-// after; committed, after `fillEmpty`, when it removed or changed no row but
-// those `said` (asked about and answered Yes) and `commit`.
+// after, and every row outside it the write touched; committed, after
+// `fillEmpty`, when it removed or changed no row but those `said` (asked
+// about and answered Yes) and `commit`. On PostgreSQL a write that reached
+// rows outside the scope runs again, with the tables it reached copied.
 std::vector<ReplacedRow> Trial(CDynaDatabase& db, const ReplaceScope& scope, const std::function<bool()>& write,
                                bool commit, TrialEnd* end, const std::function<bool()>& fillEmpty = {},
                                const std::vector<ReplacedRow>& said = {}) {
@@ -657,52 +983,68 @@ std::vector<ReplacedRow> Trial(CDynaDatabase& db, const ReplaceScope& scope, con
     // on the server lets only the others be read back and compared. A UWI
     // change compares every row as the move would leave it.
     const bool moving = !scope.movedFrom.isEmpty();
-    std::optional<ServerCopy> copy;
-    StoredRows before;
-    if (moving)
-        before = ReadStoredRows(db, scope, true);
-    std::vector<ReplacedRow> replaced;
-    db.beginTransaction();
-    try {
-        // Made and dropped inside the transaction: the embedded database
-        // never writes the copies out.
-        if (!moving)
-            copy.emplace(db, scope);
-        if (!write()) {
-            if (db.inTransaction())
-                db.rollback();
-            *end = TrialEnd::Stopped;
-            return {};
-        }
-        if (moving && !before.empty())
-            replaced = CompareStoredRows(before, ReadStoredRows(db, scope));
-        else if (copy && !copy->empty()) {
-            const StoredRows gone = copy->Before();
-            replaced = CompareStoredRows(gone, copy->After(gone));
-        }
-        copy.reset();
-        if (commit && AllSaid(replaced, said)) {
-            if (fillEmpty && !fillEmpty()) {
+    std::set<QString> copied;
+    for (;;) {
+        std::optional<ServerCopy> copy;
+        std::optional<OutsideWatch> outside;
+        StoredRows before;
+        if (moving)
+            before = ReadStoredRows(db, scope, true);
+        std::vector<ReplacedRow> replaced;
+        db.beginTransaction();
+        try {
+            // Made and dropped inside the transaction: the embedded database
+            // never writes the copies out.
+            if (!moving)
+                copy.emplace(db, scope);
+            outside.emplace(db, scope, copied);
+            if (!write()) {
                 if (db.inTransaction())
                     db.rollback();
                 *end = TrialEnd::Stopped;
                 return {};
             }
-            db.commit();
-            *end = TrialEnd::Committed;
-            return {};
-        }
-    } catch (...) {
-        try {
-            if (db.inTransaction())
+            if (const std::set<QString> more = outside->Uncopied(); !more.empty()) {
+                copy.reset();
+                outside.reset();
                 db.rollback();
-        } catch (const DbError&) {
+                copied.insert(more.begin(), more.end());
+                continue;
+            }
+            if (moving && !before.empty())
+                replaced = CompareStoredRows(before, ReadStoredRows(db, scope));
+            else if (copy && !copy->empty()) {
+                const StoredRows gone = copy->Before();
+                replaced = CompareStoredRows(gone, copy->After(gone));
+            }
+            const StoredRows goneOutside = outside->Before();
+            for (ReplacedRow& row : CompareStoredRows(goneOutside, outside->After(goneOutside)))
+                replaced.push_back(std::move(row));
+            copy.reset();
+            outside.reset();
+            if (commit && AllSaid(replaced, said)) {
+                if (fillEmpty && !fillEmpty()) {
+                    if (db.inTransaction())
+                        db.rollback();
+                    *end = TrialEnd::Stopped;
+                    return {};
+                }
+                db.commit();
+                *end = TrialEnd::Committed;
+                return {};
+            }
+        } catch (...) {
+            try {
+                if (db.inTransaction())
+                    db.rollback();
+            } catch (const DbError&) {
+            }
+            throw;
         }
-        throw;
+        db.rollback();
+        *end = TrialEnd::RolledBack;
+        return replaced;
     }
-    db.rollback();
-    *end = TrialEnd::RolledBack;
-    return replaced;
 }
 } // namespace
 
@@ -823,9 +1165,11 @@ bool AskReplaceStoredRows(CDynaDatabase& db, const std::vector<ReplacedRow>& row
 
 bool WriteAfterAsking(CDynaDatabase& db, const ReplaceScope& scope, const std::function<bool()>& write,
                       QString* error, bool* kept, const std::function<bool()>& fillEmpty,
-                      const RowsAccount& account) {
+                      const RowsAccount& account, std::vector<ReplacedRow>* replacedRows) {
     if (kept)
         *kept = false;
+    if (replacedRows)
+        replacedRows->clear();
     if (error)
         error->clear();
     auto rollback = [&] {
@@ -855,8 +1199,11 @@ bool WriteAfterAsking(CDynaDatabase& db, const ReplaceScope& scope, const std::f
                 return false;
             }
             const std::vector<ReplacedRow> now = Trial(db, scope, write, true, &end, fillEmpty, said);
-            if (end != TrialEnd::RolledBack)
+            if (end != TrialEnd::RolledBack) {
+                if (replacedRows && end == TrialEnd::Committed)
+                    *replacedRows = said;
                 return end == TrialEnd::Committed;
+            }
             said = now;
         }
     } catch (const DbError& e) {

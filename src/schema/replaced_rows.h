@@ -1,10 +1,11 @@
 #pragma once
 // What a write would remove or change of the rows the database holds,
-// measured on the database itself: the rows of the wells and logs it touches,
-// in every table the registry knows, are read before and after the write in
-// its transaction, so that whatever the schema's cascades take goes into the
-// count too; a write that would remove or change any is rolled back and asked
-// about first. Every import that can replace stored
+// measured on the database itself, over every table the registry knows: the
+// rows of the wells and logs it is meant for are copied before the write in
+// its transaction, and every other row it touches (a dictionary, another
+// well's rows, whatever a cascade takes) is kept as it was too, so nothing a
+// write reaches escapes the count; a write that would remove or change any
+// row is rolled back and asked about first. Every import that can replace stored
 // rows asks through here before it writes, and so do a well's Del and a
 // change of its UWI.
 //
@@ -21,7 +22,8 @@ class CDynaDatabase;
 
 namespace kv {
 
-// The wells and logs a write touches: their rows are the ones read.
+// The wells and logs a write is meant for: their rows are copied before it
+// (rows outside them are measured too, as the write touches them).
 struct ReplaceScope {
     QStringList wells;
     QStringList logs;
@@ -68,8 +70,8 @@ std::vector<ReplacedRow> CompareStoredRows(const StoredRows& before, const Store
 // (the caller holds none), with the scope's rows read before and after. When
 // it removed or changed none of them it is committed: there is nothing to
 // ask. Otherwise it is rolled back and what it would remove or change is
-// returned, to be asked about before the write runs again. A scope holding
-// no row is written at once. Throws kv::DbError (rolled back).
+// returned, to be asked about before the write runs again. `write` may run
+// more than once. Throws kv::DbError (rolled back).
 // `fillEmpty`, when given, runs after the comparison in the same
 // transaction, before the commit: a write that only fills what is stored
 // empty (a well's empty header fields) loses nothing, so it is not asked
@@ -131,9 +133,11 @@ bool AskBeforeWriting(CDynaDatabase& db, const ReplaceScope& scope, const std::f
 // false to stop (rolled back). False with `kept` true after No (nothing
 // changed), else false with `error` (empty when `write` stopped).
 // `fillEmpty` as above, after each `write` that is committed; `account` as
-// above, for the question.
+// above, for the question. `replacedRows`, when given, gets the stored rows
+// the committed write removed or changed (those the user said Yes to; empty
+// when none).
 bool WriteAfterAsking(CDynaDatabase& db, const ReplaceScope& scope, const std::function<bool()>& write,
                       QString* error, bool* kept, const std::function<bool()>& fillEmpty = {},
-                      const RowsAccount& account = {});
+                      const RowsAccount& account = {}, std::vector<ReplacedRow>* replacedRows = nullptr);
 
 } // namespace kv

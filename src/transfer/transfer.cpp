@@ -165,6 +165,23 @@ QString WellText(CDynaDatabase& db, const QString& uwi) {
     return name.isEmpty() || name == uwi ? uwi : uwi + QStringLiteral(" (") + name + QLatin1Char(')');
 }
 
+// Whether the login may not see a stored well and may not read the access
+// list either: such a well is answered as one the database lacks, so that
+// no answer tells it is there. A login that may grant access reads the list
+// anyway and is told to grant it.
+bool HiddenFrom(CDynaDatabase& db, const QString& userId, const QString& uwi) {
+    if (userId.isEmpty() || kv::MayOpenWell(&db, userId, uwi))
+        return false;
+    return !QueryAccessAuthority(db).allowed;
+}
+
+// The answer for a well or log the database lacks, and for one the login may not see.
+QString NoSuch(const char* what, const QString& name, const QString& userId) {
+    return userId.isEmpty() ? QStringLiteral("There is no %1 \"%2\" in this database.").arg(QLatin1String(what), name)
+                            : QStringLiteral("There is no %1 \"%2\" in this database that you (%3) may open.")
+                                  .arg(QLatin1String(what), name, userId.toUpper());
+}
+
 // The first log of the file whose name is a stored log of another well, in
 // words naming both wells; empty when there is none. A section of no well
 // carries the logs of no well: a stored log of a well is another's.
@@ -268,8 +285,9 @@ ExportReport BuildExport(CDynaDatabase& db, const ExportRequest& r, ProgressSink
             const auto log = db.selectTexts(QStringLiteral("SELECT PRIMARY_UWI FROM ") + Name(db, "KV_PROJECT") +
                                                 QStringLiteral(" WHERE ID = ?"),
                                             {r.logId});
-            if (r.logId.isEmpty() || log.empty()) {
-                report.error = QStringLiteral("There is no log \"%1\" in this database.").arg(r.logId);
+            if (r.logId.isEmpty() || log.empty() ||
+                (!log.front().value(0).isEmpty() && HiddenFrom(db, r.userId, log.front().value(0)))) {
+                report.error = NoSuch("log", r.logId, r.userId);
                 return report;
             }
             // A log travels with its own well: another well's rows under its
@@ -324,8 +342,8 @@ ExportReport BuildExport(CDynaDatabase& db, const ExportRequest& r, ProgressSink
             }
             if (!p.section.uwi.isEmpty()) {
                 const std::optional<QString> name = wellName(p.section.uwi);
-                if (!name) {
-                    report.error = QStringLiteral("There is no well \"%1\" in this database.").arg(p.section.uwi);
+                if (!name || (r.scope != Scope::Database && HiddenFrom(db, r.userId, p.section.uwi))) {
+                    report.error = NoSuch("well", p.section.uwi, r.userId);
                     return report;
                 }
                 // A well the login may not see is not read out of the database.
@@ -449,7 +467,13 @@ ImportReport ImportBytes(CDynaDatabase& db, QByteArrayView bytes, const ImportRe
                     db.selectTexts(QStringLiteral("SELECT UWI FROM KV_WELL WHERE UWI = ?"), {s.uwi}).empty() ||
                     kv::MayOpenWell(&db, r.userId, s.uwi))
                     continue;
-                report.error = kv::NoWellAccessText(&db, r.userId, s.uwi, QStringLiteral("The file cannot be imported")) +
+                // In the words File > New has for a UWI it may not use: nothing says the well is there.
+                report.error = (HiddenFrom(db, r.userId, s.uwi)
+                                    ? QStringLiteral("The file cannot be imported: the UWI of its well %1 cannot be "
+                                                     "used in this database.")
+                                          .arg(s.uwi)
+                                    : kv::NoWellAccessText(&db, r.userId, s.uwi,
+                                                           QStringLiteral("The file cannot be imported"))) +
                                QStringLiteral(" Nothing was changed.");
                 return report;
             }
@@ -528,31 +552,32 @@ ImportReport ImportBytes(CDynaDatabase& db, QByteArrayView bytes, const ImportRe
         return true;
     };
     // Read in one transaction. What the file would remove or change of what
-    // the database holds is measured on the database (cascades and all):
-    // when it is anything, the read is rolled back, the rows are named and
-    // asked about, and on Yes the file is read again.
+    // the database holds is measured on the database (every table, cascades
+    // and all): when it is anything, the read is rolled back, the rows are
+    // named and asked about, and on Yes the file is read again, measured
+    // again, so that a row stored meanwhile is asked about before it goes.
     try {
         const ReplaceScope scope = ScopeOf(db, file);
-        kv::TrialEnd end = kv::TrialEnd::Stopped;
-        const std::vector<ReplacedRow> replaced =
-            kv::WriteUnlessItReplaces(db, scope, [&] { return applyAll(0, 1, QString()); }, &end);
-        if (end == kv::TrialEnd::Stopped)
+        QString error;
+        bool kept = false;
+        std::vector<ReplacedRow> replaced;
+        const bool written = kv::WriteAfterAsking(
+            db, scope,
+            [&] {
+                for (auto& i : imports)
+                    i->restart();
+                return applyAll(0, 1, QString());
+            },
+            &error, &kept, {}, {}, &replaced);
+        if (kept) {
+            report.keptStoredRows = true;
+            report.error = QStringLiteral("Not imported: the rows the database holds were kept. Nothing was changed.");
             return report;
-        if (end == kv::TrialEnd::RolledBack) {
-            for (auto& i : imports)
-                i->restart();
-            if (!kv::AskReplaceStoredRows(db, replaced)) {
-                report.keptStoredRows = true;
-                report.error = QStringLiteral("Not imported: the rows the database holds were kept. Nothing was changed.");
-                return report;
-            }
-            for (const ReplacedRow& row : replaced)
-                ++(row.removed ? report.storedRowsRemoved : report.storedRowsChanged);
-            db.beginTransaction();
-            if (!applyAll(0, 1, QString()))
-                return report;
-            db.commit();
         }
+        if (!written)
+            return error.isEmpty() ? report : fail(error);
+        for (const ReplacedRow& row : replaced)
+            ++(row.removed ? report.storedRowsRemoved : report.storedRowsChanged);
     } catch (const kv::DbError& e) {
         return fail(e.text());
     }

@@ -1,13 +1,18 @@
 // Every import that can replace stored rows, from where it is registered: a
-// well holding one row in every table of a well and of a log, a file naming
-// one of its beds or cores; every stored row the import removes or changes
-// (found by comparing the tables before and after) is named in its question,
-// and No leaves every table as it was.
+// database holding rows of its own in every table of the registry (a well
+// and its log in every table of a well or a log, the dictionaries, the
+// favourites, the fill and symbol tables, and a second well no file names),
+// a file naming one of the well's beds or cores, or a backup of a whole
+// database; every stored row the import removes or changes anywhere (found
+// by the test's own dump of every table before and after) is named in its
+// question, and No leaves every table as it was.
 #include "common/core_graphic_profile.h"
 #include "import/ags_import.h"
 #include "import/install.h"
 #include "import/mapped_imports.h"
 #include "import/replacing_imports.h"
+#include "platform/db_error.h"
+#include "platform/sql_text.h"
 #include "schema/archive_layout.h"
 #include "schema/replaced_rows.h"
 #include "schema/schema_registry.h"
@@ -19,6 +24,7 @@
 #include "transfer/transfer.h"
 #include "well_seed.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -35,6 +41,118 @@ using Engine = kvtest::TestDatabase::Engine;
 // The values the tied rows share (archive_seed): key numbers 1, key texts K1.
 constexpr const char* kWell = "W1";
 constexpr const char* kLog = kvtest::kTiedLog;
+// A well of the database that no file names.
+constexpr const char* kOtherWell = "W2";
+
+// Every table the registry knows, once each, as the database names it.
+std::vector<kv::TableDesc> RegistryTables(CDynaDatabase& db) {
+    std::vector<kv::TableDesc> out;
+    const QStringList present = db.tableNames();
+    for (const CTableClassEntry& entry : AllTableClasses()) {
+        kv::TableDesc desc = entry.create(nullptr)->DescribeTable();
+        if (!present.contains(desc.name, Qt::CaseInsensitive) ||
+            std::any_of(out.begin(), out.end(), [&](const kv::TableDesc& d) {
+                return d.name.compare(desc.name, Qt::CaseInsensitive) == 0;
+            }))
+            continue;
+        std::erase_if(desc.columns, [](const kv::ColumnDesc& c) { return c.name.contains(u'('); });
+        out.push_back(std::move(desc));
+    }
+    return out;
+}
+
+// The test's own dump of every table of the registry: every column of every
+// row as text (numbers as values, bytes as hex), rows sorted. A table whose
+// rows a file brings back under new numbers leaves its ID out.
+kvtest::TableSnapshot DumpEveryTable(CDynaDatabase& db) {
+    kvtest::TableSnapshot out;
+    const bool pg = db.engine() == kv::DbEngine::PostgreSQL;
+    for (const kv::TableDesc& desc : RegistryTables(db)) {
+        const auto layout = std::find_if(kv::archive::AllLayouts().begin(), kv::archive::AllLayouts().end(), [&](const kv::archive::TableLayout& l) {
+            return l.table.compare(desc.name, Qt::CaseInsensitive) == 0;
+        });
+        const bool renumbered = layout != kv::archive::AllLayouts().end() &&
+                                (layout->special == kv::archive::Special::Annotation ||
+                                 layout->special == kv::archive::Special::RtfAnnotation ||
+                                 layout->special == kv::archive::Special::Formation);
+        QStringList columns;
+        std::vector<bool> number;
+        for (const kv::ColumnDesc& c : desc.columns) {
+            if (renumbered && c.name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+                continue;
+            const QString name = kv::sqlName(c.name, db.engine());
+            columns << (c.kind != kv::ColumnKind::LongBinary ? name
+                        : pg                             ? "ENCODE(" + name + ", 'hex')"
+                                                         : "HEX(" + name + ")");
+            number.push_back(c.kind == kv::ColumnKind::Number);
+        }
+        std::vector<QString>& rows = out[desc.name];
+        for (QStringList row :
+             db.selectTexts("SELECT " + columns.join(", ") + " FROM " + kv::sqlName(desc.name, db.engine()))) {
+            for (qsizetype i = 0; i < row.size(); ++i) {
+                bool ok = false;
+                const double d = number[size_t(i)] ? row[i].toDouble(&ok) : 0.0;
+                if (ok)
+                    row[i] = QString::number(d, 'g', 15);
+            }
+            rows.push_back(row.join(u'|'));
+        }
+        std::sort(rows.begin(), rows.end());
+    }
+    return out;
+}
+
+// A row by the registry's columns in a table no archive carries: the well's
+// UWI where a column names a well, the tied values elsewhere.
+void PutRegistryRow(CDynaDatabase& db, const kv::TableDesc& desc, const QString& uwi) {
+    QStringList names, marks;
+    QVariantList values;
+    for (const kv::ColumnDesc& c : desc.columns) {
+        const QString n = c.name.toUpper();
+        names << kv::sqlName(c.name, db.engine());
+        marks << "?";
+        if (n == "UWI" || n.endsWith("_UWI") || n == "AC_OBJECT_ID")
+            values << uwi;
+        else if (c.kind == kv::ColumnKind::Number)
+            values << 1.0;
+        else if (c.kind == kv::ColumnKind::Timestamp)
+            values << QDateTime(QDate(2004, 6, 1), QTime(0, 0));
+        else if (c.kind == kv::ColumnKind::LongBinary)
+            values << QByteArray("bytes");
+        else
+            values << QString::fromLatin1(kvtest::kTiedLog).left(c.maxLength);
+    }
+    db.execute("INSERT INTO " + kv::sqlName(desc.name, db.engine()) + " (" + names.join(", ") + ") VALUES (" +
+                   marks.join(", ") + ")",
+               values);
+}
+
+// Rows of the database's own in every table of the registry: the well and
+// its log in every table of a well or a log, one row in every other table
+// (dictionaries, favourites, fill and symbol tables), and the second well's
+// rows in every table of a well that names no log.
+void SeedEveryTable(CDynaDatabase& db, const QString& home) {
+    kvtest::SeedOneRowEach(db, kWell, home);
+    const LogKeyedTables& logs = RegisteredLogTables();
+    QStringList carried;
+    // A table whose key the set-up's rows hold already has rows of its own.
+    auto put = [](const std::function<void()>& row) {
+        try {
+            row();
+        } catch (const kv::DbError&) {
+        }
+    };
+    for (const kv::archive::TableLayout& l : kv::archive::AllLayouts()) {
+        carried << l.table;
+        if (!kvtest::KeyedByWellOrLog(l))
+            put([&] { kvtest::PutTiedRow(db, l, QString(), 1, home); });
+        else if (!kvtest::WellColumnOf(l).isEmpty() && logs.logColumnsOf(l.table).isEmpty() && !logs.isLogTable(l.table))
+            kvtest::PutTiedRow(db, l, kOtherWell, 2, home);
+    }
+    for (const kv::TableDesc& desc : RegistryTables(db))
+        if (!carried.contains(desc.name, Qt::CaseInsensitive))
+            put([&] { PutRegistryRow(db, desc, kWell); });
+}
 
 // A file for an import: its path and the group it goes into.
 struct ImportFile {
@@ -62,8 +180,9 @@ QByteArray MappedLine(MappedKind kind, const QStringList& ids) {
 }
 
 // An EXP file of the well holding one bed of it (at the seeded depths), with
-// Update or without.
-QByteArray ExpFile(const QString& home, bool update) {
+// Update or without, or a backup of the whole database holding the well (its
+// dictionaries and favourites as korvelan-setup leaves them).
+QByteArray ExpFile(const QString& home, bool update, bool backup = false) {
     TestDatabase src(Engine::Sqlite);
     kvtest::CreateProgramTables(src);
     CDynaDatabase& db = src.db();
@@ -77,7 +196,12 @@ QByteArray ExpFile(const QString& home, bool update) {
     kvtest::Put(db, "KV_LITH_MAJOR_ROCK_TYPE", rock);
     QByteArray bytes;
     const kv::transfer::ExportReport e = kv::transfer::BuildExport(
-        db, {.scope = kv::transfer::Scope::Well, .uwi = kWell, .insertMode = !update, .homeDir = home}, nullptr, &bytes);
+        db,
+        {.scope = backup ? kv::transfer::Scope::Database : kv::transfer::Scope::Well,
+         .uwi = backup ? QString() : QString(kWell),
+         .insertMode = !update,
+         .homeDir = home},
+        nullptr, &bytes);
     EXPECT_TRUE(e.ok) << e.error.toStdString();
     return bytes;
 }
@@ -163,7 +287,8 @@ std::map<QString, FileMaker> Files(const QString& home) {
         };
     files["Import Log / Well"] = [home](QTemporaryDir& dir) {
         return std::vector<ImportFile>{{"a plain file", Write(dir, "plain.exp", ExpFile(home, false)), {}, {}},
-                                       {"an Update file", Write(dir, "update.exp", ExpFile(home, true)), {}, {}}};
+                                       {"an Update file", Write(dir, "update.exp", ExpFile(home, true)), {}, {}},
+                                       {"a database backup", Write(dir, "backup.exp", ExpFile(home, false, true)), {}, {}}};
     };
     return files;
 }
@@ -193,10 +318,12 @@ TEST_F(ImportsThatReplace, EveryImportNamesEveryStoredRowItWouldRemoveOrChangeAn
             TestDatabase tdb;
             kvtest::CreateProgramTables(tdb);
             CDynaDatabase& db = tdb.db();
-            kvtest::SeedOneRowEach(db, kWell, home.path());
+            SeedEveryTable(db, home.path());
             if (file.seed)
                 file.seed(db);
-            const kvtest::TableSnapshot before = kvtest::SnapshotTables(db);
+            const kvtest::TableSnapshot before = DumpEveryTable(db);
+            for (const auto& [table, rows] : before)
+                EXPECT_FALSE(rows.empty()) << where << ": no row of its own in " << table.toStdString();
             const ReplacingImportRequest request{.uwi = kWell, .log = kLog, .group = file.group, .file = file.path};
 
             // No: every table as it was. An import that asks nothing has
@@ -209,7 +336,7 @@ TEST_F(ImportsThatReplace, EveryImportNamesEveryStoredRowItWouldRemoveOrChangeAn
             });
             const QString question = asked == ui->boxes.end() ? QString() : asked->text;
             if (!question.isEmpty()) {
-                EXPECT_EQ(kvtest::SnapshotTables(db), before) << where;
+                EXPECT_EQ(DumpEveryTable(db), before) << where;
                 EXPECT_TRUE(r.keptStoredRows) << where;
                 EXPECT_FALSE(r.ok) << where;
                 // Yes: what went or changed is what the question named.
@@ -218,8 +345,7 @@ TEST_F(ImportsThatReplace, EveryImportNamesEveryStoredRowItWouldRemoveOrChangeAn
                 r = import.run(db, request);
             }
             ASSERT_TRUE(r.ok) << where << ": " << r.message.toStdString();
-            const int tablesTouched =
-                kvtest::ExpectLossesNamed(before, kvtest::SnapshotTables(db), question, kLog, where);
+            const int tablesTouched = kvtest::ExpectLossesNamed(before, DumpEveryTable(db), question, kLog, where);
             // Each file names a row the well holds.
             EXPECT_GT(tablesTouched, 0) << where;
         }
@@ -270,9 +396,10 @@ TEST(WriteAfterAsking, RowsStoredSinceTheQuestionAreAskedAboutBeforeTheyGo) {
     }
 }
 
-// What a write removed or changed, found by comparing the well's rows before
-// and after it: texts compare by their characters (the tables' columns ignore
-// case); rows of other wells are not the write's concern.
+// What a write removed or changed, found by comparing the rows before and
+// after it: texts compare by their characters (the tables' columns ignore
+// case); the rows of another well than the one the write is meant for count
+// as well.
 #define DIPS_OF(uwi)                                                                                    \
     "INSERT INTO KV_DIP_METER (UWI, GROUP_ID, DEPTH, TYPE) VALUES ('" uwi "', 'G1', 1000, 'sand');"      \
     "INSERT INTO KV_DIP_METER (UWI, GROUP_ID, DEPTH, TYPE) VALUES ('" uwi "', 'G1', 1000, 'sand');"      \
@@ -286,17 +413,21 @@ TEST(StoredRowsReplaced, AWriteIsMeasuredRowByRowOnTheDatabase) {
     };
     const Case cases[] = {
         {"nothing changed", "UPDATE KV_FORMATION SET FORMATION = FORMATION", 0, 0},
-        {"a text changed in case only", "UPDATE KV_FORMATION SET FORMATION = 'SAND TOP' WHERE ID = 1", -1, 1},
-        {"a row removed", "DELETE FROM KV_FORMATION WHERE ID = 2", 1, 1},
-        {"another well's row changed", "UPDATE KV_FORMATION SET FORMATION = 'x' WHERE UWI = 'W2'", 0, 0},
+        {"a text changed in case only, in both wells", "UPDATE KV_FORMATION SET FORMATION = 'SAND TOP' WHERE ID = 1", -1, 2},
+        {"a row removed of each well", "DELETE FROM KV_FORMATION WHERE ID = 2", 2, 2},
+        {"another well's rows changed", "UPDATE KV_FORMATION SET FORMATION = 'x' WHERE UWI = 'W2'", -1, 2},
+        {"another well's row removed", "DELETE FROM KV_FORMATION WHERE UWI = 'W2' AND ID = 1", 1, 1},
         // Dips have no key: equal rows are counted, and a changed one is a removed one.
         {"dips written again as they were",
          "DELETE FROM KV_DIP_METER WHERE UWI = 'W1';" DIPS_OF("W1"), 0, 0},
         {"one of two equal dips removed",
          "DELETE FROM KV_DIP_METER WHERE UWI = 'W1' AND DEPTH = 1000;"
          "INSERT INTO KV_DIP_METER (UWI, GROUP_ID, DEPTH, TYPE) VALUES ('W1', 'G1', 1000, 'sand')", 1, 1},
-        {"both equal dips removed", "DELETE FROM KV_DIP_METER WHERE DEPTH = 1000", 2, 2},
-        {"a dip's text changed in case only", "UPDATE KV_DIP_METER SET TYPE = 'SHALE' WHERE DEPTH = 1001", 1, 1},
+        {"both equal dips of each well removed", "DELETE FROM KV_DIP_METER WHERE DEPTH = 1000", 4, 4},
+        {"a dip's text changed in case only, in both wells", "UPDATE KV_DIP_METER SET TYPE = 'SHALE' WHERE DEPTH = 1001", 2, 2},
+        {"another well's dip written again as it was",
+         "DELETE FROM KV_DIP_METER WHERE UWI = 'W2' AND DEPTH = 1001;"
+         "INSERT INTO KV_DIP_METER (UWI, GROUP_ID, DEPTH, TYPE) VALUES ('W2', 'G1', 1001, 'shale')", 0, 0},
         {"a dip added", "INSERT INTO KV_DIP_METER (UWI, GROUP_ID, DEPTH) VALUES ('W1', 'G1', 1002)", 0, 0},
     };
     for (const Case& c : cases) {

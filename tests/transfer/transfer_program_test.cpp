@@ -106,6 +106,34 @@ TEST_F(TransferProgram, CommandLineExportsAndImportsAWell) {
               ExitNotDone);
 }
 
+// A backup of a whole database carries the dictionaries whole: imported
+// unattended into a database holding words of its own that the backup lacks,
+// it replaces them, so without --replace it is refused and keeps them; with
+// it they go.
+TEST_F(TransferProgram, ABackupThatWouldReplaceTheDictionaryTakesReplace) {
+    const QString file = home.filePath("office.exp");
+    {
+        kvtest::TestDatabase office(kvtest::TestDatabase::Engine::Sqlite);
+        kvtest::CreateProgramTables(office);
+        kvtest::SeedWell(office.db(), "W1", "LOG1", home.path());
+        const ExportReport e = ExportToFile(office.db(), {.scope = Scope::Database, .homeDir = home.path()}, file, nullptr);
+        ASSERT_TRUE(e.ok) << e.error.toStdString();
+    }
+    kvtest::TestDatabase field;
+    kvtest::CreateProgramTables(field);
+    for (const char* word : {"field word one", "field word two"})
+        field->execute("INSERT INTO KV_GEOLOGY_DICTIONARY (SHORT_FORM, LONG_FORM, CATEGORY) VALUES (?, ?, 'ROCK')",
+                       {QString(word).right(3), word});
+    ProgramLogin login(field);
+    const QStringList run = QStringList{"--import", "--file", file, "--home", home.path()} + ProgramLogin::Options();
+    EXPECT_EQ(RunTransferProgram(run, ProgramLogin::Password()), ExitNotDone);
+    EXPECT_EQ(Count(field.db(), "KV_GEOLOGY_DICTIONARY", "LONG_FORM LIKE 'field word%'"), 2);
+    EXPECT_EQ(Count(field.db(), "KV_WELL", "UWI = 'W1'"), 0);
+    EXPECT_EQ(RunTransferProgram(run + QStringList{"--replace"}, ProgramLogin::Password()), ExitDone);
+    EXPECT_EQ(Count(field.db(), "KV_GEOLOGY_DICTIONARY", "LONG_FORM LIKE 'field word%'"), 0);
+    EXPECT_EQ(Count(field.db(), "KV_WELL", "UWI = 'W1'"), 1);
+}
+
 // A second home made beside its own embedded database: an import without
 // --home writes the user symbol's picture into that home, not into the
 // settings' home of the first.

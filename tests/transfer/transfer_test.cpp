@@ -989,10 +989,16 @@ TEST_F(WellTransfer, AStoredWellTheUserMayNotSeeIsNotImportedOver) {
     dst->execute("UPDATE KV_WELL SET WELL_NAME = 'owner''s name' WHERE UWI = 'W1'");
     r = ImportBytes(anna.db(), archive, asAnna, nullptr);
     EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.error.startsWith("The file cannot be imported: you (" + anna.grantee() +
-                                   ") have no access to the well W1.") &&
-                r.error.contains("can grant it"))
-        << r.error.toStdString();
+    // On the server a member may not grant, and is not told the well is there.
+    if (dst.isPostgres())
+        EXPECT_TRUE(r.error.startsWith("The file cannot be imported: the UWI of its well W1 cannot be used in this "
+                                       "database."))
+            << r.error.toStdString();
+    else
+        EXPECT_TRUE(r.error.startsWith("The file cannot be imported: you (" + anna.grantee() +
+                                       ") have no access to the well W1.") &&
+                    r.error.contains("can grant it"))
+            << r.error.toStdString();
     EXPECT_TRUE(r.error.endsWith("Nothing was changed.")) << r.error.toStdString();
     EXPECT_EQ(Value(dst.db(), "SELECT WELL_NAME FROM KV_WELL WHERE UWI = 'W1'"), "owner's name");
 
@@ -1012,6 +1018,9 @@ TEST_F(WellTransfer, ALoginExportsAndBacksUpOnlyTheWellsItMaySee) {
     kvtest::SeedWell(db.db(), "W2", "LOG2", Home() + "/w2");
     kvtest::TestRole anna(db, "anna", kvtest::TestRole::Kind::Member);
     db->execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES (?, 'W1')", {anna.grantee()});
+    // On the server a member may not grant: the well is not named (see
+    // AHiddenWellIsAnsweredAsAMissingOne); the embedded database's user may.
+    const bool told = !db.isPostgres();
     const QString notSeen = "Not exported: you (" + anna.grantee() + ") have no access to the well W2.";
     struct Case {
         ExportRequest request;
@@ -1020,8 +1029,12 @@ TEST_F(WellTransfer, ALoginExportsAndBacksUpOnlyTheWellsItMaySee) {
     };
     const Case cases[] = {
         {{.scope = Scope::Well, .uwi = "W1", .homeDir = Home(), .userId = anna.user()}, true, {}},
-        {{.scope = Scope::Well, .uwi = "W2", .homeDir = Home(), .userId = anna.user()}, false, notSeen},
-        {{.scope = Scope::Log, .logId = "LOG2", .homeDir = Home(), .userId = anna.user()}, false, notSeen},
+        {{.scope = Scope::Well, .uwi = "W2", .homeDir = Home(), .userId = anna.user()},
+         false,
+         told ? notSeen : "There is no well \"W2\" in this database that you (" + anna.grantee() + ") may open."},
+        {{.scope = Scope::Log, .logId = "LOG2", .homeDir = Home(), .userId = anna.user()},
+         false,
+         told ? notSeen : "There is no log \"LOG2\" in this database that you (" + anna.grantee() + ") may open."},
     };
     for (const Case& c : cases) {
         const QString path = home.filePath("out.exp");
@@ -1045,6 +1058,45 @@ TEST_F(WellTransfer, ALoginExportsAndBacksUpOnlyTheWellsItMaySee) {
         BuildExport(anna.db(), {.scope = Scope::Database, .homeDir = Home(), .userId = anna.user()}, nullptr, nullptr);
     EXPECT_EQ(all.wells, QStringList({"SYSTEM (I)", "SYSTEM (M)", "W1", "W2"}));
     EXPECT_TRUE(all.leftOut.isEmpty());
+}
+
+// A well the login may not see is answered as a well the database lacks,
+// whether it is exported by itself or by one of its logs, and a file holding
+// it is refused as a UWI that cannot be used: no answer tells the login the
+// well is there. A login that may grant access (on the embedded database,
+// any) is told to grant it instead.
+TEST_F(WellTransfer, AHiddenWellIsAnsweredAsAMissingOne) {
+    TestDatabase db;
+    kvtest::CreateProgramTables(db);
+    kvtest::SeedWell(db.db(), "W1", "LOG1", Home());
+    kvtest::SeedWell(db.db(), "W2", "LOG2", Home() + "/w2");
+    QByteArray fileOfW2;
+    ASSERT_TRUE(BuildExport(db.db(), {.scope = Scope::Well, .uwi = "W2", .homeDir = Home()}, nullptr, &fileOfW2).ok);
+    kvtest::TestRole anna(db, "anna", kvtest::TestRole::Kind::Member);
+    db->execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES (?, 'W1')", {anna.grantee()});
+    // The answer with the name asked for blanked out.
+    auto answer = [&](Scope scope, const QString& name) {
+        ExportRequest r{.scope = scope, .homeDir = Home(), .userId = anna.user()};
+        (scope == Scope::Log ? r.logId : r.uwi) = name;
+        const ExportReport e = BuildExport(anna.db(), r, nullptr, nullptr);
+        EXPECT_FALSE(e.ok) << name.toStdString();
+        return QString(e.error).replace(name, "<NAME>");
+    };
+    const ImportReport imported = ImportBytes(anna.db(), fileOfW2, {.homeDir = Home(), .userId = anna.user()}, nullptr);
+    EXPECT_FALSE(imported.ok);
+    EXPECT_TRUE(imported.error.endsWith("Nothing was changed.")) << imported.error.toStdString();
+    if (!db.isPostgres()) {
+        EXPECT_TRUE(answer(Scope::Well, "W2").contains("You can grant it yourself"));
+        EXPECT_TRUE(imported.error.contains("You can grant it yourself")) << imported.error.toStdString();
+        return;
+    }
+    EXPECT_EQ(answer(Scope::Well, "W2"), answer(Scope::Well, "W9"));
+    EXPECT_EQ(answer(Scope::Log, "LOG2"), answer(Scope::Log, "LOG9"));
+    EXPECT_EQ(answer(Scope::Well, "W9"), "There is no well \"<NAME>\" in this database that you (" + anna.grantee() +
+                                             ") may open.");
+    EXPECT_FALSE(imported.error.contains("access")) << imported.error.toStdString();
+    EXPECT_TRUE(imported.error.startsWith("The file cannot be imported: the UWI of its well W2 cannot be used"))
+        << imported.error.toStdString();
 }
 
 // A log takes its own layout and its well's rows; a database takes every
@@ -1312,6 +1364,30 @@ TEST_F(WellTransfer, OlderFilesReadBackWithTheReadingRules) {
             v = kv::sqlNumber(*d); // numbers as the engine gives them back
         EXPECT_EQ(v, c.expected) << c.sql;
     }
+}
+
+// A hand-made or damaged well file whose delete clause of a well's table
+// names no well reaches the rows of every well: the question names the other
+// well's rows it would remove, and No keeps them.
+TEST_F(WellTransfer, AClauseThatNamesNoWellIsAskedAboutByEveryWellsRows) {
+    TestDatabase dst;
+    kvtest::CreateProgramTables(dst);
+    kvtest::Put(dst.db(), "KV_WELL", {{"UWI", "W2"}, {"WELL_NAME", "theirs"}});
+    dst->execute("INSERT INTO KV_FORMATION (UWI, ID, FORMATION) VALUES ('W2', 1, 'Their top')");
+    const QByteArray file = OldArchive("2015.0.0.1", "W1", "Main",
+                                       {{"KV_WELL", {{{"UWI", "W1"}}}},
+                                        {"KV_FORMATION", {{{"UWI", "W1"}, {"FORMATION", "Top"}}}, "DELETE FROM KV_FORMATION"}});
+    ui->answers = {kv::IdNo};
+    const ImportReport r = ImportBytes(dst.db(), file, {.homeDir = Home()}, nullptr);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.keptStoredRows);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    const QString& question = ui->boxes[0].text;
+    EXPECT_TRUE(question.contains("The well W2 (theirs):\n  removed (the file does not hold them as they are): 1 "
+                                  "formation top"))
+        << question.toStdString();
+    EXPECT_EQ(Count(dst.db(), "KV_FORMATION", "UWI = 'W2'"), 1);
+    EXPECT_EQ(Count(dst.db(), "KV_WELL", "UWI = 'W1'"), 0);
 }
 
 // A hand-made or damaged well file whose log blocks reach past the logs its

@@ -123,6 +123,11 @@ QString ValueText(const QVariant& v) {
 
 // The table's rows in the question's words ("bed", "beds"), from the registry.
 std::pair<QString, QString> RowWordsOf(const QString& table) {
+    for (const CTableClassEntry& entry : AllTableClasses()) {
+        const kv::TableDesc desc = entry.create(nullptr)->DescribeTable();
+        if (desc.name.compare(table, Qt::CaseInsensitive) == 0 && !desc.rowsName.isEmpty())
+            return {desc.rowName, desc.rowsName};
+    }
     for (const UwiColumn& u : UwiKeyedTables())
         if (u.table.compare(table, Qt::CaseInsensitive) == 0 && !u.rowsName.isEmpty())
             return {u.rowName, u.rowsName};
