@@ -852,14 +852,11 @@ void CKelvaneApp::OnFileNew() {
     }
     try {
         // The log's frame: a log of a well the user may not read opens empty.
-        kv::LogFrameReads frame;
-        CWellSet well(m_pDatabase);
-        well.m_filter = QStringLiteral("UWI = ") + kv::sqlQuote(choice.project->m_PRIMARY_UWI);
-        if (!well.Open() || well.IsEOF())
+        const std::optional<QString> stored = kv::StoredWellUnits(*m_pDatabase, choice.project->m_PRIMARY_UWI);
+        if (!stored)
             return;
-        const QString units = well.m_STORAGE_UNITS.left(1).toUpper();
+        const QString units = stored->left(1).toUpper();
         m_bMetric = units.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0;
-        well.Close();
     } catch (const kv::DbError&) {
         return;
     }
@@ -905,21 +902,18 @@ bool CKelvaneApp::OpenLog(const QString& projectId, const QString& primaryUwi) {
         }
         if (project->m_ID.left(6).compare(QLatin1String("SYSTEM"), Qt::CaseInsensitive) != 0) {
             // The log's frame: a log of a well the user may not read opens empty.
-            kv::LogFrameReads frame;
-            CWellSet well(m_pDatabase);
-            well.m_filter = QStringLiteral("UWI = ") + kv::sqlQuote(project->m_PRIMARY_UWI);
-            bool found = false;
+            std::optional<QString> stored;
             try {
-                found = well.Open() && !well.IsEOF();
+                stored = kv::StoredWellUnits(*m_pDatabase, project->m_PRIMARY_UWI);
             } catch (const kv::DbError&) {
-                found = false;
+                stored.reset();
             }
-            if (!found) {
+            if (!stored) {
                 kv::ui().messageBox(QStringLiteral("Primary UWI associated with the project not exist in database."),
                                     QString(), kv::mb::Ok | kv::mb::IconError);
                 return false;
             }
-            const QString units = well.m_STORAGE_UNITS.left(1).toUpper().trimmed();
+            const QString units = stored->left(1).toUpper().trimmed();
             if (units != m_strDatabaseUnits) {
                 kv::ui().messageBox(QStringLiteral("Failed to open the well due to incompatible database units."),
                                     QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);

@@ -27,6 +27,7 @@
 #include "schema/drilling_sets.h"
 #include "schema/log_sets.h"
 #include "schema/project_sets.h"
+#include "schema/well_access_policies.h"
 #include "schema/well_sets.h"
 
 #include <QEvent>
@@ -291,10 +292,16 @@ void CKelvaneDoc::ReadLog() {
     // The log's frame, also of a well the user may not read (the log opens empty).
     kv::LogFrameReads frame;
     m_pWellSet->setConnection(m_pDatabase);
+    QString storageUnits;
     if (!uwi.isEmpty()) {
         m_pWellSet->m_filter = filter;
         m_pWellSet->Open();
+        const bool read = !m_pWellSet->IsEOF();
         m_pWellSet->Close();
+        // The server keeps the row of a well the login may not read: its log
+        // still opens (empty) in the well's units.
+        storageUnits = read ? m_pWellSet->m_STORAGE_UNITS
+                            : kv::StoredWellUnits(*m_pDatabase, uwi).value_or(QString());
     }
     m_pWellSectionSet->setConnection(m_pDatabase);
     if (!uwi.isEmpty()) {
@@ -311,7 +318,7 @@ void CKelvaneDoc::ReadLog() {
     }
     m_topDepth = m_pConfigSet->m_LOG_DEPTH.IsNull() ? m_printTopDepth : m_pConfigSet->m_LOG_DEPTH.m_dValue;
     m_bottomDepth = m_topDepth - 1.0;
-    const QString units = m_pWellSet->m_STORAGE_UNITS.left(1).toUpper();
+    const QString units = storageUnits.left(1).toUpper();
     m_units = (units == u"M" || units == u"I") ? units : QStringLiteral("M");
     // A damaged scale (1e300) stays within int like any stored extent.
     m_logScale = kv::clampPixels(m_pConfigSet->m_LOG_SCALE.GetValue(0.0));

@@ -448,6 +448,8 @@ void MoveWellUwi(CDynaDatabase& db, const QString& oldUwi, const QString& newUwi
         writeWell();
         return;
     }
+    // Refused before a folder is renamed or the well row written.
+    RefuseUwiChangeUnlessListChanger(db, oldUwi);
     // The setting may be a Windows path ("C:\KORVELAN\").
     const QString home = kv::mapStoredPath(homeDir);
 

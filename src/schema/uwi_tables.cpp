@@ -78,27 +78,24 @@ const std::vector<UwiColumn>& UwiReferenceColumns() { return Columns().reference
 
 const LogKeyedTables& RegisteredLogTables() { return Columns().logs; }
 
+void RefuseUwiChangeUnlessListChanger(CDynaDatabase& db, const QString& oldUwi) {
+    const AccessAuthority authority = QueryAccessAuthority(db);
+    // Without the list (no owner of it) there is nothing to strand.
+    if (!authority.allowed && !authority.owner.isEmpty())
+        throw kv::DbError(kv::UwiChangeRefusalText(oldUwi, authority.owner), QStringLiteral("42501"));
+}
+
 namespace {
 // The access list names a well by its UWI: its entries move with it, else its
 // grantees would lose the well and a well made later under the old UWI would
-// be open to them. Only a login that may change the list moves them; another
-// is refused while the list has entries of the well.
+// be open to them. (On a shared database the server has moved them already,
+// with the well's row.)
 void MoveAccessEntries(CDynaDatabase& db, const QStringList& present, const QString& oldUwi, const QString& newUwi) {
     const QString acl = CAccessCtlListSet(nullptr).DescribeTable().name;
     if (!present.contains(acl, Qt::CaseInsensitive))
         return;
-    const long long entries = kv::AccessEntriesOfWell(db, oldUwi);
-    if (entries == 0)
+    if (kv::AccessEntriesOfWell(db, oldUwi) == 0)
         return;
-    const AccessAuthority authority = QueryAccessAuthority(db);
-    if (!authority.allowed)
-        throw kv::DbError(QStringLiteral("The UWI was not changed: the access list grants the well %1 by its UWI "
-                                         "(%2 entr%3), and only the owner of the database schema (%4) may change the "
-                                         "list. The owner can change the UWI.")
-                              .arg(oldUwi)
-                              .arg(entries)
-                              .arg(entries == 1 ? QStringLiteral("y") : QStringLiteral("ies"), authority.owner),
-                          QStringLiteral("42501"));
     // Entries left under the new UWI were for no stored well: they do not
     // open the renamed one to anybody.
     db.execute(QStringLiteral("DELETE FROM ") + acl + QStringLiteral(" WHERE AC_OBJECT_ID = ?"), {newUwi});
@@ -108,8 +105,8 @@ void MoveAccessEntries(CDynaDatabase& db, const QStringList& present, const QStr
 } // namespace
 
 void MoveUwiRows(CDynaDatabase& db, const QString& oldUwi, const QString& newUwi) {
+    RefuseUwiChangeUnlessListChanger(db, oldUwi);
     const QStringList present = db.tableNames();
-    MoveAccessEntries(db, present, oldUwi, newUwi);
     auto move = [&](const QString& table, const QString& column) {
         if (!present.contains(table, Qt::CaseInsensitive))
             return;
@@ -123,6 +120,7 @@ void MoveUwiRows(CDynaDatabase& db, const QString& oldUwi, const QString& newUwi
         move(t.table, t.column);
     for (const UwiColumn& ref : UwiReferenceColumns())
         move(ref.table, ref.column);
+    MoveAccessEntries(db, present, oldUwi, newUwi);
 }
 
 void MoveLogRows(CDynaDatabase& db, const QString& oldId, const QString& newId) {

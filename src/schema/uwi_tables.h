@@ -30,10 +30,15 @@ const std::vector<UwiColumn>& UwiKeyedTables();
 // steering curve). A UWI change points them at the new UWI.
 const std::vector<UwiColumn>& UwiReferenceColumns();
 
+// Refuses (kv::DbError with the reason) a change of a well's UWI to a login
+// that may not change the access list: the list names wells by their UWI.
+// The server refuses it too.
+void RefuseUwiChangeUnlessListChanger(CDynaDatabase& db, const QString& oldUwi);
+
 // Gives every row of well `oldUwi` in the UWI-keyed tables the UWI `newUwi`,
 // and points the references and the access list's entries at it (refused,
-// before anything moves, to a login that may not change the list while it
-// has entries of the well), in the registry's order: a parent's key
+// before anything moves, to a login that may not change the list), in the
+// registry's order: a parent's key
 // moves before its children's, whose foreign keys follow it by their cascades.
 // Tables the database lacks are passed over. Runs on the caller's connection
 // without a transaction of its own (the caller holds one: a failure part way

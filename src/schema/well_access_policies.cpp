@@ -11,6 +11,8 @@
 
 #include <QCryptographicHash>
 
+#include <map>
+
 namespace {
 
 const QString& AclTable() {
@@ -170,14 +172,68 @@ Install MakeInstall(CDynaDatabase& db, const QStringList& present) {
                               QStringLiteral("SELECT coalesce((SELECT %1 FROM %2 p WHERE p.%3 = $1 LIMIT 1), true)")
                                   .arg(WellWrite(QStringLiteral("p.") + Name(logs.wellColumn), false),
                                        Name(logs.logTable), Name(logs.logKey)));
-    out.functions << QStringLiteral("CREATE OR REPLACE FUNCTION kv_acl_entries(well %1) RETURNS bigint LANGUAGE sql "
-                                    "STABLE SECURITY DEFINER SET search_path = %2 AS $kv$ SELECT count(*) FROM %3 "
-                                    "WHERE ac_object_id = $1 $kv$")
-                         .arg(object, path, acl);
-    out.functions << QStringLiteral("CREATE OR REPLACE FUNCTION kv_well_stored(well %1) RETURNS boolean LANGUAGE sql "
-                                    "STABLE SECURITY DEFINER SET search_path = %2 AS $kv$ SELECT EXISTS (SELECT 1 "
-                                    "FROM %3 WHERE uwi = $1) $kv$")
+    // Counted every well's entries for any login: gone, a login counts the
+    // entries it may read.
+    out.functions << QStringLiteral("DROP FUNCTION IF EXISTS kv_acl_entries(%1)").arg(object);
+    // What a log of a well the login may not read needs of the well to open
+    // (empty, with a note): whether it is stored, and its storage units, as
+    // the well's key (which refuses a second row) tells it anyway. Nothing
+    // else of the row: it is the well's data.
+    out.functions << QStringLiteral("DROP FUNCTION IF EXISTS kv_well_stored(%1)").arg(uwi);
+    out.functions << QStringLiteral("CREATE OR REPLACE FUNCTION kv_well_units(well %1) RETURNS text LANGUAGE sql "
+                                    "STABLE SECURITY DEFINER SET search_path = %2 AS $kv$ SELECT "
+                                    "coalesce(storage_units::text, '') FROM %3 WHERE uwi = $1 LIMIT 1 $kv$")
                          .arg(uwi, path, Name(WellTable()));
+
+    // A well's UWI names its rows in every table and its entries in the
+    // list: only a login that may change the list changes it, and every row
+    // naming the well follows in the same statement (parents first, so that
+    // a child's key follows its parent's by its cascade or finds it moved).
+    // Refused with the reason to anyone else, from any client (not as a
+    // missing right: the program words those as a table right to ask for).
+    {
+        std::map<QString, QString> types; // "table.column" -> the server's type
+        for (const QStringList& r : db.selectTexts(QStringLiteral(
+                 "SELECT c.relname || '.' || a.attname, format_type(a.atttypid, NULL) FROM pg_attribute a JOIN "
+                 "pg_class c ON c.oid = a.attrelid WHERE c.relnamespace = (SELECT oid FROM pg_namespace WHERE "
+                 "nspname = current_schema()) AND c.relkind IN ('r', 'p') AND a.attnum > 0 AND NOT a.attisdropped "
+                 "AND (a.attname IN ('uwi', 'wb_uwi') OR a.attname LIKE '%\\_uwi')")))
+            types[r.value(0)] = r.value(1);
+        QString moves;
+        QStringList done;
+        auto move = [&](const QString& table, const QString& column) {
+            const QString t = Name(table), c = Name(column);
+            const auto type = types.find(t + u'.' + c);
+            if (t == Name(WellTable()) || type == types.end() || done.contains(t + u'.' + c))
+                return;
+            done << t + u'.' + c;
+            moves += QStringLiteral(" UPDATE %1 SET %2 = CAST(NEW.uwi AS %3) WHERE %2 = CAST(OLD.uwi AS %3);")
+                         .arg(t, c, type->second);
+        };
+        for (const UwiColumn& k : UwiKeyedTables())
+            move(k.table, k.column);
+        for (const UwiColumn& r : UwiReferenceColumns())
+            move(r.table, r.column);
+        // Entries left under the new UWI were for no stored well (the key
+        // refuses a stored one): they do not open the renamed well to anybody.
+        moves += QStringLiteral(" DELETE FROM %1 WHERE ac_object_id = CAST(NEW.uwi AS %2); UPDATE %1 SET "
+                                "ac_object_id = CAST(NEW.uwi AS %2) WHERE ac_object_id = CAST(OLD.uwi AS %2);")
+                     .arg(acl, object);
+        out.functions << QStringLiteral(
+                             "CREATE OR REPLACE FUNCTION kv_well_uwi_moved() RETURNS trigger LANGUAGE plpgsql "
+                             "SECURITY DEFINER SET search_path = %1 AS $kv$ BEGIN IF NOT kv_acl_owner() THEN RAISE "
+                             "EXCEPTION USING MESSAGE = format('%2', OLD.uwi, (SELECT "
+                             "n.nspowner::regrole::text FROM pg_namespace n WHERE n.nspname = current_schema())); "
+                             "END IF;%3 RETURN NULL; END $kv$")
+                             .arg(path, kv::UwiChangeRefusalText(QStringLiteral("%s"), QStringLiteral("%s"))
+                                            .replace(u'\'', QStringLiteral("''")),
+                                  moves);
+        out.policies << QStringLiteral("DROP TRIGGER IF EXISTS kv_well_uwi ON %1").arg(Name(WellTable()));
+        out.policies << QStringLiteral("CREATE TRIGGER kv_well_uwi AFTER UPDATE OF uwi ON %1 FOR EACH ROW WHEN "
+                                       "(OLD.uwi::text IS DISTINCT FROM NEW.uwi::text) EXECUTE FUNCTION "
+                                       "kv_well_uwi_moved()")
+                            .arg(Name(WellTable()));
+    }
 
     // The lookups of the policies: a login's entries and one well's.
     out.policies << QStringLiteral("CREATE INDEX IF NOT EXISTS kv_acl_grantee ON %1 (ac_grantee_id, ac_object_id)")
@@ -213,9 +269,10 @@ Install MakeInstall(CDynaDatabase& db, const QStringList& present) {
                      WellWrite(column, true));
     }
     // The list itself: a login reads its own entries and those of the wells
-    // it may read; only the owner's members change it.
+    // it may read (its login's, as the helpers read it); only the owner's
+    // members change it.
     policies(AclTable(),
-             QStringLiteral("(ac_grantee_id IN ('PUBLIC', upper(current_user::text)::%1) OR %2)")
+             QStringLiteral("(ac_grantee_id IN ('PUBLIC', upper(session_user::text)::%1) OR %2)")
                  .arg(grantee, WellRead(QStringLiteral("ac_object_id"))),
              QStringLiteral("((SELECT kv_acl_owner()))"));
     return out;
@@ -263,10 +320,6 @@ const std::vector<WellAccessTable>& WellAccessTables() {
                         t.column = c.name;
                         break;
                     }
-            // The well's own row is read as its logs' rows are: a log of a
-            // well the login may not see opens (empty) from it.
-            if (desc.name.compare(WellTable(), Qt::CaseInsensitive) == 0)
-                t.layout = true;
             if (t.column.isEmpty() && logs.isLogTable(desc.name)) {
                 t.column = logs.wellColumn;
                 t.layout = true;
@@ -330,23 +383,36 @@ bool HasHelper(CDynaDatabase& db, const QString& name) {
 }
 } // namespace
 
-bool WellStored(CDynaDatabase& db, const QString& uwi) {
-    if (WellExists(&db, uwi))
-        return true;
-    if (!HasHelper(db, QStringLiteral("kv_well_stored")))
-        return false;
-    const auto rows = db.selectTexts(QStringLiteral("SELECT CASE WHEN kv_well_stored(?) THEN 1 ELSE 0 END"), {uwi});
-    return !rows.empty() && rows.front().value(0) == QLatin1String("1");
+bool WellStored(CDynaDatabase& db, const QString& uwi) { return StoredWellUnits(db, uwi).has_value(); }
+
+std::optional<QString> StoredWellUnits(CDynaDatabase& db, const QString& uwi) {
+    auto rows = db.selectTexts(QStringLiteral("SELECT STORAGE_UNITS FROM ") + WellTable() +
+                                   QStringLiteral(" WHERE UWI = ?"),
+                               {uwi});
+    if (!rows.empty())
+        return rows.front().value(0);
+    if (!HasHelper(db, QStringLiteral("kv_well_units")))
+        return std::nullopt;
+    rows = db.selectTexts(QStringLiteral("SELECT CASE WHEN u IS NULL THEN 0 ELSE 1 END, u FROM (SELECT "
+                                         "kv_well_units(?) AS u) x"),
+                          {uwi});
+    if (rows.empty() || rows.front().value(0) != QLatin1String("1"))
+        return std::nullopt;
+    return rows.front().value(1);
 }
 
 long long AccessEntriesOfWell(CDynaDatabase& db, const QString& uwi) {
-    const bool helper = HasHelper(db, QStringLiteral("kv_acl_entries"));
     const auto rows =
-        db.selectTexts(helper ? QStringLiteral("SELECT kv_acl_entries(?)")
-                              : QStringLiteral("SELECT COUNT(*) FROM ") + AclTable() +
-                                    QStringLiteral(" WHERE AC_OBJECT_ID = ?"),
+        db.selectTexts(QStringLiteral("SELECT COUNT(*) FROM ") + AclTable() + QStringLiteral(" WHERE AC_OBJECT_ID = ?"),
                        {uwi});
     return rows.empty() ? 0 : rows.front().value(0).toLongLong();
+}
+
+QString UwiChangeRefusalText(const QString& uwi, const QString& owner) {
+    return QStringLiteral("The UWI of the well %1 was not changed: the access list names each well by its UWI, and "
+                          "only the owner of the database schema (%2) may change the list. The owner can change the "
+                          "UWI.")
+        .arg(uwi, owner);
 }
 
 } // namespace kv

@@ -13,6 +13,8 @@
 
 #include <QString>
 
+#include <optional>
+
 #include <vector>
 
 // A table the policies cover and how its rows name their well.
@@ -44,7 +46,15 @@ namespace kv {
 // Whether a well is stored, also one the connected login may not read (on
 // PostgreSQL through the policies' helper when it is installed). Throws kv::DbError.
 bool WellStored(CDynaDatabase& db, const QString& uwi);
-// How many entries of the access list name a well, also the entries the
-// connected login may not read. Throws kv::DbError.
+// The storage units of a stored well ("Metric", "Imperial", or empty), also
+// of one the connected login may not read, whose log opens empty; none when
+// no such well is stored. Nothing else of a well the login may not read
+// leaves the server. Throws kv::DbError.
+std::optional<QString> StoredWellUnits(CDynaDatabase& db, const QString& uwi);
+// How many entries of the access list the connected login reads name a well
+// (the schema owner's members read them all). Throws kv::DbError.
 long long AccessEntriesOfWell(CDynaDatabase& db, const QString& uwi);
+// Why a login that may not change the access list may not change the UWI of
+// a well: the program's words and the server's.
+QString UwiChangeRefusalText(const QString& uwi, const QString& owner);
 } // namespace kv

@@ -11,6 +11,7 @@
 #include "schema/digital_curve_sets.h"
 #include "schema/schema_registry.h"
 #include "schema/uwi_tables.h"
+#include "schema/well_access_policies.h"
 #include "schema/well_table_rules.h"
 
 #include <QDir>
@@ -287,8 +288,12 @@ SidetrackCheck CheckSidetrack(CDynaDatabase& db, const SidetrackRequest& r) {
         return refuse(QStringLiteral("Please choose a unique name for the new Well / Log"));
     if (!kv::MayOpenWell(&db, r.userId, r.parentUwi))
         return refuse(QStringLiteral("You have no access to well ") + r.parentUwi + QStringLiteral("."));
-    if (!db.selectTexts(QStringLiteral("SELECT UWI FROM KV_WELL WHERE UWI = ?"), {r.newUwi}).empty())
-        return refuse(QStringLiteral("Please choose a unique UWI for the new Well, this Well already exists."));
+    // A well the login may not see holds its UWI as well: told as any UWI
+    // that cannot be used.
+    if (kv::WellStored(db, r.newUwi))
+        return refuse(kv::MayOpenWell(&db, r.userId, r.newUwi)
+                          ? QStringLiteral("Please choose a unique UWI for the new Well, this Well already exists.")
+                          : kv::UnusableUwiText(QStringLiteral("The sidetrack was not made")));
     if (!db.selectTexts(QStringLiteral("SELECT ID FROM KV_PROJECT WHERE ID = ?"), {r.newName}).empty())
         return refuse(QStringLiteral("Please choose a unique Name for the new Well / Log, this Name is already in use."));
     c.ok = true;

@@ -11,6 +11,7 @@
 #include "schema/archive_layout.h"
 #include "schema/replaced_rows.h"
 #include "schema/uwi_tables.h"
+#include "schema/well_access_policies.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -189,15 +190,16 @@ QString ForeignLogError(CDynaDatabase& db, const ExpFile& file) {
     const QString projects = Name(db, "KV_PROJECT");
     for (const ExpSection& s : file.sections) {
         for (const QString& log : s.logs) {
-            const auto rows =
-                s.uwi.isEmpty()
-                    ? db.selectTexts(QStringLiteral("SELECT P.PRIMARY_UWI FROM ") + projects +
-                                         QStringLiteral(" P WHERE P.ID = ? AND EXISTS (SELECT 1 FROM ") +
-                                         Name(db, "KV_WELL") + QStringLiteral(" W WHERE W.UWI = P.PRIMARY_UWI)"),
-                                     {log})
-                    : db.selectTexts(QStringLiteral("SELECT PRIMARY_UWI FROM ") + projects +
-                                         QStringLiteral(" WHERE ID = ? AND (PRIMARY_UWI IS NULL OR PRIMARY_UWI <> ?)"),
-                                     {log, s.uwi});
+            // A log of a stored well, also one the server keeps from the login.
+            auto rows = s.uwi.isEmpty()
+                            ? db.selectTexts(QStringLiteral("SELECT PRIMARY_UWI FROM ") + projects +
+                                                 QStringLiteral(" WHERE ID = ? AND PRIMARY_UWI IS NOT NULL"),
+                                             {log})
+                            : db.selectTexts(QStringLiteral("SELECT PRIMARY_UWI FROM ") + projects +
+                                                 QStringLiteral(" WHERE ID = ? AND (PRIMARY_UWI IS NULL OR PRIMARY_UWI <> ?)"),
+                                             {log, s.uwi});
+            if (s.uwi.isEmpty() && !rows.empty() && !kv::WellStored(db, rows.front().value(0)))
+                rows.clear();
             if (rows.empty())
                 continue;
             const QString owner = rows.front().value(0);
@@ -316,10 +318,14 @@ ExportReport BuildExport(CDynaDatabase& db, const ExportRequest& r, ProgressSink
             report.scope = QStringLiteral("DATABASE");
             SectionPlan global;
             global.wholeDictionaries = true;
-            global.section.logs = Texts(db, QStringLiteral("SELECT ID FROM ") + Name(db, "KV_PROJECT") +
-                                                QStringLiteral(" WHERE PRIMARY_UWI IS NULL OR PRIMARY_UWI NOT IN "
-                                                               "(SELECT UWI FROM ") +
-                                                Name(db, "KV_WELL") + QStringLiteral(") ORDER BY ID"));
+            // The logs of no well; a log whose well the server keeps from
+            // the login is that well's, and stays out with it.
+            for (const QStringList& row :
+                 db.selectTexts(QStringLiteral("SELECT ID, PRIMARY_UWI FROM ") + Name(db, "KV_PROJECT") +
+                                QStringLiteral(" WHERE PRIMARY_UWI IS NULL OR PRIMARY_UWI NOT IN (SELECT UWI FROM ") +
+                                Name(db, "KV_WELL") + QStringLiteral(") ORDER BY ID")))
+                if (row.value(1).isEmpty() || !kv::WellStored(db, row.value(1)))
+                    global.section.logs << row.value(0);
             plans.push_back(std::move(global));
             for (const WellEntry& w : ListWells(db)) {
                 if (!r.userId.isEmpty() && !kv::MayOpenWell(&db, r.userId, w.uwi)) {
@@ -341,6 +347,8 @@ ExportReport BuildExport(CDynaDatabase& db, const ExportRequest& r, ProgressSink
                 return report;
             }
             if (!p.section.uwi.isEmpty()) {
+                // A well the server or the access list keeps from the login
+                // is answered as a missing one.
                 const std::optional<QString> name = wellName(p.section.uwi);
                 if (!name || (r.scope != Scope::Database && HiddenFrom(db, r.userId, p.section.uwi))) {
                     report.error = NoSuch("well", p.section.uwi, r.userId);
@@ -463,9 +471,7 @@ ImportReport ImportBytes(CDynaDatabase& db, QByteArrayView bytes, const ImportRe
     if (!r.userId.isEmpty()) {
         try {
             for (const ExpSection& s : file.sections) {
-                if (s.uwi.isEmpty() ||
-                    db.selectTexts(QStringLiteral("SELECT UWI FROM KV_WELL WHERE UWI = ?"), {s.uwi}).empty() ||
-                    kv::MayOpenWell(&db, r.userId, s.uwi))
+                if (s.uwi.isEmpty() || !kv::WellStored(db, s.uwi) || kv::MayOpenWell(&db, r.userId, s.uwi))
                     continue;
                 // In the words File > New has for a UWI it may not use: nothing says the well is there.
                 report.error = (HiddenFrom(db, r.userId, s.uwi)

@@ -75,7 +75,7 @@ protected:
             QVariant v;
             if (c.name.compare(t.column, Qt::CaseInsensitive) == 0)
                 v = key;
-            else if (c.name == "uwi" || c.name == "wb_uwi")
+            else if (c.name == "uwi" || c.name == "wb_uwi" || c.name.endsWith("_uwi"))
                 v = uwi;
             else if (!c.needed)
                 continue;
@@ -156,8 +156,9 @@ TEST_F(WellAccessPolicies, EveryTableOfAWellKeepsAnotherWellsRowsFromALoginOnPla
         const bool keyed = is(t, wells);
         const QString a = Key(t, "WA"), b = Key(t, "WB");
         // A log's row and layout are read by every login (its log opens
-        // empty with a note); they are changed only as the well allows.
-        EXPECT_EQ(Count(db, t, b), t.layout ? 1 : 0);
+        // empty with a note); they are changed only as the well allows. The
+        // well's own row is its data (location, depths, operator).
+        EXPECT_EQ(Count(db, t, b), t.layout && !keyed ? 1 : 0);
         EXPECT_EQ(Touch(db, t, b), 0);
         EXPECT_EQ(Remove(db, t, b), 0);
         if (!keyed)
@@ -218,6 +219,29 @@ TEST_F(WellAccessPolicies, EveryTableTheDatabaseKeysByAWellOrALogIsCovered) {
     ASSERT_GT(rows.size(), 50u);
     for (const QStringList& r : rows)
         EXPECT_EQ(r.value(1), "1") << r.value(0).toStdString();
+    // Every table with rules is walked by the plain-SQL tests here: the
+    // tables of a well or a log above, the access list by its own test.
+    QStringList walked{"kv_access_control_list"};
+    for (const WellAccessTable& t : Present())
+        walked << t.table.toLower();
+    // Every other table of the database names no well or log in any column:
+    // the dictionaries, symbols, formats and settings every well shares.
+    // Named: KV_COMMENT's REF_ID may name any object, and KV_PRJ_CURVE_SET's
+    // run and layer columns a log's curve set; no part of the program writes
+    // or reads either table.
+    const QStringList namesNothing{"kv_comment", "kv_prj_curve_set"};
+    for (const QStringList& r : tdb->selectTexts(
+             "SELECT c.relname, CASE WHEN c.relrowsecurity THEN 1 ELSE 0 END, coalesce((SELECT string_agg(a.attname, "
+             "',') FROM pg_attribute a WHERE a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped AND "
+             "(a.attname ~ '(^|_)(uwi|well|prj|log)(_|$)' OR a.attname = 'ac_object_id')), '') FROM pg_class c "
+             "WHERE c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema()) AND c.relkind "
+             "= 'r' ORDER BY 1")) {
+        SCOPED_TRACE(r.value(0).toStdString());
+        if (r.value(1) == "1")
+            EXPECT_TRUE(walked.contains(r.value(0))) << "has rules no test here walks";
+        else if (!namesNothing.contains(r.value(0)))
+            EXPECT_EQ(r.value(2), "") << "names a well or a log without rules";
+    }
     // Set up again it says so, and changes nothing.
     EXPECT_FALSE(InstallWellAccessPolicies(tdb.db()));
 }
@@ -274,22 +298,156 @@ TEST_F(WellAccessPolicies, AUwiChangeTakesTheWellsGrantsAlongOrIsRefusedWithTheR
 
     if (!tdb.isPostgres())
         return; // one user for the whole file: the list is everyone's to change
-    // A login that may not change the list may not strand its entries.
+    // A login that may not change the list may not strand its entries: the
+    // program refuses before it writes anything.
     TestRole geo(tdb, "renamer", TestRole::Kind::Member);
     grant(geo.grantee(), "WB");
     CDynaDatabase& db = geo.db();
     db.beginTransaction();
-    db.execute("UPDATE KV_WELL SET UWI = 'WB2' WHERE UWI = 'WB'");
     try {
         MoveUwiRows(db, "WB", "WB2");
         ADD_FAILURE() << "the UWI change went ahead";
     } catch (const kv::DbError& e) {
-        EXPECT_TRUE(e.text().startsWith("The UWI was not changed: the access list grants the well WB by its UWI (1 "
-                                        "entry), and only the owner of the database schema"))
+        EXPECT_TRUE(e.text().startsWith("The UWI of the well WB was not changed: the access list names each well by "
+                                        "its UWI, and only the owner of the database schema ("))
             << e.text().toStdString();
     }
     db.rollback();
     EXPECT_EQ(tdb->selectTexts("SELECT UWI FROM KV_WELL WHERE UWI LIKE 'WB%'").at(0).value(0), "WB");
+}
+
+// The well's own row and the access list's entries of a well, from plain SQL:
+// a login reads them only where the list grants it the well (or PUBLIC does),
+// and changes no entry.
+TEST_F(WellAccessPolicies, AWellsOwnRowAndItsEntriesInTheListAreReadOnlyAsTheListGrantsTheWell) {
+    if (!tdb.isPostgres())
+        GTEST_SKIP() << "SQLite knows no logins";
+    TestRole geo(tdb, "lister", TestRole::Kind::Member);
+    const QString me = geo.grantee();
+    for (const auto& [who, uwi] : {std::pair{me, QString("WA")}, std::pair{QString("OTHER"), QString("WA")},
+                                   std::pair{QString("OTHER"), QString("WB")}})
+        tdb->execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES (?, ?)", {who, uwi});
+    CDynaDatabase& db = geo.db();
+    auto texts = [](CDynaDatabase& on, const QString& sql) {
+        QStringList out;
+        for (const QStringList& r : on.selectTexts(sql))
+            out << r.join("@");
+        return out;
+    };
+    const QString wells = "SELECT UWI, WELL_NAME FROM KV_WELL ORDER BY 1";
+    const QString entries = "SELECT AC_GRANTEE_ID, AC_OBJECT_ID FROM KV_ACCESS_CONTROL_LIST ORDER BY 2, 1";
+    auto ofWell = [&](const QString& sql, const QString& uwi) {
+        QStringList out;
+        for (const QString& r : texts(tdb.db(), sql))
+            if (r.startsWith(uwi + "@") || r.endsWith("@" + uwi))
+                out << r;
+        return out;
+    };
+    const QStringList ownersWells = texts(tdb.db(), wells), ownersEntries = texts(tdb.db(), entries);
+    // Granted WA only: WA's row and WA's entries (also another grantee's), nothing of WB.
+    EXPECT_EQ(texts(db, wells), ofWell(wells, "WA"));
+    EXPECT_EQ(texts(db, entries), ofWell(entries, "WA"));
+    EXPECT_TRUE(db.selectTexts("SELECT OPERATOR, SURFACE_LOCATION, DRILL_TOTAL_DEPTH FROM KV_WELL WHERE UWI = 'WB'")
+                    .empty());
+    // No change reaches WB's row or any entry, WA's neither.
+    EXPECT_EQ(db.execute("UPDATE KV_WELL SET WELL_NAME = 'mine' WHERE UWI = 'WB'"), 0);
+    EXPECT_EQ(db.execute("DELETE FROM KV_WELL WHERE UWI = 'WB'"), 0);
+    for (const char* uwi : {"WA", "WB"}) {
+        SCOPED_TRACE(uwi);
+        EXPECT_EQ(db.execute("UPDATE KV_ACCESS_CONTROL_LIST SET AC_PERMISSION = 'x' WHERE AC_OBJECT_ID = ?", {uwi}), 0);
+        EXPECT_EQ(db.execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = ?", {uwi}), 0);
+        EXPECT_THROW(db.execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES (?, ?)",
+                                {me, uwi}),
+                     kv::DbError);
+    }
+    // No helper of the server counts another well's entries for it.
+    EXPECT_THROW(db.selectTexts("SELECT kv_acl_entries('WB')"), kv::DbError);
+    EXPECT_EQ(texts(tdb.db(), wells), ownersWells);
+    EXPECT_EQ(texts(tdb.db(), entries), ownersEntries);
+    EXPECT_EQ(tdb->selectTexts("SELECT AC_PERMISSION FROM KV_ACCESS_CONTROL_LIST WHERE AC_PERMISSION IS NOT NULL").size(),
+              0u);
+
+    // PUBLIC's entry of WB opens its row and its entries to the login; PUBLIC
+    // for PUBLIC every well's.
+    tdb->execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES ('PUBLIC', 'WB')");
+    EXPECT_EQ(texts(db, wells), texts(tdb.db(), wells));
+    EXPECT_EQ(texts(db, entries), texts(tdb.db(), entries));
+    tdb->execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_GRANTEE_ID = 'PUBLIC'");
+    EXPECT_EQ(texts(db, wells), ofWell(wells, "WA"));
+    tdb->execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES ('PUBLIC', 'PUBLIC')");
+    EXPECT_EQ(texts(db, wells), texts(tdb.db(), wells));
+    EXPECT_EQ(texts(db, entries), texts(tdb.db(), entries));
+    // Still, no entry is its to change.
+    EXPECT_EQ(db.execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = 'WB'"), 0);
+}
+
+// A well's UWI from plain SQL: a writer of the well is refused with the
+// reason; the schema owner changes it, and every row naming the well, in
+// every table of the server, follows in the same statement.
+TEST_F(WellAccessPolicies, OnlyTheSchemaOwnerChangesAUwiAndEveryRowNamingTheWellFollows) {
+    if (!tdb.isPostgres())
+        GTEST_SKIP() << "SQLite knows no logins";
+    for (const WellAccessTable& t : Present())
+        if (t.table.compare("KV_WELL", Qt::CaseInsensitive) != 0 &&
+            t.table.compare(RegisteredLogTables().logTable, Qt::CaseInsensitive) != 0)
+            for (const char* w : {"WA", "WB"})
+                InsertRow(tdb.db(), t, Key(t, w), w, 1);
+    TestRole geo(tdb, "uwi", TestRole::Kind::Member);
+    for (const auto& [who, uwi] : {std::pair{geo.grantee(), QString("WA")}, std::pair{QString("OTHER"), QString("WA")},
+                                   std::pair{QString("STALE"), QString("WA9")}})
+        tdb->execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES (?, ?)", {who, uwi});
+    // Every column of the server that names a well, and its rows per UWI.
+    const auto columns = tdb->selectTexts(
+        "SELECT c.table_name, c.column_name FROM information_schema.columns c JOIN information_schema.tables t ON "
+        "t.table_schema = c.table_schema AND t.table_name = c.table_name WHERE c.table_schema = current_schema() AND "
+        "t.table_type = 'BASE TABLE' AND (c.column_name IN ('uwi', 'wb_uwi', 'ac_object_id') OR c.column_name LIKE "
+        "'%\\_uwi') ORDER BY 1, 2");
+    ASSERT_GT(columns.size(), 50u);
+    auto rows = [&](const QString& uwi) {
+        std::map<QString, long long> out;
+        for (const QStringList& c : columns)
+            out[c.value(0) + "." + c.value(1)] =
+                tdb->selectTexts("SELECT COUNT(*) FROM " + c.value(0) + " WHERE " + c.value(1) + " = ?", {uwi})
+                    .at(0)
+                    .value(0)
+                    .toLongLong();
+        return out;
+    };
+    const std::map<QString, long long> ofA = rows("WA"), ofB = rows("WB");
+    long long named = 0;
+    for (const auto& [column, n] : ofA)
+        named += n;
+    ASSERT_GT(named, 50);
+
+    // The writer of WA: refused, with the reason; nothing moved.
+    try {
+        geo.db().execute("UPDATE KV_WELL SET UWI = 'WA9' WHERE UWI = 'WA'");
+        ADD_FAILURE() << "the writer changed the UWI";
+    } catch (const kv::DbError& e) {
+        EXPECT_TRUE(e.text().contains("The UWI of the well WA was not changed: the access list names each well by its "
+                                      "UWI, and only the owner of the database schema ("))
+            << e.text().toStdString();
+    }
+    EXPECT_EQ(rows("WA"), ofA);
+    // Nor where PUBLIC's entry opens every well to every login.
+    tdb->execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES ('PUBLIC', 'PUBLIC')");
+    EXPECT_THROW(geo.db().execute("UPDATE KV_WELL SET UWI = 'WB9' WHERE UWI = 'WB'"), kv::DbError);
+    EXPECT_EQ(rows("WB"), ofB);
+    tdb->execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_GRANTEE_ID = 'PUBLIC'");
+
+    // The owner: every row that named WA names WA9, in one statement; the
+    // stale entry left under WA9 opens it to nobody; WB is as it was.
+    EXPECT_EQ(tdb->execute("UPDATE KV_WELL SET UWI = 'WA9' WHERE UWI = 'WA'"), 1);
+    const std::map<QString, long long> ofA9 = rows("WA9"), leftOfA = rows("WA");
+    for (const auto& [column, n] : ofA) {
+        SCOPED_TRACE(column.toStdString());
+        EXPECT_EQ(leftOfA.at(column), 0);
+        EXPECT_EQ(ofA9.at(column), n);
+    }
+    EXPECT_EQ(rows("WB"), ofB);
+    EXPECT_TRUE(tdb->selectTexts("SELECT 1 FROM KV_ACCESS_CONTROL_LIST WHERE AC_GRANTEE_ID = 'STALE'").empty());
+    // The grantee reads its well under the new UWI.
+    EXPECT_EQ(geo.db().selectTexts("SELECT WELL_NAME FROM KV_WELL WHERE UWI = 'WA9'").size(), 1u);
 }
 
 } // namespace

@@ -397,8 +397,10 @@ TEST_F(WellTransfer, AFileLogNamedLikeAnotherWellsLogIsRefusedAndChangesNothing)
             const ImportReport r = asAnna ? ImportBytes(anna.db(), archive, {.homeDir = Home(), .userId = anna.user()}, nullptr)
                                           : ImportBytes(dst.db(), archive, {.homeDir = Home()}, nullptr);
             EXPECT_FALSE(r.ok);
+            // The shared server keeps the other well's row, and so its name, from anna.
+            const QString other = asAnna && dst.isPostgres() ? "W2" : "W2 (Test well W2)";
             EXPECT_EQ(r.error, "The file cannot be imported: it holds the log \"Main\" of the well W1 (Test well W1), and "
-                               "\"Main\" is a log of the well W2 (Test well W2) in this database. Log names are unique "
+                               "\"Main\" is a log of the well " + other + " in this database. Log names are unique "
                                "in a database: rename one of the two logs (Edit > Log...), then import again. Nothing "
                                "was changed.");
             EXPECT_EQ(kvtest::SnapshotTables(dst.db(), everything), before);
@@ -1044,14 +1046,24 @@ TEST_F(WellTransfer, ALoginExportsAndBacksUpOnlyTheWellsItMaySee) {
         EXPECT_TRUE(e.error.startsWith(c.error)) << e.error.toStdString();
         EXPECT_EQ(QFile::exists(path), c.ok);
     }
-    const ExportReport backup =
-        BuildExport(anna.db(), {.scope = Scope::Database, .homeDir = Home(), .userId = anna.user()}, nullptr, nullptr);
+    QByteArray backupBytes;
+    const ExportReport backup = BuildExport(anna.db(), {.scope = Scope::Database, .homeDir = Home(), .userId = anna.user()},
+                                            nullptr, &backupBytes);
     ASSERT_TRUE(backup.ok) << backup.error.toStdString();
     // The log formats' wells are everyone's.
     EXPECT_EQ(backup.wells, QStringList({"SYSTEM (I)", "SYSTEM (M)", "W1"}));
     // Said by their number: the report names no well the login may not see.
-    EXPECT_TRUE(ReportLines(backup).contains("1 well left out, as you (" + anna.grantee() + ") have no access to it."))
-        << ReportLines(backup).join(" | ").toStdString();
+    // A shared server keeps even that from the login: the well's row is not
+    // its to read.
+    if (db.isPostgres())
+        EXPECT_TRUE(backup.leftOut.isEmpty()) << backup.leftOut.join(", ").toStdString();
+    else
+        EXPECT_TRUE(ReportLines(backup).contains("1 well left out, as you (" + anna.grantee() +
+                                                 ") have no access to it."))
+            << ReportLines(backup).join(" | ").toStdString();
+    // Nor does the other well's log travel as a log of no well.
+    EXPECT_FALSE(backupBytes.contains("LOG2"));
+    EXPECT_TRUE(backupBytes.contains("LOG1"));
     EXPECT_FALSE(ReportLines(backup).join('\n').contains("W2")) << ReportLines(backup).join(" | ").toStdString();
     db->execute("INSERT INTO KV_ACCESS_CONTROL_LIST (AC_GRANTEE_ID, AC_OBJECT_ID) VALUES ('PUBLIC', 'PUBLIC')");
     const ExportReport all =
