@@ -1037,17 +1037,26 @@ void CKelvaneDoc::RebuildLayoutKeepingTools() {
 }
 
 bool CKelvaneDoc::MayRebuildPanes(bool mayKeep) {
-    // A tool that follows the panes by its key keeps its typing across them.
-    if (m_modelessRebind && m_pModelessDialog && !m_pBitRecordsSheet)
-        return true;
-    // Kept: nothing is armed here. A command that asks before it changes
-    // anything (the Log Configuration Builder) does not go on, and leaves no
-    // rebuild behind to close the user's next tool; a rebuild of a change
-    // already made waits for the tool (CSplitFrame::RebuildPanes).
     for (QWidget* tool : {m_pModelessDialog.data(), m_pBitRecordsSheet.data()})
-        if (tool && !kv::OfferToSaveWork(tool, mayKeep))
-            return false;
-    return true;
+        if (tool)
+            kv::AttachToLog(tool, this);
+    // Every window of the log is asked, as File > Close asks them (a text box
+    // goes with its pane); a tool that follows the panes by its key keeps its
+    // typing across them. Kept: nothing is armed here. A command that asks
+    // before it changes anything (the Log Configuration Builder) does not go
+    // on, and leaves no rebuild behind to close the user's next tool; a
+    // rebuild of a change already made waits (RebuildOnceLetGo).
+    const bool follows = m_modelessRebind && m_pModelessDialog && !m_pBitRecordsSheet;
+    return kv::MayRebuildPanesOfLog(this, mayKeep, follows ? m_pModelessDialog.data() : nullptr);
+}
+
+void CKelvaneDoc::RebuildOnceLetGo() {
+    // A tool the user kept holds the rebuild until it closes; a text box or
+    // another window until nothing holds typing any more.
+    if (m_pModelessDialog || m_pBitRecordsSheet)
+        m_bRebuildAfterTools = true;
+    else
+        kv::RebuildLayoutLater(GetUwi());
 }
 
 bool CKelvaneDoc::LetGoOfPanes(bool mayKeep) {
@@ -1846,14 +1855,15 @@ constexpr ModeCommand kModeCommands[] = {
 // View > Refresh Data: everything read again, the panes built again.
 const kv::PaneRebuild kRefreshRebuild("View > Refresh Data", true, [](CKelvaneDoc& doc) {
     doc.RefreshData(ReloadMask::kAll);
-    // A tool holding typing stays open with it: the panes are built
-    // again once it is saved or dropped.
-    const std::vector<QWidget*> open = kv::WindowsOnLog(&doc);
-    if (std::any_of(open.begin(), open.end(), [](QWidget* w) { return kv::WindowHoldsWork(w); }) ||
-        kv::WindowHoldsWork(doc.m_pBitRecordsSheet.data()))
+    // A tool that follows the panes keeps its typing across them, not its
+    // caret: while it holds typing the panes are built once it lets them.
+    if (doc.m_modelessRebind && kv::WindowHoldsWork(doc.m_pModelessDialog.data())) {
         kv::RebuildLayoutLater(doc.GetUwi());
-    else
-        doc.RecalcLogLayout(kRefreshRebuild);
+        return;
+    }
+    // Typing in the log's windows is asked about as every rebuild asks it;
+    // a window the user keeps holds the rebuild until it lets the panes go.
+    doc.RecalcLogLayout(kRefreshRebuild);
 });
 
 } // namespace

@@ -381,12 +381,16 @@ public:
     // are built again once it closes.
     void RebuildLayoutKeepingTools();
     // Before the panes are built again (CSplitFrame::RebuildPanes alone calls
-    // these): the windows bound to them offer their typing (with `mayKeep`
-    // Cancel too: false then; the caller decides whether a rebuild waits),
-    // then close, unless they follow the panes by key; nothing of the
-    // document points into the old panes after. MayRebuildPanes asks only.
+    // these): every window of the log holding typing offers it (with
+    // `mayKeep` Cancel too: false then; the caller decides whether a rebuild
+    // waits), then the tools close, unless they follow the panes by key;
+    // nothing of the document points into the old panes after.
+    // MayRebuildPanes asks only.
     bool MayRebuildPanes(bool mayKeep);
     bool LetGoOfPanes(bool mayKeep);
+    // The user kept a window at a rebuild of a change already made: the
+    // panes are built again once it lets them go.
+    void RebuildOnceLetGo();
     // After: a tool that follows the panes finds its layer again by its key
     // (m_modelessRebind), or closes when the layer is gone.
     void BindToPanes();

@@ -643,8 +643,8 @@ bool CSplitFrame::RebuildPanes(const kv::PaneRebuild& by) {
     // panes that go; a tool that holds its layer's key finds it again after.
     if (m_pDoc && !m_pDoc->LetGoOfPanes(by.UserCommand())) {
         // What the panes show has changed: they are built again once the
-        // tool the user kept closes.
-        m_pDoc->RebuildLayoutKeepingTools();
+        // window the user kept lets them go.
+        m_pDoc->RebuildOnceLetGo();
         return false;
     }
     RebuildSplitter();

@@ -503,12 +503,28 @@ std::vector<QWidget*> WindowsOnLog(const Document* log) {
     return out;
 }
 
-void CloseWindowsOfLog(const Document* log) {
+namespace {
+// The windows that go with `log`: every one opened on it but those that
+// work without it.
+std::vector<QPointer<QWidget>> WindowsGoingWith(const Document* log) {
     Prune();
-    std::vector<QPointer<QWidget>> closing;
+    std::vector<QPointer<QWidget>> going;
     for (const LogWindow& w : Registry())
         if (w.log == log && !w.outlives)
-            closing.push_back(w.window);
+            going.push_back(w.window);
+    return going;
+}
+// Each window holding typing offers it; false as soon as the user keeps one.
+bool OfferTypingOf(const std::vector<QPointer<QWidget>>& windows, bool mayKeep) {
+    for (const QPointer<QWidget>& window : windows)
+        if (window && !OfferToSaveWork(window, mayKeep))
+            return false;
+    return true;
+}
+} // namespace
+
+void CloseWindowsOfLog(const Document* log) {
+    const std::vector<QPointer<QWidget>> closing = WindowsGoingWith(log);
     for (const QPointer<QWidget>& window : closing) {
         if (!window)
             continue; // a question before closed it
@@ -527,18 +543,20 @@ void CloseWindowsOfLog(const Document* log) {
 }
 
 bool MayCloseWindowsOfLog(const Document* log) {
-    Prune();
-    std::vector<QPointer<QWidget>> closing;
-    for (const LogWindow& w : Registry())
-        if (w.log == log && !w.outlives)
-            closing.push_back(w.window);
-    for (const QPointer<QWidget>& window : closing)
-        if (window && !OfferToSaveWork(window, true))
-            return false;
+    const std::vector<QPointer<QWidget>> closing = WindowsGoingWith(log);
+    if (!OfferTypingOf(closing, true))
+        return false;
     for (const QPointer<QWidget>& window : closing)
         if (window)
             ForgetWork(window);
     return true;
+}
+
+bool MayRebuildPanesOfLog(const Document* log, bool mayKeep, const QWidget* keeps) {
+    std::vector<QPointer<QWidget>> asked = WindowsGoingWith(log);
+    if (keeps)
+        std::erase_if(asked, [keeps](const QPointer<QWidget>& w) { return w && Within(w, keeps); });
+    return OfferTypingOf(asked, mayKeep);
 }
 
 bool MayEndProgram() {

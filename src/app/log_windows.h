@@ -42,6 +42,12 @@ void CloseWindowsOfLog(const Document* log);
 // it with Cancel too; false as soon as the user keeps one (the log stays).
 // Once all are answered, closing the log asks nothing more.
 bool MayCloseWindowsOfLog(const Document* log);
+// The log's panes are built again: each of its windows holding typing (text
+// boxes, builders, forms) offers it as File > Close does: Yes stores, No
+// drops, with `mayKeep` Cancel keeps it and the answer is false (the panes
+// stay as they are). Windows that work without the log, and `keeps` (a tool
+// that follows the panes), keep their typing and are not asked.
+bool MayRebuildPanesOfLog(const Document* log, bool mayKeep, const QWidget* keeps = nullptr);
 // The program ends: every window opened on a log, those that work without
 // it too, offers its typing with Cancel; false as soon as the user keeps one.
 bool MayEndProgram();

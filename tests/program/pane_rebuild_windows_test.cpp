@@ -4,9 +4,11 @@
 // went, and each button of a window still open does its work without a fault.
 // Curve Maintenance's Update Mapping is driven through its own dialog under
 // the Curve Average window, the Rock Type Builder and Go to Depth; typing in
-// a window is asked about first, and Cancel keeps window and panes.
+// a window is asked about first, and Cancel keeps window and panes. A text
+// box open for typing is asked about by every rebuild, as File > Close asks.
 #include "context_menu_fixture.h"
 
+#include "annotations/rich_edit_ctrl.h"
 #include "app/log_windows.h"
 #include "app/pane_rebuilds.h"
 #include "common/xy_binary.h"
@@ -14,6 +16,7 @@
 #include "layers/curves/curve_dialogs.h"
 #include "layers/curves/curve_view.h"
 #include "layers/lithology/rock_type_builder.h"
+#include "layers/rtf_annotation/rtf_annotation_view.h"
 
 #include <QAbstractButton>
 #include <QListWidget>
@@ -321,6 +324,80 @@ TEST_F(PaneRebuildWindows, TypingIsAskedAboutAndCancelKeepsToolAndPanes) {
     EXPECT_FALSE(builder && builder->isVisible());
     EXPECT_FALSE(pane) << "the panes were not built again";
     EXPECT_EQ(doc_->m_pModelessOwnerView, nullptr);
+}
+
+// Every rebuild of the panes, as registered, with a text box open on the log
+// and typed into: each asks about the typing once, as File > Close does
+// (Cancel too for a command of the user's). Cancel keeps the box, its typing
+// and the panes; Yes stores the typing, No drops it; either builds the panes.
+TEST_F(PaneRebuildWindows, EveryRebuildAsksAboutTheTypingOfAnOpenTextBox) {
+    OpenLog({3});
+    ASSERT_FALSE(HasFatalFailure());
+    const auto stored = [this] {
+        const auto r = db_->selectTexts("SELECT TEXT_DESC FROM KV_RTF_ANNOTATION WHERE UWI = 'W1' AND GROUP_ID = 'G1' "
+                                        "AND ID = 1");
+        return r.empty() ? QString() : kv::annotations::RtfToPlain(r.front().value(0)).trimmed();
+    };
+    // The box at 1004 clicked (open already after a Cancel), words typed at its end.
+    const auto typeInBox = [this](const QString& words) -> QPointer<CAnnoRichEditCtrl> {
+        CPaneView* pane = Pane(0);
+        if (!pane)
+            return nullptr;
+        QTest::mouseClick(pane, Qt::LeftButton, Qt::NoModifier, QPoint(30, doc_->DepthToPixel(1004) + 8));
+        Settle();
+        auto* view = dynamic_cast<CExtRichEditView*>(TrackLayer(0));
+        QPointer<CAnnoRichEditCtrl> editor = view ? view->Editor() : nullptr;
+        if (editor) {
+            QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(editor, words);
+        }
+        return editor;
+    };
+    const std::vector<const kv::PaneRebuild*> commands = kv::PaneRebuild::All();
+    ASSERT_FALSE(commands.empty());
+    int n = 0;
+    for (const kv::PaneRebuild* command : commands) {
+        SCOPED_TRACE(command->Name().toStdString());
+        std::vector<int> answers{kv::IdYes, kv::IdNo};
+        if (command->UserCommand())
+            answers.insert(answers.begin(), kv::IdCancel);
+        for (int answer : answers) {
+            SCOPED_TRACE(answer == kv::IdCancel ? "Cancel" : answer == kv::IdYes ? "Yes" : "No");
+            const QString word = QStringLiteral(" w%1x").arg(++n);
+            QPointer<CAnnoRichEditCtrl> editor = typeInBox(word);
+            ASSERT_TRUE(editor) << "the click opened no box";
+            const QString shown = editor->toPlainText();
+            ASSERT_TRUE(shown.endsWith(word));
+            const QString before = stored();
+            QPointer<CPaneView> pane = Pane(0);
+            ui_->boxes.clear();
+            ui_->answers = {answer};
+            command->Run(*doc_);
+            Settle();
+            QStringList asked;
+            for (const kvtest::ShownBox& b : ui_->boxes)
+                asked << b.text;
+            ASSERT_EQ(asked.size(), 1) << asked.join(" | ").toStdString();
+            EXPECT_TRUE(asked.front().startsWith("Save what was typed in the text box at 1004"))
+                << asked.front().toStdString();
+            EXPECT_EQ(ui_->boxes.front().style & kv::mb::ButtonMask,
+                      command->UserCommand() ? kv::mb::YesNoCancel : kv::mb::YesNo);
+            if (answer == kv::IdCancel) {
+                EXPECT_TRUE(editor && editor->isVisible()) << "Cancel closed the box";
+                EXPECT_EQ(editor ? editor->toPlainText() : QString(), shown) << "the typing went";
+                EXPECT_TRUE(pane) << "the panes were built again although the user kept the box";
+                EXPECT_EQ(stored(), before);
+                continue;
+            }
+            EXPECT_FALSE(editor && editor->isVisible()) << "the box stayed open";
+            EXPECT_FALSE(pane) << "the panes were not built again";
+            if (answer == kv::IdYes)
+                EXPECT_EQ(stored(), shown.trimmed()) << "Yes did not store the typing";
+            else
+                EXPECT_EQ(stored(), before) << "No stored the typing";
+            ASSERT_TRUE(frame_ && Pane(0)) << "the log window or its track went";
+        }
+    }
 }
 
 } // namespace

@@ -6,11 +6,13 @@
 #include "app/pane_rebuilds.h"
 
 #include "annotations/db_dictionary.h"
+#include "annotations/rich_edit_ctrl.h"
 #include "app/main_frame.h"
 #include "app/system_options_sheet.h"
 #include "common/xy_binary.h"
 #include "data/welldata_buffers.h"
 #include "data/welldata_rows.h"
+#include "layers/rtf_annotation/rtf_annotation_view.h"
 #include "layers/welldata/formation_view.h"
 #include "logconfig/log_builder_dlg.h"
 #include "platform/wmf.h"
@@ -74,6 +76,32 @@ QByteArray tile(QRgb c) {
     const QPoint pts[] = {{-1, -1}, {10, -1}, {10, 10}, {-1, 10}};
     rec.polygon(pts, 4);
     return kv::placeableHeaderBytes(96, 8, 8) + rec.finish();
+}
+
+// A TIFF image as its pixels, and its resolution; null when it cannot be read.
+QImage readTiff(const QString& path, float* dpi = nullptr) {
+    TIFF* t = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    if (!t)
+        return {};
+    uint32_t width = 0, height = 0;
+    float xres = 0;
+    TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetField(t, TIFFTAG_XRESOLUTION, &xres);
+    if (dpi)
+        *dpi = xres;
+    QImage img(int(width), int(height), QImage::Format_RGB32);
+    std::vector<uint8_t> row(size_t(TIFFScanlineSize(t)));
+    for (uint32_t y = 0; y < height; ++y) {
+        if (TIFFReadScanline(t, row.data(), y) != 1) {
+            TIFFClose(t);
+            return {};
+        }
+        for (uint32_t x = 0; x < width; ++x)
+            img.setPixel(int(x), int(y), qRgb(row[3 * x], row[3 * x + 1], row[3 * x + 2]));
+    }
+    TIFFClose(t);
+    return img;
 }
 
 } // namespace
@@ -669,6 +697,103 @@ TEST_F(PrintedLog, PrintToTiffWithItsDefaults) {
         asked = asked || b.text == tif + " already exists.\nDo you want to replace it?";
     EXPECT_TRUE(asked) << Describe();
     EXPECT_EQ(QFileInfo(tif).lastModified(), written);
+}
+
+// A text box open for typing prints as the screen shows it, with the words
+// typed in it and not yet stored: on the page of Print Log, and in the image
+// of Print to TIFF exactly as the box prints once those words are stored.
+TEST_F(PrintedLog, ATextBoxOpenForTypingPrintsWhatItShows) {
+    CSplitFrame* log = DescribedLog();
+    ASSERT_NE(log, nullptr) << Describe();
+    CMainFrame* frame = app_->GetMainFrame();
+    CKelvaneDoc* doc = log->GetDocument();
+    CPaneView* description = PaneOf(log, "Description");
+    ASSERT_NE(description, nullptr);
+    // A framed comment of the track, 1.5 by 0.4 inches at 25 m.
+    db_->execute("INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, ID, TEXT_DESC, TEXT_X, TEXT_Y, TEXT_RIGHT, "
+                 "TEXT_BOTTOM, TEXT_DISPLAY, BOX_DISPLAY, LINE_DISPLAY) VALUES ('W-P', 'Notes1', 1, ?, 0.3, 25, 1.5, "
+                 "0.4, 'Y', 'Y', 'N')",
+                 {QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs24 Calcite veins\\par}")});
+    doc->RefreshData(-1);
+    // The comments picked in the track's layer list, the box clicked open
+    // and its words typed over.
+    int comments = -1;
+    for (size_t i = 0; i < description->m_layers.size(); ++i)
+        if (dynamic_cast<CExtRichEditView*>(description->m_layers[i].get()) &&
+            description->m_layers[i]->m_pLayer->m_ANNOTATION_GROUP_ID == QLatin1String("Notes1"))
+            comments = int(i);
+    ASSERT_GE(comments, 0);
+    description->OnActiveLayerChange(comments);
+    auto* view = dynamic_cast<CExtRichEditView*>(description->m_pActiveLayer);
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(description, Qt::LeftButton, Qt::NoModifier, QPoint(60, doc->DepthToPixel(25) + 10));
+    QCoreApplication::processEvents();
+    QPointer<CAnnoRichEditCtrl> editor = view->Editor();
+    ASSERT_TRUE(editor) << "the click opened no box";
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "Mudstone typed");
+    const auto stored = [this] {
+        const auto r = db_->selectTexts("SELECT TEXT_DESC FROM KV_RTF_ANNOTATION WHERE UWI = 'W-P' AND GROUP_ID = "
+                                        "'Notes1' AND ID = 1");
+        return r.empty() ? QString() : kv::annotations::RtfToPlain(r.front().value(0)).trimmed();
+    };
+    ASSERT_EQ(editor->toPlainText().trimmed(), "Mudstone typed");
+    ASSERT_EQ(stored(), "Calcite veins");
+
+    // Print Log: the page holds the typed words, not the stored ones.
+    QString pdf;
+    ASSERT_EQ(PrintPdf(frame, 9, "A4 portrait", &pdf).size(), 1u) << Describe();
+    QStringList words;
+    for (const PdfWord& w : PdfWords(pdf, kDpi, 1))
+        words << w.text;
+    EXPECT_TRUE(words.contains("Mudstone") && words.contains("typed")) << words.join(' ').toStdString();
+    EXPECT_FALSE(words.contains("Calcite") || words.contains("veins")) << words.join(' ').toStdString();
+    ASSERT_TRUE(editor && editor->isVisible()) << "printing closed the box";
+
+    // Print to TIFF with the box open, then once its words are stored (a
+    // click elsewhere in the track): the box's rows are the same in both.
+    Answer_("CPrintToBMPDlg", [](QDialog& d) {
+        static_cast<CPrintToBMPDlg&>(d).clickButton(kv::IdOk);
+        return true;
+    });
+    const auto printTiff = [&](const QString& name, float* dpi) {
+        ui_->fileNames = {dir_.path() + "/" + name};
+        frame->executeCommand(10450);
+        return readTiff(dir_.path() + "/" + name + ".TIF", dpi);
+    };
+    float dpi = 0;
+    const QImage open = printTiff("open", &dpi);
+    ASSERT_FALSE(open.isNull()) << Describe();
+    ASSERT_TRUE(editor && editor->isVisible()) << "printing closed the box";
+    QTest::mouseClick(description, Qt::LeftButton, Qt::NoModifier, QPoint(50, doc->DepthToPixel(20)));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(view->Editor()) << "the click elsewhere left the box open";
+    ASSERT_EQ(stored(), "Mudstone typed");
+    const QImage closed = printTiff("stored", nullptr);
+    ASSERT_FALSE(closed.isNull()) << Describe();
+    ASSERT_EQ(open.size(), closed.size());
+    const int dataTop = extentOf(closed, kBeds[0].colour).top;
+    ASSERT_GE(dataTop, 0);
+    const double metre = 1 / 0.0254 / 240 * dpi;
+    const int from = dataTop + int(25 * metre) - int(0.05 * dpi), to = dataTop + int(25 * metre) + int(0.5 * dpi);
+    const auto differing = [&](const QImage& a, const QImage& b) {
+        int n = 0;
+        for (int y = from; y <= to; ++y)
+            for (int x = 0; x < a.width(); ++x)
+                n += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 64 ? 1 : 0;
+        return n;
+    };
+    EXPECT_LT(differing(open, closed), 20) << "the open box printed otherwise than the stored one";
+    // The box is what those rows show: without it they print otherwise.
+    db_->execute("DELETE FROM KV_RTF_ANNOTATION WHERE GROUP_ID = 'Notes1'");
+    doc->RefreshData(-1);
+    const QImage none = printTiff("none", nullptr);
+    ASSERT_EQ(none.size(), closed.size()) << Describe();
+    EXPECT_GT(differing(none, closed), int(0.5 * dpi)) << "the stored box is not in the rows looked at";
+    if (!qEnvironmentVariable("KV_DAY_PICTURES").isEmpty()) {
+        open.save(qEnvironmentVariable("KV_DAY_PICTURES") + "/tiff-box-open.png");
+        closed.save(qEnvironmentVariable("KV_DAY_PICTURES") + "/tiff-box-stored.png");
+    }
 }
 
 // A letter printer set to A4 in Printer Setup from the Print Log dialog: the
@@ -1302,3 +1427,4 @@ TEST_F(PrintedLog, PrintsToAFileAskBeforeReplacingAndSayWhereTheLogWent) {
     EXPECT_EQ(to.toDouble(), 1040);
     EXPECT_EQ(scale.trimmed(), "240");
 }
+

@@ -5,11 +5,13 @@
 // layer with paints between the moves, the log closed and opened again, a
 // second window of it, another log in front, the log printed to a file, Curve
 // Maintenance's Update Mapping and the log's configuration changed with tools
-// open, and every other command that lays the log out again) while
+// or a text box typed into open, and every other command that lays the log
+// out again) while
 // the companions end and a colleague on a second login writes. After every
 // step: a log window is there unless the step closed it (the walk then opens
 // the log again), the stored beds do not overlap, no unexpected error was
-// shown, and once the log has read what others stored, it holds what the
+// shown, what was typed in a text box is still there, stored, or was asked
+// about, and once the log has read what others stored, it holds what the
 // tables hold.
 //
 // KV_WALK_SEED and KV_WALK_STEPS choose another walk (a long one belongs in
@@ -335,9 +337,11 @@ protected:
         case 3:
             main_->executeCommand(57602);
             return QStringLiteral("File > Close");
-        default:
+        default: {
+            const QString typed = Pick(2) == 0 ? TypeInTextBox() : QString();
             main_->executeCommand(57607);
-            return QStringLiteral("File > Print Log");
+            return QStringLiteral("File > Print Log%1").arg(typed);
+        }
         }
     }
 
@@ -401,6 +405,9 @@ protected:
         }
         if (!doc_)
             return QStringLiteral("rebuild: no log");
+        // A text box opens only while no tool is.
+        if (tool.isEmpty() && Pick(2) == 0)
+            tool = TypeInTextBox();
         switch (Pick(3)) {
         case 0: {
             mapTo_ = Pick(2) == 0 ? QStringLiteral("GR") : QStringLiteral("RHOB");
@@ -427,6 +434,40 @@ protected:
             return QStringLiteral("rebuild: %1%2").arg(command->Name(), tool);
         }
         }
+    }
+    // The text box at 1004 clicked open and a word typed at its end; the box
+    // is left open for the next command. What the step's line says of it.
+    QString TypeInTextBox() {
+        CPaneView* pane = Pane(2);
+        if (!pane || !doc_)
+            return QString();
+        QTest::mouseClick(pane, Qt::LeftButton, Qt::NoModifier, QPoint(pane->width() / 4, doc_->DepthToPixel(1004) + 3));
+        auto* view = dynamic_cast<CExtRichEditView*>(pane->m_pActiveLayer);
+        if (!view || !view->Editor())
+            return QStringLiteral(" (text box not opened)");
+        typedInBox_ = QStringLiteral("tb%1x").arg(++typings_);
+        QTest::keyClick(view->Editor(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(view->Editor(), QStringLiteral(" ") + typedInBox_);
+        return QStringLiteral(" (text box typed \"%1\")").arg(typedInBox_);
+    }
+    // The word typed in the text box before the step is still in a box on
+    // the screen, or stored, or the user was asked about it (a No drops it).
+    QStringList TypingKept() {
+        const QString word = std::exchange(typedInBox_, QString());
+        if (word.isEmpty())
+            return {};
+        for (CAnnoRichEditCtrl* box : main_->findChildren<CAnnoRichEditCtrl*>())
+            if (box->toPlainText().contains(word))
+                return {};
+        const auto stored = db_->selectTexts("SELECT COUNT(*) FROM KV_RTF_ANNOTATION WHERE UWI = 'W1' AND TEXT_DESC "
+                                             "LIKE ?",
+                                             {QStringLiteral("%") + word + QStringLiteral("%")});
+        if (!stored.empty() && stored.front().value(0).toDouble() > 0)
+            return {};
+        for (const kvtest::ShownBox& b : ui_->boxes)
+            if (b.text.startsWith(QLatin1String("Save what was typed in the text box")) || b.text.contains(word))
+                return {};
+        return {QStringLiteral("\"%1\" typed in the text box went without a question").arg(word)};
     }
     // Whether the panes of the log hold `view` now.
     bool Live(const CLayerView* view) const {
@@ -603,6 +644,7 @@ protected:
             if (!frame_ && !LeftAlone(did) && !did.contains(QLatin1String("Close")) &&
                 !did.contains(QLatin1String("Delete")) && !did.contains(QLatin1String("Access")))
                 faults << QStringLiteral("the log window went (%1 open before)").arg(logs);
+            faults << TypingKept();
             CloseMenus();
             // Now and then the tools stay open into the next steps.
             if (Pick(2) != 0)
@@ -625,6 +667,8 @@ protected:
     std::unique_ptr<kvtest::TestRole> colleague_;
     std::vector<std::pair<int, QString>> commands_;
     QString mapTo_; // the curve Curve Maintenance maps the curve layer to, while set
+    QString typedInBox_; // the word typed in the text box before the step, until checked
+    int typings_ = 0;
 };
 
 TEST_F(RandomWalk, NothingBreaksAndTheLogHoldsWhatIsStored) {

@@ -570,9 +570,9 @@ TEST_F(RecordForms, AnExitBoundToOkOffersTheTyping) {
     EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_CORE_PLUG_DATA").at(0).at(0), "0");
 }
 
-// A rebuild that waited while a tool held typing (View > Refresh Data) does
-// not close the tool once the typing is gone: the panes are built again when
-// the user closes it.
+// A rebuild that waits for a tool the user kept with its typing (View >
+// Refresh Data asks, Cancel) does not close the tool once the typing is gone:
+// the panes are built again when the user closes it.
 TEST_F(RecordForms, ARebuildThatWaitedKeepsTheToolTheUserHolds) {
     OpenLog({74}); // Core Interval Tests
     const QPoint at(Pane(0)->width() / 2, doc_->DepthToPixel(1005));
@@ -587,8 +587,11 @@ TEST_F(RecordForms, ARebuildThatWaitedKeepsTheToolTheUserHolds) {
     kvtest::TypeInto(field, "1005.5");
     ASSERT_TRUE(kv::HoldsTyping(tool));
     QPointer<CPaneView> pane = Pane(0);
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdCancel};
     main_->executeCommand(10203); // View > Refresh Data
     Settle();
+    ASSERT_EQ(ui_->boxes.size(), 1u) << "the typing was not asked about";
     ASSERT_TRUE(tool && tool->isVisible());
     // The user takes the typing back: nothing holds the rebuild now.
     QTest::mouseClick(field, Qt::LeftButton);

@@ -146,8 +146,11 @@ CCurveView* CCurveAverageDlg::View() const {
 
 CCurveView* CCurveAverageDlg::Rebind() {
     CCurveView* view = View();
-    if (view)
-        SetCurveId(view->m_pCurveBuffer ? view->m_pCurveBuffer->m_strCurveId : view->CurveName());
+    if (view) {
+        // The curve's name alone: what the user typed in the depths stays.
+        m_strCurveId = view->m_pCurveBuffer ? view->m_pCurveBuffer->m_strCurveId : view->CurveName();
+        setItemText(IdCurve, m_strCurveId);
+    }
     return view;
 }
 

@@ -268,8 +268,19 @@ int CExtRichEditView::MarkHiddenBox(DC& dc, const CRTFAnnoData& row, int scale, 
 }
 
 bool CExtRichEditView::DrawBox(DC& dc, CRTFAnnoData& row, bool printing) {
-    if (m_pEditor && row.m_nId == m_pEditor->m_id)
-        return true; // the editor covers it
+    if (m_pEditor && row.m_nId == m_pEditor->m_id) {
+        if (!printing)
+            return true; // the editor covers it
+        // Paper shows what the screen shows: the box with the words being typed.
+        CRTFAnnoData typed;
+        typed.CopyFrom(row);
+        typed.m_strTextDesc = m_pEditor->GetRTF();
+        return DrawRowBox(dc, typed, printing);
+    }
+    return DrawRowBox(dc, row, printing);
+}
+
+bool CExtRichEditView::DrawRowBox(DC& dc, CRTFAnnoData& row, bool printing) {
     const QString& text = row.m_strTextDesc;
     const bool rtf = rtf::ContainsRtf(text);
     if (row.m_strTextRight.GetValue(0) > 0 && row.m_strTextBottom.GetValue(0) > 0 && rtf) {
@@ -302,7 +313,7 @@ bool CExtRichEditView::DrawBox(DC& dc, CRTFAnnoData& row, bool printing) {
         }
         // Made for each paint, as the stored RTF of a box is read for each.
         const std::unique_ptr<CRTFAnnoData> shown = ConvertedRow(row);
-        return rtf::ContainsRtf(shown->m_strTextDesc) && DrawBox(dc, *shown, printing);
+        return rtf::ContainsRtf(shown->m_strTextDesc) && DrawRowBox(dc, *shown, printing);
     }
     // RTF without a size: measured once after the paint, in screen inches
     // whatever the device (a print's pixels would store it several times
@@ -336,7 +347,7 @@ bool CExtRichEditView::DrawBox(DC& dc, CRTFAnnoData& row, bool printing) {
         sized.m_strTextBottom = Inches(size.height());
         sized.m_strTextX = Inches(pending->x);
         return sized.m_strTextRight.GetValue(0) > 0 && sized.m_strTextBottom.GetValue(0) > 0 &&
-               DrawBox(dc, sized, printing);
+               DrawRowBox(dc, sized, printing);
     }
     return false;
 }

@@ -117,7 +117,10 @@ private:
     // (asked once per view).
     bool MayStoreRows();
     std::optional<bool> m_mayStoreRows;
+    // A row's box; the one the editor covers is left to the editor on the
+    // screen and printed with the editor's words.
     bool DrawBox(kv::DC& dc, CRTFAnnoData& row, bool printing);
+    bool DrawRowBox(kv::DC& dc, CRTFAnnoData& row, bool printing);
     // A plain row as its conversion stores it: the RTF and the box it gets.
     std::unique_ptr<CRTFAnnoData> ConvertedRow(const CRTFAnnoData& stored) const;
     // Notes a box hidden at this scale (shown at 1:`scale` and larger) by a
