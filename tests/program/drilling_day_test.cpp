@@ -368,8 +368,9 @@ TEST_F(DrillingDay, TheTwoDepthListsAreLabelled) {
 
 
 // A refused value on a page of the bit sheet: Yes (correct it) keeps the page
-// in front with the value; View > Refresh Data meanwhile leaves the sheet
-// and the value as they are, and the panes are built again once it closes.
+// in front with the value; View > Refresh Data meanwhile asks the sheet's own
+// question, and Yes (correct it) leaves the sheet and the value as they are:
+// the panes are built again once it closes.
 TEST_F(DrillingDay, ARefusedValueOnABitSheetPageIsKeptForCorrection) {
     CMainFrame* frame = OpenSeededLog();
     ASSERT_NE(frame, nullptr);
@@ -386,17 +387,23 @@ TEST_F(DrillingDay, ARefusedValueOnABitSheetPageIsKeptForCorrection) {
     EXPECT_EQ(sheet->activeIndex(), 0);
     EXPECT_EQ(sheet->m_records.itemText(CDBPropPageBitRecords::IdDepthOut), QStringLiteral("-"));
 
+    auto* log = dynamic_cast<CSplitFrame*>(frame->activeChild());
+    ASSERT_NE(log, nullptr);
+    QPointer<CPaneView> pane = log->GetSplitter() ? dynamic_cast<CPaneView*>(log->GetSplitter()->pane(0)) : nullptr;
+    ASSERT_TRUE(pane);
     ui_->boxes.clear();
+    ui_->answers = {kv::IdYes};
     ASSERT_TRUE(frame->executeCommand(10203)); // View > Refresh Data
     for (int k = 0; k < 5; ++k)
         QTest::qWait(30);
     ASSERT_TRUE(sheet && sheet->isVisible());
     EXPECT_EQ(sheet->m_records.itemText(CDBPropPageBitRecords::IdDepthOut), QStringLiteral("-"));
-    EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join(u'|').toStdString();
-    EXPECT_TRUE(kv::ProgramReloads() && kv::ProgramReloads()->IsPending());
+    ASSERT_EQ(Boxes().size(), 1) << Boxes().join(u'|').toStdString();
+    EXPECT_TRUE(Boxes().front().startsWith(QStringLiteral("Data error found!"))) << Boxes().front().toStdString();
+    EXPECT_TRUE(pane) << "the panes were built again under the sheet";
     ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
     sheet->close();
-    for (int k = 0; k < 10 && kv::ProgramReloads()->IsPending(); ++k)
+    for (int k = 0; k < 10 && pane; ++k)
         QTest::qWait(30);
-    EXPECT_FALSE(kv::ProgramReloads()->IsPending());
+    EXPECT_FALSE(pane) << "the rebuild that waited never ran";
 }
