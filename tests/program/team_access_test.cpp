@@ -2098,10 +2098,14 @@ TEST_F(TeamAccess, EveryCompanionProgramRefusesAWellTheLoginMayNotReadByName) {
             const int status = run(program.name, program.args(uwi, out.filePath(uwi + "-" + program.name)), &said);
             EXPECT_EQ(status, 1) << said.toStdString();
             // The LAS reader, which may also be asked for a well no one holds,
-            // answers as for any UWI it cannot use.
-            const QString refusal = qstrcmp(program.name, "korvelan-lasreader") == 0
-                                        ? "The LAS file cannot be imported: that UWI cannot be used."
-                                        : "you (" + role_->grantee() + ") have no access to the well " + uwi + ".";
+            // answers as for any UWI it cannot use; the transfer program, to a
+            // login that may not grant the well, as for a well the database lacks.
+            const QString refusal =
+                qstrcmp(program.name, "korvelan-lasreader") == 0
+                    ? QStringLiteral("The LAS file cannot be imported: that UWI cannot be used.")
+                : qstrcmp(program.name, "korvelan-transfer") == 0 && db_.isPostgres()
+                    ? "There is no well \"" + uwi + "\" in this database that you (" + role_->grantee() + ") may open."
+                    : "you (" + role_->grantee() + ") have no access to the well " + uwi + ".";
             EXPECT_TRUE(said.contains(refusal)) << said.toStdString();
             EXPECT_FALSE(said.contains("Hidden Two")) << said.toStdString();
             EXPECT_EQ(namedInFiles(uwi), QStringList()) << said.toStdString();
