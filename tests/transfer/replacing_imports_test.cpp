@@ -464,4 +464,54 @@ TEST(StoredRowsReplaced, AWriteIsMeasuredRowByRowOnTheDatabase) {
     }
 }
 
+// Trials one after another on one connection each measure by their own
+// scope: a row of the well the first was meant for counts in the second,
+// and nothing a trial watched with records a write outside a trial.
+TEST(StoredRowsReplaced, TrialsOnOneConnectionEachMeasureByTheirOwnScope) {
+    TestDatabase tdb;
+    kvtest::CreateProgramTables(tdb);
+    CDynaDatabase& db = tdb.db();
+    for (const char* uwi : {"W1", "W2"}) {
+        db.execute("INSERT INTO KV_FORMATION (UWI, ID, FORMATION) VALUES (?, 1, 'Sand top')", {uwi});
+        db.execute("INSERT INTO KV_FORMATION (UWI, ID, FORMATION) VALUES (?, 2, 'Shale')", {uwi});
+    }
+    const auto trial = [&](const char* well, const char* write, kv::TrialEnd* end) {
+        return kv::WriteUnlessItReplaces(
+            db, {.wells = {QString::fromLatin1(well)}},
+            [&] {
+                db.execute(QString::fromLatin1(write));
+                return true;
+            },
+            end);
+    };
+    // The connection's own tables hold no row once a trial is over.
+    const auto leftOver = [&] {
+        long long rows = 0;
+        if (db.engine() == kv::DbEngine::SQLite)
+            for (const QStringList& t : db.selectTexts("SELECT name FROM sqlite_temp_master WHERE type = 'table'"))
+                rows += db.selectTexts("SELECT COUNT(*) FROM temp." + kv::sqlName(t.value(0), db.engine()))
+                            .front()
+                            .value(0)
+                            .toLongLong();
+        return rows;
+    };
+    kv::TrialEnd end = kv::TrialEnd::Stopped;
+    EXPECT_TRUE(trial("W1", "UPDATE KV_FORMATION SET FORMATION = FORMATION WHERE UWI = 'W1'", &end).empty());
+    EXPECT_EQ(end, kv::TrialEnd::Committed);
+    db.execute("UPDATE KV_FORMATION SET FORMATION = 'Coal' WHERE UWI = 'W2' AND ID = 2");
+    db.execute("DELETE FROM KV_FORMATION WHERE UWI = 'W1' AND ID = 2");
+    EXPECT_EQ(leftOver(), 0);
+    std::vector<kv::ReplacedRow> rows = trial("W2", "UPDATE KV_FORMATION SET FORMATION = 'x' WHERE UWI = 'W1'", &end);
+    EXPECT_EQ(end, kv::TrialEnd::RolledBack);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].well, "W1");
+    db.execute("INSERT INTO KV_FORMATION (UWI, ID, FORMATION) VALUES ('W1', 3, 'Chalk')");
+    EXPECT_EQ(leftOver(), 0);
+    rows = trial("W2", "DELETE FROM KV_FORMATION WHERE UWI = 'W2' AND ID = 2", &end);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].well, "W2");
+    EXPECT_TRUE(rows[0].removed);
+    EXPECT_EQ(leftOver(), 0);
+}
+
 } // namespace
