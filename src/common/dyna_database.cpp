@@ -27,6 +27,7 @@ struct ReadState {
     quint64 epoch = 0;
     std::optional<bool> mayChange; // the login's rights to change rows
     quint64 changeEpoch = 0;
+    bool namedFromOutside = false;
 };
 
 QMutex g_readMutex;
@@ -137,6 +138,16 @@ void SetReadLogin(CDynaDatabase* db, const QString& login) {
 QString ReadLogin(const CDynaDatabase* db) {
     QMutexLocker lock(&g_readMutex);
     return ReadStates().value(db).login;
+}
+
+void SetWellsNamedFromOutside(CDynaDatabase* db, bool outside) {
+    QMutexLocker lock(&g_readMutex);
+    ReadStates()[db].namedFromOutside = outside;
+}
+
+bool WellsNamedFromOutside(const CDynaDatabase* db) {
+    QMutexLocker lock(&g_readMutex);
+    return ReadStates().value(db).namedFromOutside;
 }
 
 bool LoginMayChangeRows(CDynaDatabase* db) {

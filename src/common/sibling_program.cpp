@@ -4,6 +4,7 @@
 #include "common/connect_errors.h"
 #include "common/dyna_database.h"
 #include "common/sibling_launcher.h"
+#include "common/well_read_door.h"
 #include "platform/db_error.h"
 #include "platform/folder_file.h"
 #include "platform/profile.h"
@@ -186,8 +187,10 @@ std::unique_ptr<CDynaDatabase> connect(const Identity& identity, QString* error)
     db->m_useDynaset = DynasetSettingFor(dialect);
     db->SetLoginTimeout(30);
     try {
-        if (db->Open(identity.dataSource, identity.userId, identity.password, CursorLibSettingFor(dialect)))
+        if (db->Open(identity.dataSource, identity.userId, identity.password, CursorLibSettingFor(dialect))) {
+            kv::SetWellsNamedFromOutside(db.get(), true);
             return db;
+        }
         if (error)
             *error = QStringLiteral("The connection to %1 was not made.").arg(identity.dataSource);
     } catch (const kv::DbError& e) {
@@ -215,8 +218,10 @@ std::unique_ptr<CDynaDatabase> connectInteractively(Identity& identity, QWidget*
     identity.userId = dlg.m_strUserId;
     identity.password = dlg.m_strPassword;
     auto db = dlg.TakeConnection();
-    if (db)
+    if (db) {
         db->m_dialect = identity.server;
+        kv::SetWellsNamedFromOutside(db.get(), true);
+    }
     return db;
 }
 

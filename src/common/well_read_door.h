@@ -41,6 +41,12 @@ bool WellExists(CDynaDatabase* db, const QString& uwi);
 // login (a tool's or test's connection without one) reads every well.
 void SetReadLogin(CDynaDatabase* db, const QString& login);
 QString ReadLogin(const CDynaDatabase* db);
+// A companion program's connection reads wells named from outside (its
+// command line, its own dialog): a well its login may not see is answered
+// there as one the database lacks (kv::MayReadWellOrSay), so that no answer
+// tells it is there. Set after the connection is opened.
+void SetWellsNamedFromOutside(CDynaDatabase* db, bool outside);
+bool WellsNamedFromOutside(const CDynaDatabase* db);
 // Whether the connection's login may read the rows of a well. Throws kv::DbError.
 bool MayReadWell(CDynaDatabase* db, const QString& uwi);
 // The rows a statement of its own (outside the table recordsets) reads of

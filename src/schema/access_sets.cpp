@@ -1,4 +1,5 @@
 #include "schema/access_sets.h"
+#include "schema/well_access_policies.h"
 
 #include "common/dyna_database.h"
 #include "platform/db_error.h"
@@ -130,11 +131,32 @@ QString UnusableUwiText(const QString& why) {
     return QStringLiteral("%1: that UWI cannot be used. Type another UWI, or pick a well from the Well List.").arg(why);
 }
 
+bool WellHiddenFrom(CDynaDatabase& db, const QString& userId, const QString& uwi) {
+    if (userId.isEmpty() || MayOpenWell(&db, userId, uwi))
+        return false;
+    return !QueryAccessAuthority(db).allowed;
+}
+
+QString NoSuchText(const char* what, const QString& name, const QString& userId) {
+    return userId.isEmpty() ? QStringLiteral("There is no %1 \"%2\" in this database.").arg(QLatin1String(what), name)
+                            : QStringLiteral("There is no %1 \"%2\" in this database that you (%3) may open.")
+                                  .arg(QLatin1String(what), name, userId.toUpper());
+}
+
 bool MayReadWellOrSay(CDynaDatabase* db, const QString& uwi, const QString& why, QString* error) {
     if (MayReadWell(db, uwi))
         return true;
-    if (error)
-        *error = NoWellAccessText(db, ReadLogin(db), uwi, why);
+    if (!error)
+        return false;
+    const QString user = ReadLogin(db);
+    // A well named from outside is told stored only to a login that may
+    // grant it; inside the program the log has named the well already.
+    if (!db || !WellsNamedFromOutside(db) || (QueryAccessAuthority(*db).allowed && WellStored(*db, uwi))) {
+        *error = NoWellAccessText(db, user, uwi, why);
+    } else {
+        const QString none = NoSuchText("well", uwi, user);
+        *error = why.isEmpty() ? none : why + QStringLiteral(": ") + none.left(1).toLower() + none.mid(1);
+    }
     return false;
 }
 

@@ -75,8 +75,18 @@ QString ReadOnlyWellText(CDynaDatabase* db, const QString& userId, const QString
 // same whether a well it may not see holds the UWI or the UWI is unusable
 // otherwise, so that no message confirms a hidden well. `why` opens the text.
 QString UnusableUwiText(const QString& why);
-// Whether the connection's login may read a well (kv::MayReadWell); when not,
-// *error gets the refusal in words (NoWellAccessText, opened by `why`).
+// Whether a well the user may not open is kept from it so that no answer
+// tells it is there: a login that may grant access reads the list anyway and
+// is told to grant it; any other is answered as for a well the database lacks.
 // Throws kv::DbError.
+bool WellHiddenFrom(CDynaDatabase& db, const QString& userId, const QString& uwi);
+// The answer for a well or log (`what`) the database lacks, and for one the
+// user may not see: "There is no well "W" in this database that you (X) may open."
+QString NoSuchText(const char* what, const QString& name, const QString& userId);
+// Whether the connection's login may read a well (kv::MayReadWell); when not,
+// *error gets the refusal in words, opened by `why`: NoWellAccessText; on a
+// connection of wells named from outside (kv::WellsNamedFromOutside) that only
+// to a login that may grant access, for a stored well, and NoSuchText else,
+// the same for a well it may not see and one the database lacks. Throws kv::DbError.
 bool MayReadWellOrSay(CDynaDatabase* db, const QString& uwi, const QString& why, QString* error);
 } // namespace kv

@@ -166,23 +166,6 @@ QString WellText(CDynaDatabase& db, const QString& uwi) {
     return name.isEmpty() || name == uwi ? uwi : uwi + QStringLiteral(" (") + name + QLatin1Char(')');
 }
 
-// Whether the login may not see a stored well and may not read the access
-// list either: such a well is answered as one the database lacks, so that
-// no answer tells it is there. A login that may grant access reads the list
-// anyway and is told to grant it.
-bool HiddenFrom(CDynaDatabase& db, const QString& userId, const QString& uwi) {
-    if (userId.isEmpty() || kv::MayOpenWell(&db, userId, uwi))
-        return false;
-    return !QueryAccessAuthority(db).allowed;
-}
-
-// The answer for a well or log the database lacks, and for one the login may not see.
-QString NoSuch(const char* what, const QString& name, const QString& userId) {
-    return userId.isEmpty() ? QStringLiteral("There is no %1 \"%2\" in this database.").arg(QLatin1String(what), name)
-                            : QStringLiteral("There is no %1 \"%2\" in this database that you (%3) may open.")
-                                  .arg(QLatin1String(what), name, userId.toUpper());
-}
-
 // The first log of the file whose name is a stored log of another well, in
 // words naming both wells; empty when there is none. A section of no well
 // carries the logs of no well: a stored log of a well is another's.
@@ -288,8 +271,8 @@ ExportReport BuildExport(CDynaDatabase& db, const ExportRequest& r, ProgressSink
                                                 QStringLiteral(" WHERE ID = ?"),
                                             {r.logId});
             if (r.logId.isEmpty() || log.empty() ||
-                (!log.front().value(0).isEmpty() && HiddenFrom(db, r.userId, log.front().value(0)))) {
-                report.error = NoSuch("log", r.logId, r.userId);
+                (!log.front().value(0).isEmpty() && kv::WellHiddenFrom(db, r.userId, log.front().value(0)))) {
+                report.error = kv::NoSuchText("log", r.logId, r.userId);
                 return report;
             }
             // A log travels with its own well: another well's rows under its
@@ -350,8 +333,8 @@ ExportReport BuildExport(CDynaDatabase& db, const ExportRequest& r, ProgressSink
                 // A well the server or the access list keeps from the login
                 // is answered as a missing one.
                 const std::optional<QString> name = wellName(p.section.uwi);
-                if (!name || (r.scope != Scope::Database && HiddenFrom(db, r.userId, p.section.uwi))) {
-                    report.error = NoSuch("well", p.section.uwi, r.userId);
+                if (!name || (r.scope != Scope::Database && kv::WellHiddenFrom(db, r.userId, p.section.uwi))) {
+                    report.error = kv::NoSuchText("well", p.section.uwi, r.userId);
                     return report;
                 }
                 // A well the login may not see is not read out of the database.
@@ -474,7 +457,7 @@ ImportReport ImportBytes(CDynaDatabase& db, QByteArrayView bytes, const ImportRe
                 if (s.uwi.isEmpty() || !kv::WellStored(db, s.uwi) || kv::MayOpenWell(&db, r.userId, s.uwi))
                     continue;
                 // In the words File > New has for a UWI it may not use: nothing says the well is there.
-                report.error = (HiddenFrom(db, r.userId, s.uwi)
+                report.error = (kv::WellHiddenFrom(db, r.userId, s.uwi)
                                     ? QStringLiteral("The file cannot be imported: the UWI of its well %1 cannot be "
                                                      "used in this database.")
                                           .arg(s.uwi)

@@ -1988,8 +1988,14 @@ TEST_F(TeamAccess, EveryExportFromTheWindowWritesNothingOfAWellTakenAway) {
             ASSERT_TRUE(started.has_value()) << Describe();
             EXPECT_EQ(runStarted(e.unattended, &said), 1) << said.toStdString();
         }
-        if (e.command != 10393) // the DBL window lists only the wells the login may read
-            EXPECT_TRUE(said.contains("you (" + role_->grantee() + ") have no access to the well W1."))
+        // The DBL window lists only the wells the login may read. A program
+        // started with the well's name answers, on the server, as for a well
+        // the database lacks: it cannot tell who gave it the name.
+        if (e.command != 10393)
+            EXPECT_TRUE(said.contains(
+                !e.unattended.isEmpty() && db_.isPostgres()
+                    ? "there is no well \"W1\" in this database that you (" + role_->grantee() + ") may open."
+                    : "you (" + role_->grantee() + ") have no access to the well W1."))
                 << said.toStdString();
         for (const QFileInfo& f : QDir(out.path()).entryInfoList(QDir::Files)) {
             QFile file(f.filePath());
@@ -2098,18 +2104,27 @@ TEST_F(TeamAccess, EveryCompanionProgramRefusesAWellTheLoginMayNotReadByName) {
             const int status = run(program.name, program.args(uwi, out.filePath(uwi + "-" + program.name)), &said);
             EXPECT_EQ(status, 1) << said.toStdString();
             // The LAS reader, which may also be asked for a well no one holds,
-            // answers as for any UWI it cannot use; the transfer program, to a
-            // login that may not grant the well, as for a well the database lacks.
+            // answers as for any UWI it cannot use; the others, to a login that
+            // may not grant the well (on the server), as for a well the
+            // database lacks, and to one that may grant it, that it has no access.
             const QString refusal =
                 qstrcmp(program.name, "korvelan-lasreader") == 0
                     ? QStringLiteral("The LAS file cannot be imported: that UWI cannot be used.")
-                : qstrcmp(program.name, "korvelan-transfer") == 0 && db_.isPostgres()
-                    ? "There is no well \"" + uwi + "\" in this database that you (" + role_->grantee() + ") may open."
+                : db_.isPostgres()
+                    ? "here is no well \"" + uwi + "\" in this database that you (" + role_->grantee() + ") may open."
                     : "you (" + role_->grantee() + ") have no access to the well " + uwi + ".";
             EXPECT_TRUE(said.contains(refusal)) << said.toStdString();
             EXPECT_FALSE(said.contains("Hidden Two")) << said.toStdString();
             EXPECT_EQ(namedInFiles(uwi), QStringList()) << said.toStdString();
             EXPECT_EQ(storedOf(uwi), stored);
+            // Nor does the answer tell a hidden well from one no one holds.
+            if (db_.isPostgres() && qstrcmp(program.name, "korvelan-lasreader") != 0) {
+                QString saidOfNone;
+                EXPECT_EQ(run(program.name, program.args("NOWHERE9", out.filePath("none-" + QString(program.name))),
+                              &saidOfNone),
+                          status);
+                EXPECT_EQ(saidOfNone.replace("NOWHERE9", uwi), said);
+            }
         }
     }
 }
