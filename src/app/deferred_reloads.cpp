@@ -100,9 +100,12 @@ bool OfferToSaveWork(const QObject* window, bool mayKeep) {
         title = !widget->isWindow()            ? QStringLiteral("The text open for typing on the log")
                 : title.trimmed().isEmpty() ? QStringLiteral("The window")
                                             : QStringLiteral("\"%1\"").arg(title.trimmed());
+        // A window says why in its last line; the box, which has none, here.
+        const QString why = widget->isWindow() ? QStringLiteral(" (its last line says why)")
+                                               : QStringLiteral(": ") + ReadOnlyLineOf(LogOfWindow(widget));
         const bool letGo =
-            ui().messageBox(title + QStringLiteral(" holds typing that cannot be saved (its last line says "
-                                                   "why).\n\nClose it anyway? What you typed is then gone."),
+            ui().messageBox(title + QStringLiteral(" holds typing that cannot be saved") + why +
+                                QStringLiteral("\n\nClose it anyway? What you typed is then gone."),
                             QStringLiteral("System Verification"), mb::YesNo | mb::IconQuestion | mb::DefButton2) ==
             IdYes;
         if (letGo)

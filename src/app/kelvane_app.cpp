@@ -14,6 +14,7 @@
 #include "app/first_run_wizard.h"
 #include "app/goto_depth_dlg.h"
 #include "app/kelvane_doc.h"
+#include "app/log_windows.h"
 #include "app/log_frame.h"
 #include "app/pane_rebuilds.h"
 #include "app/main_frame.h"
@@ -355,6 +356,22 @@ bool MayChangeWell(CDynaDatabase* db, const QString& user, const WellWriteQuesti
 }
 } // namespace
 
+void CKelvaneApp::MarkReadOnlyForm(QWidget& window) {
+    if (!kv::RecordFormIn(&window))
+        return;
+    QString line = kv::ReadOnlyLineOf(GetActiveLogDoc());
+    if (line.isEmpty() && m_pDatabase && m_pDatabase->isOpen()) {
+        try {
+            if (!kv::LoginMayChangeRows(m_pDatabase))
+                line = QStringLiteral("You (%1) may read the data but not change it.").arg(m_strUserID.toUpper());
+        } catch (const kv::DbError&) {
+            // Not known: a write says what went wrong.
+        }
+    }
+    if (!line.isEmpty())
+        kv::ShowReadOnlyLineIn(&window, line);
+}
+
 CKelvaneApp::CKelvaneApp() : m_docHost(std::make_unique<CShellDocHost>(*this)) {
     g_app = this;
     MakePrinterStore();
@@ -376,6 +393,10 @@ CKelvaneApp::CKelvaneApp() : m_docHost(std::make_unique<CShellDocHost>(*this)) {
             return true;
         return MayChangeWell(db ? db : m_pDatabase, m_strUserID, question, error);
     });
+    // A record form started modally offers no Save where the login may not
+    // change what it shows: the active log's well, or any well for a login
+    // that may change no rows.
+    kv::setModalStartedHook([this](QWidget& window) { MarkReadOnlyForm(window); });
     // A dropped connection: offered to connect again on the same connection
     // object, so that every open window, buffer and builder keeps what it
     // holds; the active log is then read again.
@@ -483,6 +504,7 @@ CKelvaneApp::~CKelvaneApp() {
         kv::RegisterDialogMaker(kv::dialogs::kBackup, nullptr);
         SetActiveDocProvider(nullptr);
         SetWellWriteGuard(nullptr);
+        kv::setModalStartedHook(nullptr);
         SetLogKeyedTables({});
         kv::SetConnectionLostHandler(nullptr);
         SetKelvaneDocHost(nullptr);

@@ -286,6 +286,7 @@ private:
     void AfterConnect();
     kv::Document* OpenLogDocument();
     void MakePrinterStore();
+    void MarkReadOnlyForm(QWidget& window);
 
     CDynaDatabase* m_pDatabase = nullptr;
     std::unique_ptr<CDynaDatabase> m_ownedDatabase;

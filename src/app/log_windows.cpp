@@ -438,6 +438,10 @@ void SetLogReadOnly(const Document* log, const QString& line, const QString& why
         TellOnce(log->serial());
 }
 
+void ShowReadOnlyLineIn(QWidget* window, const QString& line) {
+    ShowReadOnlyLine(window, line);
+}
+
 QString ReadOnlyLineOf(const Document* log) {
     const ReadOnlyLog* entry = ReadOnlyOf(log);
     return entry ? entry->line : QString();

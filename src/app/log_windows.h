@@ -71,6 +71,9 @@ bool OfferToSaveTypingIn(QWidget* window, bool mayKeep);
 // is open on the log, else when the first window opens on it. An empty line:
 // the login may change the well again.
 void SetLogReadOnly(const Document* log, const QString& line, const QString& why, bool tellNow);
+// The same line in a window that is not on a log's list (a form started
+// modally): its Save, Del and New are off while it is open.
+void ShowReadOnlyLineIn(QWidget* window, const QString& line);
 // The line of a log the login may not change; empty when it may.
 QString ReadOnlyLineOf(const Document* log);
 // Whether `window` is open on a log the login may not change.

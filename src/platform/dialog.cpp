@@ -243,6 +243,18 @@ ExitGuard setExitGuard(ExitGuard guard) {
 }
 
 namespace {
+ModalStartedHook& modalStartedHook() {
+    static ModalStartedHook hook;
+    return hook;
+}
+} // namespace
+
+ModalStartedHook setModalStartedHook(ModalStartedHook hook) {
+    std::swap(modalStartedHook(), hook);
+    return hook;
+}
+
+namespace {
 int g_formLoads = 0;
 bool g_formLoaded = false;
 FormLoad::LoadedHook& loadedHook() {
@@ -679,6 +691,8 @@ void ModalWindow::setVisible(bool visible) {
 int ModalWindow::doModal() {
     startWindow();
     setModal(true);
+    if (const ModalStartedHook& hook = modalStartedHook())
+        hook(*this);
     const int r = detail::runModal(
         *this, [this] { return ended_; }, [this] { return result_; },
         [this](int code) { endDialog(code); });

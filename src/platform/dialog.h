@@ -156,6 +156,12 @@ private:
     QPointer<QWidget> form_;
 };
 
+// Told of every window started by doModal (a dialog or a property sheet),
+// its controls made and before it shows or a driver gets it. Returns the
+// previous hook; an empty hook tells nobody.
+using ModalStartedHook = std::function<void(QWidget& window)>;
+ModalStartedHook setModalStartedHook(ModalStartedHook hook);
+
 using ModalDriver = std::function<void(QDialog&)>;
 // Installs a driver for every following doModal and returns the previous one;
 // an empty driver restores the normal modal loop.

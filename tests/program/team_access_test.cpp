@@ -1473,18 +1473,27 @@ TEST_F(TeamAccess, AReadOnlyLoginIsNeverOfferedSaveAndIsToldOnceWhy) {
     builder->clickButton(kv::IdCancel);
     QCoreApplication::processEvents();
 
-    // Edit > Well... Del: refused with the reason first, the well kept.
+    // Edit > Well..., a form of its own run modally, says it in the same line
+    // and offers no Save, Del or New; a click on Del does nothing.
     ui_->boxes.clear();
-    Answer_("CWellDlg", [](QDialog& d) {
+    QString shown;
+    std::map<int, bool> enabled;
+    Answer_("CWellDlg", [&](QDialog& d) {
         auto& form = static_cast<kv::Dialog&>(d);
+        if (auto* note = form.findChild<QLabel*>("readOnlyNote"); note && note->isVisibleTo(&form))
+            shown = note->text();
+        for (int id : {int(CRecordProtocol::ID_FILE_SAVE), int(CRecordProtocol::ID_RECORD_DELETE),
+                       int(CRecordProtocol::ID_RECORD_ADD)})
+            enabled[id] = form.item(id) && form.item(id)->isEnabled();
         form.clickButton(CRecordProtocol::ID_RECORD_DELETE);
         form.clickButton(kv::IdCancel);
         return true;
     });
     Issue(main_, 6047);
-    ASSERT_FALSE(ui_->boxes.empty()) << Describe();
-    EXPECT_EQ(Boxes().front(), "The well W1 is not deleted: " + why.left(1).toLower() + why.mid(1));
-    EXPECT_TRUE(Boxes().filter("File > Close").isEmpty()) << Boxes().join(" | ").toStdString();
+    EXPECT_EQ(shown, "You (" + role_->grantee() + ") may read the well W1 but not change it.");
+    for (const auto& [id, on] : enabled)
+        EXPECT_FALSE(on) << id;
+    EXPECT_EQ(Boxes(), QStringList()) << Describe();
     EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_WELL WHERE UWI = 'W1'").at(0).at(0), "1");
 }
 

@@ -8,6 +8,7 @@
 #include "app/main_frame.h"
 #include "app/well_cache.h"
 #include "common/device_units.h"
+#include "common/message_box.h"
 #include "data/annotation_write_back.h"
 #include "layers/rtf_annotation/leader_line.h"
 #include "layers/rtf_annotation/rtf_annotation_dialogs.h"
@@ -581,6 +582,16 @@ CRTFAnnoData* CExtRichEditView::EditedRow() const {
     return i < 0 ? nullptr : m_pBuffer->RowAt(i);
 }
 
+bool CExtRichEditView::MayTypeHere() const {
+    // On a log the login may not change no box opens for typing and none is
+    // made; the user was told why once, the status bar repeats the log's line.
+    const QString line = kv::ReadOnlyLineOf(m_pDoc);
+    if (line.isEmpty())
+        return true;
+    AppMessageBox(line, kv::mb::Ok);
+    return false;
+}
+
 void CExtRichEditView::OpenEditor(CRTFAnnoData& row, const QRect& rect, bool loadText) {
     m_pEditor = std::make_unique<CAnnoRichEditCtrl>();
     // Nothing reloads or rebuilds the panes under an open text box, and
@@ -686,7 +697,7 @@ bool CExtRichEditView::OnLayerLButtonUp(int, int x, int y) {
                 continue;
             if (m_pEditor)
                 return false; // a click inside a box while editing neither saves nor moves
-            if (GetDepthMode() != 2 || !CanEdit(false))
+            if (GetDepthMode() != 2 || !CanEdit(false) || !MayTypeHere())
                 return false;
             m_rcBox = r;
             OpenEditor(*row, r.toQRect(), true);
@@ -698,8 +709,22 @@ bool CExtRichEditView::OnLayerLButtonUp(int, int x, int y) {
     }
     if (m_pEditor) {
         const bool dragged = std::abs(x - m_ptDown.x()) > 5 || std::abs(y - m_ptDown.y()) > 5;
-        if (!dragged)
-            EndEditing(true);
+        if (!dragged) {
+            if (UnsavableTyping()) {
+                // The well may no longer be changed: the typing stays in the
+                // box to be copied until the user lets it go.
+                const QString depth = m_pEditor->m_depth.trimmed();
+                if (ui().messageBox(kv::ReadOnlyLineOf(m_pDoc) +
+                                        QStringLiteral("\n\nWhat you typed in the text box at %1 cannot be saved. "
+                                                       "Close the box anyway? What you typed is then gone.")
+                                            .arg(depth.isEmpty() ? QStringLiteral("?") : depth),
+                                    QStringLiteral("System Verification"),
+                                    mb::YesNo | mb::IconQuestion | mb::DefButton2) == IdYes)
+                    EndEditing(false);
+            } else {
+                EndEditing(true);
+            }
+        }
     }
     return false;
 }
@@ -788,7 +813,7 @@ void CExtRichEditView::OnLayerDragSelect(int, int x, int y) {
         docx::RedrawAllViews(m_pDoc);
         return;
     }
-    if (m_rcRubber.isEmpty() || GetDepthMode() != 2 || !CanEdit(false))
+    if (m_rcRubber.isEmpty() || GetDepthMode() != 2 || !CanEdit(false) || !MayTypeHere())
         return;
     const Rect r = m_rcRubber;
     m_rcBox = r;
@@ -854,11 +879,19 @@ bool CExtRichEditView::OfferTypingBeforeClose(bool mayKeep) {
     return EndEditing(answer == IdYes, mayKeep);
 }
 
+bool CExtRichEditView::UnsavableTyping() const {
+    return m_pEditor && EditorTyped() && kv::IsReadOnlyWindow(m_pEditor.get());
+}
+
 bool CExtRichEditView::EndEditing(bool save, bool keepUnsaved) {
     // The colleague question below runs an event loop: a posted end of the
     // same edit waits for this one.
     if (!m_pEditor || m_bEnding)
         return true;
+    // Typing on a well the login may not change is never written, nor let go
+    // unasked: the box stays open with it.
+    if (save && UnsavableTyping())
+        return false;
     m_bEnding = true;
     const std::weak_ptr<bool> alive = m_alive;
     // Only what the user changed is written: the place was written when the

@@ -148,6 +148,9 @@ private:
     QString BarComboText(int id) const; // the combo's chosen text, empty when none
     bool Commit(CRTFAnnoData* oldRow, CRTFAnnoData* newRow, const QString& label, bool noUndo = false);
     void OpenEditor(CRTFAnnoData& row, const QRect& rect, bool loadText);
+    bool MayTypeHere() const;
+    // Typing in the open box on a log the login may not change (now).
+    bool UnsavableTyping() const;
     void LoadWholeGroup();
     void SchedulePendingWrites();
     bool InRange(const CRTFAnnoData& row, double from, double to) const;

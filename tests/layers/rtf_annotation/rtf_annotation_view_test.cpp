@@ -9,6 +9,7 @@
 #include "layers/rtf_annotation/anno_font_size_dlg.h"
 #include "layers/rtf_annotation/leader_line.h"
 #include "layers/rtf_annotation/rtf_annotation_dialogs.h"
+#include "app/log_windows.h"
 #include "layers/rtf_annotation/rtf_annotation_view.h"
 #include "layers/rtf_annotation/rtf_list_dlg.h"
 #include "logview/doc_access.h"
@@ -518,6 +519,52 @@ TEST_F(RtfLayer, NothingOpensInTheHeadingOrWithAnOffset) {
     doc->m_depthMode = 2;
     v->OnLayerLButtonUp(0, 40, row(1001));
     EXPECT_NE(v->Editor(), nullptr);
+}
+
+// On a log the login may not change, a click opens no box for typing and a
+// drag makes none; the log's line is said on the status bar, not in a box.
+TEST_F(RtfLayer, NoBoxOpensForTypingOnALogTheLoginMayNotChange) {
+    addRow(1, 1000, kRtf, QStringLiteral("TEXT_BOTTOM = 3"));
+    makePane(200, 800);
+    CExtRichEditView* v = view();
+    kv::SetLogReadOnly(doc.get(), QStringLiteral("You (GEO) may read the well W1 but not change it."), QString(),
+                       false);
+    ASSERT_FALSE(kv::ReadOnlyLineOf(doc.get()).isEmpty());
+    v->OnLayerLButtonUp(0, 40, row(1001));
+    EXPECT_EQ(v->Editor(), nullptr);
+    v->m_ptDown = QPoint(20, row(1030));
+    v->OnDragRect(0, 20, row(1030), 116, row(1030) + 48);
+    v->OnLayerDragSelect(0, 116, row(1030) + 48);
+    EXPECT_EQ(v->Editor(), nullptr);
+    EXPECT_EQ(column_("SELECT COUNT(*) FROM KV_RTF_ANNOTATION"), "1");
+    EXPECT_TRUE(rui->boxes.empty()) << rui->boxes.front().text.toStdString();
+    EXPECT_NE(std::find(rui->statusTexts.begin(), rui->statusTexts.end(),
+                        QStringLiteral("You (GEO) may read the well W1 but not change it.")),
+              rui->statusTexts.end());
+    kv::SetLogReadOnly(doc.get(), QString(), QString(), false);
+    v->OnLayerLButtonUp(0, 40, row(1001));
+    ASSERT_NE(v->Editor(), nullptr);
+
+    // Typing in a box open when the well turns read-only (a revoke) stays on
+    // view: no end of editing writes it, and a click outside asks before the
+    // box lets it go.
+    const QString stored = field(1, "TEXT_DESC");
+    v->Editor()->insertPlainText(QStringLiteral("typed before the revoke"));
+    kv::SetLogReadOnly(doc.get(), QStringLiteral("You (GEO) have no access to the well W1: nothing is saved here."),
+                       QString(), false);
+    EXPECT_FALSE(v->EndEditing(true));
+    rui->answers = {kv::IdNo};
+    v->m_ptDown = QPoint(150, row(1090));
+    v->OnLayerLButtonUp(0, 150, row(1090));
+    ASSERT_NE(v->Editor(), nullptr);
+    EXPECT_TRUE(v->Editor()->toPlainText().contains("typed before the revoke"));
+    ASSERT_EQ(rui->boxes.size(), 1u);
+    EXPECT_TRUE(rui->boxes.front().text.contains("cannot be saved")) << rui->boxes.front().text.toStdString();
+    rui->answers = {kv::IdYes};
+    v->OnLayerLButtonUp(0, 150, row(1090));
+    EXPECT_EQ(v->Editor(), nullptr);
+    EXPECT_EQ(field(1, "TEXT_DESC"), stored);
+    kv::SetLogReadOnly(doc.get(), QString(), QString(), false);
 }
 
 TEST_F(RtfLayer, TogglesAndDisplayScaleCombo) {
