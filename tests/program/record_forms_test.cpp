@@ -33,6 +33,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -242,6 +243,35 @@ TEST_F(RecordForms, BrowsedWithTheMouseTheyAskNothingAndStoreNothing) {
         EXPECT_TRUE(made_.count(form)) << form.toStdString() << " opens from the menus but is no record form of the registry";
     EXPECT_TRUE(browsed.join('\n').contains(kv::dialogs::kCurves)) << browsed.join('\n').toStdString();
     EXPECT_TRUE(browsed.join('\n').contains(kv::dialogs::kFormation)) << "the Formation form was not browsed";
+    EXPECT_EQ(Stored(), before);
+}
+
+// On a log the login may not change, every record form of the registry run
+// modally says so in its last line and offers no Save, Del or New; a click
+// on any of them writes nothing. (Those left open on the log are the log's
+// windows, which say it as they are attached to it.)
+TEST_F(RecordForms, OnALogTheLoginMayNotChangeNoModalFormOffersSave) {
+    OpenLog({3});
+    SeedRows();
+    const QString before = Stored();
+    const QString line = QStringLiteral("You (GEO) may read the well W1 but not change it.");
+    kv::SetLogReadOnly(doc_, line, QStringLiteral("Told once."), false);
+    QStringList seen;
+    ForEachRecordForm([&](QWidget* window, const QString& what) {
+        if (!what.contains("(modal "))
+            return;
+        SCOPED_TRACE(what.toStdString());
+        auto* note = window->findChild<QLabel*>("readOnlyNote", Qt::FindDirectChildrenOnly);
+        EXPECT_TRUE(note && note->isVisibleTo(window) && note->text() == line);
+        for (const char* name : {"Save", "Del", "Delete", "New"})
+            if (QPushButton* b = Button(window, name)) {
+                EXPECT_FALSE(b->isEnabled()) << name;
+                QTest::mouseClick(b, Qt::LeftButton);
+            }
+        seen << what;
+    });
+    EXPECT_TRUE(seen.join('\n').contains("(modal ")) << seen.join('\n').toStdString();
+    kv::SetLogReadOnly(doc_, QString(), QString(), false);
     EXPECT_EQ(Stored(), before);
 }
 
