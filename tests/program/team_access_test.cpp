@@ -1474,27 +1474,36 @@ TEST_F(TeamAccess, AReadOnlyLoginIsNeverOfferedSaveAndIsToldOnceWhy) {
     QCoreApplication::processEvents();
 
     // Edit > Well..., a form of its own run modally, says it in the same line
-    // and offers no Save, Del or New; a click on Del does nothing.
-    ui_->boxes.clear();
-    QString shown;
-    std::map<int, bool> enabled;
-    Answer_("CWellDlg", [&](QDialog& d) {
-        auto& form = static_cast<kv::Dialog&>(d);
-        if (auto* note = form.findChild<QLabel*>("readOnlyNote"); note && note->isVisibleTo(&form))
-            shown = note->text();
-        for (int id : {int(CRecordProtocol::ID_FILE_SAVE), int(CRecordProtocol::ID_RECORD_DELETE),
-                       int(CRecordProtocol::ID_RECORD_ADD)})
-            enabled[id] = form.item(id) && form.item(id)->isEnabled();
-        form.clickButton(CRecordProtocol::ID_RECORD_DELETE);
-        form.clickButton(kv::IdCancel);
-        return true;
-    });
-    Issue(main_, 6047);
-    EXPECT_EQ(shown, "You (" + role_->grantee() + ") may read the well W1 but not change it.");
-    for (const auto& [id, on] : enabled)
-        EXPECT_FALSE(on) << id;
-    EXPECT_EQ(Boxes(), QStringList()) << Describe();
-    EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_WELL WHERE UWI = 'W1'").at(0).at(0), "1");
+    // and offers no Save, Del or New; a click on Del does nothing. So too
+    // with no log open, from the File menu.
+    const auto editWell = [this](const QString& line) {
+        SCOPED_TRACE(line.toStdString());
+        ui_->boxes.clear();
+        QString shown;
+        std::map<int, bool> enabled;
+        Answer_("CWellDlg", [&](QDialog& d) {
+            auto& form = static_cast<kv::Dialog&>(d);
+            if (auto* note = form.findChild<QLabel*>("readOnlyNote"); note && note->isVisibleTo(&form))
+                shown = note->text();
+            for (int id : {int(CRecordProtocol::ID_FILE_SAVE), int(CRecordProtocol::ID_RECORD_DELETE),
+                           int(CRecordProtocol::ID_RECORD_ADD)})
+                enabled[id] = form.item(id) && form.item(id)->isEnabled();
+            form.clickButton(CRecordProtocol::ID_RECORD_DELETE);
+            form.clickButton(kv::IdCancel);
+            return true;
+        });
+        Issue(main_, 6047);
+        EXPECT_EQ(shown, line);
+        EXPECT_EQ(enabled.size(), 3u);
+        for (const auto& [id, on] : enabled)
+            EXPECT_FALSE(on) << id;
+        EXPECT_EQ(Boxes(), QStringList()) << Describe();
+        EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_WELL WHERE UWI = 'W1'").at(0).at(0), "1");
+    };
+    editWell("You (" + role_->grantee() + ") may read the well W1 but not change it.");
+    Issue(main_, 57602); // File > Close
+    ASSERT_EQ(Log(), nullptr) << Describe();
+    editWell("You (" + role_->grantee() + ") may read the data but not change it.");
 }
 
 // ben keeps his typing in the rock type builder when he starts the Log
