@@ -1506,6 +1506,27 @@ TEST_F(TeamAccess, AReadOnlyLoginIsNeverOfferedSaveAndIsToldOnceWhy) {
     editWell("You (" + role_->grantee() + ") may read the data but not change it.");
 }
 
+// The Toolbox a rock type builder opened outlives the builder's Exit; once
+// File > Close has closed the log, its close box reaches back to no log.
+TEST_F(TeamAccess, AToolboxLeftOverItsClosedLogClosesWithoutIt) {
+    ASSERT_NE(OpenLogAs("ben", true), nullptr) << Describe();
+    CRockTypeBuilderDlg* builder = OpenBuilderAt(1005);
+    ASSERT_NE(builder, nullptr) << Describe();
+    std::vector<QPointer<QWidget>> boxes;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (QWidget* box : top->findChildren<QWidget*>("Toolbox"))
+            boxes.emplace_back(box);
+    ASSERT_FALSE(boxes.empty()) << Describe();
+    builder->clickButton(kv::IdCancel);
+    QCoreApplication::processEvents();
+    Issue(main_, 57602); // File > Close
+    ASSERT_EQ(Log(), nullptr) << Describe();
+    for (const QPointer<QWidget>& box : boxes)
+        if (box)
+            box->close();
+    QCoreApplication::processEvents();
+}
+
 // ben keeps his typing in the rock type builder when he starts the Log
 // Configuration Builder (Cancel): that builder does not open, and nothing is
 // left waiting to build the panes again. His Save, the builder closed, the

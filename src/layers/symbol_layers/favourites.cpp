@@ -456,7 +456,8 @@ QPoint CBuilderToolboxDlg::SharedPosition() {
 
 CBuilderToolboxDlg::CBuilderToolboxDlg(CKelvaneDoc* doc, const QString& category, bool bedRestrictedOwner,
                                        QWidget* parent)
-    : QDialog(parent), m_pDoc(doc), m_strCategory(category), m_bBedRestrictedOwner(bedRestrictedOwner) {
+    : QDialog(parent), m_strCategory(category), m_bBedRestrictedOwner(bedRestrictedOwner), m_pDoc(doc),
+      m_docSerial(doc ? doc->serial() : 0) {
     setWindowTitle(QStringLiteral("Toolbox"));
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Favorite List"), this), 0, 0);
@@ -484,11 +485,16 @@ void CBuilderToolboxDlg::moveEvent(QMoveEvent* e) {
     g_toolboxPos = KeptClientPosition(this, e->pos());
 }
 
+CKelvaneDoc* CBuilderToolboxDlg::Doc() const {
+    return m_pDoc && kv::Document::isOpenSerial(m_docSerial) ? m_pDoc : nullptr;
+}
+
 bool CBuilderToolboxDlg::ownerIsOpen() const {
-    if (!m_pDoc || !m_pDoc->m_pModelessDialog)
+    CKelvaneDoc* doc = Doc();
+    if (!doc || !doc->m_pModelessDialog)
         return false;
     const std::vector<int> kinds = ToolboxBuilderKinds(m_strCategory, m_bBedRestrictedOwner);
-    return std::find(kinds.begin(), kinds.end(), m_pDoc->m_modelessKind) != kinds.end();
+    return std::find(kinds.begin(), kinds.end(), doc->m_modelessKind) != kinds.end();
 }
 
 void CBuilderToolboxDlg::reject() {
@@ -595,8 +601,9 @@ void CBuilderToolboxDlg::FillFavoriteList() {
     m_pList->m_pChoiceBuffer = m_choices.get();
     const bool wellPictures = word == QLatin1String("rock") || word == QLatin1String("detrock") ||
                               ToolboxBuilderKinds(word, false) == std::vector<int>{42};
-    m_pList->m_strUWI = wellPictures && m_pDoc ? docx::PrimaryUwi(m_pDoc) : QString();
-    CDynaDatabase* db = m_pDoc ? m_pDoc->GetDatabase() : nullptr;
+    CKelvaneDoc* doc = Doc();
+    m_pList->m_strUWI = wellPictures && doc ? docx::PrimaryUwi(doc) : QString();
+    CDynaDatabase* db = doc ? doc->GetDatabase() : nullptr;
     if (db) {
         try {
             for (const QStringList& r :
@@ -672,7 +679,10 @@ bool CBuilderToolboxDlg::OnSelchangeFavorite(int row) {
         m_select(text);
         return true;
     }
-    QObject* builder = m_pDoc->m_pModelessDialog.data();
+    CKelvaneDoc* doc = Doc();
+    if (!doc)
+        return false;
+    QObject* builder = doc->m_pModelessDialog.data();
     if (auto* br = qobject_cast<CBRCoreSymbolParentDlg*>(builder))
         return br->SetTypeFromFavourite(text);
     if (auto* free = qobject_cast<CNBRSymbolDlgParent*>(builder))

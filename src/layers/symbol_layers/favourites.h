@@ -123,7 +123,8 @@ public:
     CBuilderToolboxDlg(CKelvaneDoc* doc, const QString& category, bool bedRestrictedOwner,
                        QWidget* parent = nullptr);
     ~CBuilderToolboxDlg() override;
-    CKelvaneDoc* m_pDoc = nullptr;
+    // Its log while that is open; null once it has closed.
+    CKelvaneDoc* Doc() const;
     QString m_strCategory;
     bool m_bBedRestrictedOwner = false;
     CBmpChoiceLbx* m_pList = nullptr; // items: short form, shown category, " [" entry "]"
@@ -144,6 +145,9 @@ protected:
     void moveEvent(QMoveEvent* e) override;
 
 private:
+    // The log is held by its serial: the box can outlive it.
+    CKelvaneDoc* m_pDoc = nullptr;
+    unsigned long long m_docSerial = 0;
     bool ownerIsOpen() const;
     std::unique_ptr<DictionaryChoices> m_choices;
 };
