@@ -713,13 +713,7 @@ bool CExtRichEditView::OnLayerLButtonUp(int, int x, int y) {
             if (UnsavableTyping()) {
                 // The well may no longer be changed: the typing stays in the
                 // box to be copied until the user lets it go.
-                const QString depth = m_pEditor->m_depth.trimmed();
-                if (ui().messageBox(kv::ReadOnlyLineOf(m_pDoc) +
-                                        QStringLiteral("\n\nWhat you typed in the text box at %1 cannot be saved. "
-                                                       "Close the box anyway? What you typed is then gone.")
-                                            .arg(depth.isEmpty() ? QStringLiteral("?") : depth),
-                                    QStringLiteral("System Verification"),
-                                    mb::YesNo | mb::IconQuestion | mb::DefButton2) == IdYes)
+                if (kv::OfferToSaveWork(m_pEditor.get(), true))
                     EndEditing(false);
             } else {
                 EndEditing(true);
