@@ -442,11 +442,16 @@ void DC::applyClip() {
     if (!painter_)
         return;
     if (!s_.hasClip) {
-        // Drop the painter's clip data, not only its enabled flag: the raster
-        // engine can keep using a disabled clip's spans for the next complex
-        // region, and images then ignore that region.
-        painter_->setClipRegion(QRegion(), Qt::NoClip);
-        painter_->setClipping(false);
+        // No clip is the whole device as the clip, enabled. Qt's raster
+        // engine mishandles both plainer ways: a disabled clip's spans stay
+        // in use for the next complex region (images then ignore that
+        // region), and Qt::NoClip frees the clip while its thick-pen fast
+        // path still reads the freed bounds at the next line, which then
+        // fills wherever those bytes point once the memory is reused
+        // (heap corruption).
+        const QRect whole = device_ ? QRect(0, 0, std::max(1, device_->width()), std::max(1, device_->height()))
+                                    : QRect(-(1 << 20), -(1 << 20), 1 << 21, 1 << 21);
+        painter_->setClipRect(whole, Qt::ReplaceClip);
         return;
     }
     if (s_.clip.isEmpty())

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
+#include <vector>
 
 using namespace kv;
 
@@ -537,4 +539,32 @@ TEST(DC, ClipRegionAfterNoClipClipsImagesAndFills) {
         EXPECT_EQ(px(img, 5, 24), kWhite);
         EXPECT_EQ(px(img, 35, 35), kWhite);
     }
+}
+
+// A thick line drawn after the clip is removed is drawn whole, whatever
+// reuses the memory the removed clip held: the track borders after a layer
+// clipped its own band once read freed clip bounds and painted outside the
+// window's image, corrupting the heap.
+TEST(DC, AThickLineAfterTheClipIsRemovedIsNotClippedByTheFreedClip) {
+    QImage img = makeImage(200, 300, 96);
+    {
+        DC dc(&img);
+        const Region band = Region::rect(Rect(5, 5, 105, 105));
+        dc.selectClipRgn(&band);
+        const Pen old = dc.selectPen(makePen(ps::Solid, 2, kBlack));
+        dc.moveTo(20, 0);
+        dc.lineTo(20, 200);
+        dc.selectClipRgn(nullptr);
+        // Blocks of the size the painter's clip took, handed out at once as
+        // any other owner of the heap would get them (zeroed).
+        std::vector<std::unique_ptr<char[]>> reuse;
+        for (int i = 0; i < 16; ++i)
+            reuse.push_back(std::make_unique<char[]>(80));
+        dc.moveTo(50, 0);
+        dc.lineTo(50, 290);
+        dc.selectPen(old);
+    }
+    EXPECT_EQ(px(img, 20, 150), kWhite); // the first line kept to its band
+    EXPECT_EQ(px(img, 50, 250), kBlack);
+    EXPECT_EQ(px(img, 50, 2), kBlack);
 }
