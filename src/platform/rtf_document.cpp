@@ -782,9 +782,23 @@ QTextCharFormat ToQtCharFormat(const RichCharFormat& cf) {
     if (cf.mask & cfm::CharSet)
         f.setProperty(kPropCharSet, int(cf.charSet));
     f.setProperty(kPropPitchFamily, int(cf.pitchAndFamily));
-    const Extra e{cf.size,         cf.reserved,      cf.lcid,      cf.offset,    cf.weight,
-                  cf.kerning,      cf.spacing,       cf.style,     cf.pitchAndFamily,
-                  cf.underlineType, cf.animation,    cf.revAuthor, (cf.effects & cfe::Protected) != 0};
+    // The bytes are compared when formats are merged: the padding too is
+    // set, else equal formats compare unequal by chance.
+    Extra e;
+    std::memset(&e, 0, sizeof e);
+    e.size = cf.size;
+    e.reserved = cf.reserved;
+    e.lcid = cf.lcid;
+    e.offset = cf.offset;
+    e.weight = cf.weight;
+    e.kerning = cf.kerning;
+    e.spacing = cf.spacing;
+    e.style = cf.style;
+    e.pitchAndFamily = cf.pitchAndFamily;
+    e.underlineType = cf.underlineType;
+    e.animation = cf.animation;
+    e.revAuthor = cf.revAuthor;
+    e.isProtected = (cf.effects & cfe::Protected) != 0;
     f.setProperty(kPropExtra, QByteArray(reinterpret_cast<const char*>(&e), sizeof e));
     return f;
 }

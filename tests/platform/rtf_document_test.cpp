@@ -226,3 +226,27 @@ TEST(RichCharFormat, StoredFormatSurvivesQt) {
 }
 
 } // namespace
+
+// Stack left by earlier calls, in a pattern of its own.
+[[gnu::noinline]] static void soilStack(unsigned char pattern) {
+    volatile unsigned char junk[4096];
+    for (unsigned char& b : const_cast<unsigned char(&)[4096]>(junk))
+        b = pattern;
+}
+
+// One character format gives equal text formats whatever memory held
+// before: a text box merging the same format twice keeps one format, and an
+// untouched box compares equal to what it loaded.
+TEST(RtfDocument, OneCharFormatGivesEqualTextFormatsWhateverTheStackHeld) {
+    kv::RichCharFormat cf;
+    cf.mask = kv::cfm::Bold | kv::cfm::Face | kv::cfm::Size | kv::cfm::Color;
+    cf.effects = kv::cfe::Bold;
+    cf.faceName = QStringLiteral("Arial");
+    cf.height = 200;
+    cf.textColor = 0x0000FF;
+    soilStack(0x11);
+    const QTextCharFormat a = kv::rtf::ToQtCharFormat(cf);
+    soilStack(0xEE);
+    const QTextCharFormat b = kv::rtf::ToQtCharFormat(cf);
+    EXPECT_TRUE(a == b);
+}
