@@ -442,16 +442,19 @@ void DC::applyClip() {
     if (!painter_)
         return;
     if (!s_.hasClip) {
-        // No clip is the whole device as the clip, enabled. Qt's raster
-        // engine mishandles both plainer ways: a disabled clip's spans stay
-        // in use for the next complex region (images then ignore that
-        // region), and Qt::NoClip frees the clip while its thick-pen fast
-        // path still reads the freed bounds at the next line, which then
-        // fills wherever those bytes point once the memory is reused
-        // (heap corruption).
+        // Drop the painter's clip data, not only its enabled flag: the raster
+        // engine can keep using a disabled clip's spans for the next complex
+        // region, and images then ignore that region. The clip is first
+        // replaced by the whole device: Qt::NoClip alone frees the clip
+        // without telling the pen, whose thick-line path then reads the
+        // freed bounds at the next line and fills wherever those bytes point
+        // once the memory is reused (heap corruption). Replacing it marks the
+        // pen's clip stale, so the next line takes the clip anew.
         const QRect whole = device_ ? QRect(0, 0, std::max(1, device_->width()), std::max(1, device_->height()))
                                     : QRect(-(1 << 20), -(1 << 20), 1 << 21, 1 << 21);
         painter_->setClipRect(whole, Qt::ReplaceClip);
+        painter_->setClipRegion(QRegion(), Qt::NoClip);
+        painter_->setClipping(false);
         return;
     }
     if (s_.clip.isEmpty())
