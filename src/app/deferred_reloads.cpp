@@ -21,6 +21,8 @@ struct Holder {
     std::function<bool()> holding;
     std::function<bool(bool)> offerToSave;
     bool dataToo = false;
+    std::function<bool()> typed;
+    bool Typed() const { return typed ? typed() : holding(); }
 };
 std::vector<Holder>& Holders() {
     static std::vector<Holder> holders;
@@ -45,12 +47,12 @@ void ForgetWork(const QObject* window) {
 }
 
 void HoldReloadsWhile(QObject* window, std::function<bool()> holding, std::function<bool(bool)> offerToSave,
-                      bool dataToo) {
+                      bool dataToo, std::function<bool()> typed) {
     if (!window || !holding)
         return;
     auto& holders = Holders();
     std::erase_if(holders, [window](const Holder& h) { return !h.window || h.window == window; });
-    holders.push_back({window, std::move(holding), std::move(offerToSave), dataToo});
+    holders.push_back({window, std::move(holding), std::move(offerToSave), dataToo, std::move(typed)});
     QObject::connect(window, &QObject::destroyed, [window] {
         std::erase_if(Holders(), [window](const Holder& h) { return !h.window || h.window == window; });
     });
@@ -74,10 +76,16 @@ bool WindowHoldsWork(const QObject* window) {
     if (!window)
         return false;
     if (std::any_of(holders.begin(), holders.end(),
-                    [window](const Holder& h) { return h.window == window && h.holding(); }))
+                    [window](const Holder& h) { return h.window == window && h.Typed(); }))
         return true;
     const auto* widget = qobject_cast<const QWidget*>(window);
     return widget && LogOfWindow(widget) && HoldsTyping(widget);
+}
+
+bool HoldsEveryReload(const QObject* window) {
+    const std::vector<Holder>& holders = Holders();
+    return window && std::any_of(holders.begin(), holders.end(),
+                                 [window](const Holder& h) { return h.window == window && h.dataToo; });
 }
 
 bool OfferToSaveWork(const QObject* window, bool mayKeep) {
@@ -117,7 +125,7 @@ bool OfferToSaveWork(const QObject* window, bool mayKeep) {
     for (const Holder& h : holders)
         if (h.window == window && h.offerToSave) {
             asked = true;
-            if (h.holding() && !h.offerToSave(mayKeep))
+            if (h.Typed() && !h.offerToSave(mayKeep))
                 return false;
         }
     // A window without a question of its own that holds typing.

@@ -24,13 +24,18 @@ namespace kv {
 // window. The entry goes with the window.
 // A window whose typing a data re-read would overwrite (a text box) holds
 // every reload (`dataToo`); others hold what builds the panes again (which
-// closes them).
+// closes them). `typed`, when given, says whether the window holds typing
+// now, where that is less than what holds the reloads (a text box holds them
+// while it is open, typed in or not).
 void HoldReloadsWhile(QObject* window, std::function<bool()> holding,
-                      std::function<bool(bool mayKeep)> offerToSave = {}, bool dataToo = false);
+                      std::function<bool(bool mayKeep)> offerToSave = {}, bool dataToo = false,
+                      std::function<bool()> typed = {});
 // Whether a window (any, or `window`) holds unsaved work now; with
 // `rebuild` false, only the windows that hold every reload count.
 bool AnyWindowHoldsWork(bool rebuild = true);
 bool WindowHoldsWork(const QObject* window);
+// Whether `window` holds every reload (a text box open on the log).
+bool HoldsEveryReload(const QObject* window);
 // Before the program closes `window`: asks it to offer saving what it holds.
 // With `mayKeep` (a command of the user's that can stop), false when the
 // user keeps the window: the command then stops.

@@ -1438,7 +1438,29 @@ void FollowOwnWritesOfProgram() {
     FollowOwnWrites(true);
 }
 
+bool CKelvaneDoc::MayReplay(bool undo) {
+    if (!m_pUndoRedo)
+        return false;
+    const int front = m_pUndoRedo->FrontUndoGroup();
+    const int groups = CUndoRedo::GroupCounter();
+    if (!kv::MayRebuildPanesOfLog(this, true, nullptr, true))
+        return false;
+    // A box typed in was closed by the answer; an untouched one closes when
+    // the rows are read again and its row is gone.
+    if (CUndoRedo::GroupCounter() == groups)
+        // A new box let go empty went with its own steps: that was the undo.
+        return m_pUndoRedo->FrontUndoGroup() == front;
+    kv::ui().messageBox(undo ? QStringLiteral("What was typed in the text box is saved; nothing was undone. The saved "
+                                              "typing is now the last change: Edit > Undo takes it back first.")
+                             : QStringLiteral("What was typed in the text box is saved; nothing was redone. A new "
+                                              "change ends what could be redone."),
+                        kSystemMessage, kv::mb::Ok | kv::mb::IconInformation);
+    return false;
+}
+
 void CKelvaneDoc::OnUndo() {
+    if (!MayReplay(true))
+        return;
     FollowOwnWritesOfProgram();
     {
         ReplayScope replay;
@@ -1448,6 +1470,8 @@ void CKelvaneDoc::OnUndo() {
 }
 
 void CKelvaneDoc::OnRedo() {
+    if (!MayReplay(false))
+        return;
     FollowOwnWritesOfProgram();
     {
         ReplayScope replay;
@@ -1490,6 +1514,19 @@ void NoteRowsRewritten(const std::function<bool(const CBuffer&)>& which, const C
                 auto* b = dynamic_cast<BufferUndoAction*>(&a);
                 return b && b->Buffer() && which(*b->Buffer()) && b->RowRewritten(b->Buffer(), &row, done);
             });
+}
+
+void CKelvaneDoc::ForgetUndoOfRow(CBuffer* buffer, const CBufferDataObject& row) {
+    if (!m_pUndoRedo || !buffer)
+        return;
+    const QString key = buffer->StoredRowKey(&row);
+    if (key.isEmpty())
+        return;
+    m_pUndoRedo->DropActions([&](CUndoAction& a) {
+        auto* b = dynamic_cast<BufferUndoAction*>(&a);
+        return b && b->Buffer() == buffer &&
+               (buffer->StoredRowKey(b->RowIn(true)) == key || buffer->StoredRowKey(b->RowIn(false)) == key);
+    });
 }
 
 void CKelvaneDoc::RowRewritten(CBuffer* buffer, const CBufferDataObject* row) {

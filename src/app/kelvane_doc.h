@@ -396,6 +396,12 @@ public:
     void BindToPanes();
     void OnUndo();
     void OnRedo();
+    // Before an undo or redo: a text box open on the log is asked about its
+    // typing as before a rebuild (the row under it may be what is replayed)
+    // and closes. False when nothing is to be replayed now: the user kept
+    // the box (Cancel), or the answer stored the typing, which is then the
+    // newest change (told).
+    bool MayReplay(bool undo);
     // After an undo or redo: the open tool follows it (its hook) or closes
     // (asking about typing; Cancel keeps it); the buffers reload.
     void AfterUndoRedo();
@@ -463,6 +469,9 @@ public:
     bool AddAction(int kind, const QString& label, CBuffer* buffer, CBufferDataObject* oldCopy,
                    CBufferDataObject* newCopy, bool newGroup) override;
     void RowRewritten(CBuffer* buffer, const CBufferDataObject* row) override;
+    // Every undo and redo step of `row` of `buffer` goes (a row the program
+    // took back as if it had never been made).
+    void ForgetUndoOfRow(CBuffer* buffer, const CBufferDataObject& row);
     double UndoWindowTop() const override { return m_topDepth; }
     void RestoreUndoWindow(double windowTop) override;
     // An undo or redo of one user operation is one transaction on the log's connection.

@@ -556,10 +556,12 @@ bool MayCloseWindowsOfLog(const Document* log) {
     return true;
 }
 
-bool MayRebuildPanesOfLog(const Document* log, bool mayKeep, const QWidget* keeps) {
+bool MayRebuildPanesOfLog(const Document* log, bool mayKeep, const QWidget* keeps, bool rowsOnly) {
     std::vector<QPointer<QWidget>> asked = WindowsGoingWith(log);
     if (keeps)
         std::erase_if(asked, [keeps](const QPointer<QWidget>& w) { return w && Within(w, keeps); });
+    if (rowsOnly)
+        std::erase_if(asked, [](const QPointer<QWidget>& w) { return w && !HoldsEveryReload(w); });
     return OfferTypingOf(asked, mayKeep);
 }
 
@@ -619,8 +621,12 @@ bool OfferToSaveTypingIn(QWidget* window, bool mayKeep) {
                             mb::Ok | mb::IconWarning);
             return true;
         }
-        return ui().messageBox(what + QStringLiteral(" holds typing that is not saved.\n\nClose it anyway?"),
-                               QString(), mb::YesNo | mb::IconQuestion) == IdYes;
+        if (ui().messageBox(what + QStringLiteral(" holds typing that is not saved.\n\nClose it anyway?"), QString(),
+                            mb::YesNo | mb::IconQuestion) != IdYes)
+            return false;
+        // Answered: the close that follows does not tell of it again.
+        TypingTaken(window);
+        return true;
     }
     const int answer = ui().messageBox(QStringLiteral("Save what was typed in ") + what + QStringLiteral("?"), QString(),
                                        (mayKeep ? mb::YesNoCancel : mb::YesNo) | mb::IconQuestion);

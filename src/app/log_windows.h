@@ -46,8 +46,11 @@ bool MayCloseWindowsOfLog(const Document* log);
 // boxes, builders, forms) offers it as File > Close does: Yes stores, No
 // drops, with `mayKeep` Cancel keeps it and the answer is false (the panes
 // stay as they are). Windows that work without the log, and `keeps` (a tool
-// that follows the panes), keep their typing and are not asked.
-bool MayRebuildPanesOfLog(const Document* log, bool mayKeep, const QWidget* keeps = nullptr);
+// that follows the panes), keep their typing and are not asked. With
+// `rowsOnly` the panes stay and only the rows are written and read again (an
+// undo or redo): only the windows that hold every reload (text boxes) are
+// asked, since a row under them may go.
+bool MayRebuildPanesOfLog(const Document* log, bool mayKeep, const QWidget* keeps = nullptr, bool rowsOnly = false);
 // The program ends: every window opened on a log, those that work without
 // it too, offers its typing with Cancel; false as soon as the user keeps one.
 bool MayEndProgram();

@@ -618,6 +618,53 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
     const bool ok = InOneTransaction(db, {.wells = {uwi}}, result, [&] {
         // The group is made when the photos are its first.
         EnsureCoreAnalysisGroup(db, uwi, group);
+        // Every line is decided before any is written: where each core's
+        // sleeves lie, and whether a core the list does not move lies in the
+        // way. A skipped line leaves its core where it is, so that core is
+        // then in the way of the others too: decided again until none changes.
+        std::vector<LaidCore> laidOf;
+        std::vector<QString> orientOf;
+        for (const Core& c : cores) {
+            // Unless the user chose one, each photograph lies upright.
+            orientOf.push_back(orientationByPicture ? kv::uprightOrientation(c.picturePath, orientation)
+                                                    : orientation);
+            laidOf.push_back(LayCoreSleeves(&db, uwi, c.top, c.sleeve * sleeveFactor, c.profile.records,
+                                            orientOf.back().trimmed().toInt()));
+        }
+        std::vector<QString> skipped(cores.size());
+        for (bool changed = true; changed;) {
+            changed = false;
+            QStringList moved; // upper case: the cores the kept lines lay anew
+            for (std::size_t k = 0; k < cores.size(); ++k)
+                if (skipped[k].isEmpty())
+                    moved << cores[k].id.toUpper();
+            for (std::size_t k = 0; k < cores.size(); ++k) {
+                if (!skipped[k].isEmpty())
+                    continue;
+                const Core& c = cores[k];
+                const LaidCore& laid = laidOf[k];
+                // The list replaces the cores it names and no other: a core of
+                // the group it does not move in the way keeps its place.
+                const auto inTheWay = db.selectTexts(
+                    QStringLiteral("SELECT ID, TOP_DEPTH, BASE_DEPTH FROM KV_CORE_ANALYSIS WHERE UWI = ? AND "
+                                   "GROUP_ID = ? AND TOP_DEPTH < ? AND BASE_DEPTH > ? ORDER BY TOP_DEPTH"),
+                    {uwi, group, RoundTo(std::max(laid.base, c.top + 0.01), 2) - 0.005, RoundTo(c.top, 2) + 0.005});
+                const auto other = std::find_if(inTheWay.begin(), inTheWay.end(), [&](const QStringList& row) {
+                    return !moved.contains(row.value(0).trimmed().toUpper());
+                });
+                if (other == inTheWay.end())
+                    continue;
+                const bool named = ids.contains(other->value(0).trimmed().toUpper());
+                skipped[k] = QStringLiteral("the core %1 at %2 – %3 would lie over the core %4 (%5 – %6), which %7; "
+                                            "the line was skipped.")
+                                 .arg(c.id, FormatFixed(c.top, 2), FormatFixed(laid.base, 2), other->value(0),
+                                      FormatFixed(other->value(1).toDouble(), 2),
+                                      FormatFixed(other->value(2).toDouble(), 2),
+                                      named ? QStringLiteral("stays where it is, its own line being skipped")
+                                            : QStringLiteral("the list does not name"));
+                changed = true;
+            }
+        }
         for (std::size_t k = 0; k < cores.size(); ++k) {
             const Core& c = cores[k];
             if (progress && !progress->progress(0.5 + 0.5 * double(k) / double(cores.size()), QStringLiteral("Import values..."))) {
@@ -625,32 +672,16 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
                 result.message = QStringLiteral("The import was cancelled; nothing was stored.");
                 return false;
             }
+            if (!skipped[k].isEmpty()) {
+                result.Skip(c.line, skipped[k]);
+                continue;
+            }
             // Each core starts at the top its line gives (cores may have gaps between them).
             const double top = c.top;
             int box = 0; // the core's sections are laid anew
-            // Unless the user chose one, each photograph lies upright.
-            const QString orient = orientationByPicture ? kv::uprightOrientation(c.picturePath, orientation)
-                                                        : orientation;
+            const QString& orient = orientOf[k];
             const std::size_t sections = c.sleeve > 0 ? c.profile.records.size() : 0;
-            const LaidCore laid =
-                LayCoreSleeves(&db, uwi, top, c.sleeve * sleeveFactor, c.profile.records, orient.trimmed().toInt());
-            // The list replaces the cores it names and no other: a core of
-            // the group it does not name in the way keeps its place.
-            const auto inTheWay = db.selectTexts(
-                QStringLiteral("SELECT ID, TOP_DEPTH, BASE_DEPTH FROM KV_CORE_ANALYSIS WHERE UWI = ? AND GROUP_ID = ? "
-                               "AND TOP_DEPTH < ? AND BASE_DEPTH > ? ORDER BY TOP_DEPTH"),
-                {uwi, group, RoundTo(std::max(laid.base, top + 0.01), 2) - 0.005, RoundTo(top, 2) + 0.005});
-            const auto other = std::find_if(inTheWay.begin(), inTheWay.end(), [&](const QStringList& row) {
-                return !ids.contains(row.value(0).trimmed().toUpper());
-            });
-            if (other != inTheWay.end()) {
-                result.Skip(c.line, QStringLiteral("the core %1 at %2 – %3 would lie over the core %4 (%5 – %6), which "
-                                                   "the list does not name; the line was skipped.")
-                                        .arg(c.id, FormatFixed(top, 2), FormatFixed(laid.base, 2), other->value(0),
-                                             FormatFixed(other->value(1).toDouble(), 2),
-                                             FormatFixed(other->value(2).toDouble(), 2)));
-                continue;
-            }
+            const LaidCore& laid = laidOf[k];
             // The core the line names goes with its sections, so a re-import does not double it.
             db.execute(QStringLiteral("DELETE FROM KV_CORE_ANALYSIS_SECTIONS WHERE UWI = ? AND GROUP_ID = ? AND "
                                       "CORE_ANALYSIS_ID = ?"),

@@ -1159,7 +1159,8 @@ bool CReportPage::ParseLines(int from) {
 bool CReportPage::LayoutPanes(kv::DC& dc) {
     for (auto& pane : m_panes) {
         pane->m_bContinueRows = m_bContinueRows;
-        if (m_bContinuation && pane != m_panes.front() && !pane->m_bMoreRows)
+        const bool rows = pane->m_pBeginPane && pane->m_pBeginPane->m_strMode == u"m" && pane->m_pDataGroup;
+        if (m_bContinuation && pane != m_panes.front() && !pane->m_bMoreRows && (rows || !m_bRepeatRecords))
             continue;
         pane->m_nMetafileMode = m_nMetafileMode;
         pane->m_nColourMode = m_nColourMode;

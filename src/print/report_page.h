@@ -323,6 +323,9 @@ public:
     int m_nLegendCount = 0;
     // Rows beyond a pane's frame go on on a further page (the report printer).
     bool m_bContinueRows = false;
+    // A further page draws again the panes that are no rows (the well, the
+    // day it is of), not the first pane alone.
+    bool m_bRepeatRecords = false;
 
 private:
     bool ParseLines(int from);

@@ -99,8 +99,8 @@ Result PrintWellReport(CDynaDatabase* db, const QString& uwi, const QString& uni
         templates << more;
         days << QString();
     }
-    std::vector<std::unique_ptr<CReportPage>> pages;
-    for (qsizetype i = 0; i < days.size(); ++i) {
+    const bool morning = kind == QLatin1String("morning");
+    const auto makePage = [&](qsizetype i) -> std::unique_ptr<CReportPage> {
         const QString& day = days[i];
         auto page = std::make_unique<CReportPage>();
         page->m_pDatabase = db;
@@ -112,11 +112,19 @@ Result PrintWellReport(CDynaDatabase* db, const QString& uwi, const QString& uni
         page->m_bVertical = true;
         page->m_nMetafileMode = 2;
         page->m_bContinueRows = true;
+        // A day's further page says which day it is of.
+        page->m_bRepeatRecords = morning;
         if (!page->ReadTemplate(templates[i], false)) {
             result.message = page->m_strError;
-            return result;
+            return nullptr;
         }
-        pages.push_back(std::move(page));
+        return page;
+    };
+    std::vector<std::unique_ptr<CReportPage>> pages;
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        pages.push_back(makePage(i));
+        if (!pages.back())
+            return result;
     }
     if (progress && !progress->progress(0.2, QStringLiteral("Printing ") + title)) {
         result.message = QStringLiteral("Printing was cancelled.");
@@ -129,14 +137,34 @@ Result PrintWellReport(CDynaDatabase* db, const QString& uwi, const QString& uni
     // A page outside the range is laid out all the same, off the paper, so
     // that the pages after it go on where it ends.
     QImage scratch = kv::makeImage(1, 1, std::max(1, sink.Dpi()));
-    int number = 0, printed = 0;
+    int number = 0, printed = 0, beyondRange = 0;
     for (size_t i = 0; i < pages.size(); ++i) {
+        // A morning report day is printed whole when a page of it is in the
+        // range: its rows are all on its pages. Its pages are counted off
+        // the paper first, then laid out anew.
+        bool whole = false;
+        if (morning && !range.all()) {
+            int count = 0;
+            for (bool first = true; first || pages[i]->HasMoreRows(); first = false) {
+                if (!first)
+                    pages[i]->ContinueRows();
+                whole = whole || range.holds(number + ++count);
+                kv::DC off(&scratch);
+                off.setPrinting(true);
+                pages[i]->LayoutPanes(off);
+            }
+            pages[i] = makePage(qsizetype(i));
+            if (!pages[i]) {
+                sink.Abort();
+                return result;
+            }
+        }
         // Rows beyond a frame (many bits, stations or days) go on on further
         // pages of the same template.
         for (bool first = true; first || pages[i]->HasMoreRows(); first = false) {
             if (!first)
                 pages[i]->ContinueRows();
-            if (!range.holds(++number)) {
+            if (!range.holds(++number) && !whole) {
                 kv::DC off(&scratch);
                 off.setPrinting(true);
                 pages[i]->LayoutPanes(off);
@@ -149,6 +177,8 @@ Result PrintWellReport(CDynaDatabase* db, const QString& uwi, const QString& uni
                 return result;
             }
             ++printed;
+            if (!range.holds(number))
+                ++beyondRange;
             dc->fillSolidRect(kv::Rect(0, 0, sink.Width(), sink.Height()), kv::kWhite);
             dc->saveDC();
             pages[i]->LayoutPanes(*dc);
@@ -174,11 +204,20 @@ Result PrintWellReport(CDynaDatabase* db, const QString& uwi, const QString& uni
     if (progress)
         progress->progress(1.0);
     result.ok = true;
-    result.message = ReportTitle(kind) + QStringLiteral(" of well ") + uwi + QStringLiteral(" printed") +
-                     (printed < number ? QStringLiteral(" (%1 of its %2 pages).").arg(printed).arg(number)
-                      : kind == QLatin1String("morning") && days.size() > 1
-                          ? QStringLiteral(" (%1 report days, a page each).").arg(days.size())
-                          : QStringLiteral("."));
+    const QString dayPages = qsizetype(number) == days.size()
+                                 ? QStringLiteral("%1 report days, a page each").arg(days.size())
+                                 : QStringLiteral("%1 report days on %2 pages").arg(days.size()).arg(number);
+    result.message =
+        ReportTitle(kind) + QStringLiteral(" of well ") + uwi + QStringLiteral(" printed") +
+        (printed < number ? QStringLiteral(" (%1 of its %2 pages%3).")
+                                .arg(printed)
+                                .arg(number)
+                                .arg(beyondRange > 0 ? QStringLiteral("; a report day with a page in the range is "
+                                                                      "printed whole, %1 page(s) past the range")
+                                                           .arg(beyondRange)
+                                                     : QString())
+         : morning && days.size() > 1 ? QStringLiteral(" (%1).").arg(dayPages)
+                                      : QStringLiteral("."));
     return result;
 }
 

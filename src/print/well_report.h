@@ -41,7 +41,8 @@ struct PageRange {
     bool holds(int page) const { return all() || (page >= std::max(1, from) && (to <= 0 || page <= to)); }
 };
 // Prints the report of the well: a page per report day (and the pages its
-// rows go on on), those of the range only.
+// rows go on on, each with the day's heading), those of the range only; a
+// morning report day with a page in the range is printed whole.
 Result PrintWellReport(CDynaDatabase* db, const QString& uwi, const QString& units, const QString& kind,
                        const QString& templatePath, const QString& homeDir, IPageSink& sink,
                        kv::ProgressSink* progress = nullptr, PageRange range = {});

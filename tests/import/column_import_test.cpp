@@ -520,6 +520,44 @@ TEST_F(ColumnImports, CorePhotoColumnsAreReadInTheUnitTheirHeaderNames) {
     }
 }
 
+// A line skipped because its core would lie over a core the list leaves out
+// leaves its own core where it is: a line that would lay another core over
+// that one is skipped too, and no core of the group lies over another.
+TEST_F(ColumnImports, CorePhotoListLaysNoCoreOverOneWhoseLineIsSkipped) {
+    CCoreGraphicProfile two;
+    two.records = {{0, 0, 10, 50}, {0, 50, 10, 100}};
+    ASSERT_TRUE(two.StoreFile(dir.filePath("two.cgp")));
+    CCorePhotoImport imp;
+    imp.group = "G1";
+    imp.delimiterCode = 0;
+    int column = 0;
+    for (const char* field : {"Core ID", "Graphic", "Profile", "Top", "Sleeve Length"})
+        imp.mapping.MapFieldToColumn(field, QStringLiteral("Column %1").arg(++column));
+    imp.dataFile = Write(dir, "photos.csv", "C2,c2.jpg,two.cgp,100,3\nC3,c3.jpg,two.cgp,150,3\n");
+    ASSERT_TRUE(imp.Import(tdb.db(), "W1").ok);
+    const auto cores = [&] {
+        return tdb->selectTexts("SELECT ID, TOP_DEPTH, BASE_DEPTH, GRAPHIC_FILE FROM KV_CORE_ANALYSIS ORDER BY ID");
+    };
+    const auto before = cores();
+    const auto sectionsBefore = tdb->selectTexts("SELECT * FROM KV_CORE_ANALYSIS_SECTIONS ORDER BY 1, 2, 3, 4, 5");
+    imp.dataFile = Write(dir, "photos2.csv", "C1,c1.jpg,two.cgp,100,3\nC2,c2b.jpg,two.cgp,149,3\n");
+    const CColumnImportResult r = imp.Import(tdb.db(), "W1");
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains("Line 2: the core C2 at 149.00 – 155.00 would lie over the core C3 (150.00 – "
+                                   "156.00), which the list does not name; the line was skipped."))
+        << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains("Line 1: the core C1 at 100.00 – 106.00 would lie over the core C2 (100.00 – "
+                                   "106.00)"))
+        << r.message.toStdString();
+    EXPECT_TRUE(tdb->selectTexts("SELECT a.ID, b.ID FROM KV_CORE_ANALYSIS a, KV_CORE_ANALYSIS b WHERE a.UWI = b.UWI "
+                                 "AND a.GROUP_ID = b.GROUP_ID AND a.ID < b.ID AND a.TOP_DEPTH < b.BASE_DEPTH AND "
+                                 "b.TOP_DEPTH < a.BASE_DEPTH")
+                    .empty())
+        << "a core lies over another";
+    EXPECT_EQ(cores(), before);
+    EXPECT_EQ(tdb->selectTexts("SELECT * FROM KV_CORE_ANALYSIS_SECTIONS ORDER BY 1, 2, 3, 4, 5"), sectionsBefore);
+}
+
 // A list replaces the cores its lines name and no other: a core of the group
 // it leaves out (above, between or below its cores) keeps its sections with
 // every edit made to them; a line whose core would lie over such a core, or

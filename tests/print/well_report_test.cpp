@@ -332,7 +332,7 @@ protected:
     }
     // The report printed to a PDF file on letter paper: each page's words.
     std::vector<std::vector<PdfWord>> PdfPages(const QString& report, double* frameRight,
-                                               kv::reports::PageRange range = {}) {
+                                               kv::reports::PageRange range = {}, QString* said = nullptr) {
         const QString pdf = dir.filePath(report + QStringLiteral(".pdf"));
         {
             QPrinter printer(QPrinter::HighResolution);
@@ -345,6 +345,8 @@ protected:
             const kv::reports::Result r = kv::reports::PrintWellReport(
                 &tdb.db(), "W1", "I", report, TemplateOf(report), KV_HOME_DIR, sink, nullptr, range);
             EXPECT_TRUE(r.ok) << r.message.toStdString();
+            if (said)
+                *said = r.message;
         }
         if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
             QFile::copy(pdf, QStringLiteral("/tmp/") + report + QStringLiteral("-days.pdf"));
@@ -400,6 +402,27 @@ protected:
             all << w.text;
         return all.join(u' ');
     }
+    // The day a morning report page is of, as its "Report Date:" says.
+    static QString DayOf(const QString& text) {
+        static const QRegularExpression date(QStringLiteral("Report Date: (\\S+ \\S+ \\S+)"));
+        return date.match(text).captured(1);
+    }
+    // The words of each day's pages together, the days in page order.
+    static QStringList Days(const std::vector<std::vector<PdfWord>>& pages) {
+        QStringList days;
+        QString last;
+        for (const auto& page : pages) {
+            const QString text = Text(page);
+            const QString day = DayOf(text);
+            if (days.isEmpty() || (!day.isEmpty() && day != last))
+                days << text;
+            else
+                days.back() += u' ' + text;
+            if (!day.isEmpty())
+                last = day;
+        }
+        return days;
+    }
     QTemporaryDir dir;
 };
 
@@ -409,14 +432,7 @@ protected:
 TEST_F(ReportDays, EachMorningPageHoldsItsDaysCasingTdAndTime) {
     double right = 0;
     // A day's page and the pages its rows go on on.
-    QStringList days;
-    for (const auto& page : PdfPages("morning", &right)) {
-        const QString text = Text(page);
-        if (text.contains(QStringLiteral("Report Date:")) || days.isEmpty())
-            days << text;
-        else
-            days.back() += u' ' + text;
-    }
+    const QStringList days = Days(PdfPages("morning", &right));
     ASSERT_EQ(days.size(), 3);
     const struct {
         const char* when;
@@ -448,15 +464,7 @@ TEST_F(ReportDays, EachMorningPageHoldsItsDaysRowsAndARangeItsPages) {
     AddWorkAndMud();
     auto days = [&](kv::reports::PageRange range) {
         double right = 0;
-        QStringList out;
-        for (const auto& page : PdfPages("morning", &right, range)) {
-            const QString text = Text(page);
-            if (text.contains(QStringLiteral("Report Date:")) || out.isEmpty())
-                out << text;
-            else
-                out.back() += u' ' + text;
-        }
-        return out;
+        return Days(PdfPages("morning", &right, range));
     };
     const QStringList all = days({});
     ASSERT_EQ(all.size(), 3);
@@ -473,8 +481,47 @@ TEST_F(ReportDays, EachMorningPageHoldsItsDaysRowsAndARangeItsPages) {
     ASSERT_EQ(second.size(), 1u);
     EXPECT_TRUE(Text(second.front()).contains(QStringLiteral("Dec 2, 2026 @ 06:30hrs")));
     const auto last = PdfPages("morning", &right, {2, 3});
-    ASSERT_EQ(last.size(), 2u);
-    EXPECT_TRUE(Text(last.back()).contains(QStringLiteral("Dec 3, 2026 @ 14:30hrs")));
+    const QStringList lastDays = Days(last);
+    ASSERT_EQ(lastDays.size(), 2);
+    EXPECT_TRUE(lastDays.back().contains(QStringLiteral("Dec 3, 2026 @ 14:30hrs")));
+}
+
+// A day with more work and fluid lines than its frames hold goes on on a
+// further page of that day, dated as its first, and the message counts the
+// pages as they are. A range holding the day's first page prints the day
+// whole: every line of it, none of another day.
+TEST_F(ReportDays, ADayWithMoreRowsThanAPageHoldsPrintsThemAllOnItsPages) {
+    AddWorkAndMud();
+    tdb->execute("INSERT INTO KV_MUD_TYPE (UWI, TOP_DEPTH, BASE_DEPTH, NAME) VALUES ('W1', 8000, 8600, 'Kill')");
+    const QString when = QStringLiteral("Dec 3, 2026 @ 14:30hrs");
+    const QStringList lines{"Alice", "Bob", "Carol", "Spudmud", "Invert", "Brine", "Kill"};
+    double right = 0;
+    QString said;
+    const auto all = PdfPages("morning", &right, {}, &said);
+    std::vector<int> third; // the third day's pages, from 1
+    QString text;
+    for (size_t p = 0; p < all.size(); ++p)
+        if (Text(all[p]).contains(when)) {
+            third.push_back(int(p) + 1);
+            text += Text(all[p]) + u' ';
+        }
+    ASSERT_GE(third.size(), 2u) << "the day's lines went on on a page that does not say its day";
+    EXPECT_EQ(size_t(third.back()), all.size());
+    for (const QString& line : lines)
+        EXPECT_EQ(text.count(line), 1) << line.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("a page each"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("%1 pages").arg(all.size()))) << said.toStdString();
+
+    const auto alone = PdfPages("morning", &right, {third.front(), third.front()}, &said);
+    ASSERT_EQ(alone.size(), third.size()) << said.toStdString();
+    QString aloneText;
+    for (const auto& page : alone) {
+        EXPECT_TRUE(Text(page).contains(when));
+        aloneText += Text(page) + u' ';
+    }
+    for (const QString& line : lines)
+        EXPECT_EQ(aloneText.count(line), 1) << line.toStdString();
+    EXPECT_FALSE(aloneText.contains(QStringLiteral("06:30hrs")));
 }
 
 // Reports > Print Morning Report, then in its print dialog Options, "Pages

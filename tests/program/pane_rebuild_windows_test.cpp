@@ -19,6 +19,8 @@
 #include "layers/rtf_annotation/rtf_annotation_view.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
+#include <QTest>
 #include <QListWidget>
 
 #include <set>
@@ -266,6 +268,62 @@ TEST_F(PaneRebuildWindows, CurveAverageFollowsUpdateMapping) {
     ASSERT_TRUE(average->clickButton(CCurveAverageDlg::IdCalculate));
     EXPECT_GT(average->m_Result.GetValue(-1), 0.0);
     EXPECT_EQ(average->m_TopDepth.GetValue(0), 1010);
+}
+
+// The Curve Average window opened again on its curve is the one open, as it
+// stands: the depths typed in it stay and nothing is said. Opened on another
+// curve, it asks about them first, and Cancel keeps it as typed.
+TEST_F(PaneRebuildWindows, CurveAverageOpenedAgainKeepsWhatWasTyped) {
+    OpenLog({1, 12});
+    ASSERT_FALSE(HasFatalFailure());
+    AddCurves();
+    const auto openAverage = [&] {
+        QMenu* menu = RightClick(Pane(0), At(0));
+        if (!menu)
+            return;
+        std::vector<MenuPath> items;
+        kvtest::CollectItems(menu, {}, QString(), items);
+        const auto open = std::find_if(items.begin(), items.end(), [](const MenuPath& p) {
+            return p.text.contains(QLatin1String("Curve Average"));
+        });
+        if (open != items.end())
+            Choose(menu, *open);
+        Settle();
+    };
+    openAverage();
+    QPointer<CCurveAverageDlg> average = dynamic_cast<CCurveAverageDlg*>(doc_->m_pModelessDialog.data());
+    ASSERT_TRUE(average);
+    auto* top = qobject_cast<QLineEdit*>(average->item(CCurveAverageDlg::IdTop));
+    auto* base = qobject_cast<QLineEdit*>(average->item(CCurveAverageDlg::IdBase));
+    ASSERT_TRUE(top && base);
+    for (QLineEdit* field : {top, base}) {
+        QTest::mouseClick(field, Qt::LeftButton);
+        field->selectAll();
+        QTest::keyClicks(field, field == top ? QStringLiteral("1010") : QStringLiteral("1020"));
+    }
+    ui_->boxes.clear();
+    openAverage();
+    EXPECT_TRUE(ui_->boxes.empty()) << ui_->boxes.front().text.toStdString();
+    ASSERT_TRUE(average) << "the window with the typing was closed";
+    EXPECT_EQ(doc_->m_pModelessDialog.data(), average.data());
+    EXPECT_TRUE(average->isVisible());
+    EXPECT_EQ(top->text(), QStringLiteral("1010"));
+    EXPECT_EQ(base->text(), QStringLiteral("1020"));
+    // Let go for another tool: one true question. No keeps it as typed; Yes
+    // lets it go with nothing more said.
+    ui_->answers = {kv::IdNo};
+    EXPECT_FALSE(doc_->MayCloseModelessDialog());
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(ui_->boxes.front().style & kv::mb::ButtonMask, kv::mb::YesNo) << ui_->boxes.front().text.toStdString();
+    ASSERT_TRUE(average);
+    EXPECT_EQ(top->text(), QStringLiteral("1010"));
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdYes};
+    ASSERT_TRUE(doc_->MayCloseModelessDialog());
+    doc_->CloseModelessDialog();
+    Settle();
+    EXPECT_EQ(ui_->boxes.size(), 1u) << "told again after the answer: " << ui_->boxes.back().text.toStdString();
+    EXPECT_FALSE(average && average->isVisible());
 }
 
 // With the Rock Type Builder open on a bed, Update Mapping lets it go; Go to

@@ -32,7 +32,8 @@ std::vector<std::pair<double, double>> MergedGaps(std::vector<std::pair<double, 
     return out;
 }
 
-std::vector<std::pair<double, double>> ComputeLostCore(CDynaDatabase* db, const QString& uwi) {
+std::vector<std::pair<double, double>> ComputeLostCore(CDynaDatabase* db, const QString& uwi,
+                                                       std::vector<std::pair<double, double>>* gaps) {
     std::vector<std::pair<double, double>> out;
     std::vector<std::pair<double, double>> covered; // every drawn section of the cores read
     if (!db)
@@ -75,7 +76,10 @@ std::vector<std::pair<double, double>> ComputeLostCore(CDynaDatabase* db, const 
     // is not lost: only what no sleeve covers is.
     std::vector<std::pair<double, double>> lost;
     const std::vector<std::pair<double, double>> held = MergedGaps(std::move(covered));
-    for (auto [top, base] : MergedGaps(std::move(out))) {
+    const std::vector<std::pair<double, double>> between = MergedGaps(std::move(out));
+    if (gaps)
+        *gaps = between;
+    for (auto [top, base] : between) {
         for (const auto& [from, to] : held) {
             if (to <= top || from >= base)
                 continue;

@@ -18,7 +18,10 @@ namespace kv::core {
 // one core (group, core ID and photo) that a section of another covers is
 // not lost. The lost core layer paints it and "Add Lost Core to Lithology"
 // writes it, whichever group a layer shows. Database errors keep what was found.
-std::vector<std::pair<double, double>> ComputeLostCore(CDynaDatabase* db, const QString& uwi);
+// `gaps`, when given, receives every core's gaps between its sections before
+// the other sections are taken out of them.
+std::vector<std::pair<double, double>> ComputeLostCore(CDynaDatabase* db, const QString& uwi,
+                                                       std::vector<std::pair<double, double>>* gaps = nullptr);
 // The gaps in depth order, each stretch once: gaps that repeat or overlap
 // (two photos of one core) are one.
 std::vector<std::pair<double, double>> MergedGaps(std::vector<std::pair<double, double>> gaps);

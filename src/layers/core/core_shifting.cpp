@@ -920,13 +920,39 @@ std::vector<std::pair<double, double>> CCoreAnalysisView::CollectLostCore() cons
     return kv::core::ComputeLostCore(docx::Database(m_pDoc), m_strUwi);
 }
 
+namespace {
+QString Stretches(const std::vector<std::pair<double, double>>& list) {
+    QStringList out;
+    for (const auto& [top, base] : list)
+        out << QStringLiteral("%1 – %2").arg(top, 0, 'f', 2).arg(base, 0, 'f', 2);
+    return out.join(QStringLiteral(", "));
+}
+
+// Why Add Lost Core to Lithology added nothing: `gaps` are the cores' gaps
+// between their sleeves, `already` the lost core stored as such before.
+QString NothingToAddText(const std::vector<std::pair<double, double>>& gaps, const QStringList& already) {
+    QString text = QStringLiteral("Nothing was added to the Interpreted Lithology: ");
+    if (!already.isEmpty())
+        return text + QStringLiteral("every lost core interval (%1) is a \"Lost Core\" bed there already.")
+                          .arg(already.join(QStringLiteral(", ")));
+    if (gaps.empty())
+        return text + QStringLiteral("no core of the well has lost core; its sleeves lie end to end.");
+    return text + QStringLiteral("no core is lost. The gaps between sleeves (%1) are each held by a sleeve of "
+                                 "another core or photo group, so that depth was recovered.")
+                      .arg(Stretches(gaps));
+}
+} // namespace
+
 void CCoreAnalysisView::AddLostCoreToLithology() {
     if (ui().messageBox(QStringLiteral("This Action can only be undone immediately after it is executed.\n\n"
                                        "Do you wish to add Lost Core intervals to the Interpreted Lithology Layer?"),
                         QStringLiteral("Add Lost Core to Interpreted Lithology"), mb::YesNo) != IdYes)
         return;
     m_strLostCoreErrors.clear();
-    m_lostCore = CollectLostCore();
+    std::vector<std::pair<double, double>> gaps;
+    m_lostCore = kv::core::ComputeLostCore(docx::Database(m_pDoc), m_strUwi, &gaps);
+    int written = 0;
+    QStringList already; // lost core stored as such before
     QString lithLog = m_pDoc && m_pDoc->IsFaciesLog() ? QStringLiteral("Facies") : m_pLayer->m_LITH_LOG_ID;
     CLithIntervalBuffer* lith = m_pWellCache ? m_pWellCache->GetLithIntervalBuffer(lithLog) : nullptr;
     // The beds of one run are one undo step: the first starts it, the
@@ -947,8 +973,10 @@ void CCoreAnalysisView::AddLostCoreToLithology() {
             stored = bed && bed->m_strNoDataDesc == QStringLiteral("Lost Core") && std::fabs(bed->m_dTopDepth - top) < 0.005 &&
                      std::fabs(bed->m_dBaseDepth - base) < 0.005;
         }
-        if (stored)
+        if (stored) {
+            already << QStringLiteral("%1 – %2").arg(top, 0, 'f', 2).arg(base, 0, 'f', 2);
             continue;
+        }
         auto* row = new CLithIntervalData();
         row->m_dTopDepth = top;
         row->m_dBaseDepth = base;
@@ -962,12 +990,16 @@ void CCoreAnalysisView::AddLostCoreToLithology() {
                                    u'\n';
         } else {
             firstWritten = false;
+            ++written;
         }
     }
     if (lith)
         lith->m_bNewUndoGroup = true;
     if (!m_strLostCoreErrors.isEmpty())
         ui().messageBox(m_strLostCoreErrors, QStringLiteral("Errors Adding Lost Core"),
+                        mb::Ok | mb::IconInformation | mb::TaskModal);
+    else if (written == 0)
+        ui().messageBox(NothingToAddText(gaps, already), QStringLiteral("Add Lost Core to Interpreted Lithology"),
                         mb::Ok | mb::IconInformation | mb::TaskModal);
     docx::RefreshData(m_pDoc, -1);
 }

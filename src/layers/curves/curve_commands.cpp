@@ -555,6 +555,18 @@ void CCurveView::OnLayerDoubleClick(int, int x, int y) {
 void CCurveView::OpenCurveAverage() {
     if (!m_pDoc)
         return;
+    // Open on this layer already: it comes to the front as it is, typing and all.
+    if (auto* open = dynamic_cast<CCurveAverageDlg*>(m_pDoc->m_pModelessDialog.data());
+        open && m_pDoc->m_modelessKind == kCurveAverageToolKind && m_pLayer &&
+        open->m_strLayerId == m_pLayer->m_ID && open->m_strTrackId == m_pLayer->m_TRACK_ID) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    // Another tool gives way only as its user answers; Cancel keeps it.
+    if (!m_pDoc->MayCloseModelessDialog())
+        return;
     m_pDoc->CloseModelessDialog();
     auto* dlg = new CCurveAverageDlg(nullptr);
     if (m_pLayer) {

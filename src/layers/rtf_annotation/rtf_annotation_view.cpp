@@ -594,16 +594,18 @@ bool CExtRichEditView::MayTypeHere() const {
 
 void CExtRichEditView::OpenEditor(CRTFAnnoData& row, const QRect& rect, bool loadText) {
     m_pEditor = std::make_unique<CAnnoRichEditCtrl>();
+    m_bNewBox = false;
     // Nothing reloads or rebuilds the panes under an open text box, and
     // closing the log or the program offers what was typed in it, as a
     // builder's typing is offered. The box goes with its pane, never with
     // the log's windows.
+    // Open, it holds every reload; only what was typed in it is asked about.
     kv::HoldReloadsWhile(
         m_pEditor.get(), [] { return true; },
         [this, alive = std::weak_ptr<bool>(m_alive)](bool mayKeep) {
             return alive.expired() || OfferTypingBeforeClose(mayKeep);
         },
-        true);
+        true, [this, alive = std::weak_ptr<bool>(m_alive)] { return !alive.expired() && EditorTyped(); });
     m_pEditor->setProperty(kv::kDeletedByItsOwner, true);
     kv::AttachToLog(m_pEditor.get(), m_pDoc);
     m_pEditor->m_id = row.m_nId;
@@ -723,6 +725,21 @@ bool CExtRichEditView::OnLayerLButtonUp(int, int x, int y) {
     return false;
 }
 
+void CExtRichEditView::OnLayerKeyDown(int key, int, int) {
+    if (key != 27 || !m_pEditor)
+        return;
+    if (!UnsavableTyping())
+        EndEditing(true);
+    else if (kv::OfferToSaveWork(m_pEditor.get(), true))
+        EndEditing(false);
+}
+
+void CExtRichEditView::OnRowsReadAgain(int) {
+    // A box typed in was asked about before; one untouched holds nothing.
+    if (m_pEditor && !m_bEnding && !EditorTyped() && !EditedRow())
+        EndEditing(false);
+}
+
 void CExtRichEditView::OnDragRect(int flags, int left, int top, int right, int bottom) {
     if (m_pDoc && m_pDoc->m_annotationMode)
         return;
@@ -836,6 +853,7 @@ void CExtRichEditView::OnLayerDragSelect(int, int x, int y) {
     const int i = m_pBuffer->FindRowById(0, id);
     if (i >= 0)
         OpenEditor(*m_pBuffer->RowAt(i), r.toQRect(), false);
+    m_bNewBox = m_pEditor != nullptr;
     if (m_pEditor)
         m_pEditor->setFocus();
 }
@@ -895,7 +913,16 @@ bool CExtRichEditView::EndEditing(bool save, bool keepUnsaved) {
     if (save && EditorTyped()) {
         const QString mine = m_pEditor->GetRTF();
         stored = false;
-        if (CRTFAnnoData* edited = EditedRow()) {
+        if (!EditedRow()) {
+            // Its row went meanwhile: there is nothing to write the words to.
+            ui().messageBox(QStringLiteral("The text box at %1 is no longer stored, so what was typed in it "
+                                           "could not be saved.")
+                                .arg(m_pEditor->m_depth.trimmed()),
+                            QString(), mb::Ok | mb::IconWarning);
+            if (alive.expired())
+                return true;
+            stored = true; // told: nothing is kept for it
+        } else if (CRTFAnnoData* edited = EditedRow()) {
             CRTFAnnoData before;
             before.CopyFrom(*edited);
             auto* after = (new CRTFAnnoData())->CopyFrom(*edited);
@@ -918,6 +945,17 @@ bool CExtRichEditView::EndEditing(bool save, bool keepUnsaved) {
         return true;
     if (!stored && keepUnsaved)
         return false;
+    // A box made by this opening and left empty is not kept.
+    if (m_bNewBox && !kv::IsReadOnlyWindow(m_pEditor.get())) {
+        m_bEnding = true;
+        DropEmptyNewBox();
+        if (alive.expired())
+            return true;
+        m_bEnding = false;
+        if (!m_pEditor)
+            return true;
+    }
+    m_bNewBox = false;
     m_rcBox = Rect::fromQRect(m_pEditor->GetWindowRectInParent());
     DropEditor(m_pEditor);
     editingDocs().remove(m_pDoc);
@@ -928,6 +966,18 @@ bool CExtRichEditView::EndEditing(bool save, bool keepUnsaved) {
     }
     HideAnnotationBars();
     return true;
+}
+
+void CExtRichEditView::DropEmptyNewBox() {
+    CRTFAnnoData* edited = EditedRow();
+    if (!edited || !kv::annotations::RtfToPlain(edited->m_strTextDesc).trimmed().isEmpty())
+        return;
+    CRTFAnnoData gone;
+    gone.CopyFrom(*edited);
+    // Its adding (and any move of it) goes from the undo list with it: an
+    // undo would bring back a box nobody wrote in.
+    if (Commit(&gone, nullptr, QStringLiteral("Delete Annotation"), true) && m_pDoc)
+        m_pDoc->ForgetUndoOfRow(m_pBuffer, gone);
 }
 
 bool CExtRichEditView::ConfirmTextUnchanged(const CRTFAnnoData& row, const QString& mine) {

@@ -43,6 +43,10 @@ public:
     // While a band is dragged: its depths marked across the layer, and the band taken as the box.
     void UpdateHoverInfo() override;
     void OnLayerMouseMove(int flags, int x, int y) override;
+    // Escape ends the open box as a click beside it does.
+    void OnLayerKeyDown(int key, int repeat, int flags) override;
+    // An untouched open box whose row is gone (an undo took it) closes.
+    void OnRowsReadAgain(int mask) override;
 
     // Commands.
     void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
@@ -142,6 +146,9 @@ private:
     // False (the user answered, the box read again) when someone else changed
     // the edited box's text since its editor opened and the user keeps theirs.
     bool ConfirmTextUnchanged(const CRTFAnnoData& row, const QString& mine);
+    // The open box's row, made by this opening and left without words, is
+    // deleted, leaving no undo step behind.
+    void DropEmptyNewBox();
     // The edited row's place and size from the editor's frame.
     void PlaceFromEditor(CRTFAnnoData& row) const;
     class CMainFrame* Frame() const;
@@ -162,6 +169,7 @@ private:
     QString m_strOpenedText; // the edited box's text as it was when its editor opened
     QString m_strEditorOpenedRtf; // the editor's text right after it opened: anything else was typed
     bool m_bEnding = false;       // EndEditing runs
+    bool m_bNewBox = false;       // the open box was made by this opening (dragged out)
     bool m_bPendingConvert = false;
     struct PendingSize {
         int id = 0;      // the row's ID

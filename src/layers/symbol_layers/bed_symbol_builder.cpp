@@ -1,6 +1,7 @@
 #include "annotations/db_dictionary.h"
 #include "platform/help.h"
 #include "app/kelvane_doc.h"
+#include "app/log_windows.h"
 #include "common/field_exchange.h"
 #include "common/message_box.h"
 #include "common/named_position.h"
@@ -548,18 +549,30 @@ bool CBRCoreSymbolParentDlg::AddSymbolToBed(const QString& category, const QStri
         ui().statusText(QStringLiteral("Failed to add ") + objType);
         return false;
     }
+    // What was added, by its key: the window holds it once stored, so that
+    // a Save again changes it instead of adding it a second time.
+    SelectionKey added;
+    added.bedTop = edited->m_dTopDepth;
+    added.bedBase = edited->m_dBaseDepth;
+    added.rock = edited->m_Components.front().m_strMajorRockType;
+    added.bedding = edited->m_Components.front().m_strBeddingType;
+    added.category = entry->col("CATEGORY");
+    added.objType = entry->col("OBJ_TYPE");
+    added.generic = entry->m_bFlag;
+    added.x = occ.code;
+    added.top = occ.top;
+    added.base = baseOf(occ);
     if (!commitEdited(held, std::move(edited), QStringLiteral("Add ") + objType + QStringLiteral(" Symbol"),
                       QStringLiteral("Symbol Error")))
         return false;
-    // The kinds that select what they added (the others leave the selection empty).
-    switch (m_pKind->type) {
-    case 29: case 41: case 31: case 36: {
-        const Rect box = hitBox(*m_pView, occ);
-        SelectBedAt(top, QPoint(box.left + 1, box.top + 1), true);
-        break;
-    }
-    default: break;
-    }
+    ClearSelection();
+    m_selKey = added;
+    m_strSelObjType = added.objType;
+    m_strSelCategory = added.category;
+    m_bSelected = true;
+    ShowSelection();
+    // The window shows what is stored now: nothing in it is unsaved.
+    kv::TypingTaken(this);
     return true;
 }
 
@@ -810,6 +823,7 @@ bool CBRCoreSymbolParentDlg::SaveSymbols() {
     m_strSelCategory = category;
     m_strSelObjType = objType;
     ResolveSelection();
+    kv::TypingTaken(this);
     return true;
 }
 

@@ -84,6 +84,40 @@ TEST_F(CoreCompanions, LostCoreIsWhatNoGroupsSleeveCovers) {
               (std::vector<QStringList>{{"Interp", "1026", "1030", "Lost Core"}}));
 }
 
+// A second photo group whose sleeve holds core across the first group's gap:
+// no core is lost, and Add Lost Core to Lithology says so and why, run after
+// run, instead of adding nothing without a word.
+TEST_F(CoreCompanions, AddLostCoreWithNothingLostSaysWhy) {
+    addGroup();
+    addGroup(QStringLiteral("G2"));
+    addCore(QStringLiteral("C1"), 1010, 1030, photo);
+    addSection(QStringLiteral("C1"), 1010, 1020);
+    addSection(QStringLiteral("C1"), 1024, 1030); // G1 leaves 1020 .. 1024
+    addCore(QStringLiteral("C1"), 1010, 1030, photo, {}, QStringLiteral("G2"));
+    addSection(QStringLiteral("C1"), 1010, 1030, 0, QStringLiteral("Core"), 0, QRect(0, 0, 200, 100), 0, 0, {},
+               QStringLiteral("G2"));
+    ASSERT_TRUE(kv::core::ComputeLostCore(&tdb.db(), QStringLiteral("W1")).empty());
+    addLayer(70, QStringLiteral("CORE_ANALYSIS_GROUP_ID = 'G1', LITH_LOG_ID = 'Interp'"));
+    makePane();
+    render();
+    CCoreAnalysisView* photos = nullptr;
+    for (const auto& v : pane->m_layers)
+        if (auto* p = dynamic_cast<CCoreAnalysisView*>(v.get()))
+            photos = p;
+    ASSERT_NE(photos, nullptr);
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        rui->boxes.clear();
+        rui->answers = {kv::IdYes, kv::IdOk};
+        photos->OnCommand(229);
+        ASSERT_EQ(rui->boxes.size(), 2u);
+        const QString said = rui->boxes[1].text;
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Nothing was added"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("1020.00 – 1024.00"))) << said.toStdString();
+        EXPECT_TRUE(rows(QStringLiteral("SELECT TOP_DEPTH FROM KV_LITH_INTERVAL")).empty());
+    }
+}
+
 TEST_F(CoreCompanions, InformationBoxesColoursOverlapAndSleeveLabels) {
     exec(QStringLiteral("INSERT INTO KV_CORE_ANALYSIS_GROUP (UWI, ID, CORECLR) VALUES ('W1', 'G1', ?)"),
          {double(0x0000FF)}); // red core colour, rubble colour null

@@ -338,11 +338,14 @@ TEST_F(CoreShift, LostCoreGoesIntoTheLithologyOnceAndUndoesInOneStep) {
                      {"W1", "Interp", "1055", "1060", "No Sample"},
                      {"W1", "Interp", "1060", "1062", "Lost Core"}};
     EXPECT_EQ(rows(beds), added);
-    // Run again: the intervals are there already; nothing is added or asked.
-    rui->answers = {kv::IdYes};
+    // Run again: the intervals are there already; nothing is added or
+    // asked, and it says so.
+    rui->answers = {kv::IdYes, kv::IdOk};
     rui->boxes.clear();
     view->OnCommand(229);
-    EXPECT_EQ(rui->boxes.size(), 1u);
+    ASSERT_EQ(rui->boxes.size(), 2u);
+    EXPECT_TRUE(rui->boxes[1].text.contains(QStringLiteral("\"Lost Core\" bed there already")))
+        << rui->boxes[1].text.toStdString();
     EXPECT_EQ(rows(beds), added);
     // One Undo takes the whole run back, and one Redo brings it again.
     ASSERT_GT(doc->m_pUndoRedo->UndoCount(), steps);

@@ -9,6 +9,7 @@
 #include "layers/rtf_annotation/anno_font_size_dlg.h"
 #include "layers/rtf_annotation/leader_line.h"
 #include "layers/rtf_annotation/rtf_annotation_dialogs.h"
+#include "app/deferred_reloads.h"
 #include "app/log_windows.h"
 #include "layers/rtf_annotation/rtf_annotation_view.h"
 #include "layers/rtf_annotation/rtf_list_dlg.h"
@@ -25,6 +26,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTest>
 
 namespace {
 
@@ -545,6 +547,17 @@ TEST_F(RtfLayer, NoBoxOpensForTypingOnALogTheLoginMayNotChange) {
     v->OnLayerLButtonUp(0, 40, row(1001));
     ASSERT_NE(v->Editor(), nullptr);
 
+    // An untouched box open at a revoke holds no typing: closing the log or
+    // a rebuild lets it go unasked.
+    kv::SetLogReadOnly(doc.get(), QStringLiteral("You (GEO) have no access to the well W1: nothing is saved here."),
+                       QString(), false);
+    rui->boxes.clear();
+    EXPECT_FALSE(kv::WindowHoldsWork(v->Editor()));
+    EXPECT_TRUE(kv::OfferToSaveWork(v->Editor(), true));
+    EXPECT_TRUE(rui->boxes.empty()) << rui->boxes.front().text.toStdString();
+    ASSERT_NE(v->Editor(), nullptr);
+    kv::SetLogReadOnly(doc.get(), QString(), QString(), false);
+
     // Typing in a box open when the well turns read-only (a revoke) stays on
     // view: no end of editing writes it, and a click outside asks before the
     // box lets it go.
@@ -1035,6 +1048,7 @@ TEST_F(RtfLayer, HorizontalLogsPlaceEditAndAlignAcrossTheBottom) {
     EXPECT_NEAR(field(id, "TEXT_BOTTOM").toDouble(), 0.5, 0.011);
     ASSERT_NE(v->Editor(), nullptr);
     // Saving takes the depth from the editor's left edge.
+    v->Editor()->insertPlainText(QStringLiteral("Fault"));
     v->Editor()->move(row(1060), v->Editor()->y());
     v->Editor()->m_onMoved();
     v->EndEditing(true);
@@ -1196,6 +1210,100 @@ TEST_F(RtfLayer, RedoingEveryStepAsksNothing) {
     for (const auto& b : rui->boxes)
         ADD_FAILURE() << b.text.toStdString();
     EXPECT_EQ(rows(all), done);
+}
+
+// Edit > Undo with a text box open asks about the box's typing first, as a
+// rebuild of the panes does. Cancel undoes nothing and keeps the box as
+// typed; No lets the typing go and the box's own adding is undone; Yes
+// stores the typing, which is then the newest change, and says that nothing
+// was undone. An untouched box is asked nothing and goes with its row.
+TEST_F(RtfLayer, UndoWithABoxOpenAsksAboutItsTypingFirst) {
+    makePane(300, 800);
+    CExtRichEditView* v = view();
+    CUndoRedo& u = *doc->m_pUndoRedo;
+    const auto count = [&] { return column_("SELECT COUNT(*) FROM KV_RTF_ANNOTATION"); };
+    const auto drawBox = [&](const QString& typed) {
+        v->m_ptDown = QPoint(20, row(1030));
+        v->OnDragRect(0, 20, row(1030), 116, row(1030) + 48);
+        v->OnLayerDragSelect(0, 116, row(1030) + 48);
+        if (v->Editor() && !typed.isEmpty())
+            QTest::keyClicks(v->Editor(), typed);
+        return v->Editor() != nullptr;
+    };
+    ASSERT_TRUE(drawBox({}));
+    rui->boxes.clear();
+    doc->OnUndo();
+    EXPECT_TRUE(rui->boxes.empty()) << "an untouched box was asked about";
+    EXPECT_EQ(count(), "0");
+    EXPECT_EQ(v->Editor(), nullptr) << "the box stayed open over no row";
+
+    ASSERT_TRUE(drawBox(QStringLiteral("Fault")));
+    rui->answers = {kv::IdCancel};
+    doc->OnUndo();
+    ASSERT_EQ(rui->boxes.size(), 1u);
+    EXPECT_TRUE(rui->boxes[0].text.startsWith(QStringLiteral("Save what was typed in the text box at")))
+        << rui->boxes[0].text.toStdString();
+    EXPECT_EQ(rui->boxes[0].style & kv::mb::ButtonMask, kv::mb::YesNoCancel);
+    ASSERT_NE(v->Editor(), nullptr) << "Cancel closed the box";
+    EXPECT_EQ(v->Editor()->toPlainText(), QStringLiteral("Fault"));
+    EXPECT_EQ(count(), "1") << "Cancel undid";
+
+    rui->boxes.clear();
+    rui->answers = {kv::IdNo};
+    doc->OnUndo();
+    EXPECT_EQ(rui->boxes.size(), 1u);
+    EXPECT_EQ(v->Editor(), nullptr);
+    EXPECT_EQ(count(), "0");
+
+    ASSERT_TRUE(drawBox(QStringLiteral("Fault")));
+    rui->boxes.clear();
+    rui->answers = {kv::IdYes, kv::IdOk};
+    doc->OnUndo();
+    EXPECT_EQ(v->Editor(), nullptr);
+    ASSERT_EQ(count(), "1") << "the box the answer saved was undone";
+    EXPECT_EQ(kv::annotations::RtfToPlain(column_("SELECT TEXT_DESC FROM KV_RTF_ANNOTATION")).trimmed(), "Fault");
+    ASSERT_EQ(rui->boxes.size(), 2u);
+    EXPECT_TRUE(rui->boxes[1].text.contains(QStringLiteral("nothing was undone"))) << rui->boxes[1].text.toStdString();
+    QString label;
+    ASSERT_TRUE(u.CanUndo(&label));
+    EXPECT_EQ(label, "Edit Annotation");
+}
+
+// A new box left without words is not stored: Escape on it, or a click
+// beside it, takes back its row, and no undo step brings it back. A box
+// typed in stays.
+TEST_F(RtfLayer, ANewBoxLeftEmptyIsNotStored) {
+    makePane(300, 800);
+    CExtRichEditView* v = view();
+    CUndoRedo& u = *doc->m_pUndoRedo;
+    const auto count = [&] { return column_("SELECT COUNT(*) FROM KV_RTF_ANNOTATION"); };
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "a click beside it");
+        v->m_ptDown = QPoint(20, row(1030));
+        v->OnDragRect(0, 20, row(1030), 116, row(1030) + 48);
+        v->OnLayerDragSelect(0, 116, row(1030) + 48);
+        ASSERT_NE(v->Editor(), nullptr);
+        ASSERT_EQ(count(), "1");
+        if (escape) {
+            QTest::keyClick(v->Editor(), Qt::Key_Escape);
+        } else {
+            v->m_ptDown = QPoint(250, row(1090));
+            v->OnLayerLButtonUp(0, 250, row(1090));
+        }
+        EXPECT_EQ(v->Editor(), nullptr);
+        EXPECT_EQ(count(), "0") << "an empty box was stored";
+        EXPECT_FALSE(u.CanUndo()) << "an undo step of the empty box was left";
+    }
+    v->m_ptDown = QPoint(20, row(1030));
+    v->OnDragRect(0, 20, row(1030), 116, row(1030) + 48);
+    v->OnLayerDragSelect(0, 116, row(1030) + 48);
+    ASSERT_NE(v->Editor(), nullptr);
+    QTest::keyClicks(v->Editor(), QStringLiteral("Shale"));
+    QTest::keyClick(v->Editor(), Qt::Key_Escape);
+    EXPECT_EQ(v->Editor(), nullptr);
+    EXPECT_EQ(count(), "1");
+    EXPECT_EQ(kv::annotations::RtfToPlain(column_("SELECT TEXT_DESC FROM KV_RTF_ANNOTATION")).trimmed(), "Shale");
+    EXPECT_TRUE(rui->boxes.empty());
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // Editing bed symbols with synthetic mouse gestures and the builder: every
 // action writes the bed once, with one undo step, and a refused or failed
 // write leaves the cache and the table as they were.
+#include "app/log_windows.h"
 #include "data/lith_interval_buffer.h"
 #include "symbol_fixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -298,5 +300,53 @@ TEST(BedRockAccessories, BareFavouritesRetypeToDrawnNames) {
             const QImage shot = f.render(*pane);
             EXPECT_GT(kvtest::CountNear(shot, shot.rect(), kv::RGB(0, 150, 0), 30), 10);
         }
+    }
+}
+
+// In every bed builder, Save with nothing selected adds the symbol the window
+// shows once: the window then holds what it added, so a Save again stores it
+// as it is and a changed abundance changes it in place. The kinds come from
+// the kinds' own table.
+TEST(BedSymbolBuilders, ASecondSaveKeepsTheSymbolTheFirstAdded) {
+    for (const auto& k : kv::symlayers::BedKinds()) {
+        SCOPED_TRACE(k.type);
+        SymbolFixture f(k.type);
+        // The user kind draws a category of the user's, known by its code.
+        f.exec(QStringLiteral("UPDATE KV_LOG_LAYER SET GENERIC_SYMBOL_ID = 'Minerals'"));
+        f.exec(QStringLiteral("INSERT INTO KV_SYMBOL_REFERENCE (SHORT_FORM, CATEGORY, REF_SHORT_FORM, REF_CATEGORY) "
+                              "VALUES ('q', 'minerals', 'q', 'u01')"));
+        f.bed(1002, 1030);
+        auto pane = f.pane();
+        f.render(*pane);
+        auto* view = static_cast<CBRSymbolViewParent*>(pane->m_layers[0].get());
+        CBRCoreSymbolParentDlg* builder = view->OpenBuilder();
+        ASSERT_NE(builder, nullptr);
+        builder->ClearSelection();
+        builder->SetChosenSymbol(QStringLiteral("q"), k.type == 36   ? QStringLiteral("cem")
+                                                      : k.type == 29 ? QStringLiteral("xlam")
+                                                                     : QString());
+        builder->SelectAbundance(QStringLiteral("Common"));
+        ASSERT_TRUE(builder->isVisible());
+        kv::HoldsTyping(builder); // its fields are watched from here
+        for (QLineEdit* field : {builder->m_pTop, builder->m_pBase}) {
+            field->clear();
+            QTest::keyClicks(field, field == builder->m_pTop ? QStringLiteral("1004") : QStringLiteral("1006"));
+        }
+        const QString entries = QStringLiteral("SELECT CATEGORY, OBJ_TYPE, DISPLAY_X, DISPLAY_Y FROM "
+                                               "KV_LITH_CATEGORY_TYPE ORDER BY CATEGORY, OBJ_TYPE");
+        ASSERT_TRUE(builder->SaveSymbols()) << (f.ui->boxes.empty() ? "" : f.ui->boxes.back().text.toStdString());
+        const QStringList once = f.column(entries);
+        ASSERT_EQ(once.size(), 1);
+        ASSERT_EQ(once.front().count(QStringLiteral("1004.00,1006.00")), 1) << once.front().toStdString();
+        EXPECT_FALSE(kv::HoldsTyping(builder)) << "what was saved is still taken for typing";
+        EXPECT_TRUE(builder->SaveSymbols());
+        EXPECT_EQ(f.column(entries), once) << "a second Save added the symbol again";
+        builder->SelectAbundance(QStringLiteral("Abundant"));
+        EXPECT_TRUE(builder->SaveSymbols());
+        const QStringList changed = f.column(entries);
+        ASSERT_EQ(changed.size(), 1);
+        EXPECT_EQ(changed.front().count(QStringLiteral("1004.00,1006.00")), 1) << changed.front().toStdString();
+        EXPECT_NE(changed, once) << "the abundance was not changed";
+        f.log.doc->CloseModelessDialog();
     }
 }
