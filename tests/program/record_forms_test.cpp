@@ -108,8 +108,10 @@ protected:
     // on the open log's well (the context its use names, each key its own
     // form); `visit` gets its window, while it runs when it is modal. Each
     // form is then left with No to any question. `withEditMenu` adds the
-    // Well and Log forms of the Edit menu.
-    void ForEachRecordForm(const std::function<void(QWidget*, const QString&)>& visit, bool withEditMenu = false) {
+    // Well and Log forms of the Edit menu, `withLayerSheets` the Layer
+    // Configuration sheet of each layer of the log.
+    void ForEachRecordForm(const std::function<void(QWidget*, const QString&)>& visit, bool withEditMenu = false,
+                           bool withLayerSheets = false) {
         QString running;
         kv::setModalDriver([&](QDialog& d) {
             if (auto* shortcuts = dynamic_cast<CGeneric3ButtonDlg*>(&d)) {
@@ -169,6 +171,22 @@ protected:
                 break;
             running = kv::commands::CommandName(command);
             main_->executeCommand(command);
+            QCoreApplication::processEvents();
+            CloseTools();
+        }
+        if (!withLayerSheets || !doc_ || !doc_->m_pConfigSet)
+            return;
+        for (const QStringList& layer :
+             db_->selectTexts("SELECT TRACK_ID, ID FROM KV_LOG_LAYER WHERE PRJ_ID = ? AND LOG_CONFIG_ID = ? ORDER BY ID",
+                              {doc_->m_pConfigSet->m_PRJ_ID, doc_->m_pConfigSet->m_ID})) {
+            running = kv::dialogs::kLayerConfiguration + " " + layer.at(1);
+            kv::DialogArgs args;
+            args.parent = main_;
+            args.db = doc_->GetDatabase();
+            args.context = doc_;
+            args.key = layer.at(1);
+            args.in = layer.at(0);
+            kv::OpenRegisteredDialog(kv::dialogs::kLayerConfiguration, args);
             QCoreApplication::processEvents();
             CloseTools();
         }
@@ -356,11 +374,12 @@ TEST_F(RecordForms, OnALogTheLoginMayNotChangeNoModalFormOffersSave) {
             // Let go at last.
             ui_->answers = {kv::IdYes, kv::IdYes, kv::IdYes};
         },
-        true);
+        true, true);
     EXPECT_EQ(faults, QStringList()) << faults.join('\n').toStdString();
     EXPECT_TRUE(seen.join('\n').contains("(modal ")) << seen.join('\n').toStdString();
     EXPECT_TRUE(typed.join('\n').contains("Well...")) << typed.join('\n').toStdString();
     EXPECT_TRUE(typed.join('\n').contains("Log...")) << typed.join('\n').toStdString();
+    EXPECT_TRUE(typed.join('\n').contains(kv::dialogs::kLayerConfiguration)) << typed.join('\n').toStdString();
     kv::SetLogReadOnly(doc_, QString(), QString(), false);
     EXPECT_EQ(Stored(), before);
     RecordProperty("typed", typed.join(" ; ").toStdString());
