@@ -363,8 +363,8 @@ int FieldCapacity(CDynaRecordset* recordset, const void* member, int limit) {
     return capacity > 0 ? capacity : limit;
 }
 
-void DDV_FieldCapacity(CDataExchange* pDX, const QString& text, const QString& held, CDynaRecordset* recordset,
-                       const void* member, int limit) {
+void DDV_FieldCapacity(CDataExchange* pDX, const QString& text, const QString& held,
+                       CDynaRecordset* recordset, const void* member, int limit) {
     if (!pDX->saving() || text == held)
         return;
     checkLength(pDX, text, FieldCapacity(recordset, member, limit));

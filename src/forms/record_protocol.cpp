@@ -2,10 +2,10 @@
 
 #include "common/ext_recordset.h"
 #include "common/message_box.h"
-#include "forms/generic3_button_dlg.h"
-#include "forms/query_filter.h"
 #include "common/well_read_door.h"
 #include "common/well_write_guard.h"
+#include "forms/generic3_button_dlg.h"
+#include "forms/query_filter.h"
 #include "platform/appmessage.h"
 #include "platform/connection_watch.h"
 #include "platform/db_error.h"
@@ -224,7 +224,8 @@ bool CRecordProtocol::UnsavableTypingMayGo(const QString& leaving) {
     if (ShowsNewAsBegun() || !HasTyping())
         return true;
     m_bExitChecked = true;
-    return ask(QStringLiteral("Changes made to the current record cannot be saved (the form's last line says why)."
+    return ask(QStringLiteral("Changes made to the current record cannot be saved (the form's last "
+                              "line says why)."
                               "\n\n%1 without them?")
                    .arg(leaving),
                kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2) == kv::IdYes;
@@ -749,7 +750,8 @@ QString CRecordProtocol::StoredRowWell() {
         return {};
     // A log's row belongs to its primary well.
     const LogKeyedTables& logs = GetLogKeyedTables();
-    const QString column = logs.isLogTable(rs->tableName()) ? logs.wellColumn : QStringLiteral("UWI");
+    const QString column =
+        logs.isLogTable(rs->tableName()) ? logs.wellColumn : QStringLiteral("UWI");
     for (int i = 0; i < rs->GetFieldCount() && i < storedAsRead_.size(); ++i)
         if (rs->columnInfo(i).name.compare(column, Qt::CaseInsensitive) == 0)
             return storedAsRead_.at(i);
@@ -789,8 +791,8 @@ bool CRecordProtocol::TheirChangeAllowsSave() {
             QString refusal;
             kv::ForgetReadAccess(); // the row's going is news of the access list
             if (!MayWriteWell(rs->GetDatabase(), question, &refusal)) {
-                ask(refusal + QStringLiteral("\n\nWhat you typed stays on view."), kv::mb::Ok | kv::mb::IconInformation,
-                    QStringLiteral("System Message"));
+                ask(refusal + QStringLiteral("\n\nWhat you typed stays on view."),
+                    kv::mb::Ok | kv::mb::IconInformation, QStringLiteral("System Message"));
                 return false;
             }
         }
@@ -853,7 +855,8 @@ bool CRecordProtocol::OnMove(int nID) {
             answer = kv::IdNo; // a new record nobody typed into is left without a word
         } else if (!MayWrite()) {
             // Never offered for saving: let go, or kept on view.
-            answer = UnsavableTypingMayGo(QStringLiteral("Move to another record")) ? kv::IdNo : kv::IdCancel;
+            answer = UnsavableTypingMayGo(QStringLiteral("Move to another record")) ? kv::IdNo
+                                                                                    : kv::IdCancel;
         } else if (!m_bNoSavePrompt) {
             // A refused field is said once, by the save below; a record with
             // nothing typed in it (its mandatory fields empty) is left.

@@ -513,9 +513,12 @@ TEST_F(BoundFields, TheTypingLimitNeverRefusesALoadedTextTheColumnsCapacityIsThe
         int id;
         Exchange fn;
     } routines[] = {
-        {"text", IdEdit, [&](auto& dx) { DDX_FieldTextField(&dx, IdEdit, set->m_REMARKS, set.get(), 3); }},
-        {"limited", IdEdit2, [&](auto& dx) { DDX_FieldTextLimited(&dx, IdEdit2, set->m_REMARKS, set.get(), 3); }},
-        {"combo", IdCombo, [&](auto& dx) { DDX_FieldCBText(&dx, IdCombo, set->m_REMARKS, set.get(), 3); }},
+        {"text", IdEdit,
+         [&](auto& dx) { DDX_FieldTextField(&dx, IdEdit, set->m_REMARKS, set.get(), 3); }},
+        {"limited", IdEdit2,
+         [&](auto& dx) { DDX_FieldTextLimited(&dx, IdEdit2, set->m_REMARKS, set.get(), 3); }},
+        {"combo", IdCombo,
+         [&](auto& dx) { DDX_FieldCBText(&dx, IdCombo, set->m_REMARKS, set.get(), 3); }},
     };
     for (const auto& r : routines) {
         SCOPED_TRACE(r.what);

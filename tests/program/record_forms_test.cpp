@@ -110,8 +110,8 @@ protected:
     // form is then left with No to any question. `withEditMenu` adds the
     // Well and Log forms of the Edit menu, `withLayerSheets` the Layer
     // Configuration sheet of each layer of the log.
-    void ForEachRecordForm(const std::function<void(QWidget*, const QString&)>& visit, bool withEditMenu = false,
-                           bool withLayerSheets = false) {
+    void ForEachRecordForm(const std::function<void(QWidget*, const QString&)>& visit,
+                           bool withEditMenu = false, bool withLayerSheets = false) {
         QString running;
         kv::setModalDriver([&](QDialog& d) {
             if (auto* shortcuts = dynamic_cast<CGeneric3ButtonDlg*>(&d)) {
@@ -177,7 +177,8 @@ protected:
         if (!withLayerSheets || !doc_ || !doc_->m_pConfigSet)
             return;
         for (const QStringList& layer :
-             db_->selectTexts("SELECT TRACK_ID, ID FROM KV_LOG_LAYER WHERE PRJ_ID = ? AND LOG_CONFIG_ID = ? ORDER BY ID",
+             db_->selectTexts("SELECT TRACK_ID, ID FROM KV_LOG_LAYER WHERE PRJ_ID = ? AND "
+                              "LOG_CONFIG_ID = ? ORDER BY ID",
                               {doc_->m_pConfigSet->m_PRJ_ID, doc_->m_pConfigSet->m_ID})) {
             running = kv::dialogs::kLayerConfiguration + " " + layer.at(1);
             kv::DialogArgs args;
@@ -344,8 +345,10 @@ TEST_F(RecordForms, OnALogTheLoginMayNotChangeNoModalFormOffersSave) {
             QCoreApplication::processEvents();
             const QString text = FieldText(field); // as far as the field's limit took it
             const auto pressEverything = [&] {
-                for (const char* name : {"Next", "Prev", "First", "Last", "New", "Save", "Del", "OK"})
-                    if (QPushButton* b = guard ? Button(window, name) : nullptr; b && b->isEnabled()) {
+                for (const char* name :
+                     {"Next", "Prev", "First", "Last", "New", "Save", "Del", "OK"})
+                    if (QPushButton* b = guard ? Button(window, name) : nullptr;
+                        b && b->isEnabled()) {
                         AnswerNo();
                         QTest::mouseClick(b, Qt::LeftButton);
                         QCoreApplication::processEvents();
@@ -369,7 +372,8 @@ TEST_F(RecordForms, OnALogTheLoginMayNotChangeNoModalFormOffersSave) {
             if (!guard)
                 faults << what + ": the window closed";
             else if (!field || FieldText(field) != text)
-                faults << what + ": the typing went (" + (field ? FieldText(field) : QString("no field")) + ")";
+                faults << what + ": the typing went (" +
+                              (field ? FieldText(field) : QString("no field")) + ")";
             typed << what;
             // Let go at last.
             ui_->answers = {kv::IdYes, kv::IdYes, kv::IdYes};
@@ -379,7 +383,8 @@ TEST_F(RecordForms, OnALogTheLoginMayNotChangeNoModalFormOffersSave) {
     EXPECT_TRUE(seen.join('\n').contains("(modal ")) << seen.join('\n').toStdString();
     EXPECT_TRUE(typed.join('\n').contains("Well...")) << typed.join('\n').toStdString();
     EXPECT_TRUE(typed.join('\n').contains("Log...")) << typed.join('\n').toStdString();
-    EXPECT_TRUE(typed.join('\n').contains(kv::dialogs::kLayerConfiguration)) << typed.join('\n').toStdString();
+    EXPECT_TRUE(typed.join('\n').contains(kv::dialogs::kLayerConfiguration))
+        << typed.join('\n').toStdString();
     kv::SetLogReadOnly(doc_, QString(), QString(), false);
     EXPECT_EQ(Stored(), before);
     RecordProperty("typed", typed.join(" ; ").toStdString());
@@ -400,7 +405,8 @@ TEST_F(RecordForms, ATextAtItsColumnsCapacityIsNeverRefused) {
         } catch (const kv::DbError&) {
             // a key that allows one row per well
         }
-    // The well and the log as the program makes them (the seed leaves out what their forms require).
+    // The well and the log as the program makes them (the seed leaves out what their forms
+    // require).
     db_->execute("UPDATE KV_WELL SET STORAGE_UNITS = 'Metric' WHERE STORAGE_UNITS IS NULL");
     db_->execute("UPDATE KV_PROJECT SET START_DATE = ? WHERE START_DATE IS NULL",
                  {QDateTime(QDate(2003, 1, 5), QTime(0, 0))});
@@ -417,8 +423,8 @@ TEST_F(RecordForms, ATextAtItsColumnsCapacityIsNeverRefused) {
     const auto refusals = [this] {
         QStringList out;
         for (const kvtest::ShownBox& b : ui_->boxes)
-            if (b.caption == "Data Error" || b.text.contains("no more than") || b.text.contains("Would you like to save") ||
-                b.text.contains("Save it before"))
+            if (b.caption == "Data Error" || b.text.contains("no more than") ||
+                b.text.contains("Would you like to save") || b.text.contains("Save it before"))
                 out << b.text;
         return out;
     };
@@ -455,8 +461,8 @@ TEST_F(RecordForms, ATextAtItsColumnsCapacityIsNeverRefused) {
             CRecordProtocol* form = kv::RecordFormIn(window);
             CExtRecordset* rs = form ? form->OnGetRecordset() : nullptr;
             QPushButton* save = Button(window, "Save");
-            if (!rs || !rs->IsOpen() || rs->IsEOF() || !rs->rowIdentity() || rs->tableName().isEmpty() || !save ||
-                !save->isEnabled())
+            if (!rs || !rs->IsOpen() || rs->IsEOF() || !rs->rowIdentity() ||
+                rs->tableName().isEmpty() || !save || !save->isEnabled())
                 return;
             Planned p{rs->tableName(), rs->rowIdentity()};
             const QString filters = rs->m_filter + ' ' + rs->m_keyFilter;
@@ -465,7 +471,8 @@ TEST_F(RecordForms, ATextAtItsColumnsCapacityIsNeverRefused) {
                 const auto it = capacity.find((p.table + '.' + name).toUpper());
                 // The row's keys and its well stay as they are.
                 if (it == capacity.end() || name.endsWith("UWI", Qt::CaseInsensitive) ||
-                    filters.contains(QRegularExpression("\\b" + name + "\\b", QRegularExpression::CaseInsensitiveOption)))
+                    filters.contains(QRegularExpression("\\b" + name + "\\b",
+                                                        QRegularExpression::CaseInsensitiveOption)))
                     continue;
                 QString value;
                 while (value.size() < it->second)
@@ -492,9 +499,9 @@ TEST_F(RecordForms, ATextAtItsColumnsCapacityIsNeverRefused) {
             params << (texts[c].isEmpty() ? QVariant() : QVariant(texts[c]));
         }
         params << qlonglong(p.id);
-        other->execute(
-            QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(kv::sqlName(p.table, engine), sets.join(u','), rowId),
-            params);
+        other->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                           .arg(kv::sqlName(p.table, engine), sets.join(u','), rowId),
+                       params);
     };
     for (auto& [what, p] : plan) {
         p.original = select(p);
@@ -517,7 +524,10 @@ TEST_F(RecordForms, ATextAtItsColumnsCapacityIsNeverRefused) {
             for (const auto& [i, field] : TextFields(window)) {
                 const int c = p.columns.indexOf(kv::sqlName(rs->columnInfo(i).name, engine));
                 if (c >= 0 && FieldText(field) != p.values[c])
-                    faults << what + ": " + p.columns[c] + QStringLiteral(" shows %1 of %2 characters").arg(FieldText(field).size()).arg(p.values[c].size());
+                    faults << what + ": " + p.columns[c] +
+                                  QStringLiteral(" shows %1 of %2 characters")
+                                      .arg(FieldText(field).size())
+                                      .arg(p.values[c].size());
             }
             for (const QString& q : pressAndLeave(window))
                 if (!baseline[what].contains(q))

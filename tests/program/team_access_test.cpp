@@ -1431,11 +1431,14 @@ TEST_F(TeamAccess, ARecordFormOpenAtARevokeSaysSoAndOffersNoSave) {
 // access, never that the row was deleted, and his typing stays.
 TEST_F(TeamAccess, AfterARevokeNoMoveOffersASaveAndAHiddenRowIsToldAsNoAccess) {
     ASSERT_NE(OpenLogAs("ben", true), nullptr);
-    db_->execute("INSERT INTO KV_FORMATION (UWI, ID, FORMATION, SAMPLE_TOP_MD) VALUES "
-                 "('W1', 1, 'Alpha Fm', 1002), ('W1', 2, 'Beta Fm', 1010), ('W1', 3, 'Gamma Fm', 1020)");
+    db_->execute(
+        "INSERT INTO KV_FORMATION (UWI, ID, FORMATION, SAMPLE_TOP_MD) VALUES "
+        "('W1', 1, 'Alpha Fm', 1002), ('W1', 2, 'Beta Fm', 1010), ('W1', 3, 'Gamma Fm', 1020)");
     app_->ColleagueChanges()->SetInterval(0);
     CKelvaneDoc* doc = Log()->GetDocument();
-    const auto tops = [this] { return db_->selectTexts("SELECT ID, FORMATION FROM KV_FORMATION ORDER BY ID"); };
+    const auto tops = [this] {
+        return db_->selectTexts("SELECT ID, FORMATION FROM KV_FORMATION ORDER BY ID");
+    };
     const auto before = tops();
     kv::welldata::OpenWellForm(kv::dialogs::kFormation, doc, "W1", QString());
     QPointer<CFormationDlg> form = dynamic_cast<CFormationDlg*>(doc->m_pModelessDialog.data());
@@ -1451,14 +1454,17 @@ TEST_F(TeamAccess, AfterARevokeNoMoveOffersASaveAndAHiddenRowIsToldAsNoAccess) {
     ui_->answers = {kv::IdYes, kv::IdYes, kv::IdYes};
     form->clickButton(CRecordProtocol::ID_FILE_SAVE);
     EXPECT_TRUE(Boxes().filter("deleted").isEmpty()) << Boxes().join(" | ").toStdString();
-    EXPECT_FALSE(Boxes().filter("have no access to the well W1").isEmpty()) << Boxes().join(" | ").toStdString();
+    EXPECT_FALSE(Boxes().filter("have no access to the well W1").isEmpty())
+        << Boxes().join(" | ").toStdString();
     ASSERT_TRUE(form);
     EXPECT_EQ(form->itemText(CFormationDlg::IdFormation), "Sandy Fm");
     EXPECT_EQ(tops(), before);
 
     // Seen: every move keeps the typing unless ben lets it go.
     QTest::keyClick(form->item(CFormationDlg::IdFormation), Qt::Key_Shift);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Note(Log()).startsWith("This log is empty"); }, 5000)) << Describe();
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return Note(Log()).startsWith("This log is empty"); }, 5000))
+        << Describe();
     QTest::qWait(50);
     ASSERT_TRUE(form);
     ASSERT_NE(form->findChild<QLabel*>("readOnlyNote"), nullptr);

@@ -12,9 +12,9 @@
 #include "platform/dialog.h"
 #include "platform/ini_file.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDialog>
 #include <QLineEdit>
-#include <QAbstractTextDocumentLayout>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollBar>
