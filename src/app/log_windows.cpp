@@ -449,7 +449,7 @@ QString ReadOnlyLineOf(const Document* log) {
 
 bool IsReadOnlyWindow(const QWidget* window) {
     const Document* log = LogOfWindow(window);
-    return log && ReadOnlyOf(log);
+    return (log && ReadOnlyOf(log)) || !WindowMayWrite(window);
 }
 
 void AttachToLog(QWidget* window, const Document* log, bool outlivesLog) {

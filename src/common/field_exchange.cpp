@@ -15,6 +15,7 @@
 #include "platform/pixels.h"
 #include "platform/sql_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -120,6 +121,12 @@ void checkLength(CDataExchange* pDX, const QString& text, int maxLength) {
                      kv::mb::Ok | kv::mb::IconWarning);
         pDX->fail();
     }
+}
+
+// A bound field's typing limit: the form's own, never more than the column holds.
+int typingLimit(CDynaRecordset* rs, const void* member, int maxLength) {
+    const int capacity = FieldCapacity(rs, member, maxLength);
+    return maxLength > 0 ? std::min(maxLength, capacity) : capacity;
 }
 
 // Date fields read and write in the current date format. The two formats
@@ -351,6 +358,18 @@ void DDV_FileNameText(CDataExchange* pDX, int id, const QString& value, bool str
 // ---------------------------------------------------------------------------
 // Exchanges
 
+int FieldCapacity(CDynaRecordset* recordset, const void* member, int limit) {
+    const int capacity = recordset ? recordset->textCapacity(member) : 0;
+    return capacity > 0 ? capacity : limit;
+}
+
+void DDV_FieldCapacity(CDataExchange* pDX, const QString& text, const QString& held,
+                       CDynaRecordset* recordset, const void* member, int limit) {
+    if (!pDX->saving() || text == held)
+        return;
+    checkLength(pDX, text, FieldCapacity(recordset, member, limit));
+}
+
 void DDX_NumberText(CDataExchange* pDX, int id, CNumberText& value) {
     pDX->bind(id, &value);
     pDX->bind(id, &value.m_strText);
@@ -375,11 +394,12 @@ void DDX_FieldNumberText(CDataExchange* pDX, int id, CNumberText& value, CDynaRe
     kv::Dialog& dlg = pDX->dialog();
     if (pDX->loading()) {
         const bool null = columnNull(recordset, &value.m_strText, value.m_strText.isEmpty());
+        limitTyping(dlg, id, typingLimit(recordset, &value.m_strText, maxLength));
         dlg.setItemText(id, null ? QString() : value.m_strText);
         return;
     }
     const QString text = dlg.itemText(id);
-    checkLength(pDX, text, maxLength);
+    DDV_FieldCapacity(pDX, text, value.m_strText, recordset, &value.m_strText, maxLength);
     if (text.isEmpty()) {
         value.m_strText.clear();
         setColumnNull(recordset, &value.m_strText);
@@ -545,7 +565,8 @@ void DDX_FieldCBText(CDataExchange* pDX, int id, QString& value, CDynaRecordset*
         setColumnNull(recordset, &value);
         return;
     }
-    value = text.left(maxLength);
+    DDV_FieldCapacity(pDX, text, value, recordset, &value, maxLength);
+    value = text;
 }
 
 void DDX_FieldCheckText(CDataExchange* pDX, int id, QString& value, CDynaRecordset* recordset,
@@ -630,12 +651,12 @@ void DDX_FieldTextField(CDataExchange* pDX, int id, QString& value, CDynaRecords
     pDX->prepareEditControl(id);
     kv::Dialog& dlg = pDX->dialog();
     if (pDX->loading()) {
-        limitTyping(dlg, id, maxLength);
+        limitTyping(dlg, id, typingLimit(recordset, &value, maxLength));
         dlg.setItemText(id, value);
         return;
     }
     const QString text = dlg.itemText(id);
-    checkLength(pDX, text, maxLength);
+    DDV_FieldCapacity(pDX, text, value, recordset, &value, maxLength);
     if (!AcceptAnyText(text, QStringLiteral("Text Field")))
         pDX->fail();
     value = text;
@@ -649,13 +670,13 @@ void DDX_FieldTextLimited(CDataExchange* pDX, int id, QString& value, CDynaRecor
     pDX->prepareEditControl(id);
     kv::Dialog& dlg = pDX->dialog();
     if (pDX->loading()) {
-        limitTyping(dlg, id, maxLength);
+        limitTyping(dlg, id, typingLimit(recordset, &value, maxLength));
         const bool deleted = recordset && recordset->IsOpen() && recordset->IsDeleted();
         dlg.setItemText(id, deleted ? QStringLiteral("<Deleted>") : value);
         return;
     }
     const QString text = dlg.itemText(id);
-    checkLength(pDX, text, maxLength);
+    DDV_FieldCapacity(pDX, text, value, recordset, &value, maxLength);
     value = text;
     if (text.isEmpty())
         setColumnNull(recordset, &value);

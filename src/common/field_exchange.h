@@ -88,13 +88,23 @@ void DDV_FieldMinMaxDoubleIf(CDataExchange* pDX, int id, double value, double mi
 // ' , [ ]) and fails with an error box; the value is not written.
 void DDV_FileNameText(CDataExchange* pDX, int id, const QString& value, bool strict);
 
+// The save check of a bound text: a text longer than its column holds fails
+// with "Enter no more than %1 characters." (the column's capacity). A form's
+// own limit binds typing alone, and the text the member holds (as loaded or
+// last saved) is never refused. Where no column is bound to the member,
+// `limit` stands for its capacity.
+void DDV_FieldCapacity(CDataExchange* pDX, const QString& text, const QString& held,
+                       CDynaRecordset* recordset, const void* member, int limit);
+// The characters the column bound to `member` holds; `limit` when none is.
+int FieldCapacity(CDynaRecordset* recordset, const void* member, int limit);
+
 // ---- exchanges ---------------------------------------------------------------
 
 // Edit with a number-with-text: an empty text is null; any other must be a
 // number ("Enter a number.").
 void DDX_NumberText(CDataExchange* pDX, int id, CNumberText& value);
-// Edit with a bound number column (up to maxLength characters): an empty text
-// sets the column null; any other must be a plain decimal number ("Enter a
+// Edit with a bound number column (typing up to maxLength characters): an
+// empty text sets the column null; any other must be a plain decimal number ("Enter a
 // number."; exponent forms such as 1e5 are refused with the same message).
 void DDX_FieldNumberText(CDataExchange* pDX, int id, CNumberText& value, CDynaRecordset* recordset,
                          int maxLength = 255);
@@ -114,7 +124,8 @@ void DDX_FieldCBItemDataNA(CDataExchange* pDX, int id, CNumberText& value,
                            CDynaRecordset* recordset);
 // Entries carrying a text as item data, with a bound text column.
 void DDX_FieldCBStringDataNA(CDataExchange* pDX, int id, QString& value, CDynaRecordset* recordset);
-// Combo box text with a bound text column (up to maxLength characters).
+// Combo box text with a bound text column: typing up to maxLength characters,
+// saving up to the column's capacity (DDV_FieldCapacity).
 void DDX_FieldCBText(CDataExchange* pDX, int id, QString& value, CDynaRecordset* recordset,
                      int maxLength = 255);
 // Tri-state check box with a bound text column: the three texts stand for
@@ -131,8 +142,9 @@ void DDX_FieldCheckNumberText(CDataExchange* pDX, int id, CNumberText& value,
 void DDX_RadioNumberText(CDataExchange* pDX, int firstId, CNumberText& value);
 // Edit with a text of any length.
 void DDX_TextField(CDataExchange* pDX, int id, QString& value);
-// Edit with a bound text column of maxLength characters: longer fails with
-// "Enter no more than %1 characters."; empty sets the column null.
+// Edit with a bound text column: typing up to maxLength characters (and no
+// more than the column holds); saving checks the column's capacity
+// (DDV_FieldCapacity); empty sets the column null.
 void DDX_FieldTextField(CDataExchange* pDX, int id, QString& value, CDynaRecordset* recordset,
                         int maxLength = 255);
 // As DDX_FieldTextField; loading a deleted row shows "<Deleted>".

@@ -147,11 +147,7 @@ void DDX_ChoiceComboEx(kv::DataExchange* pDX, int id, QString& value, CDynaRecor
         return;
     if (pDX->saving()) {
         const QString shortForm = ShortFormOf(pDX->dialog().itemText(id));
-        if (shortForm.size() > maxLength) {
-            pDX->message(FieldExchangeMessage(IDS_PARSE_STRING_SIZE).arg(maxLength),
-                         kv::mb::Ok | kv::mb::IconWarning);
-            pDX->fail();
-        }
+        DDV_FieldCapacity(pDX, shortForm, value, recordset, &value, maxLength);
         value = shortForm;
         if (recordset)
             recordset->SetFieldNull(&value, shortForm.isEmpty());

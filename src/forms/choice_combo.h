@@ -60,8 +60,9 @@ private:
 // String exchange of the short form. Nothing happens when the dialog has no
 // such control. Loading an empty value clears the selection.
 void DDX_ChoiceCombo(kv::DataExchange* pDX, int id, QString& value);
-// Exchange with a bound text column of maxLength characters: saving a longer
-// short form fails with "Enter no more than %1 characters."; an empty one sets
+// Exchange with a bound text column: saving a short form longer than the
+// column holds (maxLength where no column is bound) fails with "Enter no more
+// than %1 characters.", a stored one never (DDV_FieldCapacity); an empty one sets
 // the column null. Loading a null column or a closed recordset clears the selection.
 void DDX_ChoiceComboEx(kv::DataExchange* pDX, int id, QString& value, CDynaRecordset* recordset,
                        int maxLength = 255);

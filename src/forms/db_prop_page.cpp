@@ -119,6 +119,14 @@ bool CDBPropPageParent::onSetActive() {
 bool CDBPropPageParent::onKillActive() {
     if (m_nMode == 3)
         return true;
+    if (!MayWrite()) {
+        // Never offered for saving: let go with the page, or kept on it.
+        if (!UnsavableTypingMayGo(QStringLiteral("Leave the page")))
+            return false;
+        if (HasTyping())
+            OnMove(0);
+        return true;
+    }
     QString reason;
     if (!ExchangeKeepingReason(*this, &reason)) {
         const int answer = TaskModalMessageBox(
@@ -150,6 +158,13 @@ bool CDBPropPageParent::onKillActive() {
         return true;
     }
     return true;
+}
+
+bool CDBPropPageParent::onApply() {
+    // OK saves what each page holds only where the window may write.
+    if (!MayWrite())
+        return true;
+    return PropertyPage::onApply();
 }
 
 bool CDBPropPageParent::onQueryCancel() {

@@ -33,6 +33,8 @@ public:
     bool onInitDialog() override;
     bool onSetActive() override;
     bool onKillActive() override;
+    // Nothing is saved where the window may not write (MayWrite).
+    bool onApply() override;
     // Asks about the active page's typing: Cancel (or a save that fails, or
     // a data error the user will correct) keeps the sheet and the typing.
     // Other pages settled theirs when they were left, so nothing asks again

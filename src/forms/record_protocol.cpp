@@ -2,6 +2,8 @@
 
 #include "common/ext_recordset.h"
 #include "common/message_box.h"
+#include "common/well_read_door.h"
+#include "common/well_write_guard.h"
 #include "forms/generic3_button_dlg.h"
 #include "forms/query_filter.h"
 #include "platform/appmessage.h"
@@ -170,18 +172,14 @@ bool CRecordProtocol::AskBeforeExit(bool mayKeep) {
         return true;
     QString reason;
     int answer = kv::IdNo;
-    if (QWidget* window = Form().window();
-        window && !window->property(kReadOnlyWellProperty).toString().isEmpty()) {
+    if (!MayWrite()) {
         // Nothing can be saved here: what was typed stays on view to be
         // copied, or is let go; never offered for saving.
         if (!HasTyping())
             return true;
-        m_bExitChecked = true;
-        if (mayKeep &&
-            ask(QStringLiteral("Changes made to the current record cannot be saved (the form's last line says why)."
-                               "\n\nExit without them?"),
-                kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2) != kv::IdYes)
+        if (mayKeep && !UnsavableTypingMayGo(QStringLiteral("Exit")))
             return false;
+        m_bExitChecked = true;
     } else if (!ExchangeKeepingReason(Form(), &reason)) {
         if (IsBlankOfAnyRow())
             return true;
@@ -211,6 +209,26 @@ bool CRecordProtocol::AskBeforeExit(bool mayKeep) {
     DropPending();
     Form().updateData(false);
     return true;
+}
+
+bool WindowMayWrite(const QWidget* widget) {
+    const QWidget* window = widget ? widget->window() : nullptr;
+    return !window || window->property(kReadOnlyWellProperty).toString().isEmpty();
+}
+
+bool CRecordProtocol::MayWrite() {
+    return m_nMode != 3 && WindowMayWrite(&Form());
+}
+
+bool CRecordProtocol::UnsavableTypingMayGo(const QString& leaving) {
+    if (ShowsNewAsBegun() || !HasTyping())
+        return true;
+    m_bExitChecked = true;
+    return ask(QStringLiteral("Changes made to the current record cannot be saved (the form's last "
+                              "line says why)."
+                              "\n\n%1 without them?")
+                   .arg(leaving),
+               kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2) == kv::IdYes;
 }
 
 bool CRecordProtocol::IsRecordModified() {
@@ -387,7 +405,8 @@ void CRecordProtocol::OnRecordAdd() {
             rs->CancelUpdate();
         m_nEditState = StateIdle;
     } else if (m_nEditState == StateAdding || m_nEditState == StateEditing) {
-        if (!SaveRecordImpl(true)) {
+        // Where nothing can be saved the typing stays on view.
+        if (MayWrite() ? !SaveRecordImpl(true) : HasTyping()) {
             UpdateButtons();
             return;
         }
@@ -410,7 +429,7 @@ void CRecordProtocol::BeginEdit() {
     if (m_nMode != 6 && m_nMode != 7 && m_nMode != 10)
         return;
     if (m_nEditState == StateAdding || m_nEditState == StateEditing) {
-        if (m_nEditState == StateEditing && SaveRecordImpl(true)) {
+        if (m_nEditState == StateEditing && (MayWrite() ? SaveRecordImpl(true) : !HasTyping())) {
             OnSavedBeforeEdit();
         } else {
             UpdateButtons();
@@ -432,6 +451,14 @@ void CRecordProtocol::BeginEdit() {
 bool CRecordProtocol::SaveRecordImpl(bool takeControls) {
     if (m_nMode == 3)
         return false;
+    if (!MayWrite()) {
+        // Reached only past a disabled Save: the line says why.
+        const QWidget* window = Form().window();
+        ask(QStringLiteral("Nothing is saved: %1\n\nWhat you typed stays on view.")
+                .arg(window ? window->property(kReadOnlyWellProperty).toString() : QString()),
+            kv::mb::Ok | kv::mb::IconInformation, QStringLiteral("System Message"));
+        return false;
+    }
     QString reason;
     if (takeControls && !ExchangeKeepingReason(Form(), &reason)) {
         ask(DataErrorText(reason, QStringLiteral("Make correction to the offending field(s) first before "
@@ -717,6 +744,20 @@ QString CRecordProtocol::FieldLabel(int field) {
     return label.isEmpty() ? rs->columnInfo(field).name : label;
 }
 
+QString CRecordProtocol::StoredRowWell() {
+    CExtRecordset* rs = OnGetRecordset();
+    if (!rs)
+        return {};
+    // A log's row belongs to its primary well.
+    const LogKeyedTables& logs = GetLogKeyedTables();
+    const QString column =
+        logs.isLogTable(rs->tableName()) ? logs.wellColumn : QStringLiteral("UWI");
+    for (int i = 0; i < rs->GetFieldCount() && i < storedAsRead_.size(); ++i)
+        if (rs->columnInfo(i).name.compare(column, Qt::CaseInsensitive) == 0)
+            return storedAsRead_.at(i);
+    return {};
+}
+
 bool CRecordProtocol::TheirChangeAllowsSave() {
     showStoredAfterSave_ = false;
     CExtRecordset* rs = OnGetRecordset();
@@ -740,6 +781,21 @@ bool CRecordProtocol::TheirChangeAllowsSave() {
     }
     const QString name = RowName();
     if (now.isEmpty()) {
+        // A row of a well the login may no longer read is hidden, not
+        // deleted: the write guard says why, and the typing stays on view.
+        if (const QString well = StoredRowWell(); !well.isEmpty()) {
+            WellWriteQuestion question;
+            question.uwi = well;
+            question.why = QStringLiteral("Nothing is saved");
+            question.tell = false;
+            QString refusal;
+            kv::ForgetReadAccess(); // the row's going is news of the access list
+            if (!MayWriteWell(rs->GetDatabase(), question, &refusal)) {
+                ask(refusal + QStringLiteral("\n\nWhat you typed stays on view."),
+                    kv::mb::Ok | kv::mb::IconInformation, QStringLiteral("System Message"));
+                return false;
+            }
+        }
         // Told once: the form then shows the first record.
         ask(QStringLiteral("Another user has deleted %1 since you read it. Nothing is saved. The form shows the "
                            "first record.")
@@ -797,6 +853,10 @@ bool CRecordProtocol::OnMove(int nID) {
         int answer = kv::IdYes;
         if (ShowsNewAsBegun()) {
             answer = kv::IdNo; // a new record nobody typed into is left without a word
+        } else if (!MayWrite()) {
+            // Never offered for saving: let go, or kept on view.
+            answer = UnsavableTypingMayGo(QStringLiteral("Move to another record")) ? kv::IdNo
+                                                                                    : kv::IdCancel;
         } else if (!m_bNoSavePrompt) {
             // A refused field is said once, by the save below; a record with
             // nothing typed in it (its mandatory fields empty) is left.

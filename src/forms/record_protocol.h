@@ -29,6 +29,9 @@ QString DataErrorText(const QString& reason, const QString& then);
 // The property of a window showing a well the login may not change (its
 // value the line saying why): a form there offers no saving at Exit.
 inline constexpr const char* kReadOnlyWellProperty = "kvReadOnlyWell";
+// Whether the window holding `widget` may write what it shows: false while
+// it carries the line of a well the login may not change.
+bool WindowMayWrite(const QWidget* widget);
 
 class CRecordProtocol {
 public:
@@ -174,6 +177,14 @@ public:
     // Yes to correct a refused field or a save that fails keep the form and
     // its typing (false).
     bool AskBeforeExit(bool mayKeep);
+    // Whether the form may write: every path that would save (Save, Next,
+    // Prev, First, Last, New, a page change, OK, Exit, Close) asks here first.
+    bool MayWrite();
+    // On a form that may not write, what is typed cannot be saved: true when
+    // nothing is typed or the user lets it go (asked, never offered a save;
+    // `leaving` says what the user did: "Exit"); false when the user keeps it
+    // on view. Drops nothing: the caller does as it does with a No.
+    bool UnsavableTypingMayGo(const QString& leaving);
 
 protected:
     virtual kv::Dialog& Form() = 0;
@@ -204,6 +215,9 @@ protected:
     // other changes are kept (the write takes only what was typed here) and
     // shown after it. False stops the save.
     bool TheirChangeAllowsSave();
+    // The well of the stored row as read (a log's primary well); empty when
+    // its table names none.
+    QString StoredRowWell();
     // The caption of a bound column in the form (its column name when no
     // field shows it).
     QString FieldLabel(int field);

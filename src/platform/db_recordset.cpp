@@ -1017,6 +1017,18 @@ const void* DbRecordset::fieldMember(int field) const {
     return field >= 0 && size_t(field) < d.fields.size() ? d.fields[size_t(field)].member : nullptr;
 }
 
+int DbRecordset::textCapacity(const void* member) {
+    if (!member)
+        return 0;
+    // A set never opened knows its columns once described.
+    if (d_->fields.empty() && !d_->open)
+        describeColumns();
+    for (const Field& f : d_->fields)
+        if (f.member == member)
+            return f.kind == ColumnKind::Text || f.kind == ColumnKind::Number ? f.maxLength : 0;
+    return 0;
+}
+
 void DbRecordset::rebindColumns() {
     Impl& d = *d_;
     if (!d.stmt)

@@ -971,6 +971,8 @@ QString Dialog::itemText(int id) const {
 void Dialog::setItemText(int id, const QString& text) {
     QWidget* w = item(id);
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        // The limit follows the text put in, also one the field shows already.
+        applyLimit(e, text);
         if (e->text() != text) {
             setLineText(e, text);
             e->setCursorPosition(0);
@@ -1649,11 +1651,17 @@ void DataExchange::listIndex(int id, int& value) {
 
 void DataExchange::maxChars(const QString& value, int max) {
     if (!save_) {
-        if (lastId_ != -1)
+        if (lastId_ != -1) {
             dialog_.limitText(lastId_, max);
+            if (QWidget* field = dialog_.item(lastId_))
+                field->setProperty("kvLoadedText", value);
+        }
         return;
     }
-    if (value.size() > max) {
+    // The limit binds typing: the text the exchange loaded, longer as it may
+    // be, is saved as it is.
+    QWidget* field = lastId_ != -1 ? dialog_.item(lastId_) : nullptr;
+    if (value.size() > max && !(field && field->property("kvLoadedText").toString() == value)) {
         message(QStringLiteral("Enter no more than %1 characters.").arg(max),
                 mb::Ok | mb::IconWarning);
         fail();

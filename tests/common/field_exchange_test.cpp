@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+
 #include <functional>
 
 using kv::Ctl;
@@ -363,7 +365,7 @@ TEST_F(BoundFields, NumberColumnNullsEmptyAndRefusesNonNumbersWithAMessage) {
         {"12.50", nullptr, "12.50"},
         {"1e5", "Enter a number.", "12.50"}, // refused with a message
         {"12x", "Enter a number.", "12.50"},
-        {"123456789", "Enter no more than 8 characters.", "12.50"},
+        {"123456789", nullptr, "123456789"}, // the limit binds typing alone
         {"", nullptr, ""},
     };
     for (const Case& c : cases) {
@@ -502,6 +504,55 @@ TEST_F(BoundFields, TextColumnsLimitTheirLengthAndNullEmptyText) {
     EXPECT_EQ(dlg.itemText(IdEdit2), "<Deleted>");
 }
 
+// A form's limit binds typing alone: what the form loaded saves as it is,
+// and only a text longer than the column holds (10 here) is refused.
+TEST_F(BoundFields, TheTypingLimitNeverRefusesALoadedTextTheColumnsCapacityIsTheSaveCheck) {
+    using Exchange = std::function<void(kv::DataExchange&)>;
+    const struct {
+        const char* what;
+        int id;
+        Exchange fn;
+    } routines[] = {
+        {"text", IdEdit,
+         [&](auto& dx) { DDX_FieldTextField(&dx, IdEdit, set->m_REMARKS, set.get(), 3); }},
+        {"limited", IdEdit2,
+         [&](auto& dx) { DDX_FieldTextLimited(&dx, IdEdit2, set->m_REMARKS, set.get(), 3); }},
+        {"combo", IdCombo,
+         [&](auto& dx) { DDX_FieldCBText(&dx, IdCombo, set->m_REMARKS, set.get(), 3); }},
+    };
+    for (const auto& r : routines) {
+        SCOPED_TRACE(r.what);
+        set->m_REMARKS = "core";
+        EXPECT_TRUE(run(false, r.fn));
+        EXPECT_EQ(dlg.itemText(r.id), "core"); // loaded whole
+        EXPECT_TRUE(run(true, r.fn)) << statusMessage().toStdString();
+        EXPECT_EQ(set->m_REMARKS, "core");
+        dlg.setItemText(r.id, "nine char"); // past the limit, within the column
+        EXPECT_TRUE(run(true, r.fn)) << statusMessage().toStdString();
+        EXPECT_EQ(set->m_REMARKS, "nine char");
+        dlg.setItemText(r.id, "eleven char");
+        EXPECT_FALSE(run(true, r.fn));
+        EXPECT_EQ(statusMessage(), "Enter no more than 10 characters.");
+        EXPECT_EQ(set->m_REMARKS, "nine char");
+    }
+    // Typing stops at the limit, or at what the form put in when longer.
+    set->m_REMARKS = "core";
+    EXPECT_TRUE(run(false, routines[0].fn));
+    auto* edit = qobject_cast<QLineEdit*>(dlg.item(IdEdit));
+    ASSERT_NE(edit, nullptr);
+    edit->end(false);
+    edit->insert("X");
+    EXPECT_EQ(edit->text(), "core");
+    edit->clear();
+    edit->insert("abcd");
+    EXPECT_EQ(edit->text(), "abcd");
+    edit->clear();
+    set->m_REMARKS.clear();
+    EXPECT_TRUE(run(false, routines[0].fn));
+    edit->insert("abcd");
+    EXPECT_EQ(edit->text(), "abc");
+}
+
 TEST_F(BoundFields, MandatoryFieldRefusesANullColumn) {
     auto check = [&](auto& dx) { DDV_MandatoryField(&dx, set->m_REMARKS, set.get(), true); };
     EXPECT_TRUE(run(true, check));
@@ -532,9 +583,10 @@ TEST_F(BoundFields, ComboTextColumn) {
     auto exchange = [&](auto& dx) { DDX_FieldCBText(&dx, IdCombo, set->m_REMARKS, set.get(), 10); };
     EXPECT_TRUE(run(false, exchange));
     EXPECT_EQ(dlg.curSel(IdCombo), 1);
-    dlg.setItemText(IdCombo, "a long remark");
-    EXPECT_TRUE(run(true, exchange));
-    EXPECT_EQ(set->m_REMARKS, "a long rem");
+    dlg.setItemText(IdCombo, "a long remark"); // longer than the column: said, not cut
+    EXPECT_FALSE(run(true, exchange));
+    EXPECT_EQ(statusMessage(), "Enter no more than 10 characters.");
+    EXPECT_EQ(set->m_REMARKS, "core");
     dlg.setItemText(IdCombo, "");
     EXPECT_TRUE(run(true, exchange));
     EXPECT_TRUE(set->IsFieldNull(&set->m_REMARKS));

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -111,13 +113,12 @@ TEST_F(CoreHeader, ARefusedFieldSaysWhyInTheBoxAndSlabbedHasTwoStates) {
     CCoreHeaderDlg dlg;
     open(dlg);
     dlg.setItemText(D::IdTop, QStringLiteral("1000"));
-    dlg.setItemText(D::IdBase, QStringLiteral("1100"));
-    dlg.setItemText(D::IdDepthRemark, QStringLiteral("+1.5 m core-to-log shift"));
+    dlg.setItemText(D::IdBase, QStringLiteral("11x0"));
     ui->boxes.clear();
     dlg.clickButton(P::ID_FILE_SAVE);
     ASSERT_FALSE(ui->boxes.empty());
     EXPECT_TRUE(ui->boxes.back().text.startsWith(QStringLiteral("Data error found!"))) << ui->boxes.back().text.toStdString();
-    EXPECT_TRUE(ui->boxes.back().text.contains(QStringLiteral("Enter no more than 20 characters.")))
+    EXPECT_TRUE(ui->boxes.back().text.contains(QStringLiteral("Enter a number.")))
         << ui->boxes.back().text.toStdString();
     EXPECT_EQ(ui->boxes.back().caption, QStringLiteral("Data Error"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KV_CORE_HEADER")), QStringLiteral("0"));
@@ -129,7 +130,13 @@ TEST_F(CoreHeader, ARefusedFieldSaysWhyInTheBoxAndSlabbedHasTwoStates) {
     slabbed->click();
     EXPECT_EQ(dlg.checkState(D::IdSlabbed), 0);
     slabbed->click();
-    dlg.setItemText(D::IdDepthRemark, QStringLiteral("+1.5 m shift"));
+    dlg.setItemText(D::IdBase, QStringLiteral("1100"));
+    // Typing stops at the field's limit.
+    auto* remark = qobject_cast<QLineEdit*>(dlg.item(D::IdDepthRemark));
+    ASSERT_NE(remark, nullptr);
+    remark->clear();
+    QTest::keyClicks(remark, QStringLiteral("+1.5 m core-to-log shift"));
+    EXPECT_EQ(remark->text(), QStringLiteral("+1.5 m core-to-log s"));
     dlg.clickButton(P::ID_FILE_SAVE);
     EXPECT_EQ(scalar(QStringLiteral("SELECT SLABBED FROM KV_CORE_HEADER")), QStringLiteral("Y"));
 }

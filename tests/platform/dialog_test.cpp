@@ -375,10 +375,10 @@ TEST(Dialog, MaxCharsLimitsTypingButNeverCutsAValue) {
     edit->end(false);
     edit->insert("X"); // nothing more can be typed
     EXPECT_EQ(edit->text(), "A name longer than ten");
-    dlg.clickButton(kv::IdOk); // and saving reports the length
-    EXPECT_FALSE(dlg.isEnded());
-    ASSERT_EQ(ui->boxes.size(), 1u);
-    EXPECT_EQ(ui->boxes[0].text, "Enter no more than 10 characters.");
+    dlg.clickButton(kv::IdOk); // and saving takes it as loaded
+    EXPECT_TRUE(dlg.isEnded());
+    EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text.toStdString();
+    EXPECT_EQ(dlg.name, "A name longer than ten");
 
     dlg.setItemText(IdName, "");
     edit->insert("0123456789");

@@ -107,8 +107,11 @@ protected:
     // Every record form of the dialog registry, made as the program makes it
     // on the open log's well (the context its use names, each key its own
     // form); `visit` gets its window, while it runs when it is modal. Each
-    // form is then left with No to any question.
-    void ForEachRecordForm(const std::function<void(QWidget*, const QString&)>& visit) {
+    // form is then left with No to any question. `withEditMenu` adds the
+    // Well and Log forms of the Edit menu, `withLayerSheets` the Layer
+    // Configuration sheet of each layer of the log.
+    void ForEachRecordForm(const std::function<void(QWidget*, const QString&)>& visit,
+                           bool withEditMenu = false, bool withLayerSheets = false) {
         QString running;
         kv::setModalDriver([&](QDialog& d) {
             if (auto* shortcuts = dynamic_cast<CGeneric3ButtonDlg*>(&d)) {
@@ -163,8 +166,59 @@ protected:
                 CloseTools();
             }
         }
+        for (const int command : {6046, 6047}) { // Edit > Log..., Edit > Well...
+            if (!withEditMenu || !doc_)
+                break;
+            running = kv::commands::CommandName(command);
+            main_->executeCommand(command);
+            QCoreApplication::processEvents();
+            CloseTools();
+        }
+        if (!withLayerSheets || !doc_ || !doc_->m_pConfigSet)
+            return;
+        for (const QStringList& layer :
+             db_->selectTexts("SELECT TRACK_ID, ID FROM KV_LOG_LAYER WHERE PRJ_ID = ? AND "
+                              "LOG_CONFIG_ID = ? ORDER BY ID",
+                              {doc_->m_pConfigSet->m_PRJ_ID, doc_->m_pConfigSet->m_ID})) {
+            running = kv::dialogs::kLayerConfiguration + " " + layer.at(1);
+            kv::DialogArgs args;
+            args.parent = main_;
+            args.db = doc_->GetDatabase();
+            args.context = doc_;
+            args.key = layer.at(1);
+            args.in = layer.at(0);
+            kv::OpenRegisteredDialog(kv::dialogs::kLayerConfiguration, args);
+            QCoreApplication::processEvents();
+            CloseTools();
+        }
     }
     std::set<QString> made_; // the classes of the forms made from the registry
+    // The text fields of a form's front record the user may type into, by
+    // the index of their column.
+    static std::vector<std::pair<int, QWidget*>> TextFields(QWidget* window) {
+        std::vector<std::pair<int, QWidget*>> out;
+        CRecordProtocol* form = kv::RecordFormIn(window);
+        auto* dlg = dynamic_cast<kv::Dialog*>(form);
+        CExtRecordset* rs = form ? form->OnGetRecordset() : nullptr;
+        if (!dlg || !rs || !rs->IsOpen())
+            return out;
+        for (int i = 0; i < rs->GetFieldCount(); ++i) {
+            const int type = rs->columnInfo(i).sqlType;
+            if (type != 1 && type != 12 && type != -1 && type != -8 && type != -9 && type != -10)
+                continue;
+            const int control = dlg->controlOf(rs->fieldMember(i));
+            QWidget* e = control >= 0 ? dlg->item(control) : nullptr;
+            if (TakesText(e, 1))
+                out.emplace_back(i, e);
+        }
+        return out;
+    }
+    // The answers to every question: No.
+    void AnswerNo() {
+        ui_->answers.clear();
+        for (int i = 0; i < 40; ++i)
+            ui_->answers.push_back(kv::IdNo);
+    }
 
     // The classes of the record forms the Reports and Data menus open on the
     // log, each opened and closed.
@@ -246,33 +300,251 @@ TEST_F(RecordForms, BrowsedWithTheMouseTheyAskNothingAndStoreNothing) {
     EXPECT_EQ(Stored(), before);
 }
 
-// On a log the login may not change, every record form of the registry run
-// modally says so in its last line and offers no Save, Del or New; a click
-// on any of them writes nothing. (Those left open on the log are the log's
-// windows, which say it as they are attached to it.)
+// On a log the login may not change, every record form of the registry, the
+// Well and Log forms of the Edit menu among them, says so in its last line
+// and offers no Save, Del or New. Typing in it, then every record button,
+// every page of a sheet and its OK: nothing offers to save, the typing stays
+// on view (the question to let it go answered No), and nothing is written.
 TEST_F(RecordForms, OnALogTheLoginMayNotChangeNoModalFormOffersSave) {
     OpenLog({3});
     SeedRows();
     const QString before = Stored();
     const QString line = QStringLiteral("You (GEO) may read the well W1 but not change it.");
     kv::SetLogReadOnly(doc_, line, QStringLiteral("Told once."), false);
-    QStringList seen;
-    ForEachRecordForm([&](QWidget* window, const QString& what) {
-        if (!what.contains("(modal "))
-            return;
-        SCOPED_TRACE(what.toStdString());
-        auto* note = window->findChild<QLabel*>("readOnlyNote", Qt::FindDirectChildrenOnly);
-        EXPECT_TRUE(note && note->isVisibleTo(window) && note->text() == line);
-        for (const char* name : {"Save", "Del", "Delete", "New"})
-            if (QPushButton* b = Button(window, name)) {
-                EXPECT_FALSE(b->isEnabled()) << name;
-                QTest::mouseClick(b, Qt::LeftButton);
-            }
-        seen << what;
-    });
+    QStringList seen, typed, faults;
+    const auto offers = [this] {
+        QStringList out;
+        for (const QString& q : Questions())
+            if (q.contains("Would you like to save") || q.contains("Save it before") ||
+                q.contains("Do you really want to change") || q.contains("has deleted"))
+                out << q;
+        return out;
+    };
+    ForEachRecordForm(
+        [&](QWidget* window, const QString& what) {
+            SCOPED_TRACE(what.toStdString());
+            // A modeless form is the log's window, as the log's own commands make it.
+            if (!what.contains("(modal ") && !kv::LogOfWindow(window))
+                kv::AttachToLog(window, doc_);
+            QPointer<QWidget> guard(window);
+            auto* note = window->findChild<QLabel*>("readOnlyNote", Qt::FindDirectChildrenOnly);
+            EXPECT_TRUE(note && note->isVisibleTo(window) && note->text() == line);
+            AnswerNo();
+            ui_->boxes.clear();
+            for (const char* name : {"Save", "Del", "Delete", "New"})
+                if (QPushButton* b = Button(window, name)) {
+                    EXPECT_FALSE(b->isEnabled()) << name;
+                    QTest::mouseClick(b, Qt::LeftButton);
+                }
+            seen << what;
+            const auto fields = TextFields(window);
+            if (fields.empty())
+                return;
+            QPointer<QWidget> field = fields.front().second;
+            kvtest::TypeInto(field, QStringLiteral("Kept typing"));
+            QCoreApplication::processEvents();
+            const QString text = FieldText(field); // as far as the field's limit took it
+            const auto pressEverything = [&] {
+                for (const char* name :
+                     {"Next", "Prev", "First", "Last", "New", "Save", "Del", "OK"})
+                    if (QPushButton* b = guard ? Button(window, name) : nullptr;
+                        b && b->isEnabled()) {
+                        AnswerNo();
+                        QTest::mouseClick(b, Qt::LeftButton);
+                        QCoreApplication::processEvents();
+                    }
+            };
+            pressEverything();
+            // Every page of a sheet, each brought forward by its tab, and its buttons.
+            if (auto* sheet = guard ? dynamic_cast<kv::PropertySheet*>(window) : nullptr)
+                if (auto* tabs = sheet->findChild<QTabWidget*>())
+                    for (int i = 0; i < tabs->count(); ++i) {
+                        if (!guard)
+                            break;
+                        AnswerNo();
+                        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                                          tabs->tabBar()->tabRect(i).center());
+                        QCoreApplication::processEvents();
+                        pressEverything();
+                    }
+            if (!offers().isEmpty())
+                faults << what + ": " + offers().join(" | ");
+            if (!guard)
+                faults << what + ": the window closed";
+            else if (!field || FieldText(field) != text)
+                faults << what + ": the typing went (" +
+                              (field ? FieldText(field) : QString("no field")) + ")";
+            typed << what;
+            // Let go at last.
+            ui_->answers = {kv::IdYes, kv::IdYes, kv::IdYes};
+        },
+        true, true);
+    EXPECT_EQ(faults, QStringList()) << faults.join('\n').toStdString();
     EXPECT_TRUE(seen.join('\n').contains("(modal ")) << seen.join('\n').toStdString();
+    EXPECT_TRUE(typed.join('\n').contains("Well...")) << typed.join('\n').toStdString();
+    EXPECT_TRUE(typed.join('\n').contains("Log...")) << typed.join('\n').toStdString();
+    EXPECT_TRUE(typed.join('\n').contains(kv::dialogs::kLayerConfiguration))
+        << typed.join('\n').toStdString();
     kv::SetLogReadOnly(doc_, QString(), QString(), false);
     EXPECT_EQ(Stored(), before);
+    RecordProperty("typed", typed.join(" ; ").toStdString());
+}
+
+// Every text field the user may type into, on every record form of the
+// registry and the Well and Log forms of the Edit menu, shows its column
+// filled to the column's capacity (as an import or another program may
+// store it): Save, Next, Prev and Exit refuse nothing and ask nothing, and
+// the texts stay stored whole.
+TEST_F(RecordForms, ATextAtItsColumnsCapacityIsNeverRefused) {
+    OpenLog({3});
+    SeedRows();
+    QTemporaryDir home;
+    for (const kv::archive::TableLayout& l : kv::archive::AllLayouts())
+        try {
+            kvtest::PutTiedRow(db_.db(), l, "W1", 1, home.path());
+        } catch (const kv::DbError&) {
+            // a key that allows one row per well
+        }
+    // The well and the log as the program makes them (the seed leaves out what their forms
+    // require).
+    db_->execute("UPDATE KV_WELL SET STORAGE_UNITS = 'Metric' WHERE STORAGE_UNITS IS NULL");
+    db_->execute("UPDATE KV_PROJECT SET START_DATE = ? WHERE START_DATE IS NULL",
+                 {QDateTime(QDate(2003, 1, 5), QTime(0, 0))});
+    std::unique_ptr<CDynaDatabase> other = db_.openSecondConnection();
+    const kv::DbEngine engine = db_->engine();
+    const QString rowId = db_->rowIdColumn();
+    // The capacity of each text column, from the table definitions.
+    std::map<QString, int> capacity;
+    for (const kv::archive::TableLayout& l : kv::archive::AllLayouts())
+        for (const kv::archive::LayoutColumn& c : l.columns)
+            if (c.kind == ColKind::Text)
+                capacity[(l.table + '.' + c.name).toUpper()] = c.length;
+    QStringList checked, faults;
+    const auto refusals = [this] {
+        QStringList out;
+        for (const kvtest::ShownBox& b : ui_->boxes)
+            if (b.caption == "Data Error" || b.text.contains("no more than") ||
+                b.text.contains("Would you like to save") || b.text.contains("Save it before"))
+                out << b.text;
+        return out;
+    };
+    // Save, Next, Prev, First and the form's Exit, each question answered No:
+    // what was refused or offered.
+    const auto pressAndLeave = [&](QWidget* window) {
+        ui_->boxes.clear();
+        for (const char* name : {"Save", "Next", "Prev", "First"})
+            if (QPushButton* b = Button(window, name); b && b->isEnabled()) {
+                AnswerNo();
+                QTest::mouseClick(b, Qt::LeftButton);
+                QCoreApplication::processEvents();
+            }
+        AnswerNo();
+        Leave(window);
+        QCoreApplication::processEvents();
+        return refusals();
+    };
+    // What each form says of the rows as seeded (flags in no form a box
+    // shows), before any text is long.
+    std::map<QString, QStringList> baseline;
+    // First every form names the row it shows and its text fields; then
+    // those columns are filled to their capacity, as another program stores
+    // them, and every form is opened on them.
+    struct Planned {
+        QString table;
+        long long id = 0;
+        QStringList columns, values;
+        std::vector<QStringList> original;
+    };
+    std::map<QString, Planned> plan;
+    ForEachRecordForm(
+        [&](QWidget* window, const QString& what) {
+            CRecordProtocol* form = kv::RecordFormIn(window);
+            CExtRecordset* rs = form ? form->OnGetRecordset() : nullptr;
+            QPushButton* save = Button(window, "Save");
+            if (!rs || !rs->IsOpen() || rs->IsEOF() || !rs->rowIdentity() ||
+                rs->tableName().isEmpty() || !save || !save->isEnabled())
+                return;
+            Planned p{rs->tableName(), rs->rowIdentity()};
+            const QString filters = rs->m_filter + ' ' + rs->m_keyFilter;
+            for (const auto& [i, field] : TextFields(window)) {
+                const QString name = rs->columnInfo(i).name;
+                const auto it = capacity.find((p.table + '.' + name).toUpper());
+                // The row's keys and its well stay as they are.
+                if (it == capacity.end() || name.endsWith("UWI", Qt::CaseInsensitive) ||
+                    filters.contains(QRegularExpression("\\b" + name + "\\b",
+                                                        QRegularExpression::CaseInsensitiveOption)))
+                    continue;
+                QString value;
+                while (value.size() < it->second)
+                    value += QStringLiteral("Abcdefghi%1").arg(value.size() / 10 % 10);
+                value.truncate(it->second);
+                p.columns << kv::sqlName(name, engine);
+                p.values << value;
+            }
+            if (!p.columns.isEmpty())
+                plan[what] = p;
+            baseline[what] = pressAndLeave(window);
+        },
+        true);
+    const auto select = [&](const Planned& p) {
+        return db_->selectTexts(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                    .arg(p.columns.join(u','), kv::sqlName(p.table, engine), rowId),
+                                {QVariant(qlonglong(p.id))});
+    };
+    const auto write = [&](const Planned& p, const QStringList& texts) {
+        QStringList sets;
+        QVariantList params;
+        for (int c = 0; c < p.columns.size(); ++c) {
+            sets << p.columns[c] + " = ?";
+            params << (texts[c].isEmpty() ? QVariant() : QVariant(texts[c]));
+        }
+        params << qlonglong(p.id);
+        other->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                           .arg(kv::sqlName(p.table, engine), sets.join(u','), rowId),
+                       params);
+    };
+    for (auto& [what, p] : plan) {
+        p.original = select(p);
+        write(p, p.values);
+    }
+    ForEachRecordForm(
+        [&](QWidget* window, const QString& what) {
+            SCOPED_TRACE(what.toStdString());
+            const auto planned = plan.find(what);
+            CRecordProtocol* form = kv::RecordFormIn(window);
+            CExtRecordset* rs = form ? form->OnGetRecordset() : nullptr;
+            if (planned == plan.end() || !rs || !rs->IsOpen())
+                return;
+            const Planned& p = planned->second;
+            if (rs->rowIdentity() != p.id) {
+                faults << what + ": opens on another row";
+                return;
+            }
+            ui_->boxes.clear();
+            for (const auto& [i, field] : TextFields(window)) {
+                const int c = p.columns.indexOf(kv::sqlName(rs->columnInfo(i).name, engine));
+                if (c >= 0 && FieldText(field) != p.values[c])
+                    faults << what + ": " + p.columns[c] +
+                                  QStringLiteral(" shows %1 of %2 characters")
+                                      .arg(FieldText(field).size())
+                                      .arg(p.values[c].size());
+            }
+            for (const QString& q : pressAndLeave(window))
+                if (!baseline[what].contains(q))
+                    faults << what + ": " + q;
+            const auto after = select(p);
+            if (after.empty() || after.front() != p.values)
+                faults << what + ": the texts were not kept whole";
+            checked << what;
+        },
+        true);
+    for (auto& [what, p] : plan)
+        if (!p.original.empty())
+            write(p, p.original.front());
+    EXPECT_EQ(faults, QStringList()) << faults.join('\n').toStdString();
+    EXPECT_TRUE(checked.join('\n').contains("Well...")) << checked.join('\n').toStdString();
+    EXPECT_TRUE(checked.join('\n').contains("Log...")) << checked.join('\n').toStdString();
+    RecordProperty("checked", checked.join(" ; ").toStdString());
 }
 
 // Every record form the Reports and Data menus open on a log (and the

@@ -1424,6 +1424,74 @@ TEST_F(TeamAccess, ARecordFormOpenAtARevokeSaysSoAndOffersNoSave) {
     EXPECT_EQ(tops(), before);
 }
 
+// The same form after the revoke was seen: Next, Prev, First and Last never
+// offer to save what ben typed, and it stays on view. A Save pressed before
+// the program saw the revoke finds the row gone from ben's sight (hidden by
+// the server, or refused on the embedded database): ben is told he has no
+// access, never that the row was deleted, and his typing stays.
+TEST_F(TeamAccess, AfterARevokeNoMoveOffersASaveAndAHiddenRowIsToldAsNoAccess) {
+    ASSERT_NE(OpenLogAs("ben", true), nullptr);
+    db_->execute(
+        "INSERT INTO KV_FORMATION (UWI, ID, FORMATION, SAMPLE_TOP_MD) VALUES "
+        "('W1', 1, 'Alpha Fm', 1002), ('W1', 2, 'Beta Fm', 1010), ('W1', 3, 'Gamma Fm', 1020)");
+    app_->ColleagueChanges()->SetInterval(0);
+    CKelvaneDoc* doc = Log()->GetDocument();
+    const auto tops = [this] {
+        return db_->selectTexts("SELECT ID, FORMATION FROM KV_FORMATION ORDER BY ID");
+    };
+    const auto before = tops();
+    kv::welldata::OpenWellForm(kv::dialogs::kFormation, doc, "W1", QString());
+    QPointer<CFormationDlg> form = dynamic_cast<CFormationDlg*>(doc->m_pModelessDialog.data());
+    ASSERT_NE(form, nullptr) << Describe();
+    ASSERT_EQ(form->itemText(CFormationDlg::IdFormation), "Alpha Fm");
+    form->clickButton(CRecordProtocol::ID_RECORD_NEXT);
+    ASSERT_EQ(form->itemText(CFormationDlg::IdFormation), "Beta Fm");
+    kvtest::TypeInto(form->item(CFormationDlg::IdFormation), "Sandy Fm");
+
+    // Revoked, and Save pressed before the program reads the list again.
+    db_->execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = 'W1'");
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdYes, kv::IdYes, kv::IdYes};
+    form->clickButton(CRecordProtocol::ID_FILE_SAVE);
+    EXPECT_TRUE(Boxes().filter("deleted").isEmpty()) << Boxes().join(" | ").toStdString();
+    EXPECT_FALSE(Boxes().filter("have no access to the well W1").isEmpty())
+        << Boxes().join(" | ").toStdString();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->itemText(CFormationDlg::IdFormation), "Sandy Fm");
+    EXPECT_EQ(tops(), before);
+
+    // Seen: every move keeps the typing unless ben lets it go.
+    QTest::keyClick(form->item(CFormationDlg::IdFormation), Qt::Key_Shift);
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return Note(Log()).startsWith("This log is empty"); }, 5000))
+        << Describe();
+    QTest::qWait(50);
+    ASSERT_TRUE(form);
+    ASSERT_NE(form->findChild<QLabel*>("readOnlyNote"), nullptr);
+    for (const int move : {CRecordProtocol::ID_RECORD_NEXT, CRecordProtocol::ID_RECORD_PREV,
+                           CRecordProtocol::ID_RECORD_FIRST, CRecordProtocol::ID_RECORD_LAST}) {
+        SCOPED_TRACE(move);
+        ui_->boxes.clear();
+        ui_->answers = {kv::IdNo, kv::IdNo};
+        form->clickButton(move);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Boxes().filter("save", Qt::CaseInsensitive).filter("cannot be saved").size() ==
+                    Boxes().filter("save", Qt::CaseInsensitive).size())
+            << Boxes().join(" | ").toStdString();
+        EXPECT_TRUE(Boxes().filter("deleted").isEmpty()) << Boxes().join(" | ").toStdString();
+        EXPECT_EQ(form->itemText(CFormationDlg::IdFormation), "Sandy Fm");
+    }
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdYes};
+    form->clickButton(CRecordProtocol::ID_RECORD_NEXT); // let go: the move is made
+    QCoreApplication::processEvents();
+    EXPECT_NE(form->itemText(CFormationDlg::IdFormation), "Sandy Fm");
+    ui_->answers = {kv::IdYes, kv::IdYes};
+    form->clickButton(kv::IdCancel);
+    QTest::qWait(20);
+    EXPECT_EQ(tops(), before);
+}
+
 // A login whose rights only read, granted the well: the first window on the
 // log tells once why nothing can be saved; the rock type builder shows it in
 // its last line, offers no Save and, at Exit, no saving of a typed bed; Edit

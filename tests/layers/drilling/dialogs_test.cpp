@@ -12,8 +12,9 @@
 #include "platform/dialog.h"
 #include "platform/ini_file.h"
 
-#include <QDialog>
 #include <QAbstractTextDocumentLayout>
+#include <QDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -110,13 +111,14 @@ TEST_F(DrillingDialogs, PlugCaptionsLimitAndMandatoryFields) {
     EXPECT_TRUE(shown.join(QLatin1Char('|')).contains(QStringLiteral("Mandatory field cannot be empty.")))
         << shown.join(QLatin1Char('|')).toStdString();
     rui->boxes.clear();
-    dlg.setItemText(CAbandonmentPlugDlg::IdId, QStringLiteral("12345678901"));
+    // The plug number takes ten characters from the keys.
+    dlg.setItemText(CAbandonmentPlugDlg::IdId, QString());
+    auto* id = qobject_cast<QLineEdit*>(dlg.item(CAbandonmentPlugDlg::IdId));
+    ASSERT_NE(id, nullptr);
+    id->insert(QStringLiteral("12345678901"));
+    EXPECT_EQ(dlg.itemText(CAbandonmentPlugDlg::IdId), QStringLiteral("1234567890"));
     dlg.setItemText(CAbandonmentPlugDlg::IdTop, QStringLiteral("100"));
     dlg.setItemText(CAbandonmentPlugDlg::IdBase, QStringLiteral("120"));
-    dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
-    EXPECT_TRUE(rui->boxes.at(0).text.contains(QStringLiteral("Enter no more than 10 characters.")))
-        << rui->boxes.at(0).text.toStdString();
-    dlg.setItemText(CAbandonmentPlugDlg::IdId, QStringLiteral("1234567890"));
     dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
     for (const auto& b : rui->boxes)
         shown << b.text;
