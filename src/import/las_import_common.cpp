@@ -174,6 +174,19 @@ QString HeaderSummary(const CLas3& reader) {
 }
 
 namespace {
+// The unit of the first set's depths, its index column being `column` (the
+// first column: `first`): what an index that is no length declares, else
+// STRT's for a first column (the user is asked where the two lengths
+// differ), else the column's own unless it gives none.
+QString FirstSetDepthUnit(const QString& strt, const Clas3Item& column, bool first) {
+    const QString own = column.m_unit.trimmed();
+    if (!own.isEmpty() && !(DepthUnitMetres(own) > 0))
+        return own;
+    if (own.isEmpty() || (first && !strt.isEmpty()))
+        return strt.isEmpty() ? own : strt;
+    return own;
+}
+
 bool IsTimeUnit(const QString& unit) {
     static const char* const kTimes[] = {"s",   "sec",  "secs", "second", "seconds", "ms",   "msec",  "min",
                                          "mins", "minute", "minutes", "h",  "hr",      "hrs",  "hour",  "hours",
@@ -292,7 +305,11 @@ std::vector<CurveBlock> CurveBlocks(const CLas3& reader) {
         // Each block's depths in the unit its own index declares.
         const QString own = b.depthAt < b.defs->size() ? (*b.defs)[b.depthAt].m_unit.trimmed() : QString();
         if (k == 0) {
-            b.depthUnit = FileDepthUnit(reader);
+            const QString strt = reader.GetHeader().m_items[Clas3Header::STRT].m_unit.trimmed();
+            // A block without data is read as FileDepthUnit reads it: STRT's.
+            b.depthUnit = b.data && b.depthAt < b.defs->size()
+                              ? FirstSetDepthUnit(strt, (*b.defs)[b.depthAt], b.depthAt == 0)
+                              : strt;
         } else if (!own.isEmpty()) {
             b.depthUnit = own;
             b.ownUnit = true;
@@ -373,6 +390,10 @@ bool CollectCurveSamples(const CLas3& reader, const QString& mnemonic, std::vect
         const int defLine = defs.empty() ? 0 : defs.front().m_line;
         if (!block.data) {
             why = QStringLiteral("The file has no data for the curve definitions at line %1.").arg(defLine);
+            return false;
+        }
+        if (!block.indexRefusal.isEmpty()) {
+            why = block.indexRefusal;
             return false;
         }
         const Clas3DataSet& data = *block.data;
@@ -586,18 +607,7 @@ QString FileDepthUnit(const CLas3& reader) {
     const Clas3Item* column = DepthColumnItem(reader);
     if (!column)
         return strt;
-    const QString own = column->m_unit.trimmed();
-    // An index in time or another unit that is no length: what the column
-    // declares, whatever STRT says.
-    if (!own.isEmpty() && !(DepthUnitMetres(own) > 0))
-        return own;
-    // A TIME index first: the depth column's own unit; else the well
-    // section's, unless it gives none.
-    const Clas3DataSection* curves = reader.GetCurves();
-    const bool first = column == &curves->m_definitionSets.front().front();
-    if (own.isEmpty() || (first && !strt.isEmpty()))
-        return strt.isEmpty() ? own : strt;
-    return own;
+    return FirstSetDepthUnit(strt, *column, column == &reader.GetCurves()->m_definitionSets.front().front());
 }
 
 bool DepthUnitsDisagree(const CLas3& reader, QString* header, QString* column) {
