@@ -809,8 +809,8 @@ TEST_F(LasReader, EachDataSetIsReadByItsOwnIndexAndTheWindowCountsWhatImportStor
          {"1000", "defined again"},
          0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    // One case's failure stops that case only.
+    auto run = [&](const Case& c) {
         tdb->execute("DELETE FROM KV_DIGITAL_CURVE");
         CLasReaderDlg dlg;
         dlg.m_pDatabase = &tdb.db();
@@ -834,7 +834,7 @@ TEST_F(LasReader, EachDataSetIsReadByItsOwnIndexAndTheWindowCountsWhatImportStor
             EXPECT_EQ(status, "The file cannot be imported.");
             EXPECT_FALSE(dlg.isItemEnabled(CLasReaderDlg::IdImport));
             EXPECT_EQ(dlg.count(CLasReaderDlg::IdCurves), 0);
-            continue;
+            return;
         }
         const int counted = status.section(u' ', 0, 0).toInt();
         EXPECT_EQ(counted, c.importable) << status.toStdString();
@@ -861,6 +861,10 @@ TEST_F(LasReader, EachDataSetIsReadByItsOwnIndexAndTheWindowCountsWhatImportStor
                 EXPECT_EQ(got[i].second, want.samples[i].second);
             }
         }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(c);
     }
 }
 
