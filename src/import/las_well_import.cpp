@@ -137,6 +137,17 @@ bool CLasWellImport::Read(const QString& path) {
                       : numbers > 0       ? QStringLiteral("only null values")
                       : column.RowCount() ? QStringLiteral("text values")
                                           : why;
+                // Not-a-number words ("-1.#IND0000", "NaN") are gaps, not texts.
+                if (!numeric && numbers == 0 && column.RowCount() > 0) {
+                    static const QRegularExpression kNotANumber(
+                        QStringLiteral("^[+-]?(1\\.#(IND|QNAN|SNAN|INF)\\d*|NAN|INF|INFINITY)$"),
+                        QRegularExpression::CaseInsensitiveOption);
+                    bool markers = true;
+                    for (int r = 0; markers && r < column.RowCount(); ++r)
+                        markers = kNotANumber.match(column.ValueText(r).trimmed()).hasMatch();
+                    if (markers)
+                        why = QStringLiteral("only not-a-number values, \"%1\"").arg(column.ValueText(0).trimmed());
+                }
                 if (const std::vector<int> commas = column.DecimalCommaRows(); !commas.empty()) {
                     commaRows = true;
                     numeric = false;

@@ -179,6 +179,10 @@ TEST_F(SiblingPrograms, LasReaderChecksAndImportsWithTheLaunchersParameters) {
          "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n NULL. -999.25 : n\n~Curve\n DEPT.M : d\n .OHMM : x\n"
          " .OHMM : y\n GR.API : g\n~A\n1000 1 2 3\n",
          0, "Curves: CURVE_1, CURVE_2, GR"},
+        {"nan.las",
+         "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n NULL. -999.25 : n\n~Curve\n DEPT.M : d\n GR.API : g\n"
+         " CN.% : n\n~A\n1000 1 -1.#IND0000\n1001 2 -1.#IND0000\n",
+         0, "Curves: GR\nkorvelan-lasreader: Left out: CN (only not-a-number values, \"-1.#IND0000\")"},
     };
     for (const auto& c : checks) {
         SCOPED_TRACE(c.name);
