@@ -217,7 +217,7 @@ std::size_t DepthColumn(const Clas3ItemSet& defs, const Clas3DataSet& data) {
     for (std::size_t c = 1; c < defs.size(); ++c) {
         const QString m = defs[c].m_mnemonic.trimmed().toUpper();
         if ((m == u"DEPT" || m == u"DEPTH" || m == u"MD") && numeric(c) &&
-            (numeric(0) ? DepthUnitMetres(defs[c].m_unit) > 0 : true))
+            (!numeric(0) || DepthUnitMetres(defs[c].m_unit) > 0 || defs[c].m_unit.trimmed().isEmpty()))
             return c;
     }
     return 0;

@@ -790,6 +790,15 @@ TEST_F(LasReader, EachDataSetIsReadByItsOwnIndexAndTheWindowCountsWhatImportStor
           "left out: a depth log cannot take curves logged against time."},
          {"can be imported"},
          0},
+        {"time with depths beside it",
+         "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n STRT.S 0 : s\n STOP.S 1 : s\n STEP.S 1 : s\n"
+         " NULL. -999.25 : n\n UWI. W1 : u\n~Curve\n ETIM.S : time\n DEPT.M : depth\n GR.API : g\n"
+         "~A\n0 1000 10\n1 1001 20\n",
+         2,
+         {{"GR", "API", {{1000, 10}, {1001, 20}}}, {"ETIM", "S", {{1000, 0}, {1001, 1}}}},
+         {},
+         {"indexed by"},
+         0},
         {"periods in mnemonics",
          las2 + " Cond..MS/M : conductivity\n I. Res..OHM-M : resistivity\n~A\n1000 2550 12.5\n1001 2551 13\n",
          2,
