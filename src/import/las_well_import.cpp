@@ -1165,7 +1165,8 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
     for (std::size_t i = 1; i < uses.size(); ++i)
         if (uses[i].choice == kv::las::DepthChoice::Convert)
             m += QStringLiteral("\n- %1 converted from %2 to %3")
-                     .arg(uses[i].whose.isEmpty() ? QStringLiteral("the file's depths") : uses[i].whose.toLower(),
+                     .arg(uses[i].whose.isEmpty() ? QStringLiteral("the file's depths")
+                                                  : uses[i].whose.left(1).toLower() + uses[i].whose.mid(1),
                           uses[i].unit, kv::las::DepthUnitName(wellKind));
     if (const Clas3Header& h = m_pReader->GetHeader();
         result.curves > 0 && (h.m_items[Clas3Header::STRT].IsEmpty() || h.m_items[Clas3Header::STOP].IsEmpty()))

@@ -857,6 +857,9 @@ TEST_F(LasReader, EachDataSetIsReadByItsOwnIndexAndTheWindowCountsWhatImportStor
         for (const auto& box : ui->boxes)
             asked += box.caption == "Depth Units";
         EXPECT_EQ(asked, c.depthQuestions);
+        if (c.depthQuestions > 0)
+            EXPECT_TRUE(r.message.contains("- the depths of log data set 2 (DEPT, line 20) converted from F to m"))
+                << r.message.toStdString();
         for (const Stored& want : c.stored) {
             SCOPED_TRACE(want.id);
             const auto unit = tdb->selectTexts("SELECT UNITS FROM KV_DIGITAL_CURVE WHERE UWI = 'W1' AND ID = ?",
