@@ -1481,10 +1481,14 @@ bool CLas3::ParseItemLine(const QString& line, Clas3Item& item) {
         const qsizetype colon = line.indexOf(u':');
         const QChar after = twice + 2 < line.size() ? line[twice + 2] : QChar();
         const QString between = TrimBlanks(line.mid(dot + 1, twice - dot - 1));
-        const bool nameGoesOn = twice == dot || (dot + 1 < line.size() && (line[dot + 1] == u' ' || line[dot + 1] == u'\t') &&
-                                                 !between.isEmpty() && between.front().isLetter());
+        // "Cond..": the name runs into the double period; "I. Res..": one
+        // more word after a blank (a value of several words is no name).
+        const bool nameGoesOn =
+            twice == dot ? dot > 0 && !line[dot - 1].isSpace()
+                         : dot + 1 < line.size() && line[dot + 1].isSpace() && !between.isEmpty() &&
+                               between.front().isLetter() && FirstBlank(between) < 0;
         const QString name = TrimBlanks(line.left(twice + 1));
-        if ((colon < 0 || twice < colon) && !after.isDigit() && nameGoesOn && name.size() > 1 &&
+        if ((colon < 0 || twice < colon) && !after.isDigit() && after != u'.' && nameGoesOn && name.size() > 1 &&
             !HoldsAny(name, ":\t[]{}|")) {
             mnem = name;
             dot = twice + 1;

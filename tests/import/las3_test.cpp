@@ -398,6 +398,7 @@ TEST(Las3ItemLines, Table) {
         // A unit that begins with a period, and a value with two: read as they stand.
         {"DEPT..1IN : depth", true, true, "DEPT", ".1IN", {}, {}, "depth", "", {}, ""},
         {"RUN. 1..2 : runs", true, true, "RUN", "", {}, {"1..2"}, "runs", "", {}, ""},
+        {"COMP. ANY OIL CO.. LTD : company", true, true, "COMP", "", {}, {"ANY OIL CO.. LTD"}, "company", "", {}, ""},
     };
     for (const ItemCase& c : cases) {
         SCOPED_TRACE(c.line);
