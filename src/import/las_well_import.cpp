@@ -70,6 +70,7 @@ bool CLasWellImport::Read(const QString& path) {
     m_bUnwrapped = false;
     m_curves.clear();
     m_commaCurves.clear();
+    m_carriedNames.clear();
     m_depthUnit.clear();
     m_strError.clear();
     m_strPath = path;
@@ -172,6 +173,8 @@ bool CLasWellImport::Read(const QString& path) {
                 // curve, nor two columns of one mnemonic ("SFLU", "SFLU_2").
                 const QString carried = kv::las::CarriedCurveId(
                     item.m_mnemonic.isEmpty() ? CLas3::UnnamedCurveKey(i) : item.m_mnemonic, int(m_curves.size()) + 1);
+                if (!item.m_mnemonic.isEmpty() && carried != item.m_mnemonic.trimmed())
+                    m_carriedNames << QStringLiteral("%1 as %2").arg(item.m_mnemonic.trimmed(), carried);
                 // A curve kept apart goes into a curve named by its set.
                 QString into = block.apart[i] ? carried + u'_' + QString::number(block.ordinal) : carried;
                 for (int n = 2; std::any_of(m_curves.begin(), m_curves.end(), [&](const FileCurve& c) {
@@ -293,6 +296,10 @@ QString CLasWellImport::Findings() const {
         if (!block.indexRefusal.isEmpty())
             lines << block.indexRefusal;
     lines << kv::las::BlocksKeptApart(blocks);
+    if (!m_carriedNames.isEmpty())
+        lines << QStringLiteral("Note: curve names that backups and transfer files (Windows-1252) cannot carry are "
+                                "offered as the curves: ") +
+                     m_carriedNames.join(QStringLiteral(", "));
     if (!m_commaCurves.isEmpty())
         lines << QStringLiteral("Read with the comma as the decimal mark, as agreed: ") +
                      m_commaCurves.join(QStringLiteral(", "));

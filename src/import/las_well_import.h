@@ -135,5 +135,6 @@ private:
     std::vector<FileCurve> m_curves;
     QString m_depthUnit; // the unit of the depths: STRT's, or the depth column's
     QStringList m_commaCurves; // curves read with the comma as the decimal mark
+    QStringList m_carriedNames; // "name as ID" of curves whose names backups cannot carry
     mutable QStringList m_coreRowsLeftOut; // core rows the last import could not store, each with why
 };
