@@ -78,6 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     // Where STRT and the depth column disagree, the column's unit as answered.
     (void)kv::las::DepthUnitsDisagree(las);
     const QString unit = kv::las::ChooseDepthUnit(las, yes).value_or(kv::las::FileDepthUnit(las));
+    // Each block's own unit, asked as the import asks it for sets in several units.
+    (void)kv::las::NoDepthIndexRefusal(blocks);
+    for (std::size_t k = 0; k < blocks.size() && k < 16; ++k)
+        if (blocks[k].indexRefusal.isEmpty())
+            (void)kv::las::AskDepthConversion(kv::las::DepthUnitOf(blocks[k], unit), QStringLiteral("Metric"), yes,
+                                              QStringLiteral("The depths of a set"), false);
     for (const char* well : {"Metric", "Imperial"}) {
         if (kv::las::AskDepthConversion(unit, QString::fromLatin1(well), yes) == kv::las::DepthChoice::Refused)
             (void)kv::las::DepthUnitRefusal(unit);

@@ -1169,6 +1169,9 @@ QString CLas3::CurveKey(const Clas3ItemSet& defs, std::size_t column) {
     if (column >= defs.size())
         return {};
     const QString& m = defs[column].m_mnemonic;
+    // A column the file gives no name goes by its number after the index.
+    if (m.isEmpty())
+        return UnnamedCurveKey(column);
     int ordinal = 1;
     for (std::size_t k = 0; k < column; ++k)
         if (defs[k].m_mnemonic.compare(m, Qt::CaseInsensitive) == 0)
@@ -1191,7 +1194,14 @@ int CLas3::FindCurveKey(const Clas3ItemSet& defs, const QString& key) {
     for (std::size_t k = 0; k < defs.size(); ++k)
         if (defs[k].m_mnemonic.compare(name, Qt::CaseInsensitive) == 0 && --ordinal == 0)
             return int(k);
+    for (std::size_t k = 0; k < defs.size(); ++k)
+        if (defs[k].m_mnemonic.isEmpty() && UnnamedCurveKey(k).compare(key, Qt::CaseInsensitive) == 0)
+            return int(k);
     return -1;
+}
+
+QString CLas3::UnnamedCurveKey(std::size_t column) {
+    return QStringLiteral("CURVE_%1").arg(column);
 }
 
 void CLas3::CheckLogData() {
@@ -1205,6 +1215,15 @@ void CLas3::CheckLogData() {
     for (const Clas3ItemSet& defs : curves.m_definitionSets)
         for (std::size_t i = 0; i < defs.size(); ++i) {
             const QString key = CurveKey(defs, i);
+            if (defs[i].m_mnemonic.isEmpty()) {
+                AddError(i == 0 ? QStringLiteral("\nWarning: the curve line gives the index (the first column) no "
+                                                 "mnemonic")
+                                : QStringLiteral("\nWarning: the curve line gives no mnemonic; the import offers the "
+                                                 "curve as %1")
+                                      .arg(key),
+                         defs[i].m_line);
+                continue;
+            }
             if (key == defs[i].m_mnemonic)
                 continue;
             const int first = FindCurveKey(defs, defs[i].m_mnemonic);
@@ -1453,10 +1472,36 @@ bool CLas3::ParseItemLine(const QString& line, Clas3Item& item) {
     // period in front, and is read from the word on, as the common LAS
     // readers read it, rather than taking the mnemonic for the unit.
     QString mnem = TrimBlanks(line.left(dot));
+    // A mnemonic that holds periods of its own ("Cond..MS/M", "I. Res..OHM-M")
+    // ends at the double period, the unit's period its second, as the common
+    // LAS readers read it. A digit after the double period is a unit of its
+    // own (".1IN"), and a number after the first period is a value.
+    bool periodsInName = false;
+    if (const qsizetype twice = line.indexOf(QLatin1String(".."), dot); twice >= 0) {
+        const qsizetype colon = line.indexOf(u':');
+        const QChar after = twice + 2 < line.size() ? line[twice + 2] : QChar();
+        const QString between = TrimBlanks(line.mid(dot + 1, twice - dot - 1));
+        // "Cond..": the name runs into the double period; "I. Res..": one
+        // more word after a blank (a value of several words is no name).
+        const bool nameGoesOn =
+            twice == dot ? dot > 0 && !line[dot - 1].isSpace()
+                         : dot + 1 < line.size() && line[dot + 1].isSpace() && !between.isEmpty() &&
+                               between.front().isLetter() && FirstBlank(between) < 0;
+        const QString name = TrimBlanks(line.left(twice + 1));
+        if ((colon < 0 || twice < colon) && !after.isDigit() && after != u'.' && nameGoesOn && name.size() > 1 &&
+            !HoldsAny(name, ":\t[]{}|")) {
+            mnem = name;
+            dot = twice + 1;
+            periodsInName = true;
+        }
+    }
     if (mnem.isEmpty()) {
         const qsizetype next = line.indexOf(u'.', dot + 1);
         const qsizetype colon = line.indexOf(u':', dot + 1);
-        const QString word = next > dot ? TrimBlanks(line.mid(dot + 1, next - dot - 1)) : QString();
+        // Only a word right after the period: ". 1000.5 : x" is a value
+        // without a mnemonic, not the mnemonic 1000.
+        const bool wordFollows = dot + 1 < line.size() && line[dot + 1] != u' ' && line[dot + 1] != u'\t';
+        const QString word = next > dot && wordFollows ? TrimBlanks(line.mid(dot + 1, next - dot - 1)) : QString();
         if (!word.isEmpty() && (colon < 0 || next < colon) && FirstBlank(word) < 0 && !HoldsAny(word, ":\t{}|")) {
             AddError(QStringLiteral("\nWarning: the line starts with a period before its mnemonic %1; it is read as "
                                     "%1, the period left out")
@@ -1466,7 +1511,7 @@ bool CLas3::ParseItemLine(const QString& line, Clas3Item& item) {
             dot = next;
         }
     }
-    if (HoldsAny(mnem, ".:\t[]{}|")) {
+    if (!periodsInName && HoldsAny(mnem, ".:\t[]{}|")) {
         const QString after = mnem.mid(1);
         if (!(after.contains(u'[') && after.contains(u']'))) {
             AddError(QStringLiteral("\nData Line Error ( MNEM contains invalid characters - .:\t[]{}| )"), lineNo);
@@ -1497,6 +1542,11 @@ bool CLas3::ParseItemLine(const QString& line, Clas3Item& item) {
         AddError(QStringLiteral("Data Line Error ( no colon)"), lineNo);
         return false;
     }
+    if (periodsInName)
+        AddError(QStringLiteral("\nWarning: the mnemonic %1 holds a period of its own before the unit's; it is read as "
+                                "%1 in %2")
+                     .arg(mnem, item.m_unit.isEmpty() ? QStringLiteral("no unit") : item.m_unit),
+                 lineNo);
     if (hasValue) {
         item.m_valueText = TrimBlanks(rest.left(colon));
         QString list = rest.left(colon);

@@ -269,6 +269,9 @@ public:
     static QString CurveKey(const Clas3ItemSet& defs, std::size_t column);
     // The column of a definition set a curve name goes by; -1 for none.
     static int FindCurveKey(const Clas3ItemSet& defs, const QString& key);
+    // The name of a column without a mnemonic: "CURVE_" + its number after
+    // the index (the index is column 0).
+    static QString UnnamedCurveKey(std::size_t column);
 
     // Curves and header.
     bool GetCurveInfo(int index, QString& mnemonic, QString& unit, QString& description) const;

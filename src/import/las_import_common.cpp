@@ -173,6 +173,33 @@ QString HeaderSummary(const CLas3& reader) {
     return s;
 }
 
+namespace {
+// The unit of the first set's depths, its index column being `column` (the
+// first column: `first`): what an index that is no length declares, else
+// STRT's for a first column (the user is asked where the two lengths
+// differ), else the column's own unless it gives none.
+QString FirstSetDepthUnit(const QString& strt, const Clas3Item& column, bool first) {
+    const QString own = column.m_unit.trimmed();
+    if (!own.isEmpty() && !(DepthUnitMetres(own) > 0))
+        return own;
+    if (own.isEmpty() || (first && !strt.isEmpty()))
+        return strt.isEmpty() ? own : strt;
+    return own;
+}
+
+bool IsTimeUnit(const QString& unit) {
+    static const char* const kTimes[] = {"s",   "sec",  "secs", "second", "seconds", "ms",   "msec",  "min",
+                                         "mins", "minute", "minutes", "h",  "hr",      "hrs",  "hour",  "hours",
+                                         "d",   "day",  "days", "hh:mm:ss", "hh:mm", "hhmmss", "dd/mm/yy", "date"};
+    const QString u = unit.trimmed().toLower();
+    for (const char* t : kTimes)
+        if (u == QLatin1String(t))
+            return true;
+    return false;
+}
+
+} // namespace
+
 std::size_t DepthColumn(const Clas3ItemSet& defs, const Clas3DataSet& data) {
     auto numeric = [&](std::size_t c) {
         if (c >= data.m_columns.size() || data.m_columns[c].RowCount() == 0)
@@ -182,14 +209,80 @@ std::size_t DepthColumn(const Clas3ItemSet& defs, const Clas3DataSet& data) {
                 return false;
         return true;
     };
-    if (numeric(0))
+    // An index in time (hh:mm:ss, or seconds) with a depth column beside
+    // it: the set is read by its depths.
+    const bool lengthFirst = defs.empty() || DepthUnitMetres(defs.front().m_unit) > 0;
+    if (numeric(0) && (lengthFirst || !IsTimeIndex(defs.front())))
         return 0;
     for (std::size_t c = 1; c < defs.size(); ++c) {
         const QString m = defs[c].m_mnemonic.trimmed().toUpper();
-        if ((m == u"DEPT" || m == u"DEPTH" || m == u"MD") && numeric(c))
+        if ((m == u"DEPT" || m == u"DEPTH" || m == u"MD") && numeric(c) &&
+            (!numeric(0) || DepthUnitMetres(defs[c].m_unit) > 0 || defs[c].m_unit.trimmed().isEmpty()))
             return c;
     }
     return 0;
+}
+
+namespace {
+
+QString IndexRefusalOf(const CurveBlock& b, std::size_t blocks) {
+    if (!b.data || b.depthAt >= b.defs->size())
+        return {};
+    const Clas3Item& index = (*b.defs)[b.depthAt];
+    const bool time = IsTimeIndex(index) || IsTimeUnit(b.depthUnit);
+    if (!time && (b.depthUnit.isEmpty() || DepthUnitMetres(b.depthUnit) > 0))
+        return {};
+    QStringList curves;
+    for (std::size_t i = 0; i < b.keys.size(); ++i)
+        if (i != b.depthAt)
+            curves << b.keys[i];
+    const QString name = index.m_mnemonic.trimmed().isEmpty() ? QStringLiteral("its first column")
+                                                               : index.m_mnemonic.trimmed();
+    const QString by = b.depthUnit.isEmpty() ? name
+                       : time             ? QStringLiteral("%1 in %2").arg(name, b.depthUnit)
+                                          : QStringLiteral("%1 in \"%2\"").arg(name, b.depthUnit);
+    const QString set = blocks > 1 ? QStringLiteral("The log data set %1 (line %2)").arg(b.ordinal).arg(b.data->m_titleLine)
+                                   : QStringLiteral("The log data (line %1)").arg(b.data->m_titleLine);
+    const QString left = curves.isEmpty() ? QString() : QStringLiteral(" its curves %1 are left out:").arg(curves.join(QStringLiteral(", ")));
+    if (time)
+        return QStringLiteral("%1 is indexed by time (%2, line %3), not by depth:%4 a depth log cannot take curves "
+                              "logged against time. To import them, read a copy whose first column holds their "
+                              "depths (in m or ft).")
+            .arg(set, by)
+            .arg(index.m_line)
+            .arg(left);
+    return QStringLiteral("%1 is indexed by %2 (line %3), not a length unit the import knows (m, ft, in, .1in, cm, "
+                          "mm):%4 their depths cannot be stored. If %5 holds depths, read a copy with its unit "
+                          "written as one of those.")
+        .arg(set, by)
+        .arg(index.m_line)
+        .arg(left, name);
+}
+
+} // namespace
+
+bool IsTimeIndex(const Clas3Item& index) {
+    const QString m = index.m_mnemonic.trimmed().toUpper();
+    if (m == u"TIME" || m == u"ETIM" || m == u"DATE" || m == u"DATETIME" || m == u"TIM")
+        return !(DepthUnitMetres(index.m_unit) > 0);
+    return IsTimeUnit(index.m_unit);
+}
+
+QString NoDepthIndexRefusal(const std::vector<CurveBlock>& blocks) {
+    bool any = false;
+    for (const CurveBlock& b : blocks) {
+        if (!b.data)
+            continue;
+        if (b.indexRefusal.isEmpty())
+            return {};
+        any = true;
+    }
+    if (!any)
+        return {};
+    if (blocks.size() == 1)
+        return blocks.front().indexRefusal;
+    return QStringLiteral("No log data set of the file is indexed by depth, so nothing of it can go on a depth log; "
+                          "each set is named among the findings.");
 }
 
 std::vector<CurveBlock> CurveBlocks(const CLas3& reader) {
@@ -209,15 +302,35 @@ std::vector<CurveBlock> CurveBlocks(const CLas3& reader) {
         b.data = k < dataSets.size() ? &dataSets[k] : nullptr;
         b.ordinal = int(k) + 1;
         b.depthAt = b.data ? DepthColumn(*b.defs, *b.data) : 0;
-        QStringList own;
+        // Each block's depths in the unit its own index declares.
+        const QString own = b.depthAt < b.defs->size() ? (*b.defs)[b.depthAt].m_unit.trimmed() : QString();
+        if (k == 0) {
+            const QString strt = reader.GetHeader().m_items[Clas3Header::STRT].m_unit.trimmed();
+            // A block without data is read as FileDepthUnit reads it: STRT's.
+            b.depthUnit = b.data && b.depthAt < b.defs->size()
+                              ? FirstSetDepthUnit(strt, (*b.defs)[b.depthAt], b.depthAt == 0)
+                              : strt;
+        } else if (!own.isEmpty()) {
+            b.depthUnit = own;
+            b.ownUnit = true;
+        } else if (!out.front().indexRefusal.isEmpty()) {
+            // The first block is in time: a later one without a unit of
+            // its own takes the well section's, not the time's.
+            b.depthUnit = reader.GetHeader().m_items[Clas3Header::STRT].m_unit.trimmed();
+            b.ownUnit = true;
+        } else {
+            b.depthUnit = out.front().depthUnit;
+        }
+        QStringList ownNames;
         for (std::size_t i = 0; i < b.defs->size(); ++i) {
             const QString base = CLas3::CurveKey(*b.defs, i);
-            own << base;
+            ownNames << base;
             const bool apart = earlier.contains(base, Qt::CaseInsensitive);
             b.keys.push_back(apart ? QStringLiteral("%1 (set %2)").arg(base).arg(b.ordinal) : base);
             b.apart.push_back(apart);
         }
-        earlier << own;
+        b.indexRefusal = IndexRefusalOf(b, n);
+        earlier << ownNames;
         out.push_back(std::move(b));
     }
     return out;
@@ -277,6 +390,10 @@ bool CollectCurveSamples(const CLas3& reader, const QString& mnemonic, std::vect
         const int defLine = defs.empty() ? 0 : defs.front().m_line;
         if (!block.data) {
             why = QStringLiteral("The file has no data for the curve definitions at line %1.").arg(defLine);
+            return false;
+        }
+        if (!block.indexRefusal.isEmpty()) {
+            why = block.indexRefusal;
             return false;
         }
         const Clas3DataSet& data = *block.data;
@@ -361,7 +478,8 @@ QString CarriedCurveId(const QString& mnemonic, int ordinal) {
     return QStringLiteral("CURVE_%1").arg(ordinal);
 }
 
-DepthChoice AskDepthConversion(const QString& fileUnit, const QString& wellStorageUnits, const Ask& ask) {
+DepthChoice AskDepthConversion(const QString& fileUnit, const QString& wellStorageUnits, const Ask& ask,
+                               const QString& whose, bool mayKeep) {
     const char fileKind = DepthUnitKind(fileUnit);
     const char wellKind = WellDepthKind(wellStorageUnits);
     if (fileUnit.trimmed().isEmpty() || fileKind == wellKind)
@@ -369,24 +487,31 @@ DepthChoice AskDepthConversion(const QString& fileUnit, const QString& wellStora
     if (!(DepthUnitMetres(fileUnit) > 0))
         return DepthChoice::Refused;
     const QString from = fileUnit.trimmed(), to = DepthUnitName(wellKind);
-    if (!fileKind) {
-        // A length the well never stores in: converted, or nothing imported.
-        const QString text = QStringLiteral("The file's depths are in %1; the well stores depths in %2.\n\n"
+    const QString depths = whose.isEmpty() ? QStringLiteral("The file's depths") : whose;
+    if (!fileKind || !mayKeep) {
+        // A length the well never stores in, or sets in several units that
+        // kept as they are would not make one log: converted, or nothing
+        // imported.
+        const QString text = QStringLiteral("%4 are in %1; the well stores depths in %2.%5\n\n"
                                             "Convert the depths to %2 (1 %1 = %3 %2)?\n\n"
                                             "Yes: convert them.\n"
                                             "No: import nothing.")
-                                 .arg(from, to, QString::number(DepthFactorTo(fileUnit, wellKind), 'g', 6));
+                                 .arg(from, to, QString::number(DepthFactorTo(fileUnit, wellKind), 'g', 6), depths,
+                                      mayKeep ? QString()
+                                              : QStringLiteral(" The file's log data sets are indexed in different "
+                                                               "units: each is converted to the well's."));
         return ask(text, QStringLiteral("Depth Units"), kv::mb::YesNo | kv::mb::IconQuestion) == kv::IdYes
                    ? DepthChoice::Convert
                    : DepthChoice::Cancel;
     }
     const QString text =
-        QStringLiteral("The file's depths are in %1, but the well stores depths in %2 (%3).\n\n"
+        QStringLiteral("%4 are in %1, but the well stores depths in %2 (%3).\n\n"
                        "Convert the depths to %3 (1 ft = 0.3048 m)?\n\n"
                        "Yes: convert them.\n"
                        "No: store them as they are, without conversion.\n"
                        "Cancel: import nothing.")
-            .arg(from, wellStorageUnits.trimmed().isEmpty() ? QStringLiteral("Metric") : wellStorageUnits.trimmed(), to);
+            .arg(from, wellStorageUnits.trimmed().isEmpty() ? QStringLiteral("Metric") : wellStorageUnits.trimmed(), to,
+                 depths);
     switch (ask(text, QStringLiteral("Depth Units"), kv::mb::YesNoCancel | kv::mb::IconQuestion)) {
     case kv::IdYes:
         return DepthChoice::Convert;
@@ -482,14 +607,7 @@ QString FileDepthUnit(const CLas3& reader) {
     const Clas3Item* column = DepthColumnItem(reader);
     if (!column)
         return strt;
-    const QString own = column->m_unit.trimmed();
-    // A TIME index first: the depth column's own unit; else the well
-    // section's, unless it gives none.
-    const Clas3DataSection* curves = reader.GetCurves();
-    const bool first = column == &curves->m_definitionSets.front().front();
-    if (own.isEmpty() || (first && !strt.isEmpty()))
-        return strt.isEmpty() ? own : strt;
-    return own;
+    return FirstSetDepthUnit(strt, *column, column == &reader.GetCurves()->m_definitionSets.front().front());
 }
 
 bool DepthUnitsDisagree(const CLas3& reader, QString* header, QString* column) {

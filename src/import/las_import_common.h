@@ -48,6 +48,9 @@ QString HeaderSummary(const CLas3& reader);
 // holds a value that is not a number (a TIME index of hh:mm:ss) and a later
 // column named DEPT, DEPTH or MD is numbers throughout.
 std::size_t DepthColumn(const Clas3ItemSet& defs, const Clas3DataSet& data);
+// Whether an index column counts time: its unit (s, min, hh:mm:ss ...), or
+// its mnemonic (TIME, ETIM, DATE) without a length unit.
+bool IsTimeIndex(const Clas3Item& index);
 
 // The file's log data blocks, each with the definitions that describe its
 // columns and the name each column goes by: CLas3::CurveKey within the
@@ -62,6 +65,15 @@ struct CurveBlock {
     std::vector<QString> keys;          // by column
     std::vector<bool> apart;            // by column: renamed to stay apart
     std::size_t depthAt = 0;            // the column of the depths
+    // The unit of the block's depths: the first block's as FileDepthUnit
+    // reads it (the user may name another, ChooseDepthUnit), a later
+    // block's as its own index gives it (`ownUnit`), else the file's.
+    QString depthUnit;
+    bool ownUnit = false;
+    // Not empty when the index is not a length the import knows (a time,
+    // an unknown unit): the finding that the block's curves are left out,
+    // naming the block, its index and what the user can do.
+    QString indexRefusal;
 };
 std::vector<CurveBlock> CurveBlocks(const CLas3& reader);
 // The block and column a curve name goes by; false when none does.
@@ -69,6 +81,16 @@ bool FindCurve(const std::vector<CurveBlock>& blocks, const QString& key, std::s
 // The findings of blocks kept apart: which curves of a later block share a
 // name with an earlier block's, and the names they are offered by.
 QStringList BlocksKeptApart(const std::vector<CurveBlock>& blocks);
+
+// The unit a block's depths are read in, `fileUnit` being the file's
+// (FileDepthUnit, or the one the user chose).
+inline QString DepthUnitOf(const CurveBlock& block, const QString& fileUnit) {
+    return block.ownUnit ? block.depthUnit : fileUnit;
+}
+// Why nothing of the file can be imported when no log data block of it is
+// indexed by a length (each block's refusal among the findings); empty when
+// one is.
+QString NoDepthIndexRefusal(const std::vector<CurveBlock>& blocks);
 
 // The samples (depth, value) of one curve of the file (by the name its
 // column goes by, CurveBlocks), from the log data block that holds it, in
@@ -117,7 +139,12 @@ enum class DepthChoice { Same, Convert, AsTheyAre, Cancel, Refused };
 // a length the well never stores (inches, centimetres) is converted or
 // nothing is imported. Same when the units agree or the file gives none;
 // Refused, without a question, when its unit is no length the import knows.
-DepthChoice AskDepthConversion(const QString& fileUnit, const QString& wellStorageUnits, const Ask& ask);
+// `whose` names the depths asked about ("The file's depths" when empty);
+// without `mayKeep` the depths are converted or nothing is imported (the
+// file's sets are indexed in more than one unit: kept as they are, they
+// would not make one log).
+DepthChoice AskDepthConversion(const QString& fileUnit, const QString& wellStorageUnits, const Ask& ask,
+                               const QString& whose = {}, bool mayKeep = true);
 
 // Offers to unwrap a wrapped file: on Yes writes "uw_" + its name beside it
 // (the LAS unwrap utility's copy) and returns the copy's path; empty when the

@@ -332,12 +332,28 @@ CLasImportDlg::Outcome CLasImportDlg::ImportCurve(const QString& mnemonic) {
         return m_lastOutcome;
     }
 
-    // Depths in the unit the user names where the file names two, and in
-    // another unit than the well's converted when the user agrees.
-    const std::optional<QString> chosen = kv::las::ChooseDepthUnit(*m_pReader, kv::las::DefaultAsk());
-    if (!chosen)
-        return m_lastOutcome = Outcome::Declined;
-    const QString fileUnit = *chosen;
+    // The curve's set is read in the unit its own index declares: a set not
+    // indexed by depth is refused; the file's unit, where the file names
+    // two, is the one the user names. Another unit than the well's is
+    // converted when the user agrees.
+    const std::vector<kv::las::CurveBlock> blocks = kv::las::CurveBlocks(*m_pReader);
+    std::size_t at = 0, column = 0;
+    const bool found = kv::las::FindCurve(blocks, mnemonic, &at, &column);
+    if (found && !blocks[at].indexRefusal.isEmpty()) {
+        kv::ui().messageBox(QStringLiteral("The curve ") + mnemonic + QStringLiteral(" cannot be imported:\n") +
+                                blocks[at].indexRefusal,
+                            kSystemInformation, kError);
+        return m_lastOutcome;
+    }
+    QString fileUnit;
+    if (found && blocks[at].ownUnit) {
+        fileUnit = blocks[at].depthUnit;
+    } else {
+        const std::optional<QString> chosen = kv::las::ChooseDepthUnit(*m_pReader, kv::las::DefaultAsk());
+        if (!chosen)
+            return m_lastOutcome = Outcome::Declined;
+        fileUnit = *chosen;
+    }
     m_depthChoice = m_strWellUnits.isEmpty() && kv::las::DepthUnitKind(fileUnit)
                         ? kv::las::DepthChoice::Same
                         : kv::las::AskDepthConversion(fileUnit, m_strWellUnits, kv::las::DefaultAsk());

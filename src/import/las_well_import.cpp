@@ -70,6 +70,7 @@ bool CLasWellImport::Read(const QString& path) {
     m_bUnwrapped = false;
     m_curves.clear();
     m_commaCurves.clear();
+    m_carriedNames.clear();
     m_depthUnit.clear();
     m_strError.clear();
     m_strPath = path;
@@ -110,7 +111,8 @@ bool CLasWellImport::Read(const QString& path) {
     m_depthUnit = kv::las::FileDepthUnit(*m_pReader);
     // Every curve after each block's depth curve, once; the curves of a later
     // block keep apart from an earlier block's of the same name.
-    for (const kv::las::CurveBlock& block : kv::las::CurveBlocks(*m_pReader)) {
+    const std::vector<kv::las::CurveBlock> blocks = kv::las::CurveBlocks(*m_pReader);
+    for (const kv::las::CurveBlock& block : blocks) {
         const Clas3ItemSet& set = *block.defs;
         for (std::size_t i = 0; i < set.size(); ++i) {
             if (i == block.depthAt)
@@ -136,12 +138,31 @@ bool CLasWellImport::Read(const QString& path) {
                       : numbers > 0       ? QStringLiteral("only null values")
                       : column.RowCount() ? QStringLiteral("text values")
                                           : why;
+                // Not-a-number words ("-1.#IND0000", "NaN") are gaps, not texts.
+                if (!numeric && numbers == 0 && column.RowCount() > 0) {
+                    static const QRegularExpression kNotANumber(
+                        QStringLiteral("^[+-]?(1\\.#(IND|QNAN|SNAN|INF)\\d*|NAN|INF|INFINITY)$"),
+                        QRegularExpression::CaseInsensitiveOption);
+                    bool markers = true;
+                    for (int r = 0; markers && r < column.RowCount(); ++r)
+                        markers = kNotANumber.match(column.ValueText(r).trimmed()).hasMatch();
+                    if (markers)
+                        why = QStringLiteral("only not-a-number values, \"%1\"").arg(column.ValueText(0).trimmed());
+                }
                 if (const std::vector<int> commas = column.DecimalCommaRows(); !commas.empty()) {
                     commaRows = true;
                     numeric = false;
                     why = QStringLiteral("text values: \"%1\" at line %2, a decimal comma")
                               .arg(column.ValueText(commas.front()))
                               .arg(block.data->m_rowLines[std::size_t(commas.front())]);
+                }
+                // A set whose index is no depth gives no curve the import can store.
+                if (!block.indexRefusal.isEmpty()) {
+                    numeric = false;
+                    const Clas3Item& index = set[block.depthAt];
+                    why = QStringLiteral("%1indexed by %2, not by depth")
+                              .arg(blocks.size() > 1 ? QStringLiteral("set %1 ").arg(block.ordinal) : QString(),
+                                   kv::las::IsTimeIndex(index) ? QStringLiteral("time") : block.depthUnit);
                 }
             }
             auto known = std::find_if(m_curves.begin(), m_curves.end(), [&](const FileCurve& c) {
@@ -150,7 +171,10 @@ bool CLasWellImport::Read(const QString& path) {
             if (known == m_curves.end()) {
                 // Two names carried alike ("ρB", "σB") must not land in one
                 // curve, nor two columns of one mnemonic ("SFLU", "SFLU_2").
-                const QString carried = kv::las::CarriedCurveId(item.m_mnemonic, int(m_curves.size()) + 1);
+                const QString carried = kv::las::CarriedCurveId(
+                    item.m_mnemonic.isEmpty() ? CLas3::UnnamedCurveKey(i) : item.m_mnemonic, int(m_curves.size()) + 1);
+                if (!item.m_mnemonic.isEmpty() && carried != item.m_mnemonic.trimmed())
+                    m_carriedNames << QStringLiteral("%1 as %2").arg(item.m_mnemonic.trimmed(), carried);
                 // A curve kept apart goes into a curve named by its set.
                 QString into = block.apart[i] ? carried + u'_' + QString::number(block.ordinal) : carried;
                 for (int n = 2; std::any_of(m_curves.begin(), m_curves.end(), [&](const FileCurve& c) {
@@ -159,7 +183,8 @@ bool CLasWellImport::Read(const QString& path) {
                      });
                      ++n)
                     into = carried + u'_' + QString::number(n);
-                m_curves.push_back({key, item.m_unit.trimmed(), item.m_description.trimmed(), numeric, why, into, commaRows});
+                m_curves.push_back({key, item.m_unit.trimmed(), item.m_description.trimmed(), numeric, why, into, commaRows,
+                                    std::size_t(block.ordinal - 1)});
             } else if (commaRows || known->commaRows) {
                 // Numbers written with a decimal comma the user would not read
                 // as such: the curve is left out rather than holed.
@@ -167,7 +192,7 @@ bool CLasWellImport::Read(const QString& path) {
                     known->why = why;
                 known->numeric = false;
                 known->commaRows = true;
-            } else if (!known->numeric && numeric) {
+            } else if (!known->numeric && numeric && block.indexRefusal.isEmpty()) {
                 known->numeric = true;
                 known->why.clear();
             }
@@ -186,6 +211,11 @@ bool CLasWellImport::Read(const QString& path) {
         return lines.isEmpty() ? QString() : QStringLiteral(":\n") + lines.join(u'\n');
     };
     const bool otherRows = CoreRowCount() > 0 || SectionRowCount() > 0;
+    // Indexed by time throughout: refused before anyone is asked anything.
+    if (const QString none = kv::las::NoDepthIndexRefusal(blocks); !none.isEmpty() && !otherRows) {
+        m_strError = none;
+        return false;
+    }
     if (m_curves.empty() && !otherRows) {
         m_strError = QStringLiteral("There is no curve information in this file") + why();
         // Data in a section the program does not store is named, with what
@@ -222,9 +252,11 @@ QString CLasWellImport::Findings() const {
     for (QString& line : lines)
         line = line.trimmed();
     lines.removeAll(QString());
+    const std::vector<kv::las::CurveBlock> blocks = kv::las::CurveBlocks(*m_pReader);
     // Depth items and the depth column that name different units: the depths
-    // are read in one of them, which the user should check.
-    {
+    // are read in one of them, which the user should check. An index that
+    // is no depth is said below instead.
+    if (blocks.empty() || blocks.front().indexRefusal.isEmpty()) {
         const Clas3Header& h = m_pReader->GetHeader();
         QStringList named;
         QString first;
@@ -259,10 +291,15 @@ QString CLasWellImport::Findings() const {
                           : QStringLiteral("Warning: the depth units disagree: %1; the depths are read in %2.")
                                 .arg(named.join(QStringLiteral(", ")), m_depthUnit.trimmed()));
     }
-    // A depth unit the import would refuse is named before anyone imports.
-    if (!m_depthUnit.trimmed().isEmpty() && !(kv::las::DepthUnitMetres(m_depthUnit) > 0))
-        lines << kv::las::DepthUnitRefusal(m_depthUnit);
-    lines << kv::las::BlocksKeptApart(kv::las::CurveBlocks(*m_pReader));
+    // A set whose index the import would refuse is named before anyone imports.
+    for (const kv::las::CurveBlock& block : blocks)
+        if (!block.indexRefusal.isEmpty())
+            lines << block.indexRefusal;
+    lines << kv::las::BlocksKeptApart(blocks);
+    if (!m_carriedNames.isEmpty())
+        lines << QStringLiteral("Note: curve names that backups and transfer files (Windows-1252) cannot carry are "
+                                "offered as the curves: ") +
+                     m_carriedNames.join(QStringLiteral(", "));
     if (!m_commaCurves.isEmpty())
         lines << QStringLiteral("Read with the comma as the decimal mark, as agreed: ") +
                      m_commaCurves.join(QStringLiteral(", "));
@@ -678,33 +715,97 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         return result;
     }
     const QString fileUnit = *columnUnit;
-    result.depths = kv::las::AskDepthConversion(fileUnit, storageUnits, m_ask);
-    if (result.depths == kv::las::DepthChoice::Refused) {
-        result.message = kv::las::DepthUnitRefusal(fileUnit);
-        return result;
-    }
-    if (result.depths == kv::las::DepthChoice::Cancel) {
-        result.cancelled = true;
-        result.message = QStringLiteral("Nothing was imported: the depth units were not settled.");
-        return result;
-    }
     const char wellKind = kv::las::WellDepthKind(storageUnits);
-    const double factor = result.depths == kv::las::DepthChoice::Convert
-                              ? kv::las::DepthFactorTo(fileUnit, wellKind)
-                              : 1.0;
-    const QString depthUnit = result.depths == kv::las::DepthChoice::AsTheyAre ? fileUnit.toLower()
+
+    // The chosen curves the file can give: a curve it cannot (text or
+    // nulls only, a set not indexed by depth) is left out, as LeftOut says.
+    const QStringList& chosen = options.curves;
+    std::vector<const FileCurve*> taken;
+    for (const QString& name : chosen) {
+        const auto fc = std::find_if(m_curves.begin(), m_curves.end(), [&](const FileCurve& c) {
+            return c.mnemonic.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (fc == m_curves.end()) {
+            result.message = QStringLiteral("The file has no curve %1.").arg(name);
+            return result;
+        }
+        if (fc->numeric && std::find(taken.begin(), taken.end(), &*fc) == taken.end())
+            taken.push_back(&*fc);
+    }
+
+    // Each log data set's depths are in the unit its own index declares;
+    // each unit is asked about once and converted by its own factor.
+    struct DepthUnitUse {
+        QString unit, whose;
+        kv::las::DepthChoice choice = kv::las::DepthChoice::Same;
+        double factor = 1;
+    };
+    const std::vector<kv::las::CurveBlock> blocks = kv::las::CurveBlocks(*m_pReader);
+    std::vector<DepthUnitUse> uses;
+    const double wellMetres = kv::las::DepthUnitMetres(kv::las::DepthUnitName(wellKind));
+    auto useOf = [&](const QString& unit, const QString& whose) {
+        auto metres = [&](const QString& u) {
+            const double m = kv::las::DepthUnitMetres(u);
+            return m > 0 ? m : u.trimmed().isEmpty() ? wellMetres : -1.0;
+        };
+        for (std::size_t i = 0; i < uses.size(); ++i)
+            if (metres(unit) > 0 ? std::fabs(metres(unit) - metres(uses[i].unit)) <= 1e-12
+                                 : unit.compare(uses[i].unit, Qt::CaseInsensitive) == 0)
+                return i;
+        uses.push_back({unit.trimmed(), whose});
+        return uses.size() - 1;
+    };
+    const bool otherDepths = (options.cores && CoreRowCount() > 0) || (options.sections && SectionRowCount() > 0);
+    const bool fileUnitIsLength = fileUnit.trimmed().isEmpty() || kv::las::DepthUnitMetres(fileUnit) > 0;
+    const bool fileUnitUsed = otherDepths || (taken.empty() && fileUnitIsLength) || std::any_of(taken.begin(), taken.end(), [&](const FileCurve* fc) {
+                                  return !blocks[fc->block].ownUnit;
+                              });
+    if (fileUnitUsed)
+        useOf(fileUnit, {});
+    std::vector<std::size_t> useOfCurve;
+    for (const FileCurve* fc : taken) {
+        const kv::las::CurveBlock& b = blocks[fc->block];
+        const Clas3Item& index = (*b.defs)[b.depthAt];
+        useOfCurve.push_back(useOf(kv::las::DepthUnitOf(b, fileUnit),
+                                   QStringLiteral("The depths of log data set %1 (%2, line %3)")
+                                       .arg(b.ordinal)
+                                       .arg(index.m_mnemonic.trimmed())
+                                       .arg(index.m_line)));
+    }
+    if (uses.empty())
+        uses.push_back({});
+    const bool mixed = uses.size() > 1;
+    for (DepthUnitUse& use : uses) {
+        use.choice = kv::las::AskDepthConversion(use.unit, storageUnits, m_ask, mixed ? use.whose : QString(), !mixed);
+        if (use.choice == kv::las::DepthChoice::Refused) {
+            result.message = kv::las::DepthUnitRefusal(use.unit);
+            return result;
+        }
+        if (use.choice == kv::las::DepthChoice::Cancel) {
+            result.cancelled = true;
+            result.message = QStringLiteral("Nothing was imported: the depth units were not settled.");
+            return result;
+        }
+        if (use.choice == kv::las::DepthChoice::Convert)
+            use.factor = kv::las::DepthFactorTo(use.unit, wellKind);
+    }
+    result.depths = uses.front().choice;
+    const QString firstUnit = uses.front().unit;
+    // The rows of other sections are in the file's unit.
+    const double factor = fileUnitUsed ? uses.front().factor : 1.0;
+    const QString depthUnit = result.depths == kv::las::DepthChoice::AsTheyAre ? firstUnit.toLower()
                                                                                : (wellKind == 'm' ? QStringLiteral("m")
                                                                                                   : QStringLiteral("f"));
 
     // Every chosen curve settled first (its name, its unit, the user's
     // answers), before the transaction: nobody waits on a question.
-    const QStringList& chosen = options.curves;
     const double nullValue = m_pReader->GetNullValue();
     QStringList notes, unitsLeftOut;
     // What each chosen curve is stored as: the write runs from this plan.
     struct Planned {
         const FileCurve* file = nullptr;
         double unitFactor = 1;
+        double depthFactor = 1;
         CDTItem item; // the well's curve it goes into
     };
     std::vector<Planned> planned;
@@ -746,15 +847,8 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
             return c;
         }
     };
-    for (int i = 0; i < chosen.size(); ++i) {
-        const FileCurve* fc = nullptr;
-        for (const FileCurve& c : m_curves)
-            if (c.mnemonic.compare(chosen[i], Qt::CaseInsensitive) == 0)
-                fc = &c;
-        if (!fc) {
-            result.message = QStringLiteral("The file has no curve %1.").arg(chosen[i]);
-            return result;
-        }
+    for (int i = 0; i < int(taken.size()); ++i) {
+        const FileCurve* fc = taken[std::size_t(i)];
         CDTItem item; // the well's curve it goes into
         const auto target = options.targets.find(fc->mnemonic);
         item.mnemonic = target != options.targets.end() && !target->second.trimmed().isEmpty()
@@ -833,7 +927,7 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
             }
             }
         }
-        planned.push_back({fc, unitFactor, item});
+        planned.push_back({fc, unitFactor, uses[useOfCurve[std::size_t(i)]].factor, item});
     }
 
     std::vector<CCorePlugImport::Record> plugs;
@@ -924,7 +1018,7 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
                 for (auto [depth, value] : samples) {
                     if (value != nullValue)
                         value *= p.unitFactor;
-                    curve.samples.Append(depth * factor, value);
+                    curve.samples.Append(depth * p.depthFactor, value);
                     if (value == nullValue)
                         continue;
                     if (curve.minimum == nullValue || value < curve.minimum)
@@ -1074,7 +1168,13 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
     m = QStringLiteral("%1 imported into well %2:").arg(QFileInfo(m_strPath).fileName(), uwi);
     m += QStringLiteral("\n- %1 curve(s), %2 samples stored").arg(result.curves).arg(result.samples);
     if (result.depths == kv::las::DepthChoice::Convert)
-        m += QStringLiteral(", depths converted from %1 to %2").arg(fileUnit, kv::las::DepthUnitName(wellKind));
+        m += QStringLiteral(", depths converted from %1 to %2").arg(firstUnit, kv::las::DepthUnitName(wellKind));
+    for (std::size_t i = 1; i < uses.size(); ++i)
+        if (uses[i].choice == kv::las::DepthChoice::Convert)
+            m += QStringLiteral("\n- %1 converted from %2 to %3")
+                     .arg(uses[i].whose.isEmpty() ? QStringLiteral("the file's depths")
+                                                  : uses[i].whose.left(1).toLower() + uses[i].whose.mid(1),
+                          uses[i].unit, kv::las::DepthUnitName(wellKind));
     if (const Clas3Header& h = m_pReader->GetHeader();
         result.curves > 0 && (h.m_items[Clas3Header::STRT].IsEmpty() || h.m_items[Clas3Header::STOP].IsEmpty()))
         m += h.m_tvdLines.empty() ? QStringLiteral("\n- the file gives no STRT or STOP: the depths of the data were "
@@ -1083,7 +1183,7 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
                                                    "depths of the data were stored as measured depths, not as true "
                                                    "vertical depths");
     else if (result.depths == kv::las::DepthChoice::AsTheyAre)
-        m += QStringLiteral(", depths stored as they are (%1)").arg(fileUnit);
+        m += QStringLiteral(", depths stored as they are (%1)").arg(firstUnit);
     if (!result.newCurves.isEmpty())
         m += QStringLiteral("\n- new curves, each given a first scale: %1 (a curve layer shows one once it is bound "
                             "to it: Edit > Curve Maintenance..., click the layer, click the curve, Update Mapping)")

@@ -62,6 +62,7 @@ public:
         QString why;         // why it is not: "text values", "only null values", "no data"
         QString into;        // the curve ID offered: the mnemonic, carried into Windows-1252
         bool commaRows = false; // numbers written with a decimal comma, not read as such
+        std::size_t block = 0;  // the log data block that holds it (kv::las::CurveBlocks)
     };
     // The file's curves after the depth curve.
     const std::vector<FileCurve>& Curves() const { return m_curves; }
@@ -134,5 +135,6 @@ private:
     std::vector<FileCurve> m_curves;
     QString m_depthUnit; // the unit of the depths: STRT's, or the depth column's
     QStringList m_commaCurves; // curves read with the comma as the decimal mark
+    QStringList m_carriedNames; // "name as ID" of curves whose names backups cannot carry
     mutable QStringList m_coreRowsLeftOut; // core rows the last import could not store, each with why
 };

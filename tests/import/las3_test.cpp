@@ -386,6 +386,19 @@ TEST(Las3ItemLines, Table) {
         // No second period before the colon, or more than one word: read as it stands.
         {".M 1000 : start", false, true, "", "M", {1000}, {}, "start", "", {}, ""},
         {".M 1000.5 : start", false, true, "", "M", {1000.5}, {}, "start", "", {}, ""},
+        // A blank after the period: no mnemonic, no unit, a value.
+        {". 1000.5 : x", true, true, "", "", {1000.5}, {}, "x", "", {}, ""},
+        // A mnemonic that holds periods of its own ends at the double period.
+        {"Cond..MS/M : conductivity", true, true, "Cond.", "MS/M", {}, {}, "conductivity", "", {},
+         "\nWarning: the mnemonic Cond. holds a period of its own before the unit's; it is read as Cond. in MS/M "
+         "(line 7)"},
+        {"I. Res..OHM-M 12 : resistivity", true, true, "I. Res.", "OHM-M", {12}, {}, "resistivity", "", {},
+         "\nWarning: the mnemonic I. Res. holds a period of its own before the unit's; it is read as I. Res. in OHM-M "
+         "(line 7)"},
+        // A unit that begins with a period, and a value with two: read as they stand.
+        {"DEPT..1IN : depth", true, true, "DEPT", ".1IN", {}, {}, "depth", "", {}, ""},
+        {"RUN. 1..2 : runs", true, true, "RUN", "", {}, {"1..2"}, "runs", "", {}, ""},
+        {"COMP. ANY OIL CO.. LTD : company", true, true, "COMP", "", {}, {"ANY OIL CO.. LTD"}, "company", "", {}, ""},
     };
     for (const ItemCase& c : cases) {
         SCOPED_TRACE(c.line);

@@ -643,8 +643,8 @@ TEST(LasTransferScale, AValueTooLargeForAScaleIsLimitedNamingTheCurve) {
 // A depth is stored in the well's metres whatever length unit the file gives
 // it in (tenths of an inch as a logging company writes them, inches,
 // centimetres), asked first when the well does not store that unit; a unit
-// that is no length the import knows is named by the check and refused by
-// the import, which stores nothing.
+// that is no length the import knows is named by the check, which refuses
+// the file before any question, and nothing is stored.
 TEST_F(LasFieldImport, ADepthUnitIsConvertedToTheWellsOrRefusedByName) {
     const struct {
         const char* unit;
@@ -663,23 +663,25 @@ TEST_F(LasFieldImport, ADepthUnitIsConvertedToTheWellsOrRefusedByName) {
                                 " :\nURAN.PPM :\n~A\n986904 0.0\n986892 0.8\n986880 0.86\n")
                                    .toUtf8();
         CLasWellImport import(&tdb.db());
-        ASSERT_TRUE(import.Read(Write("unit.las", las))) << import.Error().toStdString();
+        const bool read = import.Read(Write("unit.las", las));
+        if (c.metres == 0) {
+            EXPECT_FALSE(read);
+            EXPECT_TRUE(import.Findings().contains("\"" + unit + "\"")) << import.Findings().toStdString();
+            EXPECT_TRUE(import.Error().contains("\"" + unit + "\"")) << import.Error().toStdString();
+            EXPECT_TRUE(import.AllCurves().isEmpty());
+            EXPECT_TRUE(ui->boxes.empty());
+            continue;
+        }
+        ASSERT_TRUE(read) << import.Error().toStdString();
         ui->answers = {kv::IdYes}; // convert
         const CLasWellImport::Result r = ImportAll(import);
         EXPECT_EQ(ui->boxes.size(), c.asked ? 1u : 0u);
         const auto stored = StoredSamples(tdb, "W1", "URAN");
-        if (c.metres > 0) {
-            EXPECT_FALSE(import.Findings().contains(unit)) << import.Findings().toStdString();
-            ASSERT_TRUE(r.ok) << r.message.toStdString();
-            ASSERT_EQ(stored.size(), 3u);
-            EXPECT_NEAR(stored.front().first, 986880 * c.metres, 1e-6);
-            EXPECT_NEAR(stored.back().first, 986904 * c.metres, 1e-6);
-        } else {
-            EXPECT_TRUE(import.Findings().contains("\"" + unit + "\"")) << import.Findings().toStdString();
-            EXPECT_FALSE(r.ok);
-            EXPECT_TRUE(r.message.contains("\"" + unit + "\"")) << r.message.toStdString();
-            EXPECT_TRUE(stored.empty());
-        }
+        EXPECT_FALSE(import.Findings().contains(unit)) << import.Findings().toStdString();
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        ASSERT_EQ(stored.size(), 3u);
+        EXPECT_NEAR(stored.front().first, 986880 * c.metres, 1e-6);
+        EXPECT_NEAR(stored.back().first, 986904 * c.metres, 1e-6);
     }
 }
 

@@ -446,6 +446,42 @@ TEST_F(LasImport, EachColumnOfOneMnemonicIsOfferedOnItsOwn) {
     EXPECT_EQ(Stored().samples, (Samples{{1000, 7}, {1001, 8}}));
 }
 
+// The curve layer's import reads a later log data set by its own index: in
+// feet it is converted by the feet's factor, in time it is refused by the
+// set's finding and nothing is stored.
+TEST_F(LasImport, ALaterDataSetIsReadByItsOwnIndex) {
+    const QByteArray head = "~Version\n VERS. 3.0 : v\n WRAP. NO : w\n DLM . SPACE : d\n~Well\n STRT.M 1000 : s\n"
+                            " STOP.M 1001 : s\n STEP.M 1 : s\n NULL. -999.25 : n\n CTRY. CA : c\n"
+                            "~Log_Definition[1]\n DEPT.M : d {F}\n GR .API : g {F}\n"
+                            "~Log_Data[1] | Log_Definition[1]\n1000 10\n1001 20\n~Log_Definition[2]\n";
+    const struct {
+        const char* index;
+        bool stored;
+        const char* said;
+    } cases[] = {{"DEPT.F", true, "The file's depths are in F"}, {"ETIM.S", false, "is indexed by time (ETIM in S"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        tdb->execute("DELETE FROM KV_DIGITAL_CURVE");
+        ui->boxes.clear();
+        ui->answers = {kv::IdYes};
+        const QString path = WriteFile("sets.las", head + " " + c.index + " : i {F}\n GR .API : g {F}\n"
+                                                                      "~Log_Data[2] | Log_Definition[2]\n3300 40\n3310 50\n");
+        auto dlg = Dialog();
+        Import(*dlg, path, "GR (set 2)");
+        ASSERT_FALSE(ui->boxes.empty());
+        EXPECT_TRUE(ui->boxes[0].text.contains(QLatin1String(c.said))) << ui->boxes[0].text.toStdString();
+        const Row r = Stored();
+        if (!c.stored) {
+            EXPECT_FALSE(r.exists);
+            continue;
+        }
+        ASSERT_EQ(r.samples.size(), 2u);
+        EXPECT_NEAR(r.samples[0].first, 3300 * 0.3048, 1e-9);
+        EXPECT_NEAR(r.samples[1].first, 3310 * 0.3048, 1e-9);
+        EXPECT_EQ(r.samples[1].second, 50);
+    }
+}
+
 TEST_F(LasImport, AWrappedFileIsOfferedTheUnwrapAndImportsItsCopy) {
     tdb->execute("INSERT INTO KV_DIGITAL_CURVE_SCALE (UWI, CURVE_ID) VALUES ('W''1', 'GR')");
     const QString wrapped = WriteFile("Wrapped.las", kvtest::LasBytes("2.0/sample_2.0_wrapped.las"));

@@ -100,12 +100,12 @@ TEST_F(LasReader, EveryCwlsExampleIsCheckedAndImportedWhole) {
         bool wrapped;
         int curves;  // importable curves (a curve of nulls only is not)
         int samples; // per curve; 0: the file holds no data and is refused; -1: its index is time
-                     // in seconds, which is no depth: named and refused
+                     // in seconds, which is no depth: refused as it is read
     } cases[] = {
         {"1.2/sample.las", false, 7, 3},          {"1.2/sample_minimal.las", false, 7, 2},
         {"1.2/sample_wrapped.las", true, 31, 5},  {"1.2/sample_curve_api.las", false, 7, 3},
         {"2.0/sample_2.0.las", false, 7, 3},      {"2.0/sample_2.0_minimal.las", false, 7, 2},
-        {"2.0/sample_2.0_based.las", false, 2, -1}, {"2.0/sample_2.0_wrapped.las", true, 31, 2},
+        {"2.0/sample_2.0_based.las", false, 0, -1}, {"2.0/sample_2.0_wrapped.las", true, 31, 2},
         {"3.0/sample_3.0.las", false, 0, 0},     {"3.0/sample_las3.0_full.las", false, 13, 3},
     };
     for (const Case& c : cases) {
@@ -121,6 +121,13 @@ TEST_F(LasReader, EveryCwlsExampleIsCheckedAndImportedWhole) {
             EXPECT_EQ(import.Error(), "The file holds no curve data to import.");
             continue;
         }
+        if (c.samples < 0) {
+            EXPECT_FALSE(read);
+            EXPECT_TRUE(import.Error().contains("indexed by time (ETIM in S")) << import.Error().toStdString();
+            EXPECT_TRUE(import.AllCurves().isEmpty());
+            EXPECT_TRUE(ui->boxes.empty());
+            continue;
+        }
         ASSERT_TRUE(read) << import.Error().toStdString();
         EXPECT_EQ(import.WasUnwrapped(), c.wrapped);
         EXPECT_TRUE(import.HeaderText().startsWith("UWI: "));
@@ -129,13 +136,6 @@ TEST_F(LasReader, EveryCwlsExampleIsCheckedAndImportedWhole) {
         options.uwi = "W1";
         options.curves = import.AllCurves();
         const CLasWellImport::Result r = import.Import(options);
-        if (c.samples < 0) {
-            EXPECT_TRUE(import.Findings().contains("\"S\"")) << import.Findings().toStdString();
-            EXPECT_FALSE(r.ok);
-            EXPECT_TRUE(r.message.contains("\"S\"")) << r.message.toStdString();
-            EXPECT_EQ(Count("SELECT COUNT(*) FROM KV_DIGITAL_CURVE WHERE UWI = 'W1'"), 0);
-            continue;
-        }
         ASSERT_TRUE(r.ok) << r.message.toStdString();
         EXPECT_EQ(r.curves, c.curves);
         EXPECT_EQ(r.samples, (long long)c.curves * c.samples);
@@ -732,6 +732,159 @@ TEST_F(LasReader, ACurveLineStartingWithAPeriodReadsAsItsMnemonicInItsUnit) {
     options.curves = import.AllCurves();
     ASSERT_TRUE(import.Import(options).ok);
     EXPECT_EQ(tdb->selectTexts("SELECT ID, UNITS FROM KV_DIGITAL_CURVE").front(), (QStringList{"ILM", "OHMM"}));
+}
+
+// Each log data set is read by what it declares: its own index gives the
+// unit its depths are converted from, a set indexed by time is left out
+// with a finding while the others are stored, a file indexed by time
+// throughout is refused as it is read, and names the file gives oddly or not
+// at all are stored under the name the finding states. The window's count
+// of curves that can be imported is what its Import stores.
+TEST_F(LasReader, EachDataSetIsReadByItsOwnIndexAndTheWindowCountsWhatImportStores) {
+    using S = std::vector<std::pair<double, double>>;
+    const QByteArray las3 = "~Version\n VERS. 3.0 : v\n WRAP. NO : w\n DLM . SPACE : d\n~Well\n STRT.M 1000 : s\n"
+                            " STOP.M 1002 : s\n STEP.M 1 : s\n NULL. -999.25 : n\n UWI . W1 : u\n CTRY. CA : c\n"
+                            "~Log_Definition[1]\n DEPT.M : depth {F}\n GR .API : gamma {F}\n"
+                            "~Log_Data[1] | Log_Definition[1]\n1000 10\n1001 20\n1002 30\n";
+    const QByteArray las2 = "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n STRT.M 1000 : s\n STOP.M 1001 : s\n"
+                            " STEP.M 1 : s\n NULL. -999.25 : n\n UWI. W1 : u\n~Curve\n DEPT.M : depth\n";
+    struct Stored {
+        const char* id;
+        const char* unit;
+        S samples;
+    };
+    const struct Case {
+        const char* name;
+        QByteArray las;
+        int importable; // 0: refused as it is read
+        std::vector<Stored> stored;
+        QStringList said; // among the findings (or the refusal)
+        QStringList notSaid;
+        int depthQuestions;
+    } cases[] = {
+        {"metres and feet",
+         las3 + "~Log_Definition[2]\n DEPT.F : depth {F}\n GR .API : gamma {F}\n"
+                "~Log_Data[2] | Log_Definition[2]\n3300 40\n3310 50\n3320 60\n",
+         2,
+         {{"GR", "API", {{1000, 10}, {1001, 20}, {1002, 30}}},
+          {"GR_2", "API", {{3300 * 0.3048, 40}, {3310 * 0.3048, 50}, {3320 * 0.3048, 60}}}},
+         {"offered as GR (set 2)"},
+         {"indexed by"},
+         1},
+        {"a set in time",
+         las3 + "~Log_Definition[2]\n ETIM.S : elapsed time {F}\n PRES.KPA : pressure {F}\n"
+                "~Log_Data[2] | Log_Definition[2]\n0 100\n1 101\n2 102\n",
+         1,
+         {{"GR", "API", {{1000, 10}, {1001, 20}, {1002, 30}}}},
+         {"The log data set 2 (line 22) is indexed by time (ETIM in S, line 20), not by depth: its curves PRES are "
+          "left out"},
+         {},
+         0},
+        {"LAS 2.0 in time",
+         "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n STRT.S 0 : s\n STOP.S 0.6 : s\n STEP.S 0.3 : s\n"
+         " NULL. -999.25 : n\n UWI. W1 : u\n~Curve\n ETIM.S : time\n BFR1.OHMM : r\n BSG1.PSIG : p\n"
+         "~A\n0 0.2 16564\n0.3 0.2 16565\n0.6 0.3 16566\n",
+         0,
+         {},
+         {"The log data (line 14) is indexed by time (ETIM in S, line 11), not by depth: its curves BFR1, BSG1 are "
+          "left out: a depth log cannot take curves logged against time."},
+         {"can be imported"},
+         0},
+        {"time with depths beside it",
+         "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n STRT.S 0 : s\n STOP.S 1 : s\n STEP.S 1 : s\n"
+         " NULL. -999.25 : n\n UWI. W1 : u\n~Curve\n ETIM.S : time\n DEPT.M : depth\n GR.API : g\n"
+         "~A\n0 1000 10\n1 1001 20\n",
+         2,
+         {{"GR", "API", {{1000, 10}, {1001, 20}}}, {"ETIM", "S", {{1000, 0}, {1001, 1}}}},
+         {},
+         {"indexed by"},
+         0},
+        {"a name backups cannot carry",
+         las2 + QByteArray(" \xd0\xbf\xd0\xbb.API : g\n~A\n1000 1\n1001 2\n"),
+         1,
+         {{"CURVE_1", "API", {{1000, 1}, {1001, 2}}}},
+         {QString::fromUtf8("offered as the curves: \u043f\u043b as CURVE_1")},
+         {},
+         0},
+        {"periods in mnemonics",
+         las2 + " Cond..MS/M : conductivity\n I. Res..OHM-M : resistivity\n~A\n1000 2550 12.5\n1001 2551 13\n",
+         2,
+         {{"Cond.", "MS/M", {{1000, 2550}, {1001, 2551}}}, {"I. Res.", "OHM-M", {{1000, 12.5}, {1001, 13}}}},
+         {"the mnemonic Cond. holds a period of its own before the unit's; it is read as Cond. in MS/M (line 12)",
+          "the mnemonic I. Res. holds a period of its own before the unit's; it is read as I. Res. in OHM-M (line 13)"},
+         {},
+         0},
+        {"no mnemonic",
+         las2 + ". 1000.5 : no name\n .OHMM : rxo\n GR.API : gamma\n~A\n1000 1 2 3\n1001 4 5 6\n",
+         3,
+         {{"CURVE_1", "N/A", {{1000, 1}, {1001, 4}}},
+          {"CURVE_2", "OHMM", {{1000, 2}, {1001, 5}}},
+          {"GR", "API", {{1000, 3}, {1001, 6}}}},
+         {"the curve line gives no mnemonic; the import offers the curve as CURVE_1 (line 12)",
+          "the curve line gives no mnemonic; the import offers the curve as CURVE_2 (line 13)"},
+         {"1000", "defined again"},
+         0},
+    };
+    // One case's failure stops that case only.
+    auto run = [&](const Case& c) {
+        tdb->execute("DELETE FROM KV_DIGITAL_CURVE");
+        CLasReaderDlg dlg;
+        dlg.m_pDatabase = &tdb.db();
+        dlg.m_strUwi = "W1";
+        dlg.m_makeProgress = [](const QString&) { return std::make_unique<StopAt>(0); };
+        dlg.m_tellProgram = [](const QString&, QString*) { return true; };
+        dlg.show();
+        ui->boxes.clear();
+        ui->answers.clear(); // every question answered Yes
+        ui->fileNames.push_back(Write("sets.las", c.las));
+        dlg.clickButton(CLasReaderDlg::IdSelectFile);
+        const QString findings = dlg.itemText(CLasReaderDlg::IdFindings);
+        for (const QString& said : c.said)
+            EXPECT_TRUE(findings.contains(said)) << said.toStdString() << "\n" << findings.toStdString();
+        for (const QString& said : c.notSaid)
+            EXPECT_FALSE(findings.contains(said)) << said.toStdString() << "\n" << findings.toStdString();
+        const QString status = dlg.itemText(CLasReaderDlg::IdStatus);
+        EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text.toStdString();
+        if (c.importable == 0) {
+            // Refused before any question: nothing to import, nothing counted.
+            EXPECT_EQ(status, "The file cannot be imported.");
+            EXPECT_FALSE(dlg.isItemEnabled(CLasReaderDlg::IdImport));
+            EXPECT_EQ(dlg.count(CLasReaderDlg::IdCurves), 0);
+            return;
+        }
+        const int counted = status.section(u' ', 0, 0).toInt();
+        EXPECT_EQ(counted, c.importable) << status.toStdString();
+        ASSERT_TRUE(dlg.isItemEnabled(CLasReaderDlg::IdImport));
+        dlg.clickButton(CLasReaderDlg::IdImport);
+        const CLasWellImport::Result& r = dlg.LastResult();
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(r.curves, counted);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM KV_DIGITAL_CURVE WHERE UWI = 'W1'"), counted);
+        int asked = 0;
+        for (const auto& box : ui->boxes)
+            asked += box.caption == "Depth Units";
+        EXPECT_EQ(asked, c.depthQuestions);
+        if (c.depthQuestions > 0)
+            EXPECT_TRUE(r.message.contains("- the depths of log data set 2 (DEPT, line 20) converted from F to m"))
+                << r.message.toStdString();
+        for (const Stored& want : c.stored) {
+            SCOPED_TRACE(want.id);
+            const auto unit = tdb->selectTexts("SELECT UNITS FROM KV_DIGITAL_CURVE WHERE UWI = 'W1' AND ID = ?",
+                                               {QString::fromUtf8(want.id)});
+            ASSERT_EQ(unit.size(), 1u);
+            EXPECT_EQ(unit.front().value(0).trimmed(), QString::fromUtf8(want.unit));
+            const S got = Samples("W1", QString::fromUtf8(want.id));
+            ASSERT_EQ(got.size(), want.samples.size());
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                EXPECT_NEAR(got[i].first, want.samples[i].first, 1e-9);
+                EXPECT_EQ(got[i].second, want.samples[i].second);
+            }
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(c);
+    }
 }
 
 } // namespace

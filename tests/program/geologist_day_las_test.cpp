@@ -109,12 +109,12 @@ TEST_F(GeologistDay, LasFilesImportedWholeIntoAMetricWellAndDrawnAtOnce) {
     EXPECT_EQ(launched, "korvelan-lasreader");
     // Every example with depths is imported, the wrapped ones through their
     // unwrapped copies; the 3.0 example without a data section is refused,
-    // and so is the one indexed by time in seconds, by its unit's name.
+    // and so is the one indexed by time in seconds, named as such.
     EXPECT_EQ(exits.size(), 10u);
     for (const auto& [file, code] : exits)
         EXPECT_EQ(code, file == "sample_3.0.las" || file == "sample_2.0_based.las" ? 1 : 0)
             << file.toStdString() << "\n" << output.toStdString();
-    EXPECT_TRUE(output.contains("The depth unit \"S\" is not a length unit")) << output.toStdString();
+    EXPECT_TRUE(output.contains("is indexed by time (ETIM in S")) << output.toStdString();
     EXPECT_TRUE(QFileInfo::exists(files.filePath("uw_sample_2.0_wrapped.las")));
     EXPECT_TRUE(QFileInfo::exists(files.filePath("uw_sample_wrapped.las")));
     EXPECT_TRUE(output.contains("samples")) << output.toStdString();

@@ -156,6 +156,40 @@ TEST_F(SiblingPrograms, LasReaderChecksAndImportsWithTheLaunchersParameters) {
     r = Start("korvelan-lasreader", {"|", "--check", Write("bare.las", bare)}, bin);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("Cannot be imported: Critical: The file is written in UTF-16")) << r.err.toStdString();
+    // The check's curves, what it leaves out and its exit are the import's:
+    // a file indexed by time throughout has nothing to import.
+    const QByteArray las3 = "~Version\n VERS. 3.0 : v\n WRAP. NO : w\n DLM . SPACE : d\n~Well\n STRT.M 1000 : s\n"
+                            " STOP.M 1001 : s\n STEP.M 1 : s\n NULL. -999.25 : n\n UWI . W1 : u\n CTRY. CA : c\n"
+                            "~Log_Definition[1]\n DEPT.M : d {F}\n GR .API : g {F}\n"
+                            "~Log_Data[1] | Log_Definition[1]\n1000 10\n1001 20\n";
+    const struct {
+        const char* name;
+        QByteArray las;
+        int exit;
+        const char* said;
+    } checks[] = {
+        {"time.las",
+         "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n STRT.S 0 : s\n STOP.S 1 : s\n STEP.S 1 : s\n"
+         " NULL. -999.25 : n\n~Curve\n ETIM.S : t\n BFR1.OHMM : r\n~A\n0 0.2\n1 0.3\n",
+         1, "Cannot be imported: The log data (line 12) is indexed by time (ETIM in S, line 10)"},
+        {"sets.las",
+         las3 + "~Log_Definition[2]\n ETIM.S : t {F}\n PRES.KPA : p {F}\n~Log_Data[2] | Log_Definition[2]\n0 1\n1 2\n",
+         0, "Curves: GR\nkorvelan-lasreader: Left out: PRES (set 2 indexed by time, not by depth)"},
+        {"unnamed.las",
+         "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n NULL. -999.25 : n\n~Curve\n DEPT.M : d\n .OHMM : x\n"
+         " .OHMM : y\n GR.API : g\n~A\n1000 1 2 3\n",
+         0, "Curves: CURVE_1, CURVE_2, GR"},
+        {"nan.las",
+         "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n NULL. -999.25 : n\n~Curve\n DEPT.M : d\n GR.API : g\n"
+         " CN.% : n\n~A\n1000 1 -1.#IND0000\n1001 2 -1.#IND0000\n",
+         0, "Curves: GR\nkorvelan-lasreader: Left out: CN (only not-a-number values, \"-1.#IND0000\")"},
+    };
+    for (const auto& c : checks) {
+        SCOPED_TRACE(c.name);
+        r = Start("korvelan-lasreader", {"|", "--check", Write(c.name, c.las)}, bin);
+        EXPECT_EQ(r.exitCode, c.exit) << r.err.toStdString();
+        EXPECT_TRUE((r.out + r.err).contains(QLatin1String(c.said))) << r.out.toStdString() << r.err.toStdString();
+    }
     // A long file: its progress lines say what is under way, not a bare figure.
     QByteArray longFile = "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n STRT.M 1000 : s\n STOP.M 5999.9 : s\n"
                           " STEP.M 0.1 : s\n NULL. -999.25 : n\n~Curve\n DEPT.M : d\n GR.API : g\n~A\n";
