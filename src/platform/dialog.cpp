@@ -1701,9 +1701,15 @@ void DataExchange::comboText(int id, QString& value) {
         value = dialog_.itemText(id);
         return;
     }
-    // A stored value shows as its own entry, never as one that extends it;
-    // a value no entry holds stays as text where the box takes text.
-    if (dialog_.selectChoice(id, value) < 0)
+    // A stored value shows as its own entry, never as one that extends it.
+    // A value no entry holds stays as text where the box takes text; a drop
+    // list, which shows only its entries, shows one that begins with it.
+    if (dialog_.selectChoice(id, value) >= 0)
+        return;
+    auto* combo = qobject_cast<QComboBox*>(dialog_.item(id));
+    if (combo && !combo->isEditable() && !value.isEmpty())
+        dialog_.selectString(id, -1, value);
+    else
         dialog_.setItemText(id, value);
 }
 

@@ -681,6 +681,7 @@ void CRockTypeBuilderDlg::SelectRockType(const QString& entry) {
         m_strNoDataDesc.clear();
     // The list selects the entry of that code, not one that extends it.
     const QString top = itemText(IdTop), base = itemText(IdBase);
+    ShowStoredRock();
     updateData(false);
     setItemText(IdTop, top);
     setItemText(IdBase, base);
