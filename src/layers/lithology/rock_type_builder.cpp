@@ -439,8 +439,9 @@ void CRockTypeBuilderDlg::ShowStoredRock() {
         entries << stringAt(IdRockType, i);
     if (kv::FindChoice(entries, m_strRockType) >= 0)
         return;
-    const QString longForm = RockDescription(m_strRockType, QString());
-    const QString entry = longForm.isEmpty() ? m_strRockType : m_strRockType + QStringLiteral(" [") + longForm + QLatin1Char(']');
+    const QString code = m_strRockType.trimmed();
+    const QString longForm = RockDescription(code, QString());
+    const QString entry = longForm.isEmpty() ? code : code + QStringLiteral(" [") + longForm + QLatin1Char(']');
     entries << entry;
     kv::SortChoicesByCode(entries);
     insertString(IdRockType, int(entries.indexOf(entry)), entry);
