@@ -1,4 +1,5 @@
 #include "forms/ext_controls.h"
+#include "platform/dialog.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
@@ -59,7 +60,11 @@ void CExtComboBox::OnEditUpdateComplete() {
     const int n = int(typed.size());
     const int selStart = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
     const int selEnd = edit->hasSelectedText() ? edit->selectionEnd() : edit->cursorPosition();
-    const int found = typed.isEmpty() ? -1 : findText(typed, Qt::MatchStartsWith);
+    // An entry equal to what is typed comes before those that only begin with it.
+    QStringList entries;
+    for (int i = 0; i < count(); ++i)
+        entries << itemText(i);
+    const int found = kv::TypeAheadChoice(entries, typed);
     if (found < 0) {
         edit->setText(typed);
         edit->setSelection(selStart, selEnd - selStart);

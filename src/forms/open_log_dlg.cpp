@@ -640,6 +640,11 @@ void COpenLogListDlg::OnSearch() {
 }
 
 bool COpenLogListDlg::BuildFieldFilter(const QString& typed, QString& filter) {
+    // Nothing typed lists every well, whatever operator the last search left.
+    if (typed.trimmed().isEmpty() && curSel(IdField) != 3) {
+        filter = m_bOracle ? QString() : QStringLiteral("UWI <> ''");
+        return true;
+    }
     QString value = typed;
     const bool upper = m_bOracle && !m_bCaseSensitive;
     if (upper)

@@ -323,7 +323,10 @@ void CRecProjectBox::FormatItemText(QString& s) {
     s += "  " + m_set.m_ID + " [" + m_set.m_PRIMARY_UWI + "]";
 }
 
-KV_START_FILTER(CRecWellBox, (void)0, f.Text("WELL_NAME >= ", typed))
+// With a wildcard the typed text is a pattern, as the Open dialog's note says
+// ("Team%" finds Team Well 9); without one the list starts at the name.
+KV_START_FILTER(CRecWellBox, (void)0,
+                f.Text(typed.contains(u'%') || typed.contains(u'_') ? "WELL_NAME LIKE " : "WELL_NAME >= ", typed))
 KV_SORT(CRecWellBox, "WELL_NAME, UWI")
 void CRecWellBox::FormatItemText(QString& s) { s = m_set.m_WELL_NAME + "  [" + m_set.m_UWI + "]"; }
 

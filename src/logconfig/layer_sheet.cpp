@@ -56,18 +56,19 @@ kv::DialogTemplate pageTemplate(int id, const char* caption, std::vector<kv::Con
     return {id, QString::fromLatin1(caption), 280, 230, std::move(c)};
 }
 
-// A text list that shows a stored text by the first entry beginning with it
-// (any case); a null field selects nothing; an empty entry stores null.
+// A text list that shows a stored text by its entry, else by the first entry
+// beginning with it (any case); a null field selects nothing; an empty entry stores null.
 void exchangeTextList(kv::DataExchange& dx, int id, QString& value, CDynaRecordset* rs) {
     dx.prepareControl(id);
     kv::Dialog& dlg = dx.dialog();
     if (dx.loading()) {
-        int found = -1;
-        if (!value.isEmpty() && !rs->IsFieldNull(&value))
-            for (int i = 0; i < dlg.count(id) && found < 0; ++i)
-                if (dlg.stringAt(id, i).startsWith(value, Qt::CaseInsensitive))
-                    found = i;
-        dlg.setCurSel(id, found);
+        // The entry of the stored value before one that only begins with it
+        // (an older row's shortened word).
+        QStringList entries;
+        for (int i = 0; i < dlg.count(id); ++i)
+            entries << dlg.stringAt(id, i);
+        const bool stored = !value.isEmpty() && !rs->IsFieldNull(&value);
+        dlg.setCurSel(id, stored ? kv::TypeAheadChoice(entries, value) : -1);
         return;
     }
     const int sel = dlg.curSel(id);

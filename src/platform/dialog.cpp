@@ -6,6 +6,8 @@
 #include "platform/dialogunits.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -37,6 +39,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -1248,6 +1251,102 @@ int Dialog::findStringExact(int id, int startAfter, const QString& text) const {
     });
 }
 
+QString ChoiceCode(const QString& entry) {
+    const qsizetype open = entry.indexOf(QStringLiteral(" ["));
+    return (open < 0 ? entry : entry.left(open)).trimmed();
+}
+
+int FindChoice(const QStringList& entries, const QString& value) {
+    if (value.isEmpty())
+        return -1;
+    const auto first = [&](auto match) {
+        for (int i = 0; i < entries.size(); ++i)
+            if (match(entries[i]))
+                return i;
+        return -1;
+    };
+    const QString code = value.trimmed();
+    for (Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+        if (int i = first([&](const QString& e) { return e.compare(value, cs) == 0; }); i >= 0)
+            return i;
+        if (int i = first([&](const QString& e) { return ChoiceCode(e).compare(code, cs) == 0; }); i >= 0)
+            return i;
+    }
+    return -1;
+}
+
+int TypeAheadChoice(const QStringList& entries, const QString& typed) {
+    if (typed.isEmpty())
+        return -1;
+    if (const int i = FindChoice(entries, typed); i >= 0)
+        return i;
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries[i].startsWith(typed, Qt::CaseInsensitive))
+            return i;
+    return -1;
+}
+
+void SortChoicesByCode(QStringList& entries) {
+    std::stable_sort(entries.begin(), entries.end(), [](const QString& a, const QString& b) {
+        const int c = QString::compare(ChoiceCode(a), ChoiceCode(b), Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+}
+
+namespace {
+
+class TypeAheadFilter : public QObject {
+public:
+    TypeAheadFilter(QComboBox* box) : QObject(box), box_(box) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !box_ || box_->isEditable())
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (text.isEmpty() || !text.at(0).isPrint() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        if (!timer_.isValid() || timer_.elapsed() > QApplication::keyboardInputInterval())
+            typed_.clear();
+        timer_.start();
+        typed_ += text;
+        QStringList entries;
+        for (int i = 0; i < box_->count(); ++i)
+            entries << box_->itemText(i);
+        const int found = TypeAheadChoice(entries, typed_);
+        if (found >= 0 && found != box_->currentIndex()) {
+            box_->setCurrentIndex(found);
+            if (QAbstractItemView* view = box_->view(); view && view->isVisible())
+                view->setCurrentIndex(box_->model()->index(found, box_->modelColumn(), box_->rootModelIndex()));
+            emit box_->activated(found);
+        }
+        return true;
+    }
+
+private:
+    QPointer<QComboBox> box_;
+    QString typed_;
+    QElapsedTimer timer_;
+};
+
+} // namespace
+
+void InstallTypeAhead(QComboBox* box) {
+    if (!box)
+        return;
+    auto* filter = new TypeAheadFilter(box);
+    box->installEventFilter(filter);
+    if (box->view())
+        box->view()->installEventFilter(filter);
+}
+
+int Dialog::selectChoice(int id, const QString& value) {
+    const int index = FindChoice(entriesOf(item(id)), value);
+    setCurSel(id, index);
+    return index;
+}
+
 int Dialog::selectString(int id, int startAfter, const QString& prefix) {
     const int index = findString(id, startAfter, prefix);
     if (index >= 0)
@@ -1604,7 +1703,15 @@ void DataExchange::comboText(int id, QString& value) {
         value = dialog_.itemText(id);
         return;
     }
-    if (dialog_.selectString(id, -1, value) < 0)
+    // A stored value shows as its own entry, never as one that extends it.
+    // A value no entry holds stays as text where the box takes text; a drop
+    // list, which shows only its entries, shows one that begins with it.
+    if (dialog_.selectChoice(id, value) >= 0)
+        return;
+    auto* combo = qobject_cast<QComboBox*>(dialog_.item(id));
+    if (combo && !combo->isEditable() && !value.isEmpty())
+        dialog_.selectString(id, -1, value);
+    else
         dialog_.setItemText(id, value);
 }
 
@@ -1637,7 +1744,7 @@ void DataExchange::listText(int id, QString& value) {
         const int sel = dialog_.curSel(id);
         value = sel >= 0 ? dialog_.stringAt(id, sel) : QString();
     } else if (!value.isEmpty()) {
-        dialog_.selectString(id, -1, value);
+        dialog_.selectChoice(id, value);
     }
 }
 

@@ -42,6 +42,8 @@
 #include <functional>
 #include <vector>
 
+class QComboBox;
+
 namespace kv {
 
 class DataExchange;
@@ -66,6 +68,23 @@ enum class Ctl {
 };
 
 // Control style flags of a table entry.
+// A list entry is its code, or its code and a description in square
+// brackets ("ss [Sandstone]"); the code is the text before " [".
+QString ChoiceCode(const QString& entry);
+// The entry of a stored value: the entry equal to it, else the entry whose
+// code equals it; never one that only begins with it ("ss" is not "ss blk").
+// Letter case counts only to tell two such entries apart. -1 when none.
+int FindChoice(const QStringList& entries, const QString& value);
+// Type-ahead: the entry of what is typed (FindChoice) before the first that
+// only begins with it. -1 when none.
+int TypeAheadChoice(const QStringList& entries, const QString& typed);
+// Entries sorted by their codes, so that a code comes before every code
+// that extends it ("ss [Sandstone]" before "ss blk [Sandstone, blk]").
+void SortChoicesByCode(QStringList& entries);
+// Letters typed into a drop-down list (shut or open) select by
+// TypeAheadChoice over what was typed within the keyboard interval.
+void InstallTypeAhead(QComboBox* box);
+
 namespace cs {
 constexpr unsigned Disabled = 1u << 0;
 constexpr unsigned Hidden = 1u << 1;
@@ -323,6 +342,9 @@ public:
     int findString(int id, int startAfter, const QString& prefix) const;
     int findStringExact(int id, int startAfter, const QString& text) const;
     int selectString(int id, int startAfter, const QString& prefix); // selects, returns index
+    // Selects the entry of a stored value (see FindChoice); none: clears the
+    // selection and returns -1.
+    int selectChoice(int id, const QString& value);
     int curSel(int id) const;
     void setCurSel(int id, int index);          // -1 clears the selection
     QVariant itemData(int id, int index) const; // invalid (reads as 0) when not set

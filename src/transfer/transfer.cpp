@@ -293,6 +293,19 @@ ExportReport BuildExport(CDynaDatabase& db, const ExportRequest& r, ProgressSink
             report.scope = QStringLiteral("WELL");
             SectionPlan p;
             p.section.uwi = r.uwi;
+            if (r.uwi.isEmpty() && !r.logId.isEmpty()) {
+                // The well of the log named: a log whose well is kept from
+                // the login is answered as one the database lacks.
+                const auto log = db.selectTexts(QStringLiteral("SELECT PRIMARY_UWI FROM ") + Name(db, "KV_PROJECT") +
+                                                    QStringLiteral(" WHERE ID = ?"),
+                                                {r.logId});
+                const QString uwi = log.empty() ? QString() : log.front().value(0);
+                if (log.empty() || (!uwi.isEmpty() && (!wellName(uwi) || kv::WellHiddenFrom(db, r.userId, uwi)))) {
+                    report.error = kv::NoSuchText("log", r.logId, r.userId);
+                    return report;
+                }
+                p.section.uwi = uwi;
+            }
             p.section.logs = ListLogs(db, r.uwi);
             plans.push_back(std::move(p));
             break;

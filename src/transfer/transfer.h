@@ -37,7 +37,7 @@ enum class Scope {
 struct ExportRequest {
     Scope scope = Scope::Well;
     QString uwi;            // Log (empty or the log's primary well; another is refused), Well
-    QString logId;          // Log
+    QString logId;          // Log; Well without a UWI: the well of this log
     bool insertMode = true; // false: UPDATE blocks (matching rows are updated, nothing deleted)
     QString homeDir;        // the symbol and linked files; empty: "Home Directory" of "General"
     QString dialect;        // of the connection; empty: MICROSOFT JET

@@ -109,12 +109,6 @@ int RunUnattended(TransferParameters& p) {
         r.scope = p.backup ? (p.uwi.isEmpty() ? Scope::Database : Scope::Well)
                   : !p.project.isEmpty() && !p.wholeWell ? Scope::Log
                   : Scope::Well;
-        if (r.scope == Scope::Well && r.uwi.isEmpty() && !p.project.isEmpty()) {
-            // The well of the log named.
-            const auto rows = db->selectTexts(QStringLiteral("SELECT PRIMARY_UWI FROM KV_PROJECT WHERE ID = ?"),
-                                              {p.project});
-            r.uwi = rows.empty() ? QString() : rows.front().value(0);
-        }
         r.insertMode = !p.update;
         r.homeDir = p.homeDir;
         r.dialect = db->m_dialect;

@@ -85,7 +85,6 @@ TEST_F(OpenLogTest, FieldSearchListsTheWellsAsked) {
         {1, 5, "O'B", {obrien}},
         {4, 5, "y'b", {obrien}},
         {1, 0, "x' OR 'a'='a", {}},
-        {5, 0, "", {}},
     };
     D dlg;
     start(dlg);
@@ -98,6 +97,26 @@ TEST_F(OpenLogTest, FieldSearchListsTheWellsAsked) {
         EXPECT_TRUE(ui->boxes.empty()) << (ui->boxes.empty() ? "" : ui->boxes[0].text.toStdString());
         EXPECT_EQ(uwis(dlg), c.expected);
         ui->boxes.clear();
+    }
+}
+
+// An empty search lists again what the dialog listed when it opened, whatever
+// operator or pattern the search before it used.
+TEST_F(OpenLogTest, AnEmptySearchListsEveryWellAgain) {
+    D dlg;
+    start(dlg);
+    const QStringList all = uwis(dlg);
+    ASSERT_FALSE(all.isEmpty());
+    for (int op : {0, 5}) {
+        SCOPED_TRACE(op);
+        chooseField(dlg, 1);
+        dlg.setCurSel(D::IdOperator, op);
+        dlg.setItemText(D::IdSearchText, "Nobody%");
+        dlg.clickButton(D::IdSearch);
+        EXPECT_TRUE(uwis(dlg).isEmpty());
+        dlg.setItemText(D::IdSearchText, "");
+        dlg.clickButton(D::IdSearch);
+        EXPECT_EQ(uwis(dlg), all);
     }
 }
 

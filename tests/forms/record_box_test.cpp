@@ -424,3 +424,27 @@ TEST(WellListQuery, AHiddenWellChangesNoAnswer) {
 }
 
 } // namespace
+
+// The Well List's Query: a typed wildcard finds what SQL LIKE finds among the
+// wells the connection reads; the template wells are no match for "Priv%".
+TEST_F(RecordBoxes, WellListQueryWildcardsFindWhatLikeFinds) {
+    CWellSet set(&tdb.db());
+    tdb.createTable(set);
+    tdb->execute("INSERT INTO KV_WELL (UWI, WELL_NAME) VALUES ('T9', 'Team Well 9'), ('P5', 'Private 5'), "
+                 "('SYSTEM (M)', 'SYSTEM (M)'), ('SYSTEM (I)', 'SYSTEM (I)'), ('A1', 'Alpha'), ('T2', 'Tango')");
+    CRecWellBox box;
+    box.m_set.setConnection(&tdb.db());
+    box.SetListGeometry(400, 13);
+    for (const QString typed : {"Team%", "T%", "Priv%", "%", "Team W%", "_ango", ""}) {
+        SCOPED_TRACE(typed.toStdString());
+        box.SetWindowText(typed);
+        ASSERT_TRUE(box.Refill());
+        QStringList expected;
+        for (const QStringList& row : tdb->selectTexts(
+                 "SELECT WELL_NAME, UWI FROM KV_WELL WHERE WELL_NAME LIKE ? ORDER BY WELL_NAME, UWI",
+                 {typed.isEmpty() ? QString("%") : typed}))
+            expected << row.value(0) + "  [" + row.value(1) + "]";
+        EXPECT_FALSE(expected.isEmpty());
+        EXPECT_EQ(box.Items(), expected);
+    }
+}

@@ -308,13 +308,18 @@ TEST(Dialog, DataExchangeRoundTripForEveryKind) {
     EXPECT_EQ(dlg.notes, "new");
     EXPECT_TRUE(ui->boxes.empty());
 
-    // Loading again: no radio for -1, a combo entry chosen by prefix ignoring case.
+    // Loading again: no radio for -1, a combo entry chosen by its text ignoring
+    // case; a text that only begins an entry stays as it is.
     dlg.kind = -1;
-    dlg.comboText = "CH";
+    dlg.comboText = "CHARLIE";
     dlg.flag = 0;
     ASSERT_TRUE(dlg.updateData(false));
     EXPECT_EQ(dlg.checkedRadioButton(IdRadioA, IdRadioC), 0);
     EXPECT_EQ(dlg.itemText(IdCombo), "Charlie");
+    dlg.comboText = "CH";
+    ASSERT_TRUE(dlg.updateData(false));
+    EXPECT_EQ(dlg.itemText(IdCombo), "CH");
+    EXPECT_EQ(dlg.curSel(IdCombo), -1);
     EXPECT_EQ(dlg.checkState(IdFlag), 0);
     ASSERT_TRUE(dlg.updateData(true));
     EXPECT_EQ(dlg.kind, -1);
@@ -524,6 +529,26 @@ TEST(Dialog, NotificationsReachOnCommand) {
 
     dlg.sendCommand(IdConnect);
     EXPECT_EQ(dlg.dialogResult(), 1000);
+}
+
+// A stored code finds its own entry, never one whose code only begins with
+// it; type-ahead takes the entry of what is typed before those that extend it.
+TEST(Dialog, AChoiceIsFoundByItsExactCode) {
+    QStringList entries{"ss blk [Sandstone, blk]", "ss brn", "ss [Sandstone]", "sltst", "sh  [Shale]"};
+    struct Case {
+        const char* value;
+        int found, typeAhead;
+    };
+    const Case cases[] = {
+        {"ss", 2, 2},     {"SS", 2, 2},      {"ss blk", 0, 0}, {"ss b", -1, 0}, {"s", -1, 0},
+        {"sh", 4, 4},     {"sh  [Shale]", 4, 4}, {"dol", -1, -1}, {"", -1, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(kv::FindChoice(entries, c.value), c.found) << c.value;
+        EXPECT_EQ(kv::TypeAheadChoice(entries, c.value), c.typeAhead) << c.value;
+    }
+    kv::SortChoicesByCode(entries);
+    EXPECT_EQ(entries, (QStringList{"sh  [Shale]", "sltst", "ss [Sandstone]", "ss blk [Sandstone, blk]", "ss brn"}));
 }
 
 TEST(Dialog, ComboAndListOperations) {

@@ -681,12 +681,14 @@ TEST_F(OwnWrites, AFaciesFillRenamedUnderTheBedTheBuilderHoldsIsShownAndNothingI
     const char* const kRock = "SELECT * FROM KV_LITH_MAJOR_ROCK_TYPE WHERE UWI = 'W-O' ORDER BY TOP_DEPTH";
     const char* const kBeds = "SELECT * FROM KV_LITH_INTERVAL WHERE UWI = 'W-O' ORDER BY TOP_DEPTH";
     const char* const kFacies = "SELECT * FROM KV_GENERIC_CATEGORY WHERE UWI = 'W-O' ORDER BY TOP_DEPTH";
-    const auto rock = rows(kRock), beds = rows(kBeds);
-    auto facies = rows(kFacies);
+    const auto beds = rows(kBeds);
+    auto rock = rows(kRock), facies = rows(kFacies);
     ASSERT_EQ(facies.size(), 1u);
-    for (QString& v : facies.front())
-        if (v == "coral")
-            v = "reef";
+    // The rename carries the fill's id into the bed's facies row and its rock.
+    for (auto* renamed : {&facies, &rock})
+        for (QString& v : renamed->front())
+            if (v == "coral")
+                v = "reef";
     Blamed();
     ui_->statusTexts.clear();
 
@@ -700,7 +702,7 @@ TEST_F(OwnWrites, AFaciesFillRenamedUnderTheBedTheBuilderHoldsIsShownAndNothingI
     for (const QString& status : ui_->statusTexts)
         EXPECT_FALSE(status.contains("Mandatory", Qt::CaseInsensitive)) << status.toStdString();
     EXPECT_EQ(rows(kFacies), facies) << "the rename alone changed the facies rows";
-    EXPECT_EQ(rows(kRock), rock) << "the builder saved the bed by itself";
+    EXPECT_EQ(rows(kRock), rock) << "the rename alone changed the bed's rock";
     EXPECT_EQ(rows(kBeds), beds) << "the builder saved the bed by itself";
     builder = dynamic_cast<CRockTypeBuilderDlg*>(Doc()->m_pModelessDialog.data());
     ASSERT_NE(builder, nullptr) << Describe();

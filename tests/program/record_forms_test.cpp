@@ -6,7 +6,10 @@
 #include "program_fixture.h"
 #include "context_menu_fixture.h"
 
+#include "annotations/db_dictionary.h"
 #include "app/command_table.h"
+#include "data/dictionary_buffers.h"
+#include "logview/doc_access.h"
 #include "app/app_dialogs.h"
 #include "app/kelvane_app.h"
 #include "app/log_windows.h"
@@ -1356,3 +1359,83 @@ TEST_F(RecordForms, ASymbolWindowsSaveStoresTheSymbolItShows) {
 }
 
 } // namespace
+
+// Every record form of the registry with a list of choices for a column of
+// its row: an entry is picked and saved while the list holds, before it, an
+// entry whose code begins with its code ("ss blk" before "ss"). Read again,
+// the form shows the entry picked, and Save with nothing changed stores the
+// row byte for byte as it was.
+TEST_F(RecordForms, AStoredChoiceIsShownByItsOwnCodeAndSavedUnchanged) {
+    OpenLog({3});
+    SeedRows();
+    const QString rowId = db_->rowIdColumn();
+    QStringList checked, faults, notSaved;
+    const auto rowText = [&](const QString& table, long long id) {
+        QStringList all;
+        for (const QStringList& r : db_->selectTexts(
+                 QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(kv::sqlName(table, db_->engine()), rowId),
+                 {QVariant(qlonglong(id))}))
+            all << r.join(QLatin1Char('|'));
+        return all.join(QLatin1Char('\n'));
+    };
+    // Save clicked as the user does, any question answered Yes.
+    const auto clickSave = [&](kv::Dialog* dialog) {
+        QPushButton* save = Button(dialog, "Save");
+        if (!save || !save->isEnabled())
+            return false;
+        ui_->boxes.clear();
+        ui_->answers = {kv::IdYes, kv::IdOk, kv::IdOk, kv::IdOk};
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        return true;
+    };
+    ForEachRecordForm([&](QWidget* window, const QString& what) {
+        CRecordProtocol* form = kv::RecordFormIn(window);
+        auto* dialog = form ? dynamic_cast<kv::Dialog*>(form) : nullptr;
+        CExtRecordset* rs = form ? form->OnGetRecordset() : nullptr;
+        if (!dialog || !rs || !Button(dialog, "Save"))
+            return;
+        for (int i = 0; i < rs->GetFieldCount(); ++i) {
+            const int control = dialog->controlOf(rs->fieldMember(i));
+            auto* combo = control >= 0 ? qobject_cast<QComboBox*>(dialog->item(control)) : nullptr;
+            if (!combo || !combo->isVisible() || !combo->isEnabled())
+                continue;
+            int pick = -1;
+            for (int a = 0; a < combo->count() && pick < 0; ++a)
+                if (!kv::ChoiceCode(combo->itemText(a)).isEmpty())
+                    pick = a;
+            if (pick < 0)
+                continue;
+            const QString entry = combo->itemText(pick), code = kv::ChoiceCode(entry);
+            const qsizetype open = entry.indexOf(QStringLiteral(" ["));
+            combo->insertItem(0, code + QStringLiteral(" x") + (open < 0 ? QString() : entry.mid(open)));
+            ++pick;
+            const QString where = what + ", " + rs->columnInfo(i).name + " \"" + code + "\"";
+            combo->setCurrentIndex(pick);
+            emit combo->activated(pick);
+            QCoreApplication::processEvents();
+            const unsigned long long writes = db_->writeSerial();
+            if (!clickSave(dialog) || db_->writeSerial() == writes || !rs->IsOpen() || !rs->rowIdentity()) {
+                QStringList said;
+                for (const kvtest::ShownBox& b : ui_->boxes)
+                    said << b.text;
+                notSaved << where + " {" + said.join(" | ") + "}";
+                continue;
+            }
+            const QString table = rs->tableName();
+            const long long id = rs->rowIdentity();
+            const QString stored = rowText(table, id);
+            // Read again, as the form's Undo does.
+            dialog->clickButton(CRecordProtocol::ID_RECORD_REFRESH);
+            QCoreApplication::processEvents();
+            if (kv::ChoiceCode(combo->currentText()).compare(code, Qt::CaseInsensitive) != 0)
+                faults << where + ": shown as \"" + combo->currentText() + "\"";
+            clickSave(dialog);
+            if (rowText(table, id) != stored)
+                faults << where + ": an unchanged Save stored\n" + rowText(table, id) + "\nover\n" + stored;
+            checked << where;
+        }
+    });
+    EXPECT_FALSE(checked.isEmpty()) << "no form's list was tried {" << notSaved.join('\n').toStdString() << "}";
+    EXPECT_EQ(faults, QStringList()) << faults.join('\n').toStdString();
+}

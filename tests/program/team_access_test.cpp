@@ -1742,11 +1742,11 @@ TEST_F(TeamAccess, ReloadsWaitForEveryWindowTheUserHoldsOpen) {
              // A saved bed gives the undo something to take back.
              b->setItemText(CRockTypeBuilderDlg::IdTop, "1020");
              b->setItemText(CRockTypeBuilderDlg::IdBase, "1025");
-             b->setItemText(CRockTypeBuilderDlg::IdRockType, "ss");
+             b->SelectRockType("rock:ss");
              b->clickButton(CRockTypeBuilderDlg::IdSave);
              b->setItemText(CRockTypeBuilderDlg::IdTop, "1030");
              b->setItemText(CRockTypeBuilderDlg::IdBase, "1035");
-             b->setItemText(CRockTypeBuilderDlg::IdRockType, "dol");
+             b->SelectRockType("rock:dol");
              ASSERT_TRUE(b->HasUnsavedEntry());
              held = b;
              typingKept = [this, b = QPointer<CRockTypeBuilderDlg>(b), rock = b->itemText(CRockTypeBuilderDlg::IdRockType)] {
@@ -1847,7 +1847,7 @@ TEST_F(TeamAccess, ABedSavedBeforeTheAccessoryBuilderIsNotOfferedAgainAtExit) {
     ASSERT_NE(b, nullptr) << Describe();
     b->setItemText(CRockTypeBuilderDlg::IdTop, "1030");
     b->setItemText(CRockTypeBuilderDlg::IdBase, "1035");
-    b->setItemText(CRockTypeBuilderDlg::IdRockType, "ls");
+    b->SelectRockType("rock:ls");
     b->clickButton(CRockTypeBuilderDlg::IdSave);
     ASSERT_EQ(Beds(), 1) << Boxes().join(" | ").toStdString();
     b->clickButton(CRockTypeBuilderDlg::IdAccessory);

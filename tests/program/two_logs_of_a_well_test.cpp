@@ -125,7 +125,7 @@ TEST_F(ProgramTest, TheRockTypeBuilderClosesWithItsLogsTurnAndAsksAboutATypedBed
     ASSERT_NE(b, nullptr);
     b->setItemText(CRockTypeBuilderDlg::IdTop, "1030");
     b->setItemText(CRockTypeBuilderDlg::IdBase, "1035");
-    b->setItemText(CRockTypeBuilderDlg::IdRockType, "dol");
+    b->SelectRockType("rock:dol");
     ASSERT_TRUE(b->HasUnsavedEntry());
 
     ui_->boxes.clear();
@@ -195,7 +195,7 @@ TEST_F(ProgramTest, ClosingALogAsksAboutTheBedTypedInItsBuilder) {
         ASSERT_NE(b, nullptr);
         b->setItemText(CRockTypeBuilderDlg::IdTop, c.top);
         b->setItemText(CRockTypeBuilderDlg::IdBase, QString::number(QString(c.top).toInt() + 5));
-        b->setItemText(CRockTypeBuilderDlg::IdRockType, "dol");
+        b->SelectRockType("rock:dol");
         ASSERT_TRUE(b->HasUnsavedEntry());
         ui_->boxes.clear();
         ui_->answers = {c.answer};

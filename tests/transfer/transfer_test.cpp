@@ -1094,6 +1094,16 @@ TEST_F(WellTransfer, AHiddenWellIsAnsweredAsAMissingOne) {
         EXPECT_FALSE(e.ok) << name.toStdString();
         return QString(e.error).replace(name, "<NAME>");
     };
+    // A whole well named by one of its logs (korvelan-transfer --log X --whole-well).
+    auto wholeWellOf = [&](const QString& log) {
+        const ExportReport e =
+            BuildExport(anna.db(), {.scope = Scope::Well, .logId = log, .homeDir = Home(), .userId = anna.user()},
+                        nullptr, nullptr);
+        EXPECT_FALSE(e.ok) << log.toStdString();
+        return QString(e.error).replace(log, "<NAME>");
+    };
+    const QString noSuchLog = "There is no log \"<NAME>\" in this database that you (" + anna.grantee() + ") may open.";
+    EXPECT_EQ(wholeWellOf("LOG9"), noSuchLog);
     const ImportReport imported = ImportBytes(anna.db(), fileOfW2, {.homeDir = Home(), .userId = anna.user()}, nullptr);
     EXPECT_FALSE(imported.ok);
     EXPECT_TRUE(imported.error.endsWith("Nothing was changed.")) << imported.error.toStdString();
@@ -1104,6 +1114,7 @@ TEST_F(WellTransfer, AHiddenWellIsAnsweredAsAMissingOne) {
     }
     EXPECT_EQ(answer(Scope::Well, "W2"), answer(Scope::Well, "W9"));
     EXPECT_EQ(answer(Scope::Log, "LOG2"), answer(Scope::Log, "LOG9"));
+    EXPECT_EQ(wholeWellOf("LOG2"), noSuchLog);
     EXPECT_EQ(answer(Scope::Well, "W9"), "There is no well \"<NAME>\" in this database that you (" + anna.grantee() +
                                              ") may open.");
     EXPECT_FALSE(imported.error.contains("access")) << imported.error.toStdString();

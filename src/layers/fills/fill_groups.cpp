@@ -60,6 +60,18 @@ long long RenameStoredFillId(CDynaDatabase& db, const QString& group, const QStr
     // The statement names no well, yet changes the beds of every well.
     RequireEveryWellWrite(&db, QStringLiteral("The fill %1 is not renamed in the beds").arg(oldId));
     const QString tail = bedRestricted ? QString() : QString::fromLatin1(kFreeStandingTail);
+    // A facies bed names its fill by id in its rock column too: it follows,
+    // whichever form an older save left there.
+    if (bedRestricted) {
+        const QString rocks = kv::sqlName(QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE"), db.engine());
+        const QString fills = kv::sqlName(QStringLiteral("KV_GENERIC_CATEGORY"), db.engine());
+        db.execute(QStringLiteral("UPDATE ") + rocks + QStringLiteral(" SET MAJOR_ROCK_TYPE = ? WHERE BEDDING_TYPE = 'facies' "
+                                                                     "AND EXISTS (SELECT 1 FROM ") +
+                       fills + QStringLiteral(" g WHERE g.UWI = ") + rocks + QStringLiteral(".UWI AND g.GROUP_ID = ? "
+                                                                                       "AND g.FILL_ID = ? AND g.TOP_DEPTH = ") +
+                       rocks + QStringLiteral(".TOP_DEPTH AND g.BASE_DEPTH = ") + rocks + QStringLiteral(".BASE_DEPTH)"),
+                   {newId, group, oldId});
+    }
     return db.execute(QStringLiteral("UPDATE KV_GENERIC_CATEGORY SET FILL_ID = ? WHERE FILL_ID = ? AND GROUP_ID = ?"),
                       {newId + tail, oldId + tail, group});
 }

@@ -318,6 +318,8 @@ bool CFillTypeBuilderDlg::OnSave() {
         try {
             if (db && !oldFillId.isEmpty())
                 kv::fills::RenameStoredFillId(*db, m_strGroupId, oldFillId, m_strSavedFillId, m_bBedRestricted);
+            if (!oldFillId.isEmpty() && oldFillId != m_strSavedFillId)
+                m_renamed.emplace_back(oldFillId, m_strSavedFillId);
         } catch (const kv::DbError& e) {
             kv::ui().messageBox(e.text(), QStringLiteral("Database Error"), kv::mb::Ok | kv::mb::IconError);
         }
@@ -477,6 +479,8 @@ void InstallFillTypeBuilder() {
             dlg.m_bBedRestricted = b->bedRestricted;
         }
         dlg.doModal();
+        // The fills renamed, old id to new, in order: the caller's choice follows its fill.
+        a.out = dlg.m_renamed;
         // Rows may have changed whatever way the builder was left.
         return int(IdOk);
     });

@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class CDynaDatabase;
 class CFillTypesSet;
@@ -84,6 +86,7 @@ public:
     void OnNew();
     void OnChooseColor(bool back);
     void OnDescriptionChosen();
+    std::vector<std::pair<QString, QString>> m_renamed; // fill ids renamed, old to new
 
 private:
     void TakeColoursFromRow();

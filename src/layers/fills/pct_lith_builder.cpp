@@ -165,9 +165,9 @@ void CPctLithBuilderDlg::doDataExchange(kv::DataExchange& dx) {
         // The selected line's rock as stored, also when the list lacks it.
         ShowStoredChoice(*rocks, m_strLineRock, m_strAddedRock);
         m_strShownRock = itemText(IdRockType);
-    } else if (m_strRockType.isEmpty() || selectString(IdRockType, -1, m_strRockType) < 0) {
-        // The first rock beginning with the text; none when no rock does.
-        setCurSel(IdRockType, -1);
+    } else {
+        // The rock of that code; none when no rock has it.
+        selectChoice(IdRockType, m_strRockType);
     }
     resetContent(IdList);
     for (const QString& line : m_lines)

@@ -67,13 +67,17 @@ kv::DialogTemplate interbeddingTemplate() {
             }};
 }
 
-// Selects the first entry beginning with the text (an empty text clears the selection).
+// Selects the entry of the text ("ss" is not "ss blk"), else the first entry
+// beginning with it (an empty text clears the selection).
 void selectBeginning(Dialog& d, int id, const QString& text) {
     if (text.trimmed().isEmpty()) {
         d.setCurSel(id, -1);
         return;
     }
-    d.setCurSel(id, d.findString(id, -1, text));
+    QStringList entries;
+    for (int i = 0; i < d.count(id); ++i)
+        entries << d.stringAt(id, i);
+    d.setCurSel(id, kv::TypeAheadChoice(entries, text));
 }
 QString selected(const Dialog& d, int id) {
     const int i = d.curSel(id);

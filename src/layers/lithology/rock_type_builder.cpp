@@ -27,6 +27,7 @@
 #include "platform/profile.h"
 #include "symbols/symbol.h"
 
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QMoveEvent>
@@ -58,12 +59,16 @@ QString ComponentRockText(const LithComponent& c, double top, double base) {
         return code + QLatin1Char(' ') + c.m_strRockModifier;
     if (code == QLatin1String("sh") || code == QLatin1String("clyst")) {
         const bool shale = code == QLatin1String("sh");
-        QString colour = shale ? QStringLiteral("m gy") : QStringLiteral("gy");
+        // Without a colour over the bed the rock is shown as stored: a
+        // colour taken for granted here would be stored by an unchanged Save.
+        QString colour;
         for (const LithSubRow& r : c.m_RockColors)
             if (sameDepth(r.subTop(), top) && sameDepth(r.subBase(), base)) {
                 colour = r.col("COLOR");
                 break;
             }
+        if (colour.isEmpty())
+            return code;
         if (shale && colour == QLatin1String("gy"))
             colour = QStringLiteral("m gy");
         else if (shale && colour == QLatin1String("cold"))
@@ -125,6 +130,8 @@ QStringList RockListEntries(const QString& uwi) {
         if (!out.contains(entry))
             out << entry;
     }
+    // Plain "ss" before its coloured variants, so that typing a code finds it.
+    kv::SortChoicesByCode(out);
     return out;
 }
 
@@ -366,6 +373,7 @@ bool CRockTypeBuilderDlg::onInitDialog() {
     if (IsFacies())
         SwitchToFacies();
     FillRockList();
+    kv::InstallTypeAhead(qobject_cast<QComboBox*>(item(IdRockType)));
     BuildContactList();
     if (!IsFacies() && kv::IsDialogRegistered(kv::dialogs::kToolbox))
         onCommand(IdToolbox, kv::Notify::Clicked); // the Toolbox opens with the builder
@@ -412,10 +420,31 @@ void CRockTypeBuilderDlg::FillRockList() {
         const CFillTypeData* f = m_pFillTypeBuffer->RowAt(i);
         if (!f || f->m_strGroupId.compare(m_strFaciesGroup, Qt::CaseInsensitive) != 0)
             continue;
-        addString(IdRockType, f->m_strLongName.isEmpty()
-                                  ? QString()
-                                  : f->m_strLongName + QStringLiteral(" [") + f->m_strFillId + QLatin1Char(']'));
+        addString(IdRockType, FaciesEntry(*f));
     }
+}
+
+QString CRockTypeBuilderDlg::FaciesEntry(const CFillTypeData& fill) {
+    return fill.m_strLongName.isEmpty() ? QString()
+                                        : fill.m_strLongName + QStringLiteral(" [") + fill.m_strFillId + QLatin1Char(']');
+}
+
+void CRockTypeBuilderDlg::ShowStoredRock() {
+    // A stored rock the list lacks is offered as it is: the bed shows and an
+    // unchanged Save keeps its own code, not the nearest entry.
+    if (IsFacies() || m_strRockType.isEmpty())
+        return;
+    QStringList entries;
+    for (int i = 0; i < count(IdRockType); ++i)
+        entries << stringAt(IdRockType, i);
+    if (kv::FindChoice(entries, m_strRockType) >= 0)
+        return;
+    const QString code = m_strRockType.trimmed();
+    const QString longForm = RockDescription(code, QString());
+    const QString entry = longForm.isEmpty() ? code : code + QStringLiteral(" [") + longForm + QLatin1Char(']');
+    entries << entry;
+    kv::SortChoicesByCode(entries);
+    insertString(IdRockType, int(entries.indexOf(entry)), entry);
 }
 
 void CRockTypeBuilderDlg::BuildContactList() {
@@ -558,7 +587,7 @@ int CRockTypeBuilderDlg::SelectIntervalAtDepth(CLithIntervalBuffer* buffer, doub
             const int f = m_pFillTypeBuffer->FindByKey(key, QStringLiteral("="), 0);
             if (f < 0)
                 return -1;
-            m_strRockType = m_pFillTypeBuffer->RowAt(f)->m_strLongName;
+            m_strRockType = FaciesEntry(*m_pFillTypeBuffer->RowAt(f));
             m_strSampleQuality = c.m_strRockModifier;
             auto yes = [&](const char* col) {
                 return m_pFaciesRow->col(col).compare(QLatin1String("y"), Qt::CaseInsensitive) == 0;
@@ -585,6 +614,7 @@ int CRockTypeBuilderDlg::SelectIntervalAtDepth(CLithIntervalBuffer* buffer, doub
     } else {
         setItemText(IdRange, QString());
         setCurSel(IdRockType, -1);
+        ShowStoredRock();
         updateData(false);
         setItemText(IdRange, FormatFixed(m_dTop, 2) + QStringLiteral(" to ") + FormatFixed(m_dBase, 2));
         m_savedEntry = CurrentEntry();
@@ -650,8 +680,9 @@ void CRockTypeBuilderDlg::SelectRockType(const QString& entry) {
     m_strRockType = colon < 0 ? entry : entry.mid(colon + 1);
     if (!isIB(m_strNoDataDesc))
         m_strNoDataDesc.clear();
-    // The list selects the first entry beginning with the text.
+    // The list selects the entry of that code, not one that extends it.
     const QString top = itemText(IdTop), base = itemText(IdBase);
+    ShowStoredRock();
     updateData(false);
     setItemText(IdTop, top);
     setItemText(IdBase, base);
@@ -694,10 +725,12 @@ void CRockTypeBuilderDlg::ApplyDisplayOption(int code) {
             args.in = QStringLiteral("Facies");
         if (!openNamedTool(kv::dialogs::kFillTypeBuilder, args))
             return;
+        using Renames = std::vector<std::pair<QString, QString>>;
+        const Renames* renamed = std::any_cast<Renames>(&args.out);
         if (m_pDoc)
             docx::RefreshData(m_pDoc, (1 << 27) | 1);
         FillRockList();
-        FollowFillEdit(before, typed);
+        FollowFillEdit(before, typed, renamed ? *renamed : Renames{});
         return;
     }
     default: return;
@@ -709,7 +742,8 @@ void CRockTypeBuilderDlg::ApplyDisplayOption(int code) {
     OnSave();
 }
 
-void CRockTypeBuilderDlg::FollowFillEdit(const RockBuilderEntry& before, bool typed) {
+void CRockTypeBuilderDlg::FollowFillEdit(const RockBuilderEntry& before, bool typed,
+                                         const std::vector<std::pair<QString, QString>>& renamed) {
     if (before.held && !typed) {
         // The held bed as stored now, its fill under the name it has now.
         ShowKeptBed();
@@ -718,16 +752,24 @@ void CRockTypeBuilderDlg::FollowFillEdit(const RockBuilderEntry& before, bool ty
     }
     if (before.held)
         TakeUpHeldAfterRead();
-    // What the fields showed, the fill by its entry, or by its long name when
-    // its short name changed.
+    // What the fields showed; a facies by its fill id, followed through the
+    // renames, never by a long name another fill may share or that changed.
     setItemText(IdTop, before.top);
     setItemText(IdBase, before.base);
-    int entry = before.rockType.isEmpty() ? -1 : findStringExact(IdRockType, -1, before.rockType);
-    if (entry < 0 && before.rockType.contains(QStringLiteral(" ["))) {
-        const QString longName = before.rockType.left(before.rockType.indexOf(QStringLiteral(" [")) + 2);
-        for (int i = 0; i < count(IdRockType) && entry < 0; ++i)
-            if (stringAt(IdRockType, i).startsWith(longName))
+    int entry = -1;
+    if (IsFacies()) {
+        QString fillId = FillIdOfEntry(before.rockType);
+        for (const auto& [from, to] : renamed)
+            if (!fillId.isEmpty() && fillId == from)
+                fillId = to;
+        for (int i = 0; i < count(IdRockType) && entry < 0 && !fillId.isEmpty(); ++i)
+            if (FillIdOfEntry(stringAt(IdRockType, i)) == fillId)
                 entry = i;
+    } else if (!before.rockType.isEmpty()) {
+        QStringList entries;
+        for (int i = 0; i < count(IdRockType); ++i)
+            entries << stringAt(IdRockType, i);
+        entry = kv::FindChoice(entries, before.rockType);
     }
     setCurSel(IdRockType, entry);
     if (!typed)
@@ -751,15 +793,19 @@ void CRockTypeBuilderDlg::ParseRockType() {
     ParseRockText(m_strRockType, &m_strRockCode, &m_strModifier, &m_strColor);
 }
 
+QString CRockTypeBuilderDlg::FillIdOfEntry(const QString& entry) {
+    const qsizetype open = entry.lastIndexOf(QStringLiteral(" ["));
+    if (open < 0)
+        return QString();
+    const QString rest = entry.mid(open + 2);
+    return rest.left(rest.indexOf(QLatin1Char(']')));
+}
+
 bool CRockTypeBuilderDlg::FaciesFillOfSelection(QString* fillId) const {
     const QString entry = SelectedRockEntry();
-    if (entry.isEmpty())
+    if (entry.isEmpty() || !entry.contains(QStringLiteral(" [")))
         return false;
-    const qsizetype open = entry.indexOf(QStringLiteral(" ["));
-    if (open < 0)
-        return false;
-    const QString rest = entry.mid(open + 2);
-    *fillId = rest.left(rest.indexOf(QLatin1Char(']')));
+    *fillId = FillIdOfEntry(entry);
     return true;
 }
 
@@ -818,7 +864,7 @@ bool CRockTypeBuilderDlg::NewWholeComponent(CLithIntervalData& interval, double 
         QString fillId;
         if (!FaciesFillOfSelection(&fillId))
             return false;
-        c.m_strMajorRockType = EntryShortForm(SelectedRockEntry()).toLower();
+        c.m_strMajorRockType = fillId;
         c.m_strBeddingType = QStringLiteral("facies");
         c.m_strRockModifier = m_strSampleQuality;
         LithSubRow g(LithTable::GenericFill);
@@ -965,6 +1011,7 @@ bool CRockTypeBuilderDlg::SaveResize(double top, double base, const QString& fil
                     g.col("FILL_ID") = fillId;
                     SetDisplayFlags(g);
                     whole->m_strBeddingType = QStringLiteral("facies");
+                    whole->m_strMajorRockType = fillId;
                 } else {
                     m_strRockType = g.col("FILL_ID");
                 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 class CFillTypeBuffer;
+class CFillTypeData;
 class CKelvaneDoc;
 class CLayerView;
 class CLithIntervalBuffer;
@@ -238,7 +239,13 @@ private:
     // After Add / Edit Fill: the fills were edited (a rename reaches the beds
     // that hold them); the fields show what they showed before (`before`),
     // the held bed as stored now when nothing was typed.
-    void FollowFillEdit(const kv::lithology::RockBuilderEntry& before, bool typed);
+    void FollowFillEdit(const kv::lithology::RockBuilderEntry& before, bool typed,
+                        const std::vector<std::pair<QString, QString>>& renamed = {});
+    // A facies list entry: the fill's long name and its id in brackets.
+    static QString FaciesEntry(const CFillTypeData& fill);
+    static QString FillIdOfEntry(const QString& entry);
+    // Before the fields show a loaded bed: its rock in the list as stored.
+    void ShowStoredRock();
     std::unique_ptr<CLithIntervalData> m_pLastLoaded; // content of the last selection (interbed copy)
     kv::lithology::RockBuilderEntry m_savedEntry;      // the fields as the last pick, save or clear left them
     bool m_bLeaving = false; // another tool takes the slot: no display options written

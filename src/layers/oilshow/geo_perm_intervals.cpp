@@ -2,6 +2,7 @@
 
 #include "annotations/db_dictionary.h"
 #include "app/kelvane_doc.h"
+#include "platform/dialog.h"
 #include "app/well_cache.h"
 #include "common/message_box.h"
 #include "common/window_helpers.h"
@@ -476,7 +477,10 @@ void CGeoPermeabilityDlg::SelectType(const QString& text) {
     if (text.isEmpty())
         return;
     m_pTypeList->setCurrentIndex(-1);
-    const int i = m_pTypeList->findText(text, Qt::MatchStartsWith);
+    QStringList entries;
+    for (int k = 0; k < m_pTypeList->count(); ++k)
+        entries << m_pTypeList->itemText(k);
+    const int i = kv::FindChoice(entries, text);
     if (i >= 0)
         m_pTypeList->setCurrentIndex(i);
 }

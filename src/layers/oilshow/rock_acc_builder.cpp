@@ -9,6 +9,7 @@
 #include "common/dialog_registry.h"
 #include "common/message_box.h"
 #include "common/window_helpers.h"
+#include "platform/dialog.h"
 #include "data/det_lithology_buffer.h"
 #include "data/dictionary_buffers.h"
 #include "data/lith_interval_buffer.h"
@@ -37,6 +38,15 @@
 
 using namespace kv;
 namespace docx = kv::logview::docx;
+
+namespace {
+QStringList itemsOf(const QComboBox* box) {
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
+} // namespace
 
 namespace kv::oilshow {
 
@@ -297,7 +307,7 @@ bool CRockAccBuilderDlg::DoDataExchange(bool save) {
         if (save) {
             field = i == kContact ? box->currentText() : (box->currentIndex() >= 0 ? box->currentText() : QString());
         } else {
-            const int k = field.isEmpty() ? -1 : box->findText(field, Qt::MatchStartsWith);
+            const int k = kv::FindChoice(itemsOf(box), field);
             box->setCurrentIndex(k);
             if (k < 0 && box->isEditable())
                 box->setEditText(field);
@@ -391,7 +401,7 @@ void CRockAccBuilderDlg::SelectAccessory(const QString& entry) {
     const QString shortForm = (colon < 0 ? entry : entry.mid(colon + 1)).trimmed();
     auto selectIn = [&](int list) {
         QComboBox* box = m_lists[list];
-        box->setCurrentIndex(box->findText(shortForm, Qt::MatchStartsWith));
+        box->setCurrentIndex(kv::FindChoice(itemsOf(box), shortForm));
     };
     if (category == QLatin1String("mtx"))
         selectIn(kMatrix);

@@ -130,12 +130,13 @@ void addItems(CBmpChoiceLbx* list, const QStringList& items) {
     for (const QString& item : items)
         list->AddBitmapItem(item, nullptr);
 }
+// The entry of the short form itself before one that only begins with it.
 void selectFirstStartingWith(QListWidget* list, const QString& shortForm) {
+    QStringList entries;
     for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->text().startsWith(shortForm, Qt::CaseInsensitive)) {
-            list->item(i)->setSelected(true);
-            return;
-        }
+        entries << list->item(i)->text();
+    if (const int i = kv::TypeAheadChoice(entries, shortForm); i >= 0)
+        list->item(i)->setSelected(true);
 }
 } // namespace
 

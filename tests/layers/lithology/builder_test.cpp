@@ -13,6 +13,13 @@
 #include "support/force_failure.h"
 #include "support/test_role.h"
 #include "layers/lithology/interbedding_dlg.h"
+#include "app/app_dialogs.h"
+#include "common/dialog_registry.h"
+#include "layers/fills/fill_groups.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -660,7 +667,8 @@ TEST(RockText, ParseAndShow) {
     }
     LithComponent shale;
     shale.m_strMajorRockType = QStringLiteral("sh");
-    EXPECT_EQ(ComponentRockText(shale, 10, 20), QStringLiteral("sh m gy"));
+    // No colour over the bed: the rock as stored, no colour taken for granted.
+    EXPECT_EQ(ComponentRockText(shale, 10, 20), QStringLiteral("sh"));
     LithSubRow colour(LithTable::RockColor);
     colour.setSubTop(10);
     colour.setSubBase(20);
@@ -802,7 +810,7 @@ TEST_F(BuilderTest, FaciesBuilderAddsAFaciesBed) {
     const auto comp = g.log.tdb->selectTexts(
         QStringLiteral("SELECT LITH_LOG_ID, MAJOR_ROCK_TYPE, BEDDING_TYPE FROM KV_LITH_MAJOR_ROCK_TYPE"));
     ASSERT_EQ(comp.size(), 1u);
-    EXPECT_EQ(comp[0], (QStringList{"Facies", "channel", "facies"}));
+    EXPECT_EQ(comp[0], (QStringList{"Facies", "CH", "facies"}));
     const auto fill =
         g.log.tdb->selectTexts(QStringLiteral("SELECT GROUP_ID, FILL_ID, SYSTEM_INFO FROM KV_GENERIC_CATEGORY"));
     ASSERT_EQ(fill.size(), 1u);
@@ -921,4 +929,155 @@ TEST_F(BuilderTest, RestingPointerNamesTheRockUnderIt) {
     const size_t count = f.ui->statusTexts.size();
     pane->OnMouseHover();
     EXPECT_EQ(f.ui->statusTexts.size(), count);
+}
+
+// A bed whose rock code begins another entry's code ("ss" and "ss blk") shows
+// its own code, and Save with nothing changed stores it as it was; typing the
+// code picks it before the coloured variants.
+TEST_F(BuilderTest, AStoredRockIsShownByItsOwnCodeAndSavedUnchanged) {
+    for (const char* key : {"ss blk rock", "ss brn rock", "sltst blk rock", "sltst rock"})
+        f.tile(QString::fromLatin1(key), kv::RGB(20, 20, 20));
+    f.bed(1010, 1020, QStringLiteral("ss"));
+    f.bed(1020, 1030, QStringLiteral("sltst"));
+    f.bed(1030, 1040, QStringLiteral("ss blk"));
+    f.bed(1040, 1050, QStringLiteral("sh"));
+    f.bed(1050, 1060, QStringLiteral("dol")); // a rock the list lacks
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    QStringList entries;
+    for (int i = 0; i < b->count(CRockTypeBuilderDlg::IdRockType); ++i)
+        entries << b->stringAt(CRockTypeBuilderDlg::IdRockType, i);
+    EXPECT_LT(entries.indexOf("ss [Sandstone]"), entries.indexOf("ss blk"));
+    for (const QStringList& row : f.log.tdb->selectTexts(
+             QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE FROM KV_LITH_MAJOR_ROCK_TYPE ORDER BY TOP_DEPTH"))) {
+        SCOPED_TRACE(row.join(' ').toStdString());
+        const double middle = (row[0].toDouble() + row[1].toDouble()) / 2;
+        ASSERT_GE(b->SelectIntervalAtDepth(view->GetIntervalBuffer(), middle, false), 0);
+        const int sel = b->curSel(CRockTypeBuilderDlg::IdRockType);
+        ASSERT_GE(sel, 0);
+        EXPECT_EQ(kv::ChoiceCode(b->stringAt(CRockTypeBuilderDlg::IdRockType, sel)), row[2]);
+        const auto before = dump();
+        ASSERT_TRUE(b->OnSave());
+        EXPECT_EQ(dump(), before);
+    }
+    // Type-ahead: "ss" and "sltst" pick the plain rocks.
+    auto* box = qobject_cast<QComboBox*>(b->item(CRockTypeBuilderDlg::IdRockType));
+    ASSERT_TRUE(box);
+    for (const char* typed : {"ss", "sltst"}) {
+        box->setCurrentIndex(-1);
+        QTest::keyClicks(box, QString::fromLatin1(typed));
+        EXPECT_EQ(kv::ChoiceCode(box->currentText()), QString::fromLatin1(typed));
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    }
+}
+
+namespace {
+
+// Two fills of one long name in a facies group, a facies builder on the log.
+struct FaciesCase {
+    FaciesCase() {
+        keep = docx::SetDictionaryOverride(&g.dict);
+        g.exec(QStringLiteral("UPDATE KV_LOG_LAYER SET LITHO_FACIES_ID = 'FG'"));
+        g.exec(QStringLiteral("INSERT INTO KV_FACIES_FILL_TYPES (GROUP_ID, FILL_ID, LONG_NAME, BG_COLOR_RED, "
+                              "BG_COLOR_GREEN, BG_COLOR_BLUE) VALUES ('FG', 'c1', 'coral', 200, 0, 0), "
+                              "('FG', 'c2', 'coral', 0, 200, 0)"));
+        g.log.doc->m_accuracyStep = 0.1;
+        p = g.pane(100, 1200);
+        v = dynamic_cast<CLithologyView*>(p->m_layers.at(0).get());
+        g.render(*p);
+        v->OnLayerDoubleClick(kLeft, 50, g.y(1005));
+        b = dynamic_cast<CRockTypeBuilderDlg*>(g.log.doc->m_pModelessDialog.data());
+    }
+    ~FaciesCase() {
+        if (replaced)
+            kv::RegisterDialogMaker(kv::dialogs::kFillTypeBuilder, previousMaker);
+        g.log.doc->CloseModelessDialog();
+        docx::SetDictionaryOverride(keep);
+    }
+    // Add / Edit Fill renames a fill's id, or its long name, as the Fill Type
+    // Builder stores it, and hands back the ids it renamed.
+    void renameOnAddEditFill(const QString& from, const QString& to, const QString& longName = {}) {
+        kv::DialogMaker before = kv::RegisterDialogMaker(kv::dialogs::kFillTypeBuilder, [=, this](kv::DialogArgs& a) {
+            if (!longName.isEmpty())
+                g.exec(QStringLiteral("UPDATE KV_FACIES_FILL_TYPES SET LONG_NAME = ? WHERE FILL_ID = ?"), {longName, from});
+            if (from != to) {
+                g.exec(QStringLiteral("UPDATE KV_FACIES_FILL_TYPES SET FILL_ID = ? WHERE FILL_ID = ?"), {to, from});
+                kv::fills::RenameStoredFillId(g.log.tdb.db(), QStringLiteral("FG"), from, to, true);
+                a.out = std::vector<std::pair<QString, QString>>{{from, to}};
+            }
+            return int(kv::IdOk);
+        });
+        if (!replaced)
+            previousMaker = std::move(before);
+        replaced = true;
+    }
+    int entry(const QString& text) const {
+        for (int i = 0; i < b->count(CRockTypeBuilderDlg::IdRockType); ++i)
+            if (b->stringAt(CRockTypeBuilderDlg::IdRockType, i) == text)
+                return i;
+        return -1;
+    }
+    std::vector<QStringList> rows() {
+        return g.log.tdb->selectTexts(QStringLiteral(
+            "SELECT r.MAJOR_ROCK_TYPE, g.FILL_ID FROM KV_LITH_MAJOR_ROCK_TYPE r, KV_GENERIC_CATEGORY g "
+            "WHERE r.UWI = g.UWI AND r.TOP_DEPTH = g.TOP_DEPTH ORDER BY r.TOP_DEPTH"));
+    }
+
+    kvtest::LithFixture g{73};
+    CDBDictionary* keep = nullptr;
+    std::unique_ptr<CPaneView> p;
+    CLithologyView* v = nullptr;
+    CRockTypeBuilderDlg* b = nullptr;
+    kv::DialogMaker previousMaker;
+    bool replaced = false;
+};
+
+} // namespace
+
+// The facies a builder shows is found by its fill id: a typed pick follows its
+// fill through a rename of the id or the long name, never to another fill of
+// the same long name; a stored bed shows its own fill.
+TEST_F(BuilderTest, AFaciesPickFollowsItsFillByIdThroughARename) {
+    FaciesCase c;
+    ASSERT_TRUE(c.b);
+    // A stored bed with the second of two "coral" fills shows that one.
+    c.b->setCurSel(CRockTypeBuilderDlg::IdRockType, c.entry("coral [c2]"));
+    c.b->setItemText(CRockTypeBuilderDlg::IdTop, "1010");
+    c.b->setItemText(CRockTypeBuilderDlg::IdBase, "1020");
+    ASSERT_TRUE(c.b->OnSave());
+    ASSERT_GE(c.b->SelectIntervalAtDepth(c.v->GetIntervalBuffer(), 1015, false), 0);
+    EXPECT_EQ(c.b->SelectedRockEntry(), "coral [c2]");
+
+    // A typed pick of c1, then c1 renamed to c3: the pick is c3, and Save stores it.
+    c.b->ClearSelection();
+    c.b->setItemText(CRockTypeBuilderDlg::IdTop, "1030");
+    c.b->setItemText(CRockTypeBuilderDlg::IdBase, "1040");
+    c.b->setCurSel(CRockTypeBuilderDlg::IdRockType, c.entry("coral [c1]"));
+    c.renameOnAddEditFill("c1", "c3");
+    c.b->ApplyDisplayOption(13);
+    EXPECT_EQ(c.b->SelectedRockEntry(), "coral [c3]");
+    // Then its long name changed: the pick stays.
+    c.renameOnAddEditFill("c3", "c3", "reef");
+    c.b->ApplyDisplayOption(13);
+    EXPECT_EQ(c.b->SelectedRockEntry(), "reef [c3]");
+    ASSERT_TRUE(c.b->OnSave());
+    EXPECT_EQ(c.rows(), (std::vector<QStringList>{{"c2", "c2"}, {"c3", "c3"}}));
+}
+
+// A facies bed's rock column holds its fill id after the first save, after a
+// re-save and after its fill is renamed.
+TEST_F(BuilderTest, AFaciesBedStoresOneFormOfItsRock) {
+    FaciesCase c;
+    ASSERT_TRUE(c.b);
+    c.b->setCurSel(CRockTypeBuilderDlg::IdRockType, c.entry("coral [c1]"));
+    c.b->setItemText(CRockTypeBuilderDlg::IdTop, "1010");
+    c.b->setItemText(CRockTypeBuilderDlg::IdBase, "1020");
+    ASSERT_TRUE(c.b->OnSave());
+    EXPECT_EQ(c.rows(), (std::vector<QStringList>{{"c1", "c1"}}));
+    ASSERT_GE(c.b->SelectIntervalAtDepth(c.v->GetIntervalBuffer(), 1015, false), 0);
+    c.b->setCurSel(CRockTypeBuilderDlg::IdRockType, c.entry("coral [c2]"));
+    ASSERT_TRUE(c.b->OnSave());
+    EXPECT_EQ(c.rows(), (std::vector<QStringList>{{"c2", "c2"}}));
+    ASSERT_EQ(kv::fills::RenameStoredFillId(c.g.log.tdb.db(), QStringLiteral("FG"), "c2", "c9", true), 1);
+    EXPECT_EQ(c.rows(), (std::vector<QStringList>{{"c9", "c9"}}));
 }
