@@ -45,6 +45,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <iostream>
 #include <typeinfo>
 
 namespace {
@@ -1400,17 +1401,29 @@ TEST_F(RecordForms, AStoredChoiceIsShownByItsOwnCodeAndSavedUnchanged) {
             auto* combo = control >= 0 ? qobject_cast<QComboBox*>(dialog->item(control)) : nullptr;
             if (!combo || !combo->isVisible() || !combo->isEnabled())
                 continue;
+            // A code of the list as loaded that another entry's code extends;
+            // without one, an entry extending the first code is put before it.
             int pick = -1;
+            bool loaded = false;
+            for (int a = 0; a < combo->count() && !loaded; ++a)
+                for (int e = 0; e < combo->count() && !loaded; ++e) {
+                    const QString x = kv::ChoiceCode(combo->itemText(a)), y = kv::ChoiceCode(combo->itemText(e));
+                    if (!x.isEmpty() && y.size() > x.size() && y.startsWith(x))
+                        pick = a, loaded = true;
+                }
             for (int a = 0; a < combo->count() && pick < 0; ++a)
                 if (!kv::ChoiceCode(combo->itemText(a)).isEmpty())
                     pick = a;
             if (pick < 0)
                 continue;
             const QString entry = combo->itemText(pick), code = kv::ChoiceCode(entry);
-            const qsizetype open = entry.indexOf(QStringLiteral(" ["));
-            combo->insertItem(0, code + QStringLiteral(" x") + (open < 0 ? QString() : entry.mid(open)));
-            ++pick;
-            const QString where = what + ", " + rs->columnInfo(i).name + " \"" + code + "\"";
+            if (!loaded) {
+                const qsizetype open = entry.indexOf(QStringLiteral(" ["));
+                combo->insertItem(0, code + QStringLiteral(" x") + (open < 0 ? QString() : entry.mid(open)));
+                ++pick;
+            }
+            const QString where = what + ", " + rs->columnInfo(i).name + " \"" + code + "\"" +
+                                  (loaded ? " (pair as loaded)" : "");
             combo->setCurrentIndex(pick);
             emit combo->activated(pick);
             QCoreApplication::processEvents();
@@ -1436,6 +1449,7 @@ TEST_F(RecordForms, AStoredChoiceIsShownByItsOwnCodeAndSavedUnchanged) {
             checked << where;
         }
     });
+    std::cout << "checked: " << checked.join("; ").toStdString() << std::endl;
     EXPECT_FALSE(checked.isEmpty()) << "no form's list was tried {" << notSaved.join('\n').toStdString() << "}";
     EXPECT_EQ(faults, QStringList()) << faults.join('\n').toStdString();
 }

@@ -36,6 +36,8 @@
 #include "layers/drilling/bit_record_view.h"
 #include "layers/welldata/formation_view.h"
 #include "support/test_role.h"
+#include "platform/sql_text.h"
+#include "platform/dialog.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -46,6 +48,7 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <iostream>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -851,6 +854,167 @@ TEST_F(ToolRows, EveryBedBuilderActsOnTheBedItShows) {
         EXPECT_EQ(others(), before);
         CloseTools();
     }
+}
+
+
+// Every bed builder of the table whose list shows the bed's stored code: a
+// bed stored under a code that another entry of that list extends ("ss" and
+// "ss blk", both taken from the list as the builder loads it) shows its own
+// code, and Save with nothing changed leaves its rows byte for byte as they
+// were. The builders covered and those whose list holds no such pair are
+// printed.
+TEST_F(ToolRows, EveryBedBuilderShowsAStoredCodeAnotherExtendsAndSavesItUnchanged) {
+    std::vector<int> kinds;
+    for (const BedToolCase& c : kBedTools)
+        kinds.push_back(c.kind);
+    OpenLog(kinds);
+    db_->execute("INSERT INTO KV_DET_LITHOLOGY_SCALE (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, LEFT_SCALE, RIGHT_SCALE) "
+                 "VALUES ('W1', 'DETLITH', 0, 0, 0, 100)");
+    QStringList covered, withoutPair, withoutList, notStored, rewritten;
+    for (size_t i = 0; i < std::size(kBedTools); ++i) {
+        const BedToolCase& c = kBedTools[i];
+        SCOPED_TRACE(QStringLiteral("layer kind %1").arg(c.kind).toStdString());
+        std::vector<QString> tables;
+        for (const char* sql : c.add)
+            tables.push_back(QString::fromLatin1(sql).section(QLatin1Char(' '), 2, 2));
+        if (std::find(tables.begin(), tables.end(), QLatin1String(c.table)) == tables.end())
+            tables.push_back(QLatin1String(c.table));
+        // The bed at 1014 alone, its value quoted as SQL text.
+        const auto storeBed = [&](const QString& value) {
+            CloseTools();
+            db_->execute("DELETE FROM KV_LITH_ROCK_COLOR");
+            for (auto t = tables.rbegin(); t != tables.rend(); ++t)
+                db_->execute(QStringLiteral("DELETE FROM %1").arg(*t));
+            for (const char* sql : c.add)
+                db_->execute(QString::fromLatin1(sql).replace(QLatin1String("{v}"), value),
+                             QString::fromLatin1(sql).count(QLatin1Char('?')) == 4
+                                 ? QVariantList{1014, 1014, 1018, 1018}
+                                 : QVariantList{1014, 1018});
+            EXPECT_TRUE(main_->executeCommand(10203)); // View > Refresh Data
+            Settle();
+            return OpenTool(int(i), At(int(i), 1016));
+        };
+        // Every row of the bed's tables as the database gives its text, its
+        // columns apart from the database's own row id; with `ids` that id alone.
+        const auto stored = [&](bool ids = false) {
+            const QString rowId = db_->rowIdColumn();
+            std::vector<QStringList> out;
+            for (const QString& t : tables)
+                for (QStringList r : db_->selectTexts(QStringLiteral("SELECT %1 AS kv_id, t.* FROM %2 t").arg(rowId, t))) {
+                    const QString id = r.takeFirst();
+                    if (db_->engine() == kv::DbEngine::PostgreSQL)
+                        r.removeLast(); // the row id again
+                    out.push_back(ids ? QStringList{t, id} : QStringList{t} + r);
+                }
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        // A code of the list as loaded that another entry's code extends, and that entry's code.
+        const auto pairIn = [](const QComboBox* box) {
+            for (int a = 0; a < box->count(); ++a)
+                for (int e = 0; e < box->count(); ++e) {
+                    const QString x = kv::ChoiceCode(box->itemText(a)), y = kv::ChoiceCode(box->itemText(e));
+                    if (!x.isEmpty() && y.size() > x.size() && y.startsWith(x))
+                        return std::make_pair(x, y);
+                }
+            return std::make_pair(QString(), QString());
+        };
+        const auto listAt = [](QWidget* window, int b) {
+            return window ? window->findChildren<QComboBox*>().value(b) : nullptr;
+        };
+        // Opened on the bed as stored now: the list shows the code, and an
+        // unchanged Save leaves every row as it was.
+        const auto shownAndSavedUnchanged = [&](int b, const QString& shorter) {
+            QWidget* window = OpenTool(int(i), At(int(i), 1016));
+            QComboBox* box = listAt(window, b);
+            if (!box)
+                return false;
+            const QString name = kvtest::ClassName(*window);
+            const auto before = stored();
+            EXPECT_EQ(kv::ChoiceCode(box->currentText()), shorter)
+                << name.toStdString() << " list " << b << " shows \"" << box->currentText().toStdString()
+                << "\" for \"" << shorter.toStdString() << "\"";
+            const auto idsBefore = stored(true);
+            ui_->boxes.clear();
+            ui_->answers = {kv::IdYes, kv::IdYes};
+            Press(window, {"Save"});
+            Settle();
+            if (stored(true) != idsBefore)
+                rewritten << name + " list " + QString::number(b);
+            EXPECT_EQ(stored(), before) << name.toStdString() << " list " << b << ": an unchanged Save of \""
+                                        << shorter.toStdString() << "\" {" << Boxes().join(" | ").toStdString() << "}";
+            CloseTools();
+            return true;
+        };
+        const QString value = QString::fromLatin1(c.values[0]);
+        QWidget* window = storeBed(value);
+        ASSERT_NE(window, nullptr);
+        const QString name = kvtest::ClassName(*window);
+        const int lists = int(window->findChildren<QComboBox*>().size());
+        // The list that shows the bed's stored code: a bed stored under the shorter code.
+        int list = -1;
+        if (value.startsWith(QLatin1Char('\'')))
+            for (int b = 0; b < lists && list < 0; ++b)
+                if (QComboBox* box = listAt(window, b);
+                    box->isVisible() && kv::ChoiceCode(box->currentText()) == value.mid(1, value.size() - 2))
+                    list = b;
+        if (list >= 0) {
+            const auto [shorter, longer] = pairIn(listAt(window, list));
+            if (shorter.isEmpty()) {
+                withoutPair << name + " (its bed's list)";
+            } else {
+                storeBed(kv::sqlQuote(shorter));
+                CloseTools();
+                if (shownAndSavedUnchanged(list, shorter))
+                    covered << name + " (its bed's list) \"" + shorter + "\" / \"" + longer + "\"";
+            }
+        } else {
+            withoutList << name;
+        }
+        // Its other lists: the shorter code picked and saved as a user does,
+        // then the bed opened again.
+        for (int b = 0; b < lists; ++b) {
+            if (b == list)
+                continue;
+            window = storeBed(value);
+            QComboBox* box = listAt(window, b);
+            if (!box || !box->isVisible() || !box->isEnabled())
+                continue;
+            const QString where = name + " list " + QString::number(b) +
+                                  (box->objectName().isEmpty() ? QString() : " " + box->objectName());
+            const auto [shorter, longer] = pairIn(box);
+            if (shorter.isEmpty()) {
+                withoutPair << where;
+                continue;
+            }
+            int at = -1;
+            for (int a = 0; a < box->count() && at < 0; ++a)
+                if (kv::ChoiceCode(box->itemText(a)) == shorter)
+                    at = a;
+            box->setCurrentIndex(at);
+            emit box->activated(at);
+            Settle();
+            const auto picked = stored();
+            ui_->boxes.clear();
+            ui_->answers = {kv::IdYes, kv::IdYes};
+            Press(window, {"Save"});
+            Settle();
+            if (stored() == picked) {
+                notStored << where + " \"" + shorter + "\" {" + Boxes().join(" | ") + "}";
+                continue;
+            }
+            CloseTools();
+            if (shownAndSavedUnchanged(b, shorter))
+                covered << where + " \"" + shorter + "\" / \"" + longer + "\"";
+        }
+        CloseTools();
+    }
+    std::cout << "covered: " << covered.join("; ").toStdString() << "\nno pair in the list: "
+              << withoutPair.join("; ").toStdString() << "\nthe value shown by no list: "
+              << withoutList.join("; ").toStdString() << "\nthe pick not stored: " << notStored.join("; ").toStdString()
+              << "\nrewritten under a new row id: " << rewritten.join("; ").toStdString()
+              << std::endl;
+    EXPECT_FALSE(covered.isEmpty());
 }
 
 
