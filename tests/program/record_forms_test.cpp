@@ -1428,7 +1428,26 @@ TEST_F(RecordForms, AStoredChoiceIsShownByItsOwnCodeAndSavedUnchanged) {
             emit combo->activated(pick);
             QCoreApplication::processEvents();
             const unsigned long long writes = db_->writeSerial();
-            if (!clickSave(dialog) || db_->writeSerial() == writes || !rs->IsOpen() || !rs->rowIdentity()) {
+            bool saved = clickSave(dialog) && db_->writeSerial() != writes;
+            if (!saved && rs->IsOpen()) {
+                // A new record: its other empty fields filled as a user fills
+                // them, then saved again.
+                for (int f = 0; f < rs->GetFieldCount(); ++f) {
+                    const int other = dialog->controlOf(rs->fieldMember(f));
+                    QWidget* w = other >= 0 ? dialog->item(other) : nullptr;
+                    if (!w || w == combo || !w->isVisible() || !w->isEnabled())
+                        continue;
+                    if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !edit->isReadOnly() && edit->text().isEmpty()) {
+                        kvtest::TypeInto(edit, QStringLiteral("1"));
+                    } else if (auto* list = qobject_cast<QComboBox*>(w); list && list->currentIndex() < 0 && list->count()) {
+                        list->setCurrentIndex(0);
+                        emit list->activated(0);
+                    }
+                }
+                QCoreApplication::processEvents();
+                saved = clickSave(dialog) && db_->writeSerial() != writes;
+            }
+            if (!saved || !rs->IsOpen() || !rs->rowIdentity()) {
                 QStringList said;
                 for (const kvtest::ShownBox& b : ui_->boxes)
                     said << b.text;
@@ -1449,7 +1468,8 @@ TEST_F(RecordForms, AStoredChoiceIsShownByItsOwnCodeAndSavedUnchanged) {
             checked << where;
         }
     });
-    std::cout << "checked: " << checked.join("; ").toStdString() << std::endl;
+    std::cout << "checked: " << checked.join("; ").toStdString() << "\nnot saved: " << notSaved.join("; ").toStdString()
+              << std::endl;
     EXPECT_FALSE(checked.isEmpty()) << "no form's list was tried {" << notSaved.join('\n').toStdString() << "}";
     EXPECT_EQ(faults, QStringList()) << faults.join('\n').toStdString();
 }
