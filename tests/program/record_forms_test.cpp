@@ -1407,7 +1407,8 @@ TEST_F(RecordForms, AStoredChoiceIsShownByItsOwnCodeAndSavedUnchanged) {
             bool loaded = false;
             for (int a = 0; a < combo->count() && !loaded; ++a)
                 for (int e = 0; e < combo->count() && !loaded; ++e) {
-                    const QString x = kv::ChoiceCode(combo->itemText(a)), y = kv::ChoiceCode(combo->itemText(e));
+                    const QString x = kv::ChoiceCode(combo->itemText(a)),
+                                  y = kv::ChoiceCode(combo->itemText(e));
                     if (!x.isEmpty() && y.size() > x.size() && y.startsWith(x))
                         pick = a, loaded = true;
                 }
@@ -1419,7 +1420,8 @@ TEST_F(RecordForms, AStoredChoiceIsShownByItsOwnCodeAndSavedUnchanged) {
             const QString entry = combo->itemText(pick), code = kv::ChoiceCode(entry);
             if (!loaded) {
                 const qsizetype open = entry.indexOf(QStringLiteral(" ["));
-                combo->insertItem(0, code + QStringLiteral(" x") + (open < 0 ? QString() : entry.mid(open)));
+                combo->insertItem(0, code + QStringLiteral(" x") +
+                                         (open < 0 ? QString() : entry.mid(open)));
                 ++pick;
             }
             const QString where = what + ", " + rs->columnInfo(i).name + " \"" + code + "\"" +
@@ -1437,9 +1439,11 @@ TEST_F(RecordForms, AStoredChoiceIsShownByItsOwnCodeAndSavedUnchanged) {
                     QWidget* w = other >= 0 ? dialog->item(other) : nullptr;
                     if (!w || w == combo || !w->isVisible() || !w->isEnabled())
                         continue;
-                    if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !edit->isReadOnly() && edit->text().isEmpty()) {
+                    if (auto* edit = qobject_cast<QLineEdit*>(w);
+                        edit && !edit->isReadOnly() && edit->text().isEmpty()) {
                         kvtest::TypeInto(edit, QStringLiteral("1"));
-                    } else if (auto* list = qobject_cast<QComboBox*>(w); list && list->currentIndex() < 0 && list->count()) {
+                    } else if (auto* list = qobject_cast<QComboBox*>(w);
+                               list && list->currentIndex() < 0 && list->count()) {
                         list->setCurrentIndex(0);
                         emit list->activated(0);
                     }
@@ -1468,8 +1472,8 @@ TEST_F(RecordForms, AStoredChoiceIsShownByItsOwnCodeAndSavedUnchanged) {
             checked << where;
         }
     });
-    std::cout << "checked: " << checked.join("; ").toStdString() << "\nnot saved: " << notSaved.join("; ").toStdString()
-              << std::endl;
+    std::cout << "checked: " << checked.join("; ").toStdString()
+              << "\nnot saved: " << notSaved.join("; ").toStdString() << std::endl;
     EXPECT_FALSE(checked.isEmpty()) << "no form's list was tried {" << notSaved.join('\n').toStdString() << "}";
     EXPECT_EQ(faults, QStringList()) << faults.join('\n').toStdString();
 }

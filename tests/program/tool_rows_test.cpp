@@ -5,13 +5,15 @@
 // and leave every other row as it was.
 #include "context_menu_fixture.h"
 
+#include "annotations/db_dictionary.h"
 #include "app/colleague_changes.h"
 #include "app/kelvane_app.h"
 #include "app/log_windows.h"
 #include "app/reloads_settled.h"
-#include "annotations/db_dictionary.h"
+#include "data/casing_buffer.h"
 #include "data/dictionary_buffers.h"
-#include "logview/doc_access.h"
+#include "data/welldata_buffers.h"
+#include "data/welldata_rows.h"
 #include "forms/bit_record_sheet.h"
 #include "forms/casing_dlgs.h"
 #include "forms/generic3_button_dlg.h"
@@ -19,25 +21,23 @@
 #include "layers/core/core_interval_test_dlg.h"
 #include "layers/core/core_point_test_dlg.h"
 #include "layers/core/rido_stark_dlg.h"
+#include "layers/drilling/bit_record_view.h"
+#include "layers/drilling/casing_view.h"
 #include "layers/fills/det_rock_builder.h"
 #include "layers/fills/pct_lith_builder.h"
 #include "layers/lithology/rock_type_builder.h"
 #include "layers/oilshow/oil_show_builder.h"
 #include "layers/texture/builders.h"
 #include "layers/welldata/dir_survey_dlg.h"
+#include "layers/welldata/formation_view.h"
 #include "layers/welldata/welldata_forms.h"
+#include "logview/doc_access.h"
 #include "logview/layer_factory.h"
 #include "logview/layer_view.h"
 #include "logview/pane_view.h"
-#include "layers/drilling/casing_view.h"
-#include "data/casing_buffer.h"
-#include "data/welldata_buffers.h"
-#include "data/welldata_rows.h"
-#include "layers/drilling/bit_record_view.h"
-#include "layers/welldata/formation_view.h"
-#include "support/test_role.h"
-#include "platform/sql_text.h"
 #include "platform/dialog.h"
+#include "platform/sql_text.h"
+#include "support/test_role.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -48,8 +48,8 @@
 #include <array>
 #include <deque>
 #include <functional>
-#include <iostream>
 #include <initializer_list>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <set>
@@ -856,7 +856,6 @@ TEST_F(ToolRows, EveryBedBuilderActsOnTheBedItShows) {
     }
 }
 
-
 // Every bed builder of the table whose list shows the bed's stored code: a
 // bed stored under a code that another entry of that list extends ("ss" and
 // "ss blk", both taken from the list as the builder loads it) shows its own
@@ -868,7 +867,8 @@ TEST_F(ToolRows, EveryBedBuilderShowsAStoredCodeAnotherExtendsAndSavesItUnchange
     for (const BedToolCase& c : kBedTools)
         kinds.push_back(c.kind);
     OpenLog(kinds);
-    db_->execute("INSERT INTO KV_DET_LITHOLOGY_SCALE (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, LEFT_SCALE, RIGHT_SCALE) "
+    db_->execute("INSERT INTO KV_DET_LITHOLOGY_SCALE (UWI, GROUP_ID, TOP_DEPTH, BASE_DEPTH, "
+                 "LEFT_SCALE, RIGHT_SCALE) "
                  "VALUES ('W1', 'DETLITH', 0, 0, 0, 100)");
     QStringList covered, withoutPair, withoutList, notStored, rewritten;
     for (size_t i = 0; i < std::size(kBedTools); ++i) {
@@ -900,7 +900,8 @@ TEST_F(ToolRows, EveryBedBuilderShowsAStoredCodeAnotherExtendsAndSavesItUnchange
             const QString rowId = db_->rowIdColumn();
             std::vector<QStringList> out;
             for (const QString& t : tables)
-                for (QStringList r : db_->selectTexts(QStringLiteral("SELECT %1 AS kv_id, t.* FROM %2 t").arg(rowId, t))) {
+                for (QStringList r : db_->selectTexts(
+                         QStringLiteral("SELECT %1 AS kv_id, t.* FROM %2 t").arg(rowId, t))) {
                     const QString id = r.takeFirst();
                     if (db_->engine() == kv::DbEngine::PostgreSQL)
                         r.removeLast(); // the row id again
@@ -913,7 +914,8 @@ TEST_F(ToolRows, EveryBedBuilderShowsAStoredCodeAnotherExtendsAndSavesItUnchange
         const auto pairIn = [](const QComboBox* box) {
             for (int a = 0; a < box->count(); ++a)
                 for (int e = 0; e < box->count(); ++e) {
-                    const QString x = kv::ChoiceCode(box->itemText(a)), y = kv::ChoiceCode(box->itemText(e));
+                    const QString x = kv::ChoiceCode(box->itemText(a)),
+                                  y = kv::ChoiceCode(box->itemText(e));
                     if (!x.isEmpty() && y.size() > x.size() && y.startsWith(x))
                         return std::make_pair(x, y);
                 }
@@ -932,8 +934,8 @@ TEST_F(ToolRows, EveryBedBuilderShowsAStoredCodeAnotherExtendsAndSavesItUnchange
             const QString name = kvtest::ClassName(*window);
             const auto before = stored();
             EXPECT_EQ(kv::ChoiceCode(box->currentText()), shorter)
-                << name.toStdString() << " list " << b << " shows \"" << box->currentText().toStdString()
-                << "\" for \"" << shorter.toStdString() << "\"";
+                << name.toStdString() << " list " << b << " shows \""
+                << box->currentText().toStdString() << "\" for \"" << shorter.toStdString() << "\"";
             const auto idsBefore = stored(true);
             ui_->boxes.clear();
             ui_->answers = {kv::IdYes, kv::IdYes};
@@ -941,8 +943,9 @@ TEST_F(ToolRows, EveryBedBuilderShowsAStoredCodeAnotherExtendsAndSavesItUnchange
             Settle();
             if (stored(true) != idsBefore)
                 rewritten << name + " list " + QString::number(b);
-            EXPECT_EQ(stored(), before) << name.toStdString() << " list " << b << ": an unchanged Save of \""
-                                        << shorter.toStdString() << "\" {" << Boxes().join(" | ").toStdString() << "}";
+            EXPECT_EQ(stored(), before)
+                << name.toStdString() << " list " << b << ": an unchanged Save of \""
+                << shorter.toStdString() << "\" {" << Boxes().join(" | ").toStdString() << "}";
             CloseTools();
             return true;
         };
@@ -956,7 +959,8 @@ TEST_F(ToolRows, EveryBedBuilderShowsAStoredCodeAnotherExtendsAndSavesItUnchange
         if (value.startsWith(QLatin1Char('\'')))
             for (int b = 0; b < lists && list < 0; ++b)
                 if (QComboBox* box = listAt(window, b);
-                    box->isVisible() && kv::ChoiceCode(box->currentText()) == value.mid(1, value.size() - 2))
+                    box->isVisible() &&
+                    kv::ChoiceCode(box->currentText()) == value.mid(1, value.size() - 2))
                     list = b;
         if (list >= 0) {
             const auto [shorter, longer] = pairIn(listAt(window, list));
@@ -980,8 +984,9 @@ TEST_F(ToolRows, EveryBedBuilderShowsAStoredCodeAnotherExtendsAndSavesItUnchange
             QComboBox* box = listAt(window, b);
             if (!box || !box->isVisible() || !box->isEnabled())
                 continue;
-            const QString where = name + " list " + QString::number(b) +
-                                  (box->objectName().isEmpty() ? QString() : " " + box->objectName());
+            const QString where =
+                name + " list " + QString::number(b) +
+                (box->objectName().isEmpty() ? QString() : " " + box->objectName());
             const auto [shorter, longer] = pairIn(box);
             if (shorter.isEmpty()) {
                 withoutPair << where;
@@ -1009,14 +1014,14 @@ TEST_F(ToolRows, EveryBedBuilderShowsAStoredCodeAnotherExtendsAndSavesItUnchange
         }
         CloseTools();
     }
-    std::cout << "covered: " << covered.join("; ").toStdString() << "\nno pair in the list: "
-              << withoutPair.join("; ").toStdString() << "\nthe value shown by no list: "
-              << withoutList.join("; ").toStdString() << "\nthe pick not stored: " << notStored.join("; ").toStdString()
+    std::cout << "covered: " << covered.join("; ").toStdString()
+              << "\nno pair in the list: " << withoutPair.join("; ").toStdString()
+              << "\nthe value shown by no list: " << withoutList.join("; ").toStdString()
+              << "\nthe pick not stored: " << notStored.join("; ").toStdString()
               << "\nrewritten under a new row id: " << rewritten.join("; ").toStdString()
               << std::endl;
     EXPECT_FALSE(covered.isEmpty());
 }
-
 
 // The windows a double click opens on each layer kind the program builds:
 // those holding Save and Delete edit a row they show, and each is exercised
