@@ -442,6 +442,8 @@ void DC::applyClip() {
     if (!painter_)
         return;
     if (!s_.hasClip) {
+        if (!painterClipped_)
+            return;
         // Drop the painter's clip data, not only its enabled flag: the raster
         // engine can keep using a disabled clip's spans for the next complex
         // region, and images then ignore that region. The clip is first
@@ -455,8 +457,10 @@ void DC::applyClip() {
         painter_->setClipRect(whole, Qt::ReplaceClip);
         painter_->setClipRegion(QRegion(), Qt::NoClip);
         painter_->setClipping(false);
+        painterClipped_ = false;
         return;
     }
+    painterClipped_ = true;
     if (s_.clip.isEmpty())
         painter_->setClipRect(QRect(-4, -4, 1, 1)); // nothing visible
     else
@@ -1439,8 +1443,10 @@ bool DC::extTextOut(int x, int y, unsigned options, const Rect* rect, const QStr
         Rect d = lpToDp(*rect).normalized();
         if (options & 2)
             painter_->fillRect(d.toQRect(), QColor::fromRgb(toQRgb(s_.bkColor)));
-        if (options & 4)
+        if (options & 4) {
             painter_->setClipRect(d.toQRect(), s_.hasClip ? Qt::IntersectClip : Qt::ReplaceClip);
+            painterClipped_ = true;
+        }
     }
     drawTextRun(ref, text, qf, s_.bkMode == kOpaque, dx);
     painter_->restore();

@@ -325,6 +325,9 @@ private:
     QImage* image_ = nullptr;
     bool printing_ = false;
     bool rasterOps_ = false;
+    // Whether the painter may hold clip data of ours (or its owner's): a
+    // removal with none to remove costs nothing.
+    bool painterClipped_ = true;
     int dpiX_ = 96, dpiY_ = 96;
     State s_;
     std::vector<State> saved_;
