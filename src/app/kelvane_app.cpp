@@ -15,6 +15,7 @@
 #include "app/goto_depth_dlg.h"
 #include "app/kelvane_doc.h"
 #include "app/log_windows.h"
+#include "forms/record_protocol.h"
 #include "app/log_frame.h"
 #include "app/pane_rebuilds.h"
 #include "app/main_frame.h"
@@ -397,6 +398,9 @@ CKelvaneApp::CKelvaneApp() : m_docHost(std::make_unique<CShellDocHost>(*this)) {
     // change what it shows: the active log's well, or any well for a login
     // that may change no rows.
     kv::setModalStartedHook([this](QWidget& window) { MarkReadOnlyForm(window); });
+    // A form that learns at a save that its well is out of reach says so as
+    // a log the login may not change does.
+    SetReadOnlyLineShower([](QWidget& window, const QString& line) { kv::ShowReadOnlyLineIn(&window, line); });
     // A dropped connection: offered to connect again on the same connection
     // object, so that every open window, buffer and builder keeps what it
     // holds; the active log is then read again.
