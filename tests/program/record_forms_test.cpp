@@ -518,11 +518,13 @@ TEST_F(RecordForms, AfterARevokeOnTheServerNoFormOffersASaveNorSaysDeleted) {
                 shown << Questions();
             }
             // Then every record button and every page, each question answered No.
+            QString last = "Save";
             const auto pressEverything = [&] {
                 for (const char* name : {"Next", "Prev", "First", "Last", "New", "Save", "Del", "OK"})
                     if (QPushButton* b = guard ? Button(window, name) : nullptr; b && b->isEnabled()) {
                         AnswerNo();
                         ui_->boxes.clear();
+                        last = name;
                         QTest::mouseClick(b, Qt::LeftButton);
                         QCoreApplication::processEvents();
                         for (const QString& q : boxesWith(offers))
@@ -536,6 +538,7 @@ TEST_F(RecordForms, AfterARevokeOnTheServerNoFormOffersASaveNorSaysDeleted) {
                     for (int i = 0; guard && tabs && i < tabs->count(); ++i) {
                         AnswerNo();
                         ui_->boxes.clear();
+                        last = "page " + QString::number(i);
                         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier,
                                           tabs->tabBar()->tabRect(i).center());
                         QCoreApplication::processEvents();
@@ -544,7 +547,7 @@ TEST_F(RecordForms, AfterARevokeOnTheServerNoFormOffersASaveNorSaysDeleted) {
                         pressEverything();
                     }
             if (!guard)
-                faults << what + ": the window closed";
+                faults << what + ": the window closed at " + last + " (" + shown.join(" | ") + ")";
             else if (!field || FieldText(field) != text)
                 faults << what + ": the typing went (" + (field ? FieldText(field) : QString("no field")) + ")";
             if (db_->selectTexts(rowSql, {id}) != stored)
