@@ -15,6 +15,7 @@
 #include "app/goto_depth_dlg.h"
 #include "app/kelvane_doc.h"
 #include "app/log_windows.h"
+#include "forms/record_protocol.h"
 #include "app/log_frame.h"
 #include "app/pane_rebuilds.h"
 #include "app/main_frame.h"
@@ -303,7 +304,8 @@ namespace {
 // owner always, others by the access list, read at every write). A UWI with
 // no well row yet is nobody's well: it is being created. A refusal's text
 // goes into *error, and is told in words when asked to.
-bool MayChangeWell(CDynaDatabase* db, const QString& user, const WellWriteQuestion& question, QString* error) {
+bool MayChangeWell(CDynaDatabase* db, const QString& user, const WellWriteQuestion& question, QString* error,
+                   bool* outOfReach = nullptr) {
     const QString& uwi = question.uwi;
     if (!db || !db->isOpen() || (uwi.isEmpty() && !question.everyWell))
         return true;
@@ -344,6 +346,8 @@ bool MayChangeWell(CDynaDatabase* db, const QString& user, const WellWriteQuesti
             if (!kv::WellStored(*db, uwi))
                 return true;
             text = kv::NoWellAccessText(db, user, uwi, question.why);
+            if (outOfReach)
+                *outOfReach = true;
         }
     } catch (const kv::DbError& e) {
         text = e.text();
@@ -391,12 +395,30 @@ CKelvaneApp::CKelvaneApp() : m_docHost(std::make_unique<CShellDocHost>(*this)) {
         // another (a test's, a tool's) has its own login.
         if (!question.tell && db != m_pDatabase)
             return true;
-        return MayChangeWell(db ? db : m_pDatabase, m_strUserID, question, error);
+        bool outOfReach = false;
+        QString text;
+        if (MayChangeWell(db ? db : m_pDatabase, m_strUserID, question, &text, &outOfReach))
+            return true;
+        if (error)
+            *error = text;
+        // The record form the user saves from knows from now on that it may
+        // not write: nothing there is offered for saving again.
+        if (outOfReach) {
+            QWidget* window = QApplication::activeModalWidget();
+            if (!window)
+                window = QApplication::activeWindow();
+            if (window && kv::RecordFormIn(window))
+                MarkWindowMayNotWrite(window, text);
+        }
+        return false;
     });
     // A record form started modally offers no Save where the login may not
     // change what it shows: the active log's well, or any well for a login
     // that may change no rows.
     kv::setModalStartedHook([this](QWidget& window) { MarkReadOnlyForm(window); });
+    // A form that learns at a save that its well is out of reach says so as
+    // a log the login may not change does.
+    SetReadOnlyLineShower([](QWidget& window, const QString& line) { kv::ShowReadOnlyLineIn(&window, line); });
     // A dropped connection: offered to connect again on the same connection
     // object, so that every open window, buffer and builder keeps what it
     // holds; the active log is then read again.

@@ -302,7 +302,8 @@ bool CBitSecondaryPage::onInitDialog() {
 
 bool CBitSecondaryPage::onSetActive() {
     const bool r = CDBPropPageParent::onSetActive();
-    TakeSharedRow();
+    if (!KeptOnPage())
+        TakeSharedRow();
     DisableRecordButtons();
     return r;
 }
@@ -311,7 +312,7 @@ bool CDBPropPageBitRecords::onSetActive() {
     const bool r = CBitSheetPage::onSetActive();
     // The other pages save their fields on this page's row: what they stored meanwhile is
     // no change of this page's (its own edits were settled when it was left).
-    if (hasSnapshot_ && HasStoredBit()) {
+    if (hasSnapshot_ && HasStoredBit() && !KeptOnPage()) {
         RememberRow();
         FollowStoredRow();
     }

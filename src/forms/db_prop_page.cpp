@@ -4,6 +4,7 @@
 #include "common/message_box.h"
 #include "platform/interaction.h"
 
+#include <utility>
 #include <QPushButton>
 
 CDBPropPageParent::CDBPropPageParent(kv::DialogTemplate tmpl, QWidget* parent)
@@ -113,16 +114,26 @@ void CDBPropPageParent::CloseForm() {
 
 bool CDBPropPageParent::onSetActive() {
     UpdateButtons();
+    // Kept in front after a refused leave (an OK or a page change): what is
+    // typed stays as it is, not loaded over.
+    if (m_keptOnPage)
+        return true;
     return PropertyPage::onSetActive();
 }
 
+bool CDBPropPageParent::KeepOnPage() {
+    m_keptOnPage = true;
+    return false;
+}
+
 bool CDBPropPageParent::onKillActive() {
+    m_keptOnPage = false;
     if (m_nMode == 3)
         return true;
     if (!MayWrite()) {
         // Never offered for saving: let go with the page, or kept on it.
         if (!UnsavableTypingMayGo(QStringLiteral("Leave the page")))
-            return false;
+            return KeepOnPage();
         if (HasTyping())
             OnMove(0);
         return true;
@@ -136,7 +147,7 @@ bool CDBPropPageParent::onKillActive() {
             QStringLiteral("Data Error"), kv::mb::YesNo | kv::mb::IconQuestion);
         // Yes is to correct the field: the page stays in front with it.
         if (answer != kv::IdNo)
-            return false;
+            return KeepOnPage();
         m_bExitChecked = true;
         return true;
     }
@@ -146,10 +157,10 @@ bool CDBPropPageParent::onKillActive() {
             nullptr, QStringLiteral("Changes made to current record. Save it before exit?"),
             QStringLiteral("Confirmation"), kv::mb::YesNoCancel | kv::mb::IconQuestion);
         if (answer == kv::IdCancel)
-            return false;
+            return KeepOnPage();
         if (answer == kv::IdYes) {
             if (!SaveRecord(true))
-                return false; // the save failed: stay with the edits
+                return KeepOnPage(); // the save failed: stay with the edits
             ApplyMode(true);
             return true;
         }

@@ -54,10 +54,15 @@ protected:
     // Empty `note` takes it back; a record loaded forgets them all.
     void NoteStoredAs(int id, const QString& note);
     void ForgetStoredAs() { m_storedAs.clear(); }
+    // Whether the page last refused to be left: brought in front again, its
+    // typing is not loaded over.
+    bool KeptOnPage() const { return m_keptOnPage; }
 
 private:
     std::map<int, QString> m_storedAs; // by field
     QStringList m_savedAs;             // the notes of the save that wrote last
+    bool m_keptOnPage = false;         // a leave was refused: the page is in front with its typing
+    bool KeepOnPage();                 // refuses the leave (false), marking the page kept
 };
 
 // What a modeless sheet needs of the document that owns it.

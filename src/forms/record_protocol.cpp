@@ -216,6 +216,26 @@ bool WindowMayWrite(const QWidget* widget) {
     return !window || window->property(kReadOnlyWellProperty).toString().isEmpty();
 }
 
+namespace {
+ReadOnlyLineShower& LineShower() {
+    static ReadOnlyLineShower shower;
+    return shower;
+}
+} // namespace
+
+ReadOnlyLineShower SetReadOnlyLineShower(ReadOnlyLineShower shower) {
+    return std::exchange(LineShower(), std::move(shower));
+}
+
+void MarkWindowMayNotWrite(QWidget* widget, const QString& line) {
+    QWidget* window = widget ? widget->window() : nullptr;
+    if (!window || line.isEmpty())
+        return;
+    if (LineShower())
+        LineShower()(*window, line);
+    window->setProperty(kReadOnlyWellProperty, line);
+}
+
 bool CRecordProtocol::MayWrite() {
     return m_nMode != 3 && WindowMayWrite(&Form());
 }
@@ -791,6 +811,8 @@ bool CRecordProtocol::TheirChangeAllowsSave() {
             QString refusal;
             kv::ForgetReadAccess(); // the row's going is news of the access list
             if (!MayWriteWell(rs->GetDatabase(), question, &refusal)) {
+                // Known now: nothing here is offered for saving again.
+                MarkWindowMayNotWrite(Form().window(), refusal);
                 ask(refusal + QStringLiteral("\n\nWhat you typed stays on view."),
                     kv::mb::Ok | kv::mb::IconInformation, QStringLiteral("System Message"));
                 return false;

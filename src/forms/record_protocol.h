@@ -32,6 +32,12 @@ inline constexpr const char* kReadOnlyWellProperty = "kvReadOnlyWell";
 // Whether the window holding `widget` may write what it shows: false while
 // it carries the line of a well the login may not change.
 bool WindowMayWrite(const QWidget* widget);
+// Marks the window holding `widget` as one that may not write (`line` says
+// why): WindowMayWrite is false from then on. The application shows the line
+// and turns the writing buttons off (SetReadOnlyLineShower).
+void MarkWindowMayNotWrite(QWidget* widget, const QString& line);
+using ReadOnlyLineShower = std::function<void(QWidget& window, const QString& line)>;
+ReadOnlyLineShower SetReadOnlyLineShower(ReadOnlyLineShower shower);
 
 class CRecordProtocol {
 public:

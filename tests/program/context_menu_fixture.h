@@ -117,6 +117,8 @@ protected:
         kv::profile().writeString("General", "MRU1", "V  LOG1");
         openEntry_ = "V  LOG1";
         CKelvaneApp& app = MakeApp();
+        if (beforeStart_)
+            beforeStart_(app);
         // Dialogs the commands start end as Cancel (the fixture puts its own
         // driver back at the end); questions are answered Yes.
         kv::setModalDriver([this](QDialog& d) {
@@ -307,6 +309,8 @@ protected:
     CKelvaneDoc* doc_ = nullptr;
     int trackCount_ = 0;
     bool acceptDialogs_ = false; // the dialogs end as OK, not Cancel
+    // Runs on the application before it starts (another login's connection).
+    std::function<void(CKelvaneApp&)> beforeStart_;
 };
 
 } // namespace kvtest

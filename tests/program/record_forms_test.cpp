@@ -30,6 +30,8 @@
 #include "platform/propertysheet.h"
 #include "platform/sql_text.h"
 #include "support/schema/archive_seed.h"
+#include "support/test_role.h"
+#include "app/colleague_changes.h"
 #include "../app/reloads_settled.h"
 
 #include <QComboBox>
@@ -156,15 +158,21 @@ protected:
                     args.in = static_cast<CKelvaneDoc*>(doc_);
                     break;
                 }
+                if (beforeEachForm_)
+                    beforeEachForm_();
                 const std::set<QWidget*> open = TopLevels();
                 kv::OpenRegisteredDialog(name, args);
                 QCoreApplication::processEvents();
+                // A visit may end the form, or another window.
+                QList<QPointer<QWidget>> shown;
                 for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w->isVisible() && !open.count(w) && kv::RecordFormIn(w)) {
+                    shown << w;
+                for (const QPointer<QWidget>& w : shown)
+                    if (w && w->isVisible() && !open.count(w) && kv::RecordFormIn(w)) {
                         made_.insert(kvtest::ClassName(*w));
                         visit(w, running);
                         ui_->answers = {kv::IdNo, kv::IdNo, kv::IdNo};
-                        if (w->isVisible())
+                        if (w && w->isVisible())
                             Leave(w);
                     }
                 CloseTools();
@@ -174,6 +182,8 @@ protected:
             if (!withEditMenu || !doc_)
                 break;
             running = kv::commands::CommandName(command);
+            if (beforeEachForm_)
+                beforeEachForm_();
             main_->executeCommand(command);
             QCoreApplication::processEvents();
             CloseTools();
@@ -191,12 +201,16 @@ protected:
             args.context = doc_;
             args.key = layer.at(1);
             args.in = layer.at(0);
+            if (beforeEachForm_)
+                beforeEachForm_();
             kv::OpenRegisteredDialog(kv::dialogs::kLayerConfiguration, args);
             QCoreApplication::processEvents();
             CloseTools();
         }
     }
     std::set<QString> made_; // the classes of the forms made from the registry
+    std::function<void()> beforeEachForm_; // run before each form is opened
+    std::unique_ptr<kvtest::TestRole> login_; // another login, outliving the program
     // The text fields of a form's front record the user may type into, by
     // the index of their column.
     static std::vector<std::pair<int, QWidget*>> TextFields(QWidget* window) {
@@ -392,6 +406,162 @@ TEST_F(RecordForms, OnALogTheLoginMayNotChangeNoModalFormOffersSave) {
     kv::SetLogReadOnly(doc_, QString(), QString(), false);
     EXPECT_EQ(Stored(), before);
     RecordProperty("typed", typed.join(" ; ").toStdString());
+}
+
+// Another login on the server, granted the well, opens every record form of
+// the registry, the Well and Log forms of the Edit menu and every Layer
+// Configuration sheet of the log on a stored row and types into it; the
+// owner then takes the well off the access list. A Save pressed before the
+// program read the list again, then every record button, every page of a
+// sheet and its OK: nothing offers to save, nothing says the row was
+// deleted (the server hides it), a refusal names the missing access, the
+// typing stays on view and the row stays as stored.
+TEST_F(RecordForms, AfterARevokeOnTheServerNoFormOffersASaveNorSaysDeleted) {
+    if (!db_.isPostgres())
+        GTEST_SKIP() << "SQLite has no logins: the access list is advisory";
+    std::unique_ptr<kvtest::TestRole>& ben = login_;
+    beforeStart_ = [&](CKelvaneApp& app) {
+        app.m_fnConnectDialog = [&ben](CKelvaneApp& a) {
+            a.AttachConnection(&ben->db(), false, kvtest::testDsn(), ben->user(), ben->password(),
+                               QStringLiteral("MICROSOFT JET"));
+            return true;
+        };
+    };
+    QTemporaryDir home;
+    OpenLog({3}, [&](CDynaDatabase& db) {
+        for (const kv::archive::TableLayout& l : kv::archive::AllLayouts())
+            try {
+                kvtest::PutTiedRow(db, l, "W1", 1, home.path());
+            } catch (const kv::DbError&) {
+                // a key that allows one row per well
+            }
+        db.execute("UPDATE KV_WELL SET STORAGE_UNITS = 'Metric' WHERE STORAGE_UNITS IS NULL");
+        db.execute("UPDATE KV_PROJECT SET START_DATE = ? WHERE START_DATE IS NULL",
+                   {QDateTime(QDate(2003, 1, 5), QTime(0, 0))});
+        // W1 is ben's alone, not every login's.
+        db.execute("DELETE FROM KV_ACCESS_CONTROL_LIST");
+        ben = std::make_unique<kvtest::TestRole>(db_, "ben", kvtest::TestRole::Kind::Member);
+        ben->grantWell("W1");
+    });
+    ASSERT_TRUE(ben && doc_);
+    app_->ColleagueChanges()->SetInterval(0);
+    const kv::DbEngine engine = db_->engine();
+    const QString rowId = db_->rowIdColumn();
+    const auto granted = [this, &ben] {
+        return !db_->selectTexts("SELECT 1 FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = 'W1' AND "
+                                 "AC_GRANTEE_ID = ?",
+                                 {ben->grantee()})
+                    .empty();
+    };
+    // Each form opens with the well granted again and the log seeing it.
+    beforeEachForm_ = [&] {
+        if (!granted())
+            ben->grantWell("W1");
+        if (!doc_ || kv::ReadOnlyLineOf(doc_).isEmpty())
+            return;
+        QTest::keyClick(main_, Qt::Key_Shift);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !doc_ || kv::ReadOnlyLineOf(doc_).isEmpty(); }, 5000))
+            << "the log did not see the grant again";
+        Settle();
+    };
+    QStringList swept, faults;
+    const auto boxesWith = [this](const QStringList& words) {
+        QStringList out;
+        for (const QString& q : Questions())
+            for (const QString& w : words)
+                if (q.contains(w, Qt::CaseInsensitive)) {
+                    out << q;
+                    break;
+                }
+        return out;
+    };
+    const QStringList offers = {"Would you like to save", "Save it before", "Do you really want to change",
+                                "has deleted", "deleted"};
+    ForEachRecordForm(
+        [&](QWidget* window, const QString& what) {
+            SCOPED_TRACE(what.toStdString());
+            CRecordProtocol* form = kv::RecordFormIn(window);
+            CExtRecordset* rs = form ? form->OnGetRecordset() : nullptr;
+            // Forms on a stored row of the well, writable before the revoke.
+            if (!rs || !rs->IsOpen() || rs->IsEOF() || !rs->rowIdentity() || rs->tableName().isEmpty() ||
+                !WindowMayWrite(window))
+                return;
+            if (!what.contains("(modal ") && !kv::LogOfWindow(window))
+                kv::AttachToLog(window, doc_);
+            const auto fields = TextFields(window);
+            if (fields.empty())
+                return;
+            const QString rowSql = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(kv::sqlName(rs->tableName(), engine), rowId);
+            const QVariant id = qlonglong(rs->rowIdentity());
+            const auto stored = db_->selectTexts(rowSql, {id});
+            QPointer<QWidget> guard(window);
+            QPointer<QWidget> field = fields.front().second;
+            kvtest::TypeInto(field, QStringLiteral("Kept typing"));
+            QCoreApplication::processEvents();
+            const QString text = FieldText(field);
+            db_->execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = 'W1'");
+            QStringList shown;
+            // Save before the program read the list again: whatever is asked is answered Yes.
+            ui_->boxes.clear();
+            if (QPushButton* save = Button(window, "Save"); save && save->isEnabled()) {
+                ui_->answers = {kv::IdYes, kv::IdYes, kv::IdYes};
+                QTest::mouseClick(save, Qt::LeftButton);
+                QCoreApplication::processEvents();
+                for (const QString& q : boxesWith({"deleted"}))
+                    faults << what + ": Save: " + q;
+                // The question any Save of a stored row asks, a field to
+                // correct, or the refusal: no other words.
+                for (const QString& q : Questions())
+                    if (!q.contains("Do you really want to change or update an existing record") &&
+                        !q.startsWith("Data error found!") && !q.contains("have no access to the well W1"))
+                        faults << what + ": Save said no access in other words: " + q;
+                shown << Questions();
+            }
+            // Then every record button and every page, each question answered No.
+            QString last = "Save";
+            const auto pressEverything = [&] {
+                for (const char* name : {"Next", "Prev", "First", "Last", "New", "Save", "Del", "OK"})
+                    if (QPushButton* b = guard ? Button(window, name) : nullptr; b && b->isEnabled()) {
+                        AnswerNo();
+                        ui_->boxes.clear();
+                        last = name;
+                        QTest::mouseClick(b, Qt::LeftButton);
+                        QCoreApplication::processEvents();
+                        for (const QString& q : boxesWith(offers))
+                            faults << what + ": " + name + ": " + q;
+                        shown << Questions();
+                    }
+            };
+            pressEverything();
+            if (auto* sheet = guard ? dynamic_cast<kv::PropertySheet*>(window) : nullptr)
+                if (QPointer<QTabWidget> tabs = sheet->findChild<QTabWidget*>())
+                    for (int i = 0; guard && tabs && i < tabs->count(); ++i) {
+                        AnswerNo();
+                        ui_->boxes.clear();
+                        last = "page " + QString::number(i);
+                        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                                          tabs->tabBar()->tabRect(i).center());
+                        QCoreApplication::processEvents();
+                        for (const QString& q : boxesWith(offers))
+                            faults << what + ": page " + QString::number(i) + ": " + q;
+                        pressEverything();
+                    }
+            if (!guard)
+                faults << what + ": the window closed at " + last + " (" + shown.join(" | ") + ")";
+            else if (!field || FieldText(field) != text)
+                faults << what + ": the typing went (" + (field ? FieldText(field) : QString("no field")) + ")";
+            if (db_->selectTexts(rowSql, {id}) != stored)
+                faults << what + ": the stored row changed";
+            swept << what + " [" + shown.join(" | ").left(160) + "]";
+            // Let go at last.
+            ui_->answers = {kv::IdYes, kv::IdYes, kv::IdYes};
+        },
+        true, true);
+    EXPECT_EQ(faults, QStringList()) << faults.join('\n').toStdString();
+    EXPECT_TRUE(swept.join('\n').contains(kv::dialogs::kFormation)) << swept.join('\n').toStdString();
+    EXPECT_TRUE(swept.join('\n').contains("Well...")) << swept.join('\n').toStdString();
+    EXPECT_TRUE(swept.join('\n').contains(kv::dialogs::kLayerConfiguration)) << swept.join('\n').toStdString();
+    std::cout << "swept " << swept.size() << " forms and sheets:\n" << swept.join('\n').toStdString() << std::endl;
 }
 
 // Every text field the user may type into, on every record form of the
