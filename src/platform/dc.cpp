@@ -452,8 +452,7 @@ void DC::applyClip() {
         // freed bounds at the next line and fills wherever those bytes point
         // once the memory is reused (heap corruption). Replacing it marks the
         // pen's clip stale, so the next line takes the clip anew.
-        const QRect whole = device_ ? QRect(0, 0, std::max(1, device_->width()), std::max(1, device_->height()))
-                                    : QRect(-(1 << 20), -(1 << 20), 1 << 21, 1 << 21);
+        const QRect whole(0, 0, std::max(1, device_->width()), std::max(1, device_->height()));
         painter_->setClipRect(whole, Qt::ReplaceClip);
         painter_->setClipRegion(QRegion(), Qt::NoClip);
         painter_->setClipping(false);

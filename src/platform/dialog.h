@@ -67,7 +67,6 @@ enum class Ctl {
     Custom,      // made by Dialog::createControl of the subclass
 };
 
-// Control style flags of a table entry.
 // A list entry is its code, or its code and a description in square
 // brackets ("ss [Sandstone]"); the code is the text before " [".
 QString ChoiceCode(const QString& entry);
@@ -85,6 +84,7 @@ void SortChoicesByCode(QStringList& entries);
 // TypeAheadChoice over what was typed within the keyboard interval.
 void InstallTypeAhead(QComboBox* box);
 
+// Control style flags of a table entry.
 namespace cs {
 constexpr unsigned Disabled = 1u << 0;
 constexpr unsigned Hidden = 1u << 1;
