@@ -913,7 +913,8 @@ bool CExtRichEditView::EndEditing(bool save, bool keepUnsaved) {
     if (save && EditorTyped()) {
         const QString mine = m_pEditor->GetRTF();
         stored = false;
-        if (!EditedRow()) {
+        CRTFAnnoData* edited = EditedRow();
+        if (!edited) {
             // Its row went meanwhile: there is nothing to write the words to.
             ui().messageBox(QStringLiteral("The text box at %1 is no longer stored, so what was typed in it "
                                            "could not be saved.")
@@ -922,7 +923,7 @@ bool CExtRichEditView::EndEditing(bool save, bool keepUnsaved) {
             if (alive.expired())
                 return true;
             stored = true; // told: nothing is kept for it
-        } else if (CRTFAnnoData* edited = EditedRow()) {
+        } else {
             CRTFAnnoData before;
             before.CopyFrom(*edited);
             auto* after = (new CRTFAnnoData())->CopyFrom(*edited);
