@@ -7,6 +7,7 @@
 #include "common/xy_binary.h"
 #include "import/las_transfer.h"
 #include "import/las_transfer_db.h"
+#include "import/las_transfer_file.h"
 #include "platform/db_error.h"
 #include "schema/access_sets.h"
 #include "schema/digital_curve_sets.h"
@@ -183,6 +184,23 @@ CLasCurveExport::Result CLasCurveExport::Export(const QString& path, const Optio
         chosen.push_back(std::move(*it));
     }
     d.curves = std::move(chosen);
+    // A name a LAS 2.0 curve line cannot hold as it is, or one the file has
+    // already, goes out under one that reads back; the result says which.
+    QStringList taken{d.curves.front()->item.mnemonic};
+    QStringList renamed, unitsRead;
+    for (std::size_t k = 1; k < d.curves.size(); ++k) {
+        CDTItem& item = d.curves[k]->item;
+        const QString written = LasWritableMnemonic(item.mnemonic, item.unit, taken);
+        if (written != item.mnemonic)
+            renamed << QStringLiteral("%1 as %2").arg(item.mnemonic, written);
+        item.mnemonic = written;
+        taken << written;
+        QString readName, readUnit;
+        if (LasCurveLineReadBack(written, item.unit, &readName, &readUnit) && readUnit != item.unit)
+            unitsRead << QStringLiteral("%1 (%2 reads back as %3)")
+                             .arg(written, item.unit,
+                                  readUnit.isEmpty() ? QStringLiteral("no unit") : readUnit);
+    }
 
     CDTCurve& depths = *d.curves.front();
     depths.values.resize(std::size_t(rows));
@@ -250,5 +268,14 @@ CLasCurveExport::Result CLasCurveExport::Export(const QString& path, const Optio
                          .arg(rows)
                          .arg(kv::shortestNumberText(top), kv::shortestNumberText(last), kv::shortestNumberText(step),
                               path);
+    if (!renamed.isEmpty())
+        result.message +=
+            QStringLiteral(
+                " Written under another name, as a LAS 2.0 curve line cannot hold the stored "
+                "one as it is: %1.")
+                .arg(renamed.join(QStringLiteral(", ")));
+    if (!unitsRead.isEmpty())
+        result.message += QStringLiteral(" Units a LAS 2.0 curve line cannot hold as they are: %1.")
+                              .arg(unitsRead.join(QStringLiteral(", ")));
     return result;
 }

@@ -615,6 +615,7 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
         result.notes << QStringLiteral("The sleeve lengths were read in %1, as the header names them.").arg(sleeveUnit);
     // Sleeve lengths in depth units.
     const double sleeveFactor = sleeveMetres / depthMetres;
+    bool nothingLaid = false;
     const bool ok = InOneTransaction(db, {.wells = {uwi}}, result, [&] {
         // The group is made when the photos are its first.
         EnsureCoreAnalysisGroup(db, uwi, group);
@@ -745,9 +746,15 @@ CColumnImportResult CCorePhotoImport::Import(CDynaDatabase& db, const QString& u
             }
             ++result.rowsWritten;
         }
-        return true;
+        // Every line skipped: nothing is stored, not even a new group.
+        nothingLaid = result.rowsWritten == 0;
+        return !nothingLaid;
     });
-    if (ok) {
+    if (nothingLaid && !result.cancelled) {
+        result.message = QStringLiteral(
+            "No Data Imported!.\nEvery core of the list was skipped; nothing was changed.");
+        result.ListSkipped();
+    } else if (ok) {
         result.ok = true;
         result.message = QStringLiteral("Imported Successfully.");
         for (const QString& note : result.notes)

@@ -1,4 +1,5 @@
 #include "import/las_transfer_file.h"
+#include "import/las3.h"
 
 #include "common/number_parse.h"
 #include "platform/cp1252.h"
@@ -713,11 +714,48 @@ void CDTLASFileSource::WriteLine(const QString& text) {
     Write(kv::toCp1252(text) + "\r\n");
 }
 
+QString LasMnemonicAndUnit(const QString& mnemonic, const QString& unit) {
+    const bool ownPeriod = mnemonic.size() > 1 && mnemonic.endsWith(u'.');
+    return mnemonic + (ownPeriod ? QStringLiteral(".") : QStringLiteral(" .")) + unit;
+}
+
+bool LasCurveLineReadBack(const QString& mnemonic, const QString& unit, QString* readMnemonic,
+                          QString* readUnit) {
+    CLas3 reader;
+    Clas3Item item;
+    if (!reader.ParseItemLine(LasMnemonicAndUnit(mnemonic, unit) + QStringLiteral("  :"), item))
+        return false;
+    *readMnemonic = item.m_mnemonic;
+    *readUnit = item.m_unit;
+    return true;
+}
+
+QString LasWritableMnemonic(const QString& mnemonic, const QString& unit,
+                            const QStringList& taken) {
+    auto fits = [&](const QString& name) {
+        QString m, u;
+        return !name.isEmpty() && !taken.contains(name, Qt::CaseInsensitive) &&
+               LasCurveLineReadBack(name, unit, &m, &u) && m == name;
+    };
+    if (fits(mnemonic))
+        return mnemonic;
+    QString safe;
+    for (const QChar c : mnemonic.trimmed())
+        safe += c.isSpace() || QStringView(u".:[]{}|,;\"").contains(c) ? u'_' : c;
+    if (safe.isEmpty())
+        safe = QStringLiteral("CURVE");
+    if (fits(safe))
+        return safe;
+    for (int n = 2;; ++n)
+        if (const QString numbered = safe + u'_' + QString::number(n); fits(numbered))
+            return numbered;
+}
+
 QString CDTLASFileSource::ItemLine(const CDTItem& item, const char* gap) const {
     QString desc = item.description;
     while (desc.endsWith(u'\n') || desc.endsWith(u'\r'))
         desc.chop(1);
-    return item.mnemonic + QStringLiteral(" .") + item.unit + QLatin1String(gap) + item.data +
+    return LasMnemonicAndUnit(item.mnemonic, item.unit) + QLatin1String(gap) + item.data +
            QStringLiteral("    :") + desc;
 }
 

@@ -11,6 +11,23 @@
 #include <string_view>
 #include <vector>
 
+// The text of a LAS 2.0 item line before its value: the mnemonic, the
+// unit's period and the unit. A mnemonic that ends in a period of its own
+// ("Cond.") takes the unit's period right after it ("Cond..MS/M"): the
+// double period is where the LAS readers end such a mnemonic.
+QString LasMnemonicAndUnit(const QString& mnemonic, const QString& unit);
+
+// How a curve line of `mnemonic` in `unit` reads back with this program's
+// LAS reader; false when the reader refuses the line.
+bool LasCurveLineReadBack(const QString& mnemonic, const QString& unit, QString* readMnemonic,
+                          QString* readUnit);
+
+// The mnemonic a LAS 2.0 curve line writes for a curve: `mnemonic` itself
+// when its line reads back as it and no name in `taken` is the same (in any
+// letter case); else a name that does: the characters the line cannot hold
+// as they stand put as '_', with "_2", "_3"... when that name is taken.
+QString LasWritableMnemonic(const QString& mnemonic, const QString& unit, const QStringList& taken);
+
 class CDTLASFileSource : public CDTSource {
 public:
     CDTLASFileSource();

@@ -84,6 +84,28 @@ QStringList SetUpDatabase(CDynaDatabase& db, const QDir& seedDir, const QString&
             ensureCitext(db);
             takeSchemaOwnership(db);
         }
+        // Units asked of a database that keeps others: refused before
+        // anything changes, never converted.
+        if (!units.isEmpty() && db.tableExists(QStringLiteral("KV_SYSTEM_SETUP"))) {
+            const auto kept =
+                db.selectTexts(QStringLiteral("SELECT MEASURE_UNITS FROM KV_SYSTEM_SETUP"));
+            const QString stored =
+                kept.empty() ? QString() : kept.front().value(0).trimmed().toUpper();
+            if (!stored.isEmpty() && stored != units.trimmed().toUpper()) {
+                auto words = [](const QString& u) {
+                    return u == QLatin1String("I") ? QStringLiteral("imperial")
+                                                   : QStringLiteral("metric");
+                };
+                throw UnitsOfExistingDatabase(
+                    QStringLiteral("The database keeps its depths in %1 units; --units %2 chooses "
+                                   "the units of a new "
+                                   "database only, and an existing database is never converted. "
+                                   "The database was "
+                                   "left as it was.")
+                        .arg(words(stored), words(units.trimmed().toUpper())),
+                    QStringLiteral("HY000"));
+            }
+        }
         const QStringList created = CreateMissingTables(db, seedDir);
         NameTheLostCoreLayerKind(db);
         AddMissingTemplateRows(db, seedDir);

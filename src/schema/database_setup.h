@@ -4,6 +4,7 @@
 // existing data source (korvelan-setup --dsn). Checking at Connect that a
 // database has the program's tables.
 #include "common/dyna_database.h"
+#include "platform/db_error.h"
 
 #include <QDir>
 #include <QString>
@@ -20,6 +21,14 @@
 // that changed anything. Returns the names of the tables created. Throws kv::DbError.
 QStringList SetUpDatabase(CDynaDatabase& db, const QDir& seedDir, const QString& units = QString(),
                           bool* accessRulesChanged = nullptr);
+
+// The refusal of SetUpDatabase when `units` names other units than the
+// existing database keeps: a database's units are never converted, and the
+// database is left as it was.
+class UnitsOfExistingDatabase : public kv::DbError {
+public:
+    using kv::DbError::DbError;
+};
 
 // korvelan-setup --dsn: connects to an existing data source as `user`, checks
 // that it is PostgreSQL and sets it up (SetUpDatabase). The password is only

@@ -306,7 +306,7 @@ ExportReport BuildExport(CDynaDatabase& db, const ExportRequest& r, ProgressSink
                 }
                 p.section.uwi = uwi;
             }
-            p.section.logs = ListLogs(db, r.uwi);
+            p.section.logs = ListLogs(db, p.section.uwi);
             plans.push_back(std::move(p));
             break;
         }

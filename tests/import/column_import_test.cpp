@@ -542,7 +542,9 @@ TEST_F(ColumnImports, CorePhotoListLaysNoCoreOverOneWhoseLineIsSkipped) {
     const auto sectionsBefore = tdb->selectTexts("SELECT * FROM KV_CORE_ANALYSIS_SECTIONS ORDER BY 1, 2, 3, 4, 5");
     imp.dataFile = Write(dir, "photos2.csv", "C1,c1.jpg,two.cgp,100,3\nC2,c2b.jpg,two.cgp,149,3\n");
     const CColumnImportResult r = imp.Import(tdb.db(), "W1");
-    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    // Both lines skipped: nothing imported.
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.startsWith("No Data Imported!.")) << r.message.toStdString();
     EXPECT_TRUE(r.message.contains("Line 2: the core C2 at 149.00 – 155.00 would lie over the core C3 (150.00 – "
                                    "156.00), which the list does not name; the line was skipped."))
         << r.message.toStdString();
@@ -556,6 +558,41 @@ TEST_F(ColumnImports, CorePhotoListLaysNoCoreOverOneWhoseLineIsSkipped) {
         << "a core lies over another";
     EXPECT_EQ(cores(), before);
     EXPECT_EQ(tdb->selectTexts("SELECT * FROM KV_CORE_ANALYSIS_SECTIONS ORDER BY 1, 2, 3, 4, 5"), sectionsBefore);
+}
+
+// A list whose every line is skipped stores nothing and says so, with why.
+TEST_F(ColumnImports, CorePhotoListWithEveryLineSkippedSaysNothingWasImported) {
+    CCoreGraphicProfile two;
+    two.records = {{0, 0, 10, 50}, {0, 50, 10, 100}};
+    ASSERT_TRUE(two.StoreFile(dir.filePath("two.cgp")));
+    CCorePhotoImport imp;
+    imp.group = "G1";
+    imp.delimiterCode = 0;
+    int column = 0;
+    for (const char* field : {"Core ID", "Graphic", "Profile", "Top", "Sleeve Length"})
+        imp.mapping.MapFieldToColumn(field, QStringLiteral("Column %1").arg(++column));
+    imp.dataFile = Write(dir, "photos.csv", "C2,c2.jpg,two.cgp,100,3\nC3,c3.jpg,two.cgp,150,3\n");
+    ASSERT_TRUE(imp.Import(tdb.db(), "W1").ok);
+    const auto all = [&] {
+        return std::vector{
+            tdb->selectTexts("SELECT * FROM KV_CORE_ANALYSIS_GROUP ORDER BY 1, 2"),
+            tdb->selectTexts("SELECT * FROM KV_CORE_ANALYSIS ORDER BY 1, 2, 3"),
+            tdb->selectTexts("SELECT * FROM KV_CORE_ANALYSIS_SECTIONS ORDER BY 1, 2, 3, 4, 5")};
+    };
+    const auto before = all();
+    imp.dataFile = Write(dir, "photos2.csv", "C8,c8.jpg,two.cgp,101,3\nC9,c9.jpg,two.cgp,151,3\n");
+    const CColumnImportResult r = imp.Import(tdb.db(), "W1");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.rowsWritten, 0);
+    EXPECT_TRUE(r.message.startsWith("No Data Imported!.")) << r.message.toStdString();
+    EXPECT_FALSE(r.message.contains("Imported Successfully")) << r.message.toStdString();
+    EXPECT_TRUE(
+        r.message.contains("Line 1: the core C8 at 101.00 – 107.00 would lie over the core C2"))
+        << r.message.toStdString();
+    EXPECT_TRUE(
+        r.message.contains("Line 2: the core C9 at 151.00 – 157.00 would lie over the core C3"))
+        << r.message.toStdString();
+    EXPECT_EQ(all(), before);
 }
 
 // A list replaces the cores its lines name and no other: a core of the group

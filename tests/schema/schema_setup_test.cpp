@@ -125,7 +125,17 @@ TEST(SchemaSetup, SetUpAddsOnlyWhatIsMissing) {
     EXPECT_EQ(created.size(), qsizetype(AllTableClasses().size()));
     auto units = [&] { return tdb->selectTexts("SELECT MEASURE_UNITS FROM KV_SYSTEM_SETUP").at(0).at(0); };
     EXPECT_EQ(units(), "I");
-    EXPECT_TRUE(SetUpDatabase(tdb.db(), DefaultSeedDir(), "M").isEmpty());
+    // Other units than the database keeps are refused, never converted.
+    try {
+        SetUpDatabase(tdb.db(), DefaultSeedDir(), "M");
+        ADD_FAILURE() << "metric units accepted on an imperial database";
+    } catch (const UnitsOfExistingDatabase& e) {
+        EXPECT_TRUE(
+            e.text().startsWith("The database keeps its depths in imperial units; --units metric"))
+            << e.text().toStdString();
+    }
+    EXPECT_EQ(units(), "I");
+    EXPECT_TRUE(SetUpDatabase(tdb.db(), DefaultSeedDir(), "I").isEmpty());
     EXPECT_EQ(units(), "I");
     EXPECT_EQ(UnitsOption("Metric"), "M");
     EXPECT_EQ(UnitsOption("feet"), "");
@@ -272,6 +282,29 @@ SetupRun RunSetup(const QString& odbcIni, const QStringList& args) {
     r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
     r.err = QString::fromLocal8Bit(p.readAllStandardError());
     return r;
+}
+
+// korvelan-setup --units imperial on a metric database: refused with why,
+// exit status 3, and the database keeps its units; the same units pass.
+TEST(SchemaSetup, UnitsOtherThanAnExistingDatabaseKeepsAreRefused) {
+    if (kvtest::usingPostgres())
+        GTEST_SKIP() << "the embedded database is SQLite";
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("odbc.ini");
+    const QString home = dir.filePath("Korvelan");
+    SetupRun r = RunSetup(ini, {"--home", home});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QByteArray before = readAll(home + "/korvelan.db");
+    r = RunSetup(ini, {"--home", home, "--units", "imperial"});
+    EXPECT_EQ(r.status, 3) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(
+        "The database keeps its depths in metric units; --units imperial chooses the units "
+        "of a new database only"))
+        << r.err.toStdString();
+    EXPECT_EQ(readAll(home + "/korvelan.db"), before);
+    r = RunSetup(ini, {"--home", home, "--units", "metric"});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("is up to date")) << r.out.toStdString();
 }
 
 // A second home while the data source still names the first one's database,

@@ -5,6 +5,7 @@
 #include "import/las_well_import.h"
 #include "platform/ini_file.h"
 #include "platform/profile.h"
+#include "schema/schema_registry.h"
 #include "support/recording_ui.h"
 #include "support/schema/program_tables.h"
 #include "support/test_database.h"
@@ -19,7 +20,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +108,110 @@ TEST_F(TransferProgram, CommandLineExportsAndImportsAWell) {
     EXPECT_EQ(RunTransferProgram(QStringList{"--import", "--file", home.filePath("none.exp")} + ProgramLogin::Options(),
                                  ProgramLogin::Password()),
               ExitNotDone);
+}
+
+// Every row of every table the schema registers, read with plain SQL, as
+// sorted texts by table (NULL told apart from an empty text).
+std::map<QString, std::vector<QString>> EveryRow(CDynaDatabase& db) {
+    std::map<QString, std::vector<QString>> out;
+    for (const CTableClassEntry& e : AllTableClasses()) {
+        const QString table = e.create(nullptr)->DescribeTable().name;
+        std::vector<QString>& rows = out[table];
+        for (const QStringList& row : db.selectTexts("SELECT * FROM " + table)) {
+            QStringList cells;
+            for (const QString& cell : row)
+                cells << (cell.isNull() ? QStringLiteral("<null>") : cell);
+            rows.push_back(cells.join('|'));
+        }
+        std::sort(rows.begin(), rows.end());
+    }
+    return out;
+}
+
+// Each scope of the command line's export, read into an empty database,
+// gives table by table the rows of a database that holds just what the scope
+// names: a log with its well; the well with all its logs, named by its UWI or
+// by one of its logs; the whole database.
+TEST_F(TransferProgram, EveryExportScopeReadsBackEqualIntoAnEmptyDatabase) {
+    // W1 with LOG1 (tracks, layers, beds, a curve, text boxes); `secondLog`
+    // adds W1's LOG1B, `others` a well W2 with its log and a log of no well.
+    auto seed = [&](kvtest::TestDatabase& tdb, bool secondLog, bool others) {
+        kvtest::CreateProgramTables(tdb);
+        CDynaDatabase& db = tdb.db();
+        kvtest::SeedWell(db, "W1", "LOG1", home.path());
+        if (secondLog) {
+            kvtest::Put(db, "KV_PROJECT",
+                        {{"ID", "LOG1B"}, {"PRIMARY_UWI", "W1"}, {"OBJ_TYPE", "horz"}});
+            kvtest::Put(db, "KV_LOG_CONFIGURATION",
+                        {{"PRJ_ID", "LOG1B"}, {"ID", "C1"}, {"SEQ_NO", 1.0}});
+            kvtest::Put(
+                db, "KV_LOG_TRACK",
+                {{"PRJ_ID", "LOG1B"}, {"LOG_CONFIG_ID", "C1"}, {"ID", "T1"}, {"SEQ_NO", 1.0}});
+            kvtest::Put(db, "KV_LOG_LAYER",
+                        {{"PRJ_ID", "LOG1B"},
+                         {"LOG_CONFIG_ID", "C1"},
+                         {"TRACK_ID", "T1"},
+                         {"ID", "GR"},
+                         {"OBJ_TYPE", 1.0},
+                         {"UWI", "W1"}});
+        }
+        if (others) {
+            kvtest::SeedWell(db, "W2", "LOG2",
+                             home.path()); // a link is read into the home it is imported to
+            kvtest::Put(db, "KV_PROJECT", {{"ID", "LONE"}, {"OBJ_TYPE", "vert"}});
+        }
+    };
+    std::map<QString, std::vector<QString>> logOnly, wellWhole, database;
+    {
+        kvtest::TestDatabase tdb;
+        seed(tdb, false, false);
+        logOnly = EveryRow(tdb.db());
+    }
+    {
+        kvtest::TestDatabase tdb;
+        seed(tdb, true, false);
+        wellWhole = EveryRow(tdb.db());
+    }
+    const std::vector<std::pair<QStringList, const std::map<QString, std::vector<QString>>*>>
+        scopes = {
+            {{"--log", "LOG1"}, &logOnly},
+            {{"--uwi", "W1"}, &wellWhole},
+            {{"--log", "LOG1", "--whole-well"}, &wellWhole},
+            {{"--backup"}, &database},
+        };
+    {
+        kvtest::TestDatabase src;
+        seed(src, true, true);
+        database = EveryRow(src.db());
+        ProgramLogin login(src);
+        for (size_t i = 0; i < scopes.size(); ++i)
+            ASSERT_EQ(RunTransferProgram(QStringList{"--export", "--file",
+                                                     home.filePath(QString("scope%1.exp").arg(i)),
+                                                     "--home", home.path()} +
+                                             scopes[i].first + ProgramLogin::Options(),
+                                         ProgramLogin::Password()),
+                      ExitDone)
+                << scopes[i].first.join(' ').toStdString();
+    }
+    int tablesWithRows = 0;
+    for (const auto& [table, rows] : wellWhole)
+        tablesWithRows += rows.empty() ? 0 : 1;
+    EXPECT_GT(tablesWithRows, 30);
+    for (size_t i = 0; i < scopes.size(); ++i) {
+        SCOPED_TRACE(scopes[i].first.join(' ').toStdString());
+        kvtest::TestDatabase dst;
+        kvtest::CreateProgramTables(dst);
+        ProgramLogin login(dst);
+        ASSERT_EQ(RunTransferProgram(QStringList{"--import", "--file",
+                                                 home.filePath(QString("scope%1.exp").arg(i)),
+                                                 "--home", home.path()} +
+                                         ProgramLogin::Options(),
+                                     ProgramLogin::Password()),
+                  ExitDone);
+        const std::map<QString, std::vector<QString>> back = EveryRow(dst.db());
+        for (const auto& [table, rows] : *scopes[i].second)
+            EXPECT_EQ(back.at(table), rows) << table.toStdString();
+    }
 }
 
 // A backup of a whole database carries the dictionaries whole: imported

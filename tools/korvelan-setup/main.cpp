@@ -58,6 +58,9 @@ int main(int argc, char** argv) {
     } catch (const DataSourceElsewhere& e) {
         std::fprintf(stderr, "korvelan-setup: %s\n", e.what());
         return 3;
+    } catch (const UnitsOfExistingDatabase& e) {
+        std::fprintf(stderr, "korvelan-setup: %s\n", e.what());
+        return 3;
     } catch (const kv::DbError& e) {
         std::fprintf(stderr, "korvelan-setup: %s\n", e.what());
         return 1;

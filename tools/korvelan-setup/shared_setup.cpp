@@ -63,7 +63,8 @@ const char* const kSetupUsage =
     "  --home DIR       the home directory (database, symbols, report templates)\n"
     "  --repoint        point the data source at DIR/korvelan.db when it names another file\n"
     "  --seed DIR       the folder of the seed rows (default: home/seed of the sources)\n"
-    "  --units U        metric (default) or imperial depths for a new database\n"
+    "  --units U        metric (default) or imperial depths for a new database; an existing\n"
+    "                   database keeps its own, and other units are refused (exit status 3)\n"
     "  --dsn NAME       the shared database's data source\n"
     "  --user USER      the user ID to set it up as\n"
     "  --help           this text\n";
@@ -103,7 +104,8 @@ int RunSharedSetup(const QStringList& args) {
     } catch (const kv::DbError& e) {
         std::fprintf(stderr, "korvelan-setup: %s\n", qUtf8Printable(WithoutSecret(QString::fromUtf8(e.what()), password)));
         password.fill(QChar(u'\0'));
-        return 1;
+        // A refusal of the units, as the embedded set-up's refusals.
+        return dynamic_cast<const UnitsOfExistingDatabase*>(&e) ? 3 : 1;
     }
     password.fill(QChar(u'\0'));
     return 0;

@@ -33,7 +33,10 @@ std::vector<std::pair<double, double>> MergedGaps(std::vector<std::pair<double, 
 }
 
 std::vector<std::pair<double, double>> ComputeLostCore(CDynaDatabase* db, const QString& uwi,
-                                                       std::vector<std::pair<double, double>>* gaps) {
+                                                       std::vector<std::pair<double, double>>* gaps,
+                                                       QString* readError) {
+    if (readError)
+        readError->clear();
     std::vector<std::pair<double, double>> out;
     std::vector<std::pair<double, double>> covered; // every drawn section of the cores read
     if (!db)
@@ -69,8 +72,10 @@ std::vector<std::pair<double, double>> ComputeLostCore(CDynaDatabase* db, const 
                 out.emplace_back(c, b);
         }
         cores.Close();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         // What was found so far is drawn.
+        if (readError)
+            *readError = e.text();
     }
     // A depth that a sleeve of another core or photo (another group's) holds
     // is not lost: only what no sleeve covers is.

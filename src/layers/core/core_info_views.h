@@ -17,11 +17,15 @@ namespace kv::core {
 // no drawn section of any group covers, in depth order, each once. A gap of
 // one core (group, core ID and photo) that a section of another covers is
 // not lost. The lost core layer paints it and "Add Lost Core to Lithology"
-// writes it, whichever group a layer shows. Database errors keep what was found.
+// writes it, whichever group a layer shows. Database errors keep what was found
+// (the layer draws it); `readError`, when given, receives the error's text
+// (empty when every row was read), so that a writer can refuse a part.
 // `gaps`, when given, receives every core's gaps between its sections before
 // the other sections are taken out of them.
-std::vector<std::pair<double, double>> ComputeLostCore(CDynaDatabase* db, const QString& uwi,
-                                                       std::vector<std::pair<double, double>>* gaps = nullptr);
+std::vector<std::pair<double, double>>
+ComputeLostCore(CDynaDatabase* db, const QString& uwi,
+                std::vector<std::pair<double, double>>* gaps = nullptr,
+                QString* readError = nullptr);
 // The gaps in depth order, each stretch once: gaps that repeat or overlap
 // (two photos of one core) are one.
 std::vector<std::pair<double, double>> MergedGaps(std::vector<std::pair<double, double>> gaps);

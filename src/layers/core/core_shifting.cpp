@@ -950,7 +950,20 @@ void CCoreAnalysisView::AddLostCoreToLithology() {
         return;
     m_strLostCoreErrors.clear();
     std::vector<std::pair<double, double>> gaps;
-    m_lostCore = kv::core::ComputeLostCore(docx::Database(m_pDoc), m_strUwi, &gaps);
+    QString readError;
+    m_lostCore = kv::core::ComputeLostCore(docx::Database(m_pDoc), m_strUwi, &gaps, &readError);
+    // A part read is no answer: an unread sleeve may hold a stretch found lost.
+    if (!readError.isEmpty()) {
+        m_lostCore.clear();
+        ui().messageBox(
+            QStringLiteral(
+                "The cores of the well could not be read, so the lost core is not known: "
+                "%1\n\nNothing was added to the Interpreted Lithology.")
+                .arg(readError),
+            QStringLiteral("Errors Adding Lost Core"),
+            mb::Ok | mb::IconInformation | mb::TaskModal);
+        return;
+    }
     int written = 0;
     QStringList already; // lost core stored as such before
     QString lithLog = m_pDoc && m_pDoc->IsFaciesLog() ? QStringLiteral("Facies") : m_pLayer->m_LITH_LOG_ID;

@@ -118,6 +118,36 @@ TEST_F(CoreCompanions, AddLostCoreWithNothingLostSaysWhy) {
     }
 }
 
+// The cores' sleeves cannot be read when the command runs: it says so and
+// adds nothing, rather than telling that no core has lost core.
+TEST_F(CoreCompanions, AddLostCoreTellsAFailedReadAsAFailure) {
+    addGroup();
+    addCore(QStringLiteral("C1"), 1010, 1030, photo);
+    addSection(QStringLiteral("C1"), 1010, 1020);
+    addSection(QStringLiteral("C1"), 1024, 1030);
+    addLayer(70, QStringLiteral("CORE_ANALYSIS_GROUP_ID = 'G1', LITH_LOG_ID = 'Interp'"));
+    makePane();
+    render();
+    CCoreAnalysisView* photos = nullptr;
+    for (const auto& v : pane->m_layers)
+        if (auto* p = dynamic_cast<CCoreAnalysisView*>(v.get()))
+            photos = p;
+    ASSERT_NE(photos, nullptr);
+    exec(QStringLiteral("ALTER TABLE KV_CORE_ANALYSIS_SECTIONS RENAME TO KV_CAS_AWAY"));
+    rui->boxes.clear();
+    rui->answers = {kv::IdYes, kv::IdOk};
+    photos->OnCommand(229);
+    exec(QStringLiteral("ALTER TABLE KV_CAS_AWAY RENAME TO KV_CORE_ANALYSIS_SECTIONS"));
+    ASSERT_GE(rui->boxes.size(), 2u);
+    const QString said = rui->boxes[1].text;
+    EXPECT_TRUE(said.startsWith(QStringLiteral("The cores of the well could not be read")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Nothing was added"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("no core of the well has lost core")))
+        << said.toStdString();
+    EXPECT_TRUE(rows(QStringLiteral("SELECT TOP_DEPTH FROM KV_LITH_INTERVAL")).empty());
+}
+
 TEST_F(CoreCompanions, InformationBoxesColoursOverlapAndSleeveLabels) {
     exec(QStringLiteral("INSERT INTO KV_CORE_ANALYSIS_GROUP (UWI, ID, CORECLR) VALUES ('W1', 'G1', ?)"),
          {double(0x0000FF)}); // red core colour, rubble colour null

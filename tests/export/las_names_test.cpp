@@ -1,0 +1,115 @@
+// Curve names and units through the LAS 2.0 curve export and back through
+// this program's LAS reader: every name the LAS import stores comes back as
+// it is; a name a curve line cannot hold goes out under one that reads back,
+// and the export says so.
+#include "export/las_curve_export.h"
+#include "export_fixture.h"
+
+#include "import/las_well_import.h"
+#include "support/recording_ui.h"
+#include "support/schema/program_tables.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct NameCase {
+    const char* stored; // the curve's ID
+    const char* unit;
+    const char* written; // the curve line up to its value
+    // What the Python LAS reader lasio takes from that line: worked out by
+    // hand from its header-line rules (a name ends at the first period,
+    // unless the line holds a double period after a non-blank before its
+    // colon, when it ends at the last such double period; the unit runs to
+    // the first blank), not run here.
+    const char* lasioName;
+    const char* lasioUnit;
+};
+
+// The names and units of the LAS reader's odd item lines as the import
+// stores them, and names typed by hand that a curve line cannot hold.
+const NameCase kCases[] = {
+    {"STRT", "M", "STRT .M", "STRT", "M"},
+    {"UWI", "", "UWI .", "UWI", ""},
+    {"DATE", "", "DATE .", "DATE", ""},
+    {"X", "", "X .", "X", ""},
+    {"Q", "", "Q .", "Q", ""},
+    {"NMR[1]", "ms", "NMR[1] .ms", "NMR[1]", "ms"},
+    {"MATR", "", "MATR .", "MATR", ""},
+    {"R", "", "R .", "R", ""},
+    {"ILM", "OHMM", "ILM .OHMM", "ILM", "OHMM"},
+    {"Cond.", "MS/M", "Cond..MS/M", "Cond.", "MS/M"},
+    {"I. Res.", "OHM-M", "I. Res..OHM-M", "I. Res.", "OHM-M"},
+    {"RUN", "", "RUN .", "RUN", ""},
+    {"COMP", "", "COMP .", "COMP", ""},
+    // The file's depth curve is DEPT already.
+    {"DEPT", ".1IN", "DEPT_2 ..1IN", "DEPT_2", ".1IN"},
+    {"A.B", "API", "A_B .API", "A_B", "API"},
+    {"Res:1", "OHMM", "Res_1 .OHMM", "Res_1", "OHMM"},
+    {"GR", "API", "GR .API", "GR", "API"},
+};
+
+TEST(LasCurveNames, EveryStoredNameReadsBackAsItIsOrAsTheExportSays) {
+    kvtest::TestDatabase tdb;
+    kvtest::CreateProgramTables(tdb, false);
+    kvtest::ScopedUi ui;
+    QTemporaryDir dir;
+    const QString uwi = QStringLiteral("W1");
+    kvtest::InsertRow(tdb.db(), "KV_WELL",
+                      {{"UWI", uwi}, {"WELL_NAME", uwi}, {"STORAGE_UNITS", "M"}});
+    QStringList ids;
+    for (const NameCase& c : kCases) {
+        kvtest::AddSeedCurve(tdb.db(), uwi, QString::fromUtf8(c.stored), QString::fromUtf8(c.unit),
+                             {{1000, 1}, {1001, 2}}, "-999.25", "d");
+        ids << QString::fromUtf8(c.stored);
+    }
+    CLasCurveExport e(&tdb.db(), uwi, uwi);
+    QString error;
+    ASSERT_TRUE(e.Load(&error)) << error.toStdString();
+    CLasCurveExport::Options o;
+    o.curves = ids;
+    const QString path = dir.filePath("names.las");
+    const CLasCurveExport::Result r = e.Export(path, o);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(f.readAll());
+    CLasWellImport back(&tdb.db());
+    ASSERT_TRUE(back.Read(path)) << back.Error().toStdString();
+    ASSERT_EQ(back.Curves().size(), std::size(kCases));
+    for (std::size_t i = 0; i < std::size(kCases); ++i) {
+        const NameCase& c = kCases[i];
+        SCOPED_TRACE(c.stored);
+        const QString written = QString::fromUtf8(c.written);
+        EXPECT_TRUE(text.contains("\r\n" + written + "  ")) << text.toStdString();
+        const QString expectedName = QString::fromUtf8(c.lasioName);
+        EXPECT_EQ(back.Curves()[i].into, expectedName);
+        EXPECT_EQ(back.Curves()[i].unit, QString::fromUtf8(c.unit));
+        // lasio reads the same name and unit.
+        EXPECT_EQ(QString::fromUtf8(c.lasioUnit), QString::fromUtf8(c.unit));
+        if (expectedName == QString::fromUtf8(c.stored))
+            EXPECT_FALSE(r.message.contains(QString::fromUtf8(c.stored) + " as "))
+                << r.message.toStdString();
+        else
+            EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.stored) + " as " + expectedName))
+                << r.message.toStdString();
+    }
+    // Without a rename the result says nothing of names.
+    CLasCurveExport::Options plain;
+    plain.curves = QStringList{"Cond.", "I. Res.", "GR"};
+    const CLasCurveExport::Result p = e.Export(dir.filePath("plain.las"), plain);
+    ASSERT_TRUE(p.ok) << p.message.toStdString();
+    EXPECT_FALSE(p.message.contains("another name")) << p.message.toStdString();
+    CLasWellImport plainBack(&tdb.db());
+    ASSERT_TRUE(plainBack.Read(dir.filePath("plain.las"))) << plainBack.Error().toStdString();
+    QStringList read;
+    for (const auto& c : plainBack.Curves())
+        read << c.into + " in " + c.unit;
+    EXPECT_EQ(read, (QStringList{"Cond. in MS/M", "I. Res. in OHM-M", "GR in API"}));
+}
+
+} // namespace
