@@ -190,6 +190,7 @@ ExportResult CWellLasExport::Export(const QString& path) {
         return ExportResult::fail(ExportResult::Failed, kv::cannotOpenMessage(path) + u'\n' + file.error(), kCaption);
     ExportResult result;
     QString table;
+    QStringList renamed;
     try {
         file.write(u"~VERSION INFORMATION\n"
                    u"VERS.                          3.0 : CWLS LOG ASCII STANDARD -VERSION 3.0\n"
@@ -216,7 +217,7 @@ ExportResult CWellLasExport::Export(const QString& path) {
         }
         table = QStringLiteral("KV_DIGITAL_CURVE");
         if (!m_cancelled && !file.failed())
-            WriteLogSections(file);
+            WriteLogSections(file, &renamed);
     } catch (const kv::DbError& e) {
         return ExportResult::fail(ExportResult::Failed,
                                   e.text() + QStringLiteral("\n\nThe export stopped at table ") + table + QStringLiteral(" of well ") +
@@ -229,6 +230,15 @@ ExportResult CWellLasExport::Export(const QString& path) {
         return ExportResult::fail(ExportResult::Failed,
                                   QStringLiteral("File ") + path + QStringLiteral(" could not be written: ") + file.error(),
                                   kCaption);
+    // The file names these curves otherwise than the database: said.
+    if (!renamed.isEmpty()) {
+        result.message =
+            QStringLiteral(
+                "%1 was written. Curves whose names a LAS 3.0 mnemonic cannot hold as they "
+                "are were written under other names: %2.")
+                .arg(path, renamed.join(QStringLiteral(", ")));
+        result.caption = kCaption;
+    }
     return result;
 }
 
@@ -380,7 +390,7 @@ bool CWellLasExport::WriteTable(kv::ExportFile& file, CDescribedSet& rs, const Q
     return true;
 }
 
-bool CWellLasExport::WriteLogSections(kv::ExportFile& file) {
+bool CWellLasExport::WriteLogSections(kv::ExportFile& file, QStringList* renamed) {
     if (m_top < 0 || m_base < 0)
         return true;
     struct Curve {
@@ -415,6 +425,8 @@ bool CWellLasExport::WriteLogSections(kv::ExportFile& file) {
                 for (int k = 2; used.contains(m.toUpper()); ++k)
                     m = base + u'_' + QString::number(k);
                 used.insert(m.toUpper());
+                if (m != rs.m_ID.trimmed())
+                    *renamed << QStringLiteral("%1 as %2").arg(rs.m_ID.trimmed(), m);
                 c.mnemonic = m;
                 c.null = kv::CurveNullValue(rs.m_NULL_VALUE);
                 QString remark = CleanValue(rs.m_REMARK);

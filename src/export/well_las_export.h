@@ -61,7 +61,9 @@ public:
 private:
     bool WriteWellSection(kv::ExportFile& file, kv::exports::ExportResult& result);
     bool WriteTable(kv::ExportFile& file, CDescribedSet& rs, const QString& table);
-    bool WriteLogSections(kv::ExportFile& file);
+    // `renamed` receives "<stored> as <written>" for each curve whose name a
+    // LAS 3.0 mnemonic cannot hold as it is.
+    bool WriteLogSections(kv::ExportFile& file, QStringList* renamed);
     bool Cancelled(double fraction, const QString& text);
 
     CDynaDatabase* m_db;

@@ -180,6 +180,10 @@ TEST_F(WellLasExport, EveryTableReadsBackValueByValue) {
     EXPECT_EQ(log->m_columns[1].m_mnemonic, "GR");
     EXPECT_EQ(log->m_columns[2].m_mnemonic, "G_R");
     EXPECT_EQ(log->m_columns[3].m_mnemonic, "G_R_2");
+    // The names the file holds otherwise are said.
+    EXPECT_TRUE(
+        result.message.contains("were written under other names: G:R as G_R, G R as G_R_2."))
+        << result.message.toStdString();
     ASSERT_EQ(log->RowCount(), 9);
     const double gr[] = {10, 20, -999.25, -999.25, 0, -999.25, -999.25, -999.25, -999.25};
     for (int r = 0; r < 9; ++r) {
