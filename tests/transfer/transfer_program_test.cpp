@@ -3,8 +3,10 @@
 #include "common/dyna_database.h"
 #include "import/las_field_fixtures.h"
 #include "import/las_well_import.h"
+#include "platform/db_ddl.h"
 #include "platform/ini_file.h"
 #include "platform/profile.h"
+#include "platform/sql_text.h"
 #include "schema/schema_registry.h"
 #include "support/recording_ui.h"
 #include "support/schema/program_tables.h"
@@ -110,14 +112,19 @@ TEST_F(TransferProgram, CommandLineExportsAndImportsAWell) {
               ExitNotDone);
 }
 
-// Every row of every table the schema registers, read with plain SQL, as
-// sorted texts by table (NULL told apart from an empty text).
+// Every row of every table the schema registers, its columns as the
+// registry describes them (not the server's row numbers), read with plain
+// SQL, as sorted texts by table (NULL told apart from an empty text).
 std::map<QString, std::vector<QString>> EveryRow(CDynaDatabase& db) {
     std::map<QString, std::vector<QString>> out;
     for (const CTableClassEntry& e : AllTableClasses()) {
-        const QString table = e.create(nullptr)->DescribeTable().name;
-        std::vector<QString>& rows = out[table];
-        for (const QStringList& row : db.selectTexts("SELECT * FROM " + table)) {
+        const kv::TableDesc desc = e.create(nullptr)->DescribeTable();
+        QStringList columns;
+        for (const kv::ColumnDesc& c : desc.columns)
+            columns << kv::sqlName(c.name, db.engine());
+        std::vector<QString>& rows = out[desc.name];
+        for (const QStringList& row : db.selectTexts("SELECT " + columns.join(", ") + " FROM " +
+                                                     kv::sqlName(desc.name, db.engine()))) {
             QStringList cells;
             for (const QString& cell : row)
                 cells << (cell.isNull() ? QStringLiteral("<null>") : cell);
