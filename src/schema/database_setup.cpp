@@ -74,7 +74,17 @@ QString UnitsOption(const QString& value) {
     return QString();
 }
 
-QStringList SetUpDatabase(CDynaDatabase& db, const QDir& seedDir, const QString& units, bool* accessRulesChanged) {
+QString TemplateRowsAddedText(int rows) {
+    if (rows <= 0)
+        return {};
+    return QStringLiteral("%1 template %2 added (system wells, template logs and layer types the "
+                          "database lacked).")
+        .arg(rows)
+        .arg(rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
+}
+
+QStringList SetUpDatabase(CDynaDatabase& db, const QDir& seedDir, const QString& units,
+                          bool* accessRulesChanged, int* templateRowsAdded) {
     const bool pg = db.engine() == kv::DbEngine::PostgreSQL;
     const bool tx = db.canTransact() && !db.inTransaction();
     if (tx)
@@ -108,7 +118,9 @@ QStringList SetUpDatabase(CDynaDatabase& db, const QDir& seedDir, const QString&
         }
         const QStringList created = CreateMissingTables(db, seedDir);
         NameTheLostCoreLayerKind(db);
-        AddMissingTemplateRows(db, seedDir);
+        const int templateRows = AddMissingTemplateRows(db, seedDir);
+        if (templateRowsAdded)
+            *templateRowsAdded = templateRows;
         // The installation's units are chosen once, with its first set-up.
         if (!units.isEmpty() && created.contains(QStringLiteral("KV_SYSTEM_SETUP"), Qt::CaseInsensitive))
             db.execute(QStringLiteral("UPDATE KV_SYSTEM_SETUP SET MEASURE_UNITS = ?"), {units});
@@ -148,21 +160,25 @@ QStringList SetUpSharedDatabase(const QString& dsn, const QString& user, const Q
         throw kv::DbError(rights, QStringLiteral("42501"));
     const qsizetype before = db.tableNames().size();
     bool rules = false;
-    const QStringList created = SetUpDatabase(db, seedDir, units, &rules);
+    int templateRows = 0;
+    const QStringList created = SetUpDatabase(db, seedDir, units, &rules, &templateRows);
     const QString where = QStringLiteral("%1 (%2)").arg(
         dsn, db.selectTexts(QStringLiteral("SELECT current_database() || '.' || current_schema()")).at(0).value(0));
     db.close();
     const QString held = QStringLiteral("The server now holds the access list to wells on every table of a well "
                                         "(for every program and SQL tool).");
-    if (created.isEmpty() && !rules)
+    const QString rows = TemplateRowsAddedText(templateRows);
+    if (created.isEmpty() && !rules && rows.isEmpty())
         return {QStringLiteral("Database %1 is up to date.").arg(where)};
-    if (created.isEmpty())
-        return {QStringLiteral("Database %1: its tables were up to date.").arg(where), held};
     QStringList report;
-    if (before == 0)
+    if (created.isEmpty())
+        report << QStringLiteral("Database %1: its tables were up to date.").arg(where);
+    else if (before == 0)
         report << QStringLiteral("Database %1 set up with %2 tables.").arg(where).arg(created.size());
     else
         report << QStringLiteral("Database %1: added %2.").arg(where, created.join(QStringLiteral(", ")));
+    if (!rows.isEmpty())
+        report << rows;
     if (rules)
         report << held;
     return report;

@@ -18,9 +18,14 @@
 // A new database keeps its depths in `units` ("M" metric, "I" imperial; empty:
 // the seed's, metric). On PostgreSQL the server is then made to hold the
 // access list (InstallWellAccessPolicies); *accessRulesChanged tells whether
-// that changed anything. Returns the names of the tables created. Throws kv::DbError.
+// that changed anything; *templateRowsAdded counts the template rows added to
+// tables that were there. Returns the names of the tables created. Throws kv::DbError.
 QStringList SetUpDatabase(CDynaDatabase& db, const QDir& seedDir, const QString& units = QString(),
-                          bool* accessRulesChanged = nullptr);
+                          bool* accessRulesChanged = nullptr, int* templateRowsAdded = nullptr);
+
+// The report line for template rows a set-up added to existing tables;
+// empty when none were.
+QString TemplateRowsAddedText(int rows);
 
 // The refusal of SetUpDatabase when `units` names other units than the
 // existing database keeps: a database's units are never converted, and the

@@ -344,12 +344,19 @@ QStringList SetUpEmbeddedDatabase(const EmbeddedSetup& setup, const QDir& seedDi
     qputenv("ODBCINI", setup.odbcIni.toLocal8Bit());
     CDynaDatabase db;
     db.Open(setup.dsn, QString(), QString()); // the embedded database has no password
-    const QStringList created = SetUpDatabase(db, seedDir, setup.units);
+    int templateRows = 0;
+    const QStringList created = SetUpDatabase(db, seedDir, setup.units, nullptr, &templateRows);
+    const QString rows = TemplateRowsAddedText(templateRows);
     if (!existed)
         report << QStringLiteral("Database %1 created with %2 tables.").arg(setup.databaseFile).arg(created.size());
-    else if (created.isEmpty())
+    else if (created.isEmpty() && rows.isEmpty())
         report << QStringLiteral("Database %1 is up to date.").arg(setup.databaseFile);
+    else if (created.isEmpty())
+        report
+            << QStringLiteral("Database %1: its tables were up to date.").arg(setup.databaseFile);
     else
         report << QStringLiteral("Database %1: added %2.").arg(setup.databaseFile, created.join(QStringLiteral(", ")));
+    if (!rows.isEmpty())
+        report << rows;
     return report;
 }

@@ -243,9 +243,18 @@ TEST(SchemaSetup, EmbeddedSetUpRegistersTheSourceAndKeepsAnExistingDatabase) {
         db.Open(setup.dsn, QString(), QString());
         db.execute("CREATE TABLE USER_NOTES (T TEXT)");
         db.execute("INSERT INTO USER_NOTES VALUES ('mine')");
+        // A template row gone (an older set-up lacked it): added again, and said.
+        db.execute("DELETE FROM KV_LAYER_TYPE WHERE ID = (SELECT MIN(ID) FROM KV_LAYER_TYPE)");
     }
     report = SetUpEmbeddedDatabase(setup, DefaultSeedDir());
+    ASSERT_EQ(report.size(), 3) << report.join('\n').toStdString();
     EXPECT_TRUE(report[0].contains("left as it is"));
+    EXPECT_TRUE(report[1].endsWith("its tables were up to date.")) << report[1].toStdString();
+    EXPECT_EQ(
+        report[2],
+        "1 template row added (system wells, template logs and layer types the database lacked).");
+    report = SetUpEmbeddedDatabase(setup, DefaultSeedDir());
+    ASSERT_EQ(report.size(), 2) << report.join('\n').toStdString();
     EXPECT_TRUE(report[1].contains("up to date"));
     CDynaDatabase db;
     db.Open(setup.dsn, QString(), QString());
