@@ -45,6 +45,12 @@ const NameCase kCases[] = {
     {"I. Res.", "OHM-M", "I. Res..OHM-M", "I. Res.", "OHM-M"},
     {"RUN", "", "RUN .", "RUN", ""},
     {"COMP", "", "COMP .", "COMP", ""},
+    // Names the import gives curves itself (a later set's twin, a line
+    // without a mnemonic or with one a backup cannot carry).
+    {"GR_2", "API", "GR_2 .API", "GR_2", "API"},
+    {"ETIM", "S", "ETIM .S", "ETIM", "S"},
+    {"CURVE_1", "N/A", "CURVE_1 .N/A", "CURVE_1", "N/A"},
+    {"CURVE_2", "OHMM", "CURVE_2 .OHMM", "CURVE_2", "OHMM"},
     // The file's depth curve is DEPT already.
     {"DEPT", ".1IN", "DEPT_2 ..1IN", "DEPT_2", ".1IN"},
     {"A.B", "API", "A_B .API", "A_B", "API"},
@@ -86,10 +92,10 @@ TEST(LasCurveNames, EveryStoredNameReadsBackAsItIsOrAsTheExportSays) {
         SCOPED_TRACE(c.stored);
         const QString written = QString::fromUtf8(c.written);
         EXPECT_TRUE(text.contains("\r\n" + written + "  ")) << text.toStdString();
+        // Both readers take the same name from the line, and the stored unit.
         const QString expectedName = QString::fromUtf8(c.lasioName);
         EXPECT_EQ(back.Curves()[i].into, expectedName);
         EXPECT_EQ(back.Curves()[i].unit, QString::fromUtf8(c.unit));
-        // lasio reads the same name and unit.
         EXPECT_EQ(QString::fromUtf8(c.lasioUnit), QString::fromUtf8(c.unit));
         if (expectedName == QString::fromUtf8(c.stored))
             EXPECT_FALSE(r.message.contains(QString::fromUtf8(c.stored) + " as "))
