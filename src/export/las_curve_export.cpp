@@ -269,11 +269,9 @@ CLasCurveExport::Result CLasCurveExport::Export(const QString& path, const Optio
                          .arg(kv::shortestNumberText(top), kv::shortestNumberText(last), kv::shortestNumberText(step),
                               path);
     if (!renamed.isEmpty())
-        result.message +=
-            QStringLiteral(
-                " Written under another name, as a LAS 2.0 curve line cannot hold the stored "
-                "one as it is: %1.")
-                .arg(renamed.join(QStringLiteral(", ")));
+        result.message += QStringLiteral(" Written under another name, as a LAS 2.0 curve line "
+                                         "cannot hold the stored one as it is: %1.")
+                              .arg(renamed.join(QStringLiteral(", ")));
     if (!unitsRead.isEmpty())
         result.message += QStringLiteral(" Units a LAS 2.0 curve line cannot hold as they are: %1.")
                               .arg(unitsRead.join(QStringLiteral(", ")));

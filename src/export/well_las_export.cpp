@@ -232,11 +232,10 @@ ExportResult CWellLasExport::Export(const QString& path) {
                                   kCaption);
     // The file names these curves otherwise than the database: said.
     if (!renamed.isEmpty()) {
-        result.message =
-            QStringLiteral(
-                "%1 was written. Curves whose names a LAS 3.0 mnemonic cannot hold as they "
-                "are were written under other names: %2.")
-                .arg(path, renamed.join(QStringLiteral(", ")));
+        result.message = QStringLiteral("%1 was written. Curves whose names a LAS 3.0 mnemonic "
+                                        "cannot hold as they are were written under other "
+                                        "names: %2.")
+                             .arg(path, renamed.join(QStringLiteral(", ")));
         result.caption = kCaption;
     }
     return result;

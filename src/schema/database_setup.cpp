@@ -108,10 +108,8 @@ QStringList SetUpDatabase(CDynaDatabase& db, const QDir& seedDir, const QString&
                 };
                 throw UnitsOfExistingDatabase(
                     QStringLiteral("The database keeps its depths in %1 units; --units %2 chooses "
-                                   "the units of a new "
-                                   "database only, and an existing database is never converted. "
-                                   "The database was "
-                                   "left as it was.")
+                                   "the units of a new database only, and an existing database "
+                                   "is never converted. The database was left as it was.")
                         .arg(words(stored), words(units.trimmed().toUpper())),
                     QStringLiteral("HY000"));
             }

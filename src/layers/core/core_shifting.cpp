@@ -956,9 +956,8 @@ void CCoreAnalysisView::AddLostCoreToLithology() {
     if (!readError.isEmpty()) {
         m_lostCore.clear();
         ui().messageBox(
-            QStringLiteral(
-                "The cores of the well could not be read, so the lost core is not known: "
-                "%1\n\nNothing was added to the Interpreted Lithology.")
+            QStringLiteral("The cores of the well could not be read, so the lost core is not "
+                           "known: %1\n\nNothing was added to the Interpreted Lithology.")
                 .arg(readError),
             QStringLiteral("Errors Adding Lost Core"),
             mb::Ok | mb::IconInformation | mb::TaskModal);
