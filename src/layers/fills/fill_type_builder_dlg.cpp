@@ -19,6 +19,7 @@
 #include <QPixmap>
 
 #include <any>
+#include <utility>
 
 using kv::Ctl;
 namespace cs = kv::cs;
@@ -367,12 +368,23 @@ void CFillTypeBuilderDlg::OnDescriptionChosen() {
         return;
     const int sel = curSel(IdDescription);
     const QString chosen = sel >= 0 ? stringAt(IdDescription, sel) : QString();
-    const QString shown = m_pSet->m_LONG_NAME;
+    // The record's own fields are judged, and saved, with the description
+    // they held before the pick.
+    if (std::exchange(m_bDescriptionDropped, false) && itemText(IdDescription) != m_strDescriptionAtDropDown)
+        setItemText(IdDescription, m_strDescriptionAtDropDown);
+    const QString shown = itemText(IdDescription);
     if (IsRecordModified()) {
         const int answer = kv::ui().messageBox(QStringLiteral("Record has changed. Do you want to save first?"),
                                                kSystemMessage, kv::mb::YesNoCancel);
-        if (answer != kv::IdNo) {
-            setCurSel(IdDescription, findStringExact(IdDescription, -1, shown));
+        // Yes saves what the window shows; a refused save has said why and
+        // keeps the record on view, as Cancel does.
+        if (answer == kv::IdCancel || (answer == kv::IdYes && !OnSave())) {
+            setItemText(IdDescription, shown);
+            return;
+        }
+        if (answer == kv::IdYes && (chosen.isEmpty() || chosen == m_pSet->m_LONG_NAME)) {
+            // The entry chosen is the record just saved: it stays on view.
+            FillDescriptionList();
             return;
         }
     }
@@ -396,6 +408,10 @@ bool CFillTypeBuilderDlg::onCommand(int id, kv::Notify code) {
     if (id == IdDescription && code == Notify::SelChange) {
         OnDescriptionChosen();
         return true;
+    }
+    if (id == IdDescription && code == Notify::DropDown) {
+        m_strDescriptionAtDropDown = itemText(IdDescription);
+        m_bDescriptionDropped = true;
     }
     if (id == IdShortName && code == Notify::EditChange) {
         m_bFillIdChanged = true;

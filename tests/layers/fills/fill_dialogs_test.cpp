@@ -274,6 +274,43 @@ TEST_F(FillDialogs, RenamingAShortNameCarriesItIntoTheFreeStandingFills) {
     EXPECT_EQ(fills, (QStringList{"G|SD   []", "G|SS", "OTHER|SS   []"}));
 }
 
+// A colour typed, then another description picked from the list: "save
+// first?" Yes stores the record as it showed before the pick (not under the
+// picked name), then moves to the picked fill; Cancel keeps the typing.
+TEST_F(FillDialogs, SaveFirstYesStoresTheTypedRecordThenMovesToThePick) {
+    f.fillType("G", "SS", kv::RGB(1, 2, 3), {}, {}, "Sand");
+    f.fillType("G", "SX", kv::RGB(4, 5, 6), {}, {}, "Shale");
+    CFillTypeBuilderDlg dlg;
+    dlg.m_pDatabase = &db();
+    dlg.m_strGroupId = "G";
+    dlg.m_strType = "Facies";
+    dlg.show();
+    const QString shownId = dlg.itemText(CFillTypeBuilderDlg::IdShortName);
+    ASSERT_TRUE(shownId == "SS" || shownId == "SX");
+    const QString otherId = shownId == "SS" ? "SX" : "SS";
+    const QString shownName = shownId == "SS" ? "Sand" : "Shale", otherName = shownId == "SS" ? "Shale" : "Sand";
+    auto pickOther = [&](int answer) {
+        dlg.setItemText(CFillTypeBuilderDlg::IdBgRed, "99");
+        f.ui->boxes.clear();
+        f.ui->answers = {answer};
+        dlg.sendCommand(CFillTypeBuilderDlg::IdDescription, kv::Notify::DropDown);
+        dlg.setCurSel(CFillTypeBuilderDlg::IdDescription,
+                      dlg.findStringExact(CFillTypeBuilderDlg::IdDescription, -1, otherName));
+        dlg.sendCommand(CFillTypeBuilderDlg::IdDescription, kv::Notify::SelChange);
+        ASSERT_EQ(boxTexts(), QStringList{"Record has changed. Do you want to save first?"});
+    };
+    pickOther(kv::IdCancel);
+    EXPECT_EQ(dlg.itemText(CFillTypeBuilderDlg::IdShortName), shownId);
+    EXPECT_EQ(dlg.itemText(CFillTypeBuilderDlg::IdDescription), shownName);
+    EXPECT_EQ(dlg.itemText(CFillTypeBuilderDlg::IdBgRed), "99");
+    pickOther(kv::IdYes);
+    EXPECT_EQ(rows("SELECT FILL_ID, LONG_NAME, BG_COLOR_RED FROM KV_FACIES_FILL_TYPES WHERE FILL_ID = '" + shownId + "'"),
+              (std::vector<QStringList>{{shownId, shownName, "99"}}));
+    EXPECT_EQ(rows("SELECT BG_COLOR_RED FROM KV_FACIES_FILL_TYPES WHERE FILL_ID = '" + otherId + "'"),
+              (std::vector<QStringList>{{shownId == "SS" ? "4" : "1"}}));
+    EXPECT_EQ(dlg.itemText(CFillTypeBuilderDlg::IdShortName), otherId);
+}
+
 TEST_F(FillDialogs, DataGroupChooserListsTheWellsGroupsAndTakesATypedOne) {
     f.exec("INSERT INTO KV_PERCENT_LAYER (UWI, ID, TOP_DEPTH, BASE_DEPTH, PCTVAL) VALUES "
            "('W1', 'P''1', 1, 2, 10), ('W1', 'P''1', 2, 3, 10), ('W2', 'OTHER', 1, 2, 5)");

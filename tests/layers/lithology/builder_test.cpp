@@ -718,6 +718,46 @@ TEST_F(BuilderTest, SaveUpdatesTheHeldBedAndDelDeletesIt) {
     undoRedo(updated, dump());
 }
 
+// A click where there is no bed holds none: a bed typed after it is added
+// (no question to resize the bed clicked before), and no bed moves, neither
+// of this well, nor of another well, nor one a colleague stored meanwhile.
+TEST_F(BuilderTest, AClickWhereThereIsNoBedHoldsNoneSoATypedBedIsAdded) {
+    f.bed(1010, 1015, QStringLiteral("ss"));
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    f.exec(QStringLiteral("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) "
+                          "VALUES ('W2', 'GEOLOGIST', 1010, 1015)"));
+    f.exec(QStringLiteral("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                          "MAJOR_ROCK_TYPE, BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT, SEQ_NO) "
+                          "VALUES ('W2', 'GEOLOGIST', 1010, 1015, 'ls', 'whole bed', 100, 1)"));
+    f.bed(1020, 1025, QStringLiteral("sh")); // a colleague's, stored after the builder read
+    auto click = [&](double depth) {
+        docx::UpdateCursorDepth(f.log.doc.get(), f.y(depth));
+        view->OnLayerClick(kLeft, 50, f.y(depth));
+    };
+    click(1012);
+    ASSERT_TRUE(b->HasHeldInterval());
+    click(1060);
+    EXPECT_FALSE(b->HasHeldInterval());
+    EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdRange), QString());
+    b->setItemText(CRockTypeBuilderDlg::IdTop, QStringLiteral("1045"));
+    b->setItemText(CRockTypeBuilderDlg::IdBase, QStringLiteral("1048"));
+    b->SelectRockType(QStringLiteral("rock:ss"));
+    f.ui->boxes.clear();
+    f.ui->answers = {kv::IdYes}; // a resize question answered as a quick user would
+    ASSERT_TRUE(b->OnSave());
+    for (const kvtest::ShownBox& box : f.ui->boxes)
+        EXPECT_FALSE(box.text.contains(QStringLiteral("RESIZE"))) << box.text.toStdString();
+    EXPECT_EQ(f.log.tdb->selectTexts(QStringLiteral(
+                  "SELECT i.UWI, i.TOP_DEPTH, i.BASE_DEPTH, r.MAJOR_ROCK_TYPE FROM KV_LITH_INTERVAL i "
+                  "JOIN KV_LITH_MAJOR_ROCK_TYPE r ON r.UWI = i.UWI AND r.LITH_LOG_ID = i.LITH_LOG_ID "
+                  "AND r.TOP_DEPTH = i.TOP_DEPTH ORDER BY i.UWI, i.TOP_DEPTH")),
+              (std::vector<QStringList>{{"W1", "1010", "1015", "ss"},
+                                        {"W1", "1020", "1025", "sh"},
+                                        {"W1", "1045", "1048", "ss"},
+                                        {"W2", "1010", "1015", "ls"}}));
+}
+
 // Saved with new depths and a new rock text at once, the bed takes both: the
 // rock, its modifier and its colour are not left as they were stored.
 TEST_F(BuilderTest, AResizeSavesTheRockTextTypedWithIt) {
