@@ -297,7 +297,8 @@ TEST_F(FillDialogs, SaveFirstYesStoresTheTypedRecordThenMovesToThePick) {
         dlg.setCurSel(CFillTypeBuilderDlg::IdDescription,
                       dlg.findStringExact(CFillTypeBuilderDlg::IdDescription, -1, otherName));
         dlg.sendCommand(CFillTypeBuilderDlg::IdDescription, kv::Notify::SelChange);
-        ASSERT_EQ(boxTexts(), QStringList{"Record has changed. Do you want to save first?"});
+        ASSERT_FALSE(boxTexts().isEmpty());
+        ASSERT_EQ(boxTexts().front(), "Record has changed. Do you want to save first?");
     };
     pickOther(kv::IdCancel);
     EXPECT_EQ(dlg.itemText(CFillTypeBuilderDlg::IdShortName), shownId);

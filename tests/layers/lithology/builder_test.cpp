@@ -25,6 +25,7 @@
 #include <QPointer>
 
 #include <new>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -748,11 +749,14 @@ TEST_F(BuilderTest, AClickWhereThereIsNoBedHoldsNoneSoATypedBedIsAdded) {
     ASSERT_TRUE(b->OnSave());
     for (const kvtest::ShownBox& box : f.ui->boxes)
         EXPECT_FALSE(box.text.contains(QStringLiteral("RESIZE"))) << box.text.toStdString();
-    EXPECT_EQ(f.log.tdb->selectTexts(QStringLiteral(
-                  "SELECT i.UWI, i.TOP_DEPTH, i.BASE_DEPTH, r.MAJOR_ROCK_TYPE FROM KV_LITH_INTERVAL i "
-                  "JOIN KV_LITH_MAJOR_ROCK_TYPE r ON r.UWI = i.UWI AND r.LITH_LOG_ID = i.LITH_LOG_ID "
-                  "AND r.TOP_DEPTH = i.TOP_DEPTH ORDER BY i.UWI, i.TOP_DEPTH")),
-              (std::vector<QStringList>{{"W1", "1010", "1015", "ss"},
+    std::vector<QStringList> beds = f.log.tdb->selectTexts(QStringLiteral(
+        "SELECT i.UWI, i.TOP_DEPTH, i.BASE_DEPTH, r.MAJOR_ROCK_TYPE FROM KV_LITH_INTERVAL i "
+        "JOIN KV_LITH_MAJOR_ROCK_TYPE r ON r.UWI = i.UWI AND r.LITH_LOG_ID = i.LITH_LOG_ID "
+        "AND r.TOP_DEPTH = i.TOP_DEPTH ORDER BY i.UWI, i.TOP_DEPTH"));
+    for (QStringList& bed : beds)
+        for (int i : {1, 2})
+            bed[i] = QString::number(bed[i].toDouble());
+    EXPECT_EQ(beds, (std::vector<QStringList>{{"W1", "1010", "1015", "ss"},
                                         {"W1", "1020", "1025", "sh"},
                                         {"W1", "1045", "1048", "ss"},
                                         {"W2", "1010", "1015", "ls"}}));
@@ -1102,6 +1106,28 @@ TEST_F(BuilderTest, AFaciesPickFollowsItsFillByIdThroughARename) {
     EXPECT_EQ(c.b->SelectedRockEntry(), "reef [c3]");
     ASSERT_TRUE(c.b->OnSave());
     EXPECT_EQ(c.rows(), (std::vector<QStringList>{{"c2", "c2"}, {"c3", "c3"}}));
+}
+
+// A click on a facies bed whose fill type is gone takes no hold of it: the
+// builder does not keep that bed behind the fields of the bed shown before.
+TEST_F(BuilderTest, AFaciesBedWhoseFillIsGoneIsNotHeld) {
+    FaciesCase c;
+    ASSERT_TRUE(c.b);
+    for (const auto& [entry, top, base] : {std::tuple{"coral [c1]", "1030", "1040"}, std::tuple{"coral [c2]", "1010", "1020"}}) {
+        c.b->ClearSelection();
+        c.b->setItemText(CRockTypeBuilderDlg::IdTop, QLatin1String(top));
+        c.b->setItemText(CRockTypeBuilderDlg::IdBase, QLatin1String(base));
+        c.b->setCurSel(CRockTypeBuilderDlg::IdRockType, c.entry(QLatin1String(entry)));
+        ASSERT_TRUE(c.b->OnSave());
+    }
+    // The fill c1 deleted; the builder reads the fills again.
+    c.g.exec(QStringLiteral("DELETE FROM KV_FACIES_FILL_TYPES WHERE FILL_ID = 'c1'"));
+    c.renameOnAddEditFill(QStringLiteral("c2"), QStringLiteral("c2"));
+    c.b->ApplyDisplayOption(13);
+    ASSERT_GE(c.b->SelectIntervalAtDepth(c.v->GetIntervalBuffer(), 1015, false), 0);
+    EXPECT_EQ(c.b->SelectIntervalAtDepth(c.v->GetIntervalBuffer(), 1035, false), -1);
+    EXPECT_FALSE(c.b->HasHeldInterval());
+    EXPECT_EQ(c.b->itemText(CRockTypeBuilderDlg::IdTop), QString());
 }
 
 // A facies bed's rock column holds its fill id after the first save, after a
