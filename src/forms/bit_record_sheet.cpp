@@ -278,8 +278,9 @@ kv::DialogTemplate gradeTemplate() {
     Layout l;
     for (const TextField& f : kGradeTexts)
         l.field(f.id, QString::fromLatin1(f.label));
-    l.field(1732, QStringLiteral("Gage"));
-    l.field(1745, QStringLiteral("Gage:"));
+    // The page has no group boxes: each gauge says which grading it belongs to.
+    l.field(1732, QStringLiteral("T/B/G Gage"));
+    l.field(1745, QStringLiteral("IADC Gage:"));
     for (const ComboField& f : kGradeCombos)
         l.field(f.id, QString::fromLatin1(f.label), -1, Ctl::ComboBox, cs::DropList | cs::Sort);
     return l.done(CDBPropPageBitGrade::IDD, "Bit Grading ");

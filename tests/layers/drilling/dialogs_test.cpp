@@ -383,6 +383,9 @@ TEST_F(DrillingDialogs, AnIadcCodeAsksBeforeItReplacesTypedBoxes) {
                !t.contains(QStringLiteral("Features"));
     });
     EXPECT_TRUE(noted) << shown.join(u'|').toStdString();
+    // The two gauges are told apart by their labels.
+    EXPECT_EQ(sheet.m_grade.fieldCaption(1732), QStringLiteral("T/B/G Gage"));
+    EXPECT_EQ(sheet.m_grade.fieldCaption(1745), QStringLiteral("IADC Gage"));
 }
 
 TEST(BitCodes, IadcCodesAndGaugeGrades) {
