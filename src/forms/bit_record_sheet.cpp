@@ -2,7 +2,7 @@
 
 #include "common/dyna_database.h"
 #include "common/field_exchange.h"
-#include "platform/sql_text.h"
+#include "common/message_box.h"
 #include "common/number_text.h"
 #include "forms/query_filter.h"
 #include "forms/record_boxes.h"
@@ -10,7 +10,7 @@
 #include "forms/well_dlg.h"
 #include "platform/db_error.h"
 #include "platform/interaction.h"
-#include "common/message_box.h"
+#include "platform/sql_text.h"
 
 #include <QRegularExpression>
 
@@ -476,15 +476,18 @@ void CDBPropPageBitRecords::doDataExchange(kv::DataExchange& dx) {
         // stays as typed for the box's own check.
         const int boxes[] = {IdIadcSeries, IdIadcType, IdIadcNum, IdIadcChar};
         for (const int id : boxes)
-            if (const QString typed = itemText(id).trimmed(); const std::optional<IadcCode> code = ParseIadcCode(typed)) {
+            if (const QString typed = itemText(id).trimmed();
+                const std::optional<IadcCode> code = ParseIadcCode(typed)) {
                 const bool letters = !code->letters.isEmpty() || id == IdIadcChar;
-                std::vector<std::pair<int, QString>> parts{
-                    {IdIadcSeries, code->series}, {IdIadcType, code->type}, {IdIadcNum, code->bearing}};
+                std::vector<std::pair<int, QString>> parts{{IdIadcSeries, code->series},
+                                                           {IdIadcType, code->type},
+                                                           {IdIadcNum, code->bearing}};
                 if (letters)
                     parts.emplace_back(IdIadcChar, code->letters);
                 QStringList named, replaced;
                 for (const auto& [box, value] : parts) {
-                    named << (box == IdIadcChar ? QStringLiteral("%1 \"%2\"") : QStringLiteral("%1 %2"))
+                    named << (box == IdIadcChar ? QStringLiteral("%1 \"%2\"")
+                                                : QStringLiteral("%1 %2"))
                                  .arg(fieldCaption(box), value);
                     const QString held = itemText(box).trimmed();
                     if (box != id && !held.isEmpty() && held != value)
@@ -498,12 +501,14 @@ void CDBPropPageBitRecords::doDataExchange(kv::DataExchange& dx) {
                         break;
                     const QString last = replaced.takeLast();
                     const QString question =
-                        QStringLiteral("%1: \"%2\" is an IADC code. Put it into the IADC boxes as %3?\n\n"
-                                       "That replaces what is typed in %4.\n\n"
-                                       "Yes fills the boxes. No keeps what you typed.")
+                        QStringLiteral(
+                            "%1: \"%2\" is an IADC code. Put it into the IADC boxes as %3?\n\n"
+                            "That replaces what is typed in %4.\n\n"
+                            "Yes fills the boxes. No keeps what you typed.")
                             .arg(fieldCaption(id), typed, named.join(QStringLiteral(", ")),
                                  replaced.isEmpty() ? last
-                                                    : replaced.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last);
+                                                    : replaced.join(QStringLiteral(", ")) +
+                                                          QStringLiteral(" and ") + last);
                     if (kv::ui().messageBox(question, QStringLiteral("IADC Code"),
                                             kv::mb::YesNo | kv::mb::IconQuestion) != kv::IdYes) {
                         m_iadcKept = state;
@@ -512,8 +517,9 @@ void CDBPropPageBitRecords::doDataExchange(kv::DataExchange& dx) {
                 }
                 for (const auto& [box, value] : parts)
                     setItemText(box, value);
-                NoteStoredAs(IdIadcSeries, QStringLiteral("%1: \"%2\" is the IADC code, stored as %3.")
-                                               .arg(fieldCaption(id), typed, named.join(QStringLiteral(", "))));
+                NoteStoredAs(IdIadcSeries,
+                             QStringLiteral("%1: \"%2\" is the IADC code, stored as %3.")
+                                 .arg(fieldCaption(id), typed, named.join(QStringLiteral(", "))));
                 break;
             }
     }

@@ -62,7 +62,8 @@ bool ExchangeKeepingReason(kv::Dialog& form, QString* reason) {
         // prefixed again.
         const QString field = ok ? QString() : form.fieldCaption(form.failedControl());
         const QString bare = field.startsWith(u'*') ? field.mid(1).trimmed() : field;
-        if (!reason->isEmpty() && !field.isEmpty() && !reason->startsWith(field + QLatin1Char(':')) &&
+        if (!reason->isEmpty() && !field.isEmpty() &&
+            !reason->startsWith(field + QLatin1Char(':')) &&
             !reason->startsWith(bare + QLatin1Char(':')))
             *reason = field + QStringLiteral(": ") + *reason;
     }

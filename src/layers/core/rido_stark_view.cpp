@@ -227,7 +227,8 @@ bool CRidoStarkView::OnLayerLButtonDown(int flags, int x, int y) {
     if (!m_pPane || m_pPane->ActiveTracker())
         return true;
     m_ptLast = QPoint(x, y);
-    const CRidoStarkData* found = tool->FindIntervalAtDepth(ConvertDepth(docx::PixelToDepth(m_pDoc, y, 0.001), 0));
+    const CRidoStarkData* found =
+        tool->FindIntervalAtDepth(ConvertDepth(docx::PixelToDepth(m_pDoc, y, 0.001), 0));
     // The tracker stays inside the layer, below the log header.
     Rect bound = m_rcLayer;
     bound.top = std::max(bound.top, HeaderHeight());

@@ -54,8 +54,8 @@ QString FillTypeFilter(const QString& group, const QString& longName, const QStr
 }
 
 namespace {
-long long RenameIn(CDynaDatabase& db, const QString& group, const QString& oldId, const QString& newId,
-                    bool bedRestricted, const QString& tail) {
+long long RenameIn(CDynaDatabase& db, const QString& group, const QString& oldId,
+                   const QString& newId, bool bedRestricted, const QString& tail) {
     // A facies bed names its fill by id in its rock column too: it follows,
     // whichever form an older save left there.
     if (bedRestricted) {
@@ -73,8 +73,8 @@ long long RenameIn(CDynaDatabase& db, const QString& group, const QString& oldId
 }
 } // namespace
 
-long long RenameStoredFillId(CDynaDatabase& db, const QString& group, const QString& oldId, const QString& newId,
-                             bool bedRestricted) {
+long long RenameStoredFillId(CDynaDatabase& db, const QString& group, const QString& oldId,
+                             const QString& newId, bool bedRestricted) {
     if (oldId == newId)
         return 0;
     // The statement names no well, yet changes the beds of every well.
@@ -82,8 +82,8 @@ long long RenameStoredFillId(CDynaDatabase& db, const QString& group, const QStr
     const QString tail = bedRestricted ? QString() : QString::fromLatin1(kFreeStandingTail);
     // The beds' rocks and fills are renamed together or not at all.
     long long n = 0;
-    if (const std::optional<DbError> error =
-            RunInTransaction(db, [&] { n = RenameIn(db, group, oldId, newId, bedRestricted, tail); }))
+    if (const std::optional<DbError> error = RunInTransaction(
+            db, [&] { n = RenameIn(db, group, oldId, newId, bedRestricted, tail); }))
         throw *error;
     return n;
 }

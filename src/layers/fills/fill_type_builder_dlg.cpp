@@ -370,7 +370,8 @@ void CFillTypeBuilderDlg::OnDescriptionChosen() {
     const QString chosen = sel >= 0 ? stringAt(IdDescription, sel) : QString();
     // The record's own fields are judged, and saved, with the description
     // they held before the pick.
-    if (std::exchange(m_bDescriptionDropped, false) && itemText(IdDescription) != m_strDescriptionAtDropDown)
+    if (std::exchange(m_bDescriptionDropped, false) &&
+        itemText(IdDescription) != m_strDescriptionAtDropDown)
         setItemText(IdDescription, m_strDescriptionAtDropDown);
     const QString shown = itemText(IdDescription);
     if (IsRecordModified()) {

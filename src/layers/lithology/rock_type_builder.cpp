@@ -556,11 +556,13 @@ int CRockTypeBuilderDlg::SelectIntervalAtDepth(CLithIntervalBuffer* buffer, doub
     // be, and is not taken up.
     const auto fillFound = [&](const CLithIntervalData& iv) {
         for (const LithComponent& c : iv.m_Components) {
-            if (c.m_strBeddingType.compare(QLatin1String("facies"), Qt::CaseInsensitive) == 0 && m_pFillTypeBuffer) {
+            if (c.m_strBeddingType.compare(QLatin1String("facies"), Qt::CaseInsensitive) == 0 &&
+                m_pFillTypeBuffer) {
                 if (c.m_GenericFills.empty())
                     return false;
                 const QString key =
-                    (m_strFaciesGroup + QLatin1Char(' ') + c.m_GenericFills.front().col("FILL_ID")).toLower();
+                    (m_strFaciesGroup + QLatin1Char(' ') + c.m_GenericFills.front().col("FILL_ID"))
+                        .toLower();
                 if (m_pFillTypeBuffer->FindByKey(key, QStringLiteral("="), 0) < 0)
                     return false;
             } else if (c.m_strBeddingType == QLatin1String("whole bed")) {

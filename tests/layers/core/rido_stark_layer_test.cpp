@@ -3,6 +3,7 @@
 // sample ID, and the tool's mouse work (select, drag out, resize, band delete).
 #include "core_fixture.h"
 
+#include "app/log_windows.h"
 #include "app/undo_redo.h"
 #include "common/window_helpers.h"
 #include "data/core_analysis_buffer.h"
@@ -11,7 +12,6 @@
 #include "layers/core/rido_stark_view.h"
 #include "logview/pane_view.h"
 #include "logview/rect_tracker.h"
-#include "app/log_windows.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -390,7 +390,8 @@ TEST_F(RidoStark, ADragFromAnIntervalNotClickedBeforeMovesItAndAddsNone) {
         render();
     }
     EXPECT_EQ(intervals(), (std::vector<QStringList>{{"RS1", "1012", "1014", "d"}}));
-    EXPECT_EQ(intervals(QStringLiteral("W2")), (std::vector<QStringList>{{"X", "1010", "1012", "other well"}}));
+    EXPECT_EQ(intervals(QStringLiteral("W2")),
+              (std::vector<QStringList>{{"X", "1010", "1012", "other well"}}));
     // A drag where there is no interval still makes one.
     ASSERT_TRUE(v->OnLayerLButtonDown(0, 50, row(1030)));
     dragTo(50, row(1032));

@@ -362,10 +362,12 @@ TEST_F(DrillingDialogs, AnIadcCodeAsksBeforeItReplacesTypedBoxes) {
         for (const auto& b : rui->boxes)
             shown << b.text;
         ASSERT_FALSE(shown.isEmpty());
-        EXPECT_EQ(shown.front(), QStringLiteral("Series / Density: \"1-1-5\" is an IADC code. Put it into the IADC "
-                                                "boxes as Series / Density 1, Type 1, Bearing / Profile 5?\n\n"
-                                                "That replaces what is typed in Type (\"7\") and Bearing / Profile "
-                                                "(\"3\").\n\nYes fills the boxes. No keeps what you typed."));
+        EXPECT_EQ(
+            shown.front(),
+            QStringLiteral("Series / Density: \"1-1-5\" is an IADC code. Put it into the IADC "
+                           "boxes as Series / Density 1, Type 1, Bearing / Profile 5?\n\n"
+                           "That replaces what is typed in Type (\"7\") and Bearing / Profile "
+                           "(\"3\").\n\nYes fills the boxes. No keeps what you typed."));
     };
     save(kv::IdNo);
     EXPECT_EQ(p.itemText(P::IdIadcType), QStringLiteral("7"));
@@ -376,10 +378,13 @@ TEST_F(DrillingDialogs, AnIadcCodeAsksBeforeItReplacesTypedBoxes) {
     EXPECT_EQ(shown[1].count(QStringLiteral("Series / Density")), 1) << shown[1].toStdString();
     EXPECT_EQ(shown.count(shown.front()), 1) << "asked twice in one save";
     save(kv::IdYes);
-    EXPECT_EQ(rows(QStringLiteral("SELECT IADC_SERIES, IADC_TYPE, IADC_NUM FROM KV_BIT_RECORD")).front().join(u'|'),
+    EXPECT_EQ(rows(QStringLiteral("SELECT IADC_SERIES, IADC_TYPE, IADC_NUM FROM KV_BIT_RECORD"))
+                  .front()
+                  .join(u'|'),
               QStringLiteral("1|1|5"));
     const bool noted = std::any_of(shown.begin(), shown.end(), [](const QString& t) {
-        return t.contains(QStringLiteral("stored as Series / Density 1, Type 1, Bearing / Profile 5.")) &&
+        return t.contains(
+                   QStringLiteral("stored as Series / Density 1, Type 1, Bearing / Profile 5.")) &&
                !t.contains(QStringLiteral("Features"));
     });
     EXPECT_TRUE(noted) << shown.join(u'|').toStdString();

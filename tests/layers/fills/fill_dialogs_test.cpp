@@ -288,7 +288,8 @@ TEST_F(FillDialogs, SaveFirstYesStoresTheTypedRecordThenMovesToThePick) {
     const QString shownId = dlg.itemText(CFillTypeBuilderDlg::IdShortName);
     ASSERT_TRUE(shownId == "SS" || shownId == "SX");
     const QString otherId = shownId == "SS" ? "SX" : "SS";
-    const QString shownName = shownId == "SS" ? "Sand" : "Shale", otherName = shownId == "SS" ? "Shale" : "Sand";
+    const QString shownName = shownId == "SS" ? "Sand" : "Shale",
+                  otherName = shownId == "SS" ? "Shale" : "Sand";
     auto pickOther = [&](int answer) {
         dlg.setItemText(CFillTypeBuilderDlg::IdBgRed, "99");
         f.ui->boxes.clear();
@@ -305,10 +306,13 @@ TEST_F(FillDialogs, SaveFirstYesStoresTheTypedRecordThenMovesToThePick) {
     EXPECT_EQ(dlg.itemText(CFillTypeBuilderDlg::IdDescription), shownName);
     EXPECT_EQ(dlg.itemText(CFillTypeBuilderDlg::IdBgRed), "99");
     pickOther(kv::IdYes);
-    EXPECT_EQ(rows("SELECT FILL_ID, LONG_NAME, BG_COLOR_RED FROM KV_FACIES_FILL_TYPES WHERE FILL_ID = '" + shownId + "'"),
-              (std::vector<QStringList>{{shownId, shownName, "99"}}));
-    EXPECT_EQ(rows("SELECT BG_COLOR_RED FROM KV_FACIES_FILL_TYPES WHERE FILL_ID = '" + otherId + "'"),
-              (std::vector<QStringList>{{shownId == "SS" ? "4" : "1"}}));
+    EXPECT_EQ(
+        rows("SELECT FILL_ID, LONG_NAME, BG_COLOR_RED FROM KV_FACIES_FILL_TYPES WHERE FILL_ID = '" +
+             shownId + "'"),
+        (std::vector<QStringList>{{shownId, shownName, "99"}}));
+    EXPECT_EQ(
+        rows("SELECT BG_COLOR_RED FROM KV_FACIES_FILL_TYPES WHERE FILL_ID = '" + otherId + "'"),
+        (std::vector<QStringList>{{shownId == "SS" ? "4" : "1"}}));
     EXPECT_EQ(dlg.itemText(CFillTypeBuilderDlg::IdShortName), otherId);
 }
 

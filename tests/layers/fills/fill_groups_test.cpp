@@ -2,8 +2,8 @@
 // deleting a group clears its layers in the same transaction; the order is
 // kept per fill ID (two fill types of one name keep their own places); quoted
 // names are stored verbatim and every table survives.
-#include "layers/fills/fill_groups.h"
 #include "fills_fixture.h"
+#include "layers/fills/fill_groups.h"
 #include "platform/db_error.h"
 #include "support/force_failure.h"
 
@@ -81,11 +81,15 @@ TEST_F(FillGroups, ABedRestrictedRenameIsOneTransaction) {
     f.fill(QStringLiteral("FG"), QStringLiteral("SS"), 1010, 1020);
     f.exec(QStringLiteral("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) "
                           "VALUES ('W1', 'Facies', 1010, 1020)"));
-    f.exec(QStringLiteral("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
-                          "BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT, SEQ_NO) VALUES ('W1', 'Facies', 1010, 1020, 'SS', 'facies', "
+    f.exec(QStringLiteral("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, "
+                          "BASE_DEPTH, MAJOR_ROCK_TYPE, "
+                          "BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT, SEQ_NO) VALUES ('W1', 'Facies', "
+                          "1010, 1020, 'SS', 'facies', "
                           "100, 1)"));
-    kvtest::ForceFailure(f.log.tdb, QStringLiteral("KV_GENERIC_CATEGORY"), QStringLiteral("UPDATE"));
-    EXPECT_THROW(RenameStoredFillId(db(), QStringLiteral("FG"), QStringLiteral("SS"), QStringLiteral("SD"), true),
+    kvtest::ForceFailure(f.log.tdb, QStringLiteral("KV_GENERIC_CATEGORY"),
+                         QStringLiteral("UPDATE"));
+    EXPECT_THROW(RenameStoredFillId(db(), QStringLiteral("FG"), QStringLiteral("SS"),
+                                    QStringLiteral("SD"), true),
                  kv::DbError);
     EXPECT_EQ(f.rows(QStringLiteral("SELECT MAJOR_ROCK_TYPE FROM KV_LITH_MAJOR_ROCK_TYPE")),
               (std::vector<QStringList>{{QStringLiteral("SS")}}));

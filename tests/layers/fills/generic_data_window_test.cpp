@@ -4,13 +4,13 @@
 // groups' preset fill, and closing it ends the layer's editing.
 #include "app/kelvane_doc.h"
 #include "app/well_cache.h"
+#include "fills_fixture.h"
+#include "forms/record_protocol.h"
 #include "forms/symbol_choice.h"
 #include "layers/fills/fill_paint.h"
 #include "layers/fills/fill_type_builder_dlg.h"
-#include "forms/record_protocol.h"
 #include "layers/fills/generic_category_view.h"
 #include "layers/fills/generic_data_dlg.h"
-#include "fills_fixture.h"
 #include "logview/doc_access.h"
 #include "platform/profile.h"
 
@@ -267,7 +267,8 @@ TEST_F(FillWindow, AFillRenamedThroughAddEditFillIsKeptByItsNewId) {
     auto rename = [&](D& d, const QString& to) {
         renameTo = to;
         ASSERT_TRUE(d.clickButton(D::IdAddEditFill));
-        EXPECT_EQ(f.rows(QStringLiteral("SELECT FILL_ID FROM KV_FACIES_FILL_TYPES WHERE LONG_NAME = 'Red'")),
+        EXPECT_EQ(f.rows(QStringLiteral(
+                      "SELECT FILL_ID FROM KV_FACIES_FILL_TYPES WHERE LONG_NAME = 'Red'")),
                   (std::vector<QStringList>{{to}}));
         EXPECT_EQ(d.itemText(D::IdFills), QStringLiteral("Red [%1]").arg(to));
     };
@@ -290,7 +291,8 @@ TEST_F(FillWindow, AFillRenamedThroughAddEditFillIsKeptByItsNewId) {
     ASSERT_TRUE(d->AddFromSelection(2));
     EXPECT_EQ(table(), QStringLiteral("1000-1010:AZ 1030-1040:AZ 1050-1060:AZ"));
     for (const QStringList& r : f.rows(QStringLiteral("SELECT FILL_ID FROM KV_GENERIC_CATEGORY")))
-        EXPECT_NE(kv::fills::FindFillType(view->m_pFillTypeBuffer, QStringLiteral("G1"), kv::fills::FillIdProper(r[0])),
+        EXPECT_NE(kv::fills::FindFillType(view->m_pFillTypeBuffer, QStringLiteral("G1"),
+                                          kv::fills::FillIdProper(r[0])),
                   nullptr)
             << "Fill ID " << r[0].toStdString() << " missing";
 }

@@ -728,9 +728,10 @@ TEST_F(BuilderTest, AClickWhereThereIsNoBedHoldsNoneSoATypedBedIsAdded) {
     ASSERT_TRUE(b);
     f.exec(QStringLiteral("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) "
                           "VALUES ('W2', 'GEOLOGIST', 1010, 1015)"));
-    f.exec(QStringLiteral("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
-                          "MAJOR_ROCK_TYPE, BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT, SEQ_NO) "
-                          "VALUES ('W2', 'GEOLOGIST', 1010, 1015, 'ls', 'whole bed', 100, 1)"));
+    f.exec(QStringLiteral(
+        "INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+        "MAJOR_ROCK_TYPE, BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT, SEQ_NO) "
+        "VALUES ('W2', 'GEOLOGIST', 1010, 1015, 'ls', 'whole bed', 100, 1)"));
     f.bed(1020, 1025, QStringLiteral("sh")); // a colleague's, stored after the builder read
     auto click = [&](double depth) {
         docx::UpdateCursorDepth(f.log.doc.get(), f.y(depth));
@@ -757,9 +758,9 @@ TEST_F(BuilderTest, AClickWhereThereIsNoBedHoldsNoneSoATypedBedIsAdded) {
         for (int i : {1, 2})
             bed[i] = QString::number(bed[i].toDouble());
     EXPECT_EQ(beds, (std::vector<QStringList>{{"W1", "1010", "1015", "ss"},
-                                        {"W1", "1020", "1025", "sh"},
-                                        {"W1", "1045", "1048", "ss"},
-                                        {"W2", "1010", "1015", "ls"}}));
+                                              {"W1", "1020", "1025", "sh"},
+                                              {"W1", "1045", "1048", "ss"},
+                                              {"W2", "1010", "1015", "ls"}}));
 }
 
 // Saved with new depths and a new rock text at once, the bed takes both: the
@@ -1113,7 +1114,8 @@ TEST_F(BuilderTest, AFaciesPickFollowsItsFillByIdThroughARename) {
 TEST_F(BuilderTest, AFaciesBedWhoseFillIsGoneIsNotHeld) {
     FaciesCase c;
     ASSERT_TRUE(c.b);
-    for (const auto& [entry, top, base] : {std::tuple{"coral [c1]", "1030", "1040"}, std::tuple{"coral [c2]", "1010", "1020"}}) {
+    for (const auto& [entry, top, base] :
+         {std::tuple{"coral [c1]", "1030", "1040"}, std::tuple{"coral [c2]", "1010", "1020"}}) {
         c.b->ClearSelection();
         c.b->setItemText(CRockTypeBuilderDlg::IdTop, QLatin1String(top));
         c.b->setItemText(CRockTypeBuilderDlg::IdBase, QLatin1String(base));

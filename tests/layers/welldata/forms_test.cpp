@@ -434,15 +434,17 @@ TEST_F(WellDataForms, CoreLengthColourAndDescriptionReminder) {
 
 // A refused date names its field once.
 TEST_F(WellDataForms, ARefusedDateNamesItsFieldOnce) {
-    exec(QStringLiteral("INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT) VALUES ('W1', '1', 1010, "
+    exec(QStringLiteral("INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, "
+                        "RECOVERED_AMOUNT) VALUES ('W1', '1', 1010, "
                         "1028, 17)"));
     CWellCoreDlg dlg(doc.get(), &tdb.db(), QStringLiteral("W1"));
     dlg.show();
     dlg.setItemText(CWellCoreDlg::IdDate, QStringLiteral("not a date"));
     dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
     const QStringList shown = boxTexts();
-    const auto refusal = std::find_if(shown.begin(), shown.end(),
-                                      [](const QString& t) { return t.contains(QStringLiteral("Invalid date")); });
+    const auto refusal = std::find_if(shown.begin(), shown.end(), [](const QString& t) {
+        return t.contains(QStringLiteral("Invalid date"));
+    });
     ASSERT_NE(refusal, shown.end()) << shown.join('|').toStdString();
     EXPECT_EQ(refusal->count(QStringLiteral("Coring Date")), 1) << refusal->toStdString();
 }
