@@ -19,7 +19,6 @@
 #include <QPixmap>
 
 #include <any>
-#include <utility>
 
 using kv::Ctl;
 namespace cs = kv::cs;
@@ -369,10 +368,10 @@ void CFillTypeBuilderDlg::OnDescriptionChosen() {
     const int sel = curSel(IdDescription);
     const QString chosen = sel >= 0 ? stringAt(IdDescription, sel) : QString();
     // The record's own fields are judged, and saved, with the description
-    // they held before the pick.
-    if (std::exchange(m_bDescriptionDropped, false) &&
-        itemText(IdDescription) != m_strDescriptionAtDropDown)
-        setItemText(IdDescription, m_strDescriptionAtDropDown);
+    // they held before the pick: as typed, else as shown with the row.
+    if (const QString before = m_bLongNameChanged ? m_strTypedDescription : m_pSet->m_LONG_NAME;
+        itemText(IdDescription) != before)
+        setItemText(IdDescription, before);
     const QString shown = itemText(IdDescription);
     if (IsRecordModified()) {
         const int answer = kv::ui().messageBox(QStringLiteral("Record has changed. Do you want to save first?"),
@@ -403,16 +402,13 @@ bool CFillTypeBuilderDlg::onCommand(int id, kv::Notify code) {
     if (id == IdDescription && code == Notify::EditChange && !m_bQueryMode) {
         m_strPattern.clear();
         m_bLongNameChanged = true;
+        m_strTypedDescription = itemText(IdDescription);
         RepaintSample();
         return true;
     }
     if (id == IdDescription && code == Notify::SelChange) {
         OnDescriptionChosen();
         return true;
-    }
-    if (id == IdDescription && code == Notify::DropDown) {
-        m_strDescriptionAtDropDown = itemText(IdDescription);
-        m_bDescriptionDropped = true;
     }
     if (id == IdShortName && code == Notify::EditChange) {
         m_bFillIdChanged = true;

@@ -274,8 +274,8 @@ TEST_F(FillDialogs, RenamingAShortNameCarriesItIntoTheFreeStandingFills) {
     EXPECT_EQ(fills, (QStringList{"G|SD   []", "G|SS", "OTHER|SS   []"}));
 }
 
-// A colour typed, then another description picked from the list: "save
-// first?" Yes stores the record as it showed before the pick (not under the
+// A colour and a description typed, then another description picked from
+// the list: "save first?" Yes stores the record as typed (not under the
 // picked name), then moves to the picked fill; Cancel keeps the typing.
 TEST_F(FillDialogs, SaveFirstYesStoresTheTypedRecordThenMovesToThePick) {
     f.fillType("G", "SS", kv::RGB(1, 2, 3), {}, {}, "Sand");
@@ -288,13 +288,14 @@ TEST_F(FillDialogs, SaveFirstYesStoresTheTypedRecordThenMovesToThePick) {
     const QString shownId = dlg.itemText(CFillTypeBuilderDlg::IdShortName);
     ASSERT_TRUE(shownId == "SS" || shownId == "SX");
     const QString otherId = shownId == "SS" ? "SX" : "SS";
-    const QString shownName = shownId == "SS" ? "Sand" : "Shale",
-                  otherName = shownId == "SS" ? "Shale" : "Sand";
+    const QString otherName = shownId == "SS" ? "Shale" : "Sand";
     auto pickOther = [&](int answer) {
         dlg.setItemText(CFillTypeBuilderDlg::IdBgRed, "99");
+        dlg.setItemText(CFillTypeBuilderDlg::IdDescription, "Typed sand");
+        dlg.sendCommand(CFillTypeBuilderDlg::IdDescription, kv::Notify::EditChange);
         f.ui->boxes.clear();
         f.ui->answers = {answer};
-        dlg.sendCommand(CFillTypeBuilderDlg::IdDescription, kv::Notify::DropDown);
+        // The pick puts its own text in the field before the list tells of it.
         dlg.setCurSel(CFillTypeBuilderDlg::IdDescription,
                       dlg.findStringExact(CFillTypeBuilderDlg::IdDescription, -1, otherName));
         dlg.sendCommand(CFillTypeBuilderDlg::IdDescription, kv::Notify::SelChange);
@@ -303,16 +304,16 @@ TEST_F(FillDialogs, SaveFirstYesStoresTheTypedRecordThenMovesToThePick) {
     };
     pickOther(kv::IdCancel);
     EXPECT_EQ(dlg.itemText(CFillTypeBuilderDlg::IdShortName), shownId);
-    EXPECT_EQ(dlg.itemText(CFillTypeBuilderDlg::IdDescription), shownName);
+    EXPECT_EQ(dlg.itemText(CFillTypeBuilderDlg::IdDescription), "Typed sand");
     EXPECT_EQ(dlg.itemText(CFillTypeBuilderDlg::IdBgRed), "99");
     pickOther(kv::IdYes);
     EXPECT_EQ(
         rows("SELECT FILL_ID, LONG_NAME, BG_COLOR_RED FROM KV_FACIES_FILL_TYPES WHERE FILL_ID = '" +
              shownId + "'"),
-        (std::vector<QStringList>{{shownId, shownName, "99"}}));
-    EXPECT_EQ(
-        rows("SELECT BG_COLOR_RED FROM KV_FACIES_FILL_TYPES WHERE FILL_ID = '" + otherId + "'"),
-        (std::vector<QStringList>{{shownId == "SS" ? "4" : "1"}}));
+        (std::vector<QStringList>{{shownId, "Typed sand", "99"}}));
+    EXPECT_EQ(rows("SELECT LONG_NAME, BG_COLOR_RED FROM KV_FACIES_FILL_TYPES WHERE FILL_ID = '" +
+                   otherId + "'"),
+              (std::vector<QStringList>{{otherName, shownId == "SS" ? "4" : "1"}}));
     EXPECT_EQ(dlg.itemText(CFillTypeBuilderDlg::IdShortName), otherId);
 }
 
