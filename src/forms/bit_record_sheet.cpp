@@ -2,18 +2,21 @@
 
 #include "common/dyna_database.h"
 #include "common/field_exchange.h"
-#include "platform/sql_text.h"
+#include "common/message_box.h"
 #include "common/number_text.h"
 #include "forms/query_filter.h"
 #include "forms/record_boxes.h"
 #include "forms/record_dialog.h"
 #include "forms/well_dlg.h"
 #include "platform/db_error.h"
-#include "common/message_box.h"
+#include "platform/interaction.h"
+#include "platform/sql_text.h"
 
 #include <QRegularExpression>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 using kv::Ctl;
 namespace cs = kv::cs;
@@ -275,8 +278,9 @@ kv::DialogTemplate gradeTemplate() {
     Layout l;
     for (const TextField& f : kGradeTexts)
         l.field(f.id, QString::fromLatin1(f.label));
-    l.field(1732, QStringLiteral("Gage"));
-    l.field(1745, QStringLiteral("Gage:"));
+    // The page has no group boxes: each gauge says which grading it belongs to.
+    l.field(1732, QStringLiteral("T/B/G Gage"));
+    l.field(1745, QStringLiteral("IADC Gage:"));
     for (const ComboField& f : kGradeCombos)
         l.field(f.id, QString::fromLatin1(f.label), -1, Ctl::ComboBox, cs::DropList | cs::Sort);
     return l.done(CDBPropPageBitGrade::IDD, "Bit Grading ");
@@ -461,25 +465,61 @@ void CDBPropPageBitRecords::doDataExchange(kv::DataExchange& dx) {
     DDX_FieldTextField(&dx, IdSerial, s.m_SERIAL_NO, &s, 15);
     DDX_FieldNumberText(&dx, IdDepthIn, s.m_DEPTH_IN, &s);
     DDX_FieldNumberText(&dx, IdDepthOut, s.m_DEPTH_OUT, &s);
-    if (dx.loading())
+    if (dx.loading()) {
         ForgetStoredAs();
+        m_iadcKept.clear();
+    }
     if (dx.saving()) {
         // A code typed whole into one of the IADC boxes is spread over them,
-        // and the save says where its parts are stored.
-        for (const int id : {int(IdIadcSeries), int(IdIadcType), int(IdIadcNum), int(IdIadcChar)})
-            if (const QString typed = itemText(id).trimmed(); const std::optional<IadcCode> code = ParseIadcCode(typed)) {
-                setItemText(IdIadcSeries, code->series);
-                setItemText(IdIadcType, code->type);
-                setItemText(IdIadcNum, code->bearing);
+        // and the save says where its parts are stored. Typing it would
+        // replace in the other boxes is asked about first; kept, the code
+        // stays as typed for the box's own check.
+        const int boxes[] = {IdIadcSeries, IdIadcType, IdIadcNum, IdIadcChar};
+        for (const int id : boxes)
+            if (const QString typed = itemText(id).trimmed();
+                const std::optional<IadcCode> code = ParseIadcCode(typed)) {
                 const bool letters = !code->letters.isEmpty() || id == IdIadcChar;
+                std::vector<std::pair<int, QString>> parts{{IdIadcSeries, code->series},
+                                                           {IdIadcType, code->type},
+                                                           {IdIadcNum, code->bearing}};
                 if (letters)
-                    setItemText(IdIadcChar, code->letters);
-                QString parts = QStringLiteral("Series / Density %1, Type %2, Features %3")
-                                    .arg(code->series, code->type, code->bearing);
-                if (letters)
-                    parts += QStringLiteral(", letters \"%1\"").arg(code->letters);
-                NoteStoredAs(IdIadcSeries, QStringLiteral("%1: \"%2\" is the IADC code, stored as %3.")
-                                               .arg(fieldCaption(id), typed, parts));
+                    parts.emplace_back(IdIadcChar, code->letters);
+                QStringList named, replaced;
+                for (const auto& [box, value] : parts) {
+                    named << (box == IdIadcChar ? QStringLiteral("%1 \"%2\"")
+                                                : QStringLiteral("%1 %2"))
+                                 .arg(fieldCaption(box), value);
+                    const QString held = itemText(box).trimmed();
+                    if (box != id && !held.isEmpty() && held != value)
+                        replaced << QStringLiteral("%1 (\"%2\")").arg(fieldCaption(box), held);
+                }
+                QString state;
+                for (const int box : boxes)
+                    state += itemText(box) + QLatin1Char('\n');
+                if (!replaced.isEmpty()) {
+                    if (state == m_iadcKept)
+                        break;
+                    const QString last = replaced.takeLast();
+                    const QString question =
+                        QStringLiteral(
+                            "%1: \"%2\" is an IADC code. Put it into the IADC boxes as %3?\n\n"
+                            "That replaces what is typed in %4.\n\n"
+                            "Yes fills the boxes. No keeps what you typed.")
+                            .arg(fieldCaption(id), typed, named.join(QStringLiteral(", ")),
+                                 replaced.isEmpty() ? last
+                                                    : replaced.join(QStringLiteral(", ")) +
+                                                          QStringLiteral(" and ") + last);
+                    if (kv::ui().messageBox(question, QStringLiteral("IADC Code"),
+                                            kv::mb::YesNo | kv::mb::IconQuestion) != kv::IdYes) {
+                        m_iadcKept = state;
+                        break;
+                    }
+                }
+                for (const auto& [box, value] : parts)
+                    setItemText(box, value);
+                NoteStoredAs(IdIadcSeries,
+                             QStringLiteral("%1: \"%2\" is the IADC code, stored as %3.")
+                                 .arg(fieldCaption(id), typed, named.join(QStringLiteral(", "))));
                 break;
             }
     }
@@ -545,6 +585,9 @@ bool CDBPropPageBitRecords::onInitDialog() {
 }
 
 bool CDBPropPageBitRecords::onCommand(int id, kv::Notify code) {
+    // Each Save asks again about an IADC code kept as typed.
+    if (code == kv::Notify::Clicked && id == ID_FILE_SAVE)
+        m_iadcKept.clear();
     if (code == kv::Notify::KillFocus) {
         if (id == IdDepthIn || id == IdDepthOut || id == IdHours)
             UpdateDrilledAndRate();

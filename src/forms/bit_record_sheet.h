@@ -96,6 +96,9 @@ public:
     std::unique_ptr<CBitRecordSet> m_set;
     QString m_strUwi;
     std::function<void()> onSaved; // the document reloads its bit layers
+    // The IADC boxes as they stood when the user kept them rather than let a
+    // typed code replace what they held: not asked again while they stand so.
+    QString m_iadcKept;
 };
 
 class CDBPropPageDrillPipe : public CBitSecondaryPage {

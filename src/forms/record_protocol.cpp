@@ -58,8 +58,13 @@ bool ExchangeKeepingReason(kv::Dialog& form, QString* reason) {
     if (reason) {
         *reason = said.trimmed();
         // The box comes after the form: it says which field to mend.
-        if (const QString field = ok ? QString() : form.fieldCaption(form.failedControl());
-            !reason->isEmpty() && !field.isEmpty())
+        // A reason that names its field already (a date's does) is not
+        // prefixed again.
+        const QString field = ok ? QString() : form.fieldCaption(form.failedControl());
+        const QString bare = field.startsWith(u'*') ? field.mid(1).trimmed() : field;
+        if (!reason->isEmpty() && !field.isEmpty() &&
+            !reason->startsWith(field + QLatin1Char(':')) &&
+            !reason->startsWith(bare + QLatin1Char(':')))
             *reason = field + QStringLiteral(": ") + *reason;
     }
     return ok;

@@ -1,6 +1,7 @@
 #include "layers/core/rido_stark_dlg.h"
 
 #include "app/kelvane_doc.h"
+#include "app/log_windows.h"
 #include "common/number_text.h"
 #include "data/rido_stark_buffer.h"
 #include "layers/core/core_tool.h"
@@ -279,8 +280,18 @@ void CRidoStarkDlg::DeleteCurrent(bool ask) {
         return;
     const double top = m_current->m_strTopDepth.GetValue(0.0);
     std::unique_ptr<CRidoStarkData> old(CopyOf(*m_current, CBufferDataObject::kDeleted));
-    if (Commit(old.get(), nullptr, QStringLiteral("Update Rido Stark")))
-        FindIntervalAtDepth(top);
+    if (!Commit(old.get(), nullptr, QStringLiteral("Update Rido Stark")))
+        return;
+    // The deleted interval is no longer held: what the fields showed of it
+    // (typed or not) is gone with it, so that no later Save or Exit question
+    // writes it back.
+    if (!FindIntervalAtDepth(top)) {
+        m_strId.clear();
+        m_dTop = m_dBase = 0.0;
+        m_strDescription.clear();
+        ShowFields();
+    }
+    TypingTaken(this);
 }
 
 void CRidoStarkDlg::New() {

@@ -227,68 +227,53 @@ bool CRidoStarkView::OnLayerLButtonDown(int flags, int x, int y) {
     if (!m_pPane || m_pPane->ActiveTracker())
         return true;
     m_ptLast = QPoint(x, y);
-    const CRidoStarkData* found = tool->FindIntervalAtDepth(ConvertDepth(docx::PixelToDepth(m_pDoc, y, 0.001), 0));
-    if (!found)
-        m_intervalTracker.m_rect = Rect();
+    const CRidoStarkData* found =
+        tool->FindIntervalAtDepth(ConvertDepth(docx::PixelToDepth(m_pDoc, y, 0.001), 0));
     // The tracker stays inside the layer, below the log header.
     Rect bound = m_rcLayer;
     bound.top = std::max(bound.top, HeaderHeight());
     m_intervalTracker.m_rectBound = bound;
-    if (m_intervalTracker.m_rect.isEmpty()) {
-        const bool snap = profile().readInt(kGeneral, kSnapKey, 0) != 0;
-        int start = y;
-        if (snap) {
-            const int s = SnapPixel(y);
-            if (s >= 1)
-                start = s;
-        }
-        const bool selectable = found != nullptr;
-        m_intervalTracker.onFinished = [this, snap, selectable](bool changed) {
-            if (!Dragged(changed, m_intervalTracker.m_rect)) {
-                m_intervalTracker.m_rect = Rect();
-                if (selectable)
-                    if (CRidoStarkDlg* t = Tool())
-                        SelectRowRect(t->CurrentIndex());
-                Repaint();
-                return;
-            }
-            if (snap) {
-                const int s = SnapPixel(m_intervalTracker.m_rect.bottom);
-                if (s > 0)
-                    m_intervalTracker.m_rect.bottom = s;
-            }
-            NewIntervalFromTracker();
-        };
-        m_intervalTracker.m_rectFixed = m_rcLayer; // the band starts across the layer
-        m_intervalTracker.TrackRubberBand(m_pPane, m_rcLayer.left, start, false);
-        return true;
-    }
-    const int hit = m_intervalTracker.HitTest(QPoint(x, y));
-    if (hit >= 0 && hit <= 8) {
-        m_intervalTracker.onFinished = [this](bool changed) {
-            if (changed)
-                ApplyDraggedSelection();
-            Repaint();
-        };
-        m_intervalTracker.Track(m_pPane, x, y, false);
-        return true;
-    }
-    m_intervalTracker.m_rect = Rect();
     if (found) {
+        // The press selects the interval under it, whatever was selected
+        // before: a drag from there moves or sizes that interval, never makes one.
         SelectRowRect(tool->CurrentIndex());
-        Repaint();
+        const int hit = m_intervalTracker.HitTest(QPoint(x, y));
+        if (hit >= 0 && hit <= 8) {
+            m_intervalTracker.onFinished = [this](bool changed) {
+                if (changed)
+                    ApplyDraggedSelection();
+                Repaint();
+            };
+            m_intervalTracker.Track(m_pPane, x, y, false);
+        } else {
+            Repaint();
+        }
         return true;
     }
-    m_intervalTracker.onFinished = [this](bool changed) {
-        if (Dragged(changed, m_intervalTracker.m_rect)) {
-            NewIntervalFromTracker();
-        } else {
+    // Where there is no interval a drag makes a new one.
+    m_intervalTracker.m_rect = Rect();
+    const bool snap = profile().readInt(kGeneral, kSnapKey, 0) != 0;
+    int start = y;
+    if (snap) {
+        const int s = SnapPixel(y);
+        if (s >= 1)
+            start = s;
+    }
+    m_intervalTracker.onFinished = [this, snap](bool changed) {
+        if (!Dragged(changed, m_intervalTracker.m_rect)) {
             m_intervalTracker.m_rect = Rect();
             Repaint();
+            return;
         }
+        if (snap) {
+            const int s = SnapPixel(m_intervalTracker.m_rect.bottom);
+            if (s > 0)
+                m_intervalTracker.m_rect.bottom = s;
+        }
+        NewIntervalFromTracker();
     };
     m_intervalTracker.m_rectFixed = m_rcLayer; // the band starts across the layer
-    m_intervalTracker.TrackRubberBand(m_pPane, x, y, true);
+    m_intervalTracker.TrackRubberBand(m_pPane, m_rcLayer.left, start, false);
     return true;
 }
 

@@ -53,13 +53,9 @@ QString FillTypeFilter(const QString& group, const QString& longName, const QStr
     return f;
 }
 
-long long RenameStoredFillId(CDynaDatabase& db, const QString& group, const QString& oldId, const QString& newId,
-                             bool bedRestricted) {
-    if (oldId == newId)
-        return 0;
-    // The statement names no well, yet changes the beds of every well.
-    RequireEveryWellWrite(&db, QStringLiteral("The fill %1 is not renamed in the beds").arg(oldId));
-    const QString tail = bedRestricted ? QString() : QString::fromLatin1(kFreeStandingTail);
+namespace {
+long long RenameIn(CDynaDatabase& db, const QString& group, const QString& oldId,
+                   const QString& newId, bool bedRestricted, const QString& tail) {
     // A facies bed names its fill by id in its rock column too: it follows,
     // whichever form an older save left there.
     if (bedRestricted) {
@@ -74,6 +70,22 @@ long long RenameStoredFillId(CDynaDatabase& db, const QString& group, const QStr
     }
     return db.execute(QStringLiteral("UPDATE KV_GENERIC_CATEGORY SET FILL_ID = ? WHERE FILL_ID = ? AND GROUP_ID = ?"),
                       {newId + tail, oldId + tail, group});
+}
+} // namespace
+
+long long RenameStoredFillId(CDynaDatabase& db, const QString& group, const QString& oldId,
+                             const QString& newId, bool bedRestricted) {
+    if (oldId == newId)
+        return 0;
+    // The statement names no well, yet changes the beds of every well.
+    RequireEveryWellWrite(&db, QStringLiteral("The fill %1 is not renamed in the beds").arg(oldId));
+    const QString tail = bedRestricted ? QString() : QString::fromLatin1(kFreeStandingTail);
+    // The beds' rocks and fills are renamed together or not at all.
+    long long n = 0;
+    if (const std::optional<DbError> error = RunInTransaction(
+            db, [&] { n = RenameIn(db, group, oldId, newId, bedRestricted, tail); }))
+        throw *error;
+    return n;
 }
 
 } // namespace kv::fills

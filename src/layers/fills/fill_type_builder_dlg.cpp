@@ -367,12 +367,24 @@ void CFillTypeBuilderDlg::OnDescriptionChosen() {
         return;
     const int sel = curSel(IdDescription);
     const QString chosen = sel >= 0 ? stringAt(IdDescription, sel) : QString();
-    const QString shown = m_pSet->m_LONG_NAME;
+    // The record's own fields are judged, and saved, with the description
+    // they held before the pick: as typed, else as shown with the row.
+    if (const QString before = m_bLongNameChanged ? m_strTypedDescription : m_pSet->m_LONG_NAME;
+        itemText(IdDescription) != before)
+        setItemText(IdDescription, before);
+    const QString shown = itemText(IdDescription);
     if (IsRecordModified()) {
         const int answer = kv::ui().messageBox(QStringLiteral("Record has changed. Do you want to save first?"),
                                                kSystemMessage, kv::mb::YesNoCancel);
-        if (answer != kv::IdNo) {
-            setCurSel(IdDescription, findStringExact(IdDescription, -1, shown));
+        // Yes saves what the window shows; a refused save has said why and
+        // keeps the record on view, as Cancel does.
+        if (answer == kv::IdCancel || (answer == kv::IdYes && !OnSave())) {
+            setItemText(IdDescription, shown);
+            return;
+        }
+        if (answer == kv::IdYes && (chosen.isEmpty() || chosen == m_pSet->m_LONG_NAME)) {
+            // The entry chosen is the record just saved: it stays on view.
+            FillDescriptionList();
             return;
         }
     }
@@ -390,6 +402,7 @@ bool CFillTypeBuilderDlg::onCommand(int id, kv::Notify code) {
     if (id == IdDescription && code == Notify::EditChange && !m_bQueryMode) {
         m_strPattern.clear();
         m_bLongNameChanged = true;
+        m_strTypedDescription = itemText(IdDescription);
         RepaintSample();
         return true;
     }

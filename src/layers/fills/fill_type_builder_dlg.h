@@ -61,6 +61,9 @@ public:
     bool m_bGradient = false;
     kv::ColorRef m_crBack = kv::kBlack, m_crFore = kv::kBlack;
     bool m_bLongNameChanged = false, m_bFillIdChanged = false, m_bPatternChanged = false;
+    // The description as last typed (while m_bLongNameChanged): a pick from
+    // the list has already put the chosen text in the field.
+    QString m_strTypedDescription;
 
     // ---- record dialog hooks --------------------------------------------------------
     CExtRecordset* OnGetRecordset() override;

@@ -24,7 +24,9 @@
 #include "schema/generic_sets.h"
 
 #include <algorithm>
+#include <any>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 using namespace kv;
@@ -1178,6 +1180,13 @@ void CGenericDataDlg::OnAddEditFill() {
     in.bedRestricted = m_bBedRestricted;
     args.in = in;
     OpenRegisteredDialog(dialogs::kFillTypeBuilder, args);
+    // The chosen fill is held by its id: a rename made there carries it along,
+    // so that the next save stores the fill under the id it has now.
+    using Renames = std::vector<std::pair<QString, QString>>;
+    if (const Renames* renamed = std::any_cast<Renames>(&args.out))
+        for (const auto& [from, to] : *renamed)
+            if (!m_strFillId.isEmpty() && kv::fills::FillIdProper(m_strFillId) == from)
+                m_strFillId = to;
     if (m_pDoc)
         logview::docx::RefreshData(m_pDoc, 1 << 27);
     if (auto* layer = dynamic_cast<CGenericCategoryView*>(m_pView)) {

@@ -552,10 +552,33 @@ int CRockTypeBuilderDlg::SelectIntervalAtDepth(CLithIntervalBuffer* buffer, doub
         return -1;
     const int row = buffer->FindByDepth(depth, QStringLiteral("<="), 1);
     const CLithIntervalData* found = row >= 0 ? buffer->GetAt(row) : nullptr;
-    if (!found || depth < found->m_dTopDepth || depth > found->m_dBaseDepth) {
+    // A facies bed is shown by its fill: one whose fill type is gone cannot
+    // be, and is not taken up.
+    const auto fillFound = [&](const CLithIntervalData& iv) {
+        for (const LithComponent& c : iv.m_Components) {
+            if (c.m_strBeddingType.compare(QLatin1String("facies"), Qt::CaseInsensitive) == 0 &&
+                m_pFillTypeBuffer) {
+                if (c.m_GenericFills.empty())
+                    return false;
+                const QString key =
+                    (m_strFaciesGroup + QLatin1Char(' ') + c.m_GenericFills.front().col("FILL_ID"))
+                        .toLower();
+                if (m_pFillTypeBuffer->FindByKey(key, QStringLiteral("="), 0) < 0)
+                    return false;
+            } else if (c.m_strBeddingType == QLatin1String("whole bed")) {
+                break;
+            }
+        }
+        return true;
+    };
+    if (!found || depth < found->m_dTopDepth || depth > found->m_dBaseDepth || !fillFound(*found)) {
+        // A click where there is no bed (or none the builder can show) holds
+        // none: what is typed next is a new bed, and no bed is resized by it.
         if (!keep) {
             setItemText(IdTop, QString());
             setItemText(IdBase, QString());
+            ClearSelection();
+            m_nHeldIndex = -1;
         }
         return -1;
     }

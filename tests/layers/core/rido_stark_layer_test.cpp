@@ -3,6 +3,7 @@
 // sample ID, and the tool's mouse work (select, drag out, resize, band delete).
 #include "core_fixture.h"
 
+#include "app/log_windows.h"
 #include "app/undo_redo.h"
 #include "common/window_helpers.h"
 #include "data/core_analysis_buffer.h"
@@ -11,6 +12,10 @@
 #include "layers/core/rido_stark_view.h"
 #include "logview/pane_view.h"
 #include "logview/rect_tracker.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
 
 #include <QApplication>
 #include <QCursor>
@@ -361,6 +366,67 @@ TEST_F(RidoStark, NewThenSaveIsRefusedOrAddsBesideTheCurrentAndDeleteAsks) {
     EXPECT_EQ(intervals().size(), 2u);
     tool->clickButton(CRidoStarkDlg::IdDelete);
     EXPECT_EQ(intervals(), (std::vector<QStringList>{{"1", "1010", "1020", "d"}}));
+}
+
+// A press on an interval the user had not clicked before (the tool's frame
+// gone, as after another program came to the front) and a drag move that
+// interval: no new interval is made, nothing of another well changes.
+TEST_F(RidoStark, ADragFromAnIntervalNotClickedBeforeMovesItAndAddsNone) {
+    addGroup();
+    interval(QStringLiteral("RS1"), 1010, 1012);
+    interval(QStringLiteral("X"), 1010, 1012, QStringLiteral("other well"), QStringLiteral("W2"));
+    addLayer(75);
+    CRidoStarkView* v = open(row(1060));
+    ASSERT_NE(v, nullptr);
+    ASSERT_FALSE(v->Tool()->HasCurrent());
+    for (const bool selectedBefore : {false, true}) {
+        SCOPED_TRACE(selectedBefore ? "frame on the interval" : "no frame");
+        if (!selectedBefore)
+            v->m_intervalTracker.m_rect = kv::Rect();
+        // The middle of the interval as it stands: 1011, then 1012.
+        const int from = row(selectedBefore ? 1012 : 1011);
+        ASSERT_TRUE(v->OnLayerLButtonDown(0, 50, from));
+        dragTo(50, from + row(1011) - row(1010));
+        render();
+    }
+    EXPECT_EQ(intervals(), (std::vector<QStringList>{{"RS1", "1012", "1014", "d"}}));
+    EXPECT_EQ(intervals(QStringLiteral("W2")),
+              (std::vector<QStringList>{{"X", "1010", "1012", "other well"}}));
+    // A drag where there is no interval still makes one.
+    ASSERT_TRUE(v->OnLayerLButtonDown(0, 50, row(1030)));
+    dragTo(50, row(1032));
+    EXPECT_EQ(intervals().size(), 2u);
+}
+
+// A deleted interval is no longer the tool's: neither typing left in its
+// fields nor the Exit question writes it back.
+TEST_F(RidoStark, AnIntervalDeletedWithTypingInItsFieldsStaysDeletedOnExit) {
+    addGroup();
+    interval(QStringLiteral("9999"), 1011, 1013, QStringLiteral("desc"));
+    addLayer(75);
+    CRidoStarkView* v = open(row(1012));
+    ASSERT_NE(v, nullptr);
+    QPointer<CRidoStarkDlg> tool = v->Tool();
+    ASSERT_TRUE(tool);
+    ASSERT_TRUE(tool->HasCurrent());
+    auto* description = qobject_cast<QLineEdit*>(tool->item(CRidoStarkDlg::IdDescription));
+    ASSERT_NE(description, nullptr);
+    QTest::mouseClick(description, Qt::LeftButton);
+    QTest::keyClick(description, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(description, QStringLiteral("typed not saved"));
+    ASSERT_TRUE(kv::HoldsTyping(tool));
+    rui->answers = {kv::IdYes};
+    tool->clickButton(CRidoStarkDlg::IdDelete);
+    ASSERT_TRUE(intervals().empty());
+    EXPECT_FALSE(tool->HasCurrent());
+    EXPECT_EQ(tool->itemText(CRidoStarkDlg::IdDescription), QString());
+    // Exit: nothing to ask about, nothing written; a Yes given would store nothing.
+    rui->boxes.clear();
+    rui->answers = {kv::IdYes};
+    tool->clickButton(kv::IdOk);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rui->boxes.empty()) << rui->boxes.front().text.toStdString();
+    EXPECT_TRUE(intervals().empty());
 }
 
 // A double-click on the layer brings its tool before the user, every time:

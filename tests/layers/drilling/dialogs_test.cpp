@@ -339,6 +339,60 @@ TEST_F(DrillingDialogs, TheBitFormTakesTheIadcCodeAndGaugesAsWritten) {
     }
 }
 
+// An IADC code typed in Series / Density asks before it replaces what is
+// typed in the other IADC boxes: No keeps the typing (the code, no number,
+// is then refused, naming its box once); Yes fills the boxes, and the save's
+// note names them as the form labels them.
+TEST_F(DrillingDialogs, AnIadcCodeAsksBeforeItReplacesTypedBoxes) {
+    CBitRecordSheet sheet(&tdb.db(), QStringLiteral("W1"), QStringLiteral("M"));
+    sheet.create();
+    CDBPropPageBitRecords& p = sheet.m_records;
+    using P = CDBPropPageBitRecords;
+    p.clickButton(CRecordProtocol::ID_RECORD_ADD);
+    p.setItemText(P::IdBitNo, QStringLiteral("1"));
+    p.setItemText(P::IdIadcType, QStringLiteral("7"));
+    p.setItemText(P::IdIadcNum, QStringLiteral("3"));
+    p.setItemText(P::IdIadcSeries, QStringLiteral("1-1-5"));
+    QStringList shown;
+    auto save = [&](int answer) {
+        rui->boxes.clear();
+        rui->answers = {answer};
+        p.clickButton(CRecordProtocol::ID_FILE_SAVE);
+        shown.clear();
+        for (const auto& b : rui->boxes)
+            shown << b.text;
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(
+            shown.front(),
+            QStringLiteral("Series / Density: \"1-1-5\" is an IADC code. Put it into the IADC "
+                           "boxes as Series / Density 1, Type 1, Bearing / Profile 5?\n\n"
+                           "That replaces what is typed in Type (\"7\") and Bearing / Profile "
+                           "(\"3\").\n\nYes fills the boxes. No keeps what you typed."));
+    };
+    save(kv::IdNo);
+    EXPECT_EQ(p.itemText(P::IdIadcType), QStringLiteral("7"));
+    EXPECT_EQ(p.itemText(P::IdIadcNum), QStringLiteral("3"));
+    EXPECT_EQ(p.itemText(P::IdIadcSeries), QStringLiteral("1-1-5"));
+    EXPECT_TRUE(rows(QStringLiteral("SELECT BIT_NO FROM KV_BIT_RECORD")).empty());
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(shown[1].count(QStringLiteral("Series / Density")), 1) << shown[1].toStdString();
+    EXPECT_EQ(shown.count(shown.front()), 1) << "asked twice in one save";
+    save(kv::IdYes);
+    EXPECT_EQ(rows(QStringLiteral("SELECT IADC_SERIES, IADC_TYPE, IADC_NUM FROM KV_BIT_RECORD"))
+                  .front()
+                  .join(u'|'),
+              QStringLiteral("1|1|5"));
+    const bool noted = std::any_of(shown.begin(), shown.end(), [](const QString& t) {
+        return t.contains(
+                   QStringLiteral("stored as Series / Density 1, Type 1, Bearing / Profile 5.")) &&
+               !t.contains(QStringLiteral("Features"));
+    });
+    EXPECT_TRUE(noted) << shown.join(u'|').toStdString();
+    // The two gauges are told apart by their labels.
+    EXPECT_EQ(sheet.m_grade.fieldCaption(1732), QStringLiteral("T/B/G Gage"));
+    EXPECT_EQ(sheet.m_grade.fieldCaption(1745), QStringLiteral("IADC Gage"));
+}
+
 TEST(BitCodes, IadcCodesAndGaugeGrades) {
     for (const char* text : {"1-1", "12", "G1-1-7X", "1-1-7-8", "abc", ""})
         EXPECT_FALSE(ParseIadcCode(QLatin1String(text))) << text;

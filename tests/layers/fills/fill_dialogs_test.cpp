@@ -274,6 +274,49 @@ TEST_F(FillDialogs, RenamingAShortNameCarriesItIntoTheFreeStandingFills) {
     EXPECT_EQ(fills, (QStringList{"G|SD   []", "G|SS", "OTHER|SS   []"}));
 }
 
+// A colour and a description typed, then another description picked from
+// the list: "save first?" Yes stores the record as typed (not under the
+// picked name), then moves to the picked fill; Cancel keeps the typing.
+TEST_F(FillDialogs, SaveFirstYesStoresTheTypedRecordThenMovesToThePick) {
+    f.fillType("G", "SS", kv::RGB(1, 2, 3), {}, {}, "Sand");
+    f.fillType("G", "SX", kv::RGB(4, 5, 6), {}, {}, "Shale");
+    CFillTypeBuilderDlg dlg;
+    dlg.m_pDatabase = &db();
+    dlg.m_strGroupId = "G";
+    dlg.m_strType = "Facies";
+    dlg.show();
+    const QString shownId = dlg.itemText(CFillTypeBuilderDlg::IdShortName);
+    ASSERT_TRUE(shownId == "SS" || shownId == "SX");
+    const QString otherId = shownId == "SS" ? "SX" : "SS";
+    const QString otherName = shownId == "SS" ? "Shale" : "Sand";
+    auto pickOther = [&](int answer) {
+        dlg.setItemText(CFillTypeBuilderDlg::IdBgRed, "99");
+        dlg.setItemText(CFillTypeBuilderDlg::IdDescription, "Typed sand");
+        dlg.sendCommand(CFillTypeBuilderDlg::IdDescription, kv::Notify::EditChange);
+        f.ui->boxes.clear();
+        f.ui->answers = {answer};
+        // The pick puts its own text in the field before the list tells of it.
+        dlg.setCurSel(CFillTypeBuilderDlg::IdDescription,
+                      dlg.findStringExact(CFillTypeBuilderDlg::IdDescription, -1, otherName));
+        dlg.sendCommand(CFillTypeBuilderDlg::IdDescription, kv::Notify::SelChange);
+        ASSERT_FALSE(boxTexts().isEmpty());
+        ASSERT_EQ(boxTexts().front(), "Record has changed. Do you want to save first?");
+    };
+    pickOther(kv::IdCancel);
+    EXPECT_EQ(dlg.itemText(CFillTypeBuilderDlg::IdShortName), shownId);
+    EXPECT_EQ(dlg.itemText(CFillTypeBuilderDlg::IdDescription), "Typed sand");
+    EXPECT_EQ(dlg.itemText(CFillTypeBuilderDlg::IdBgRed), "99");
+    pickOther(kv::IdYes);
+    EXPECT_EQ(
+        rows("SELECT FILL_ID, LONG_NAME, BG_COLOR_RED FROM KV_FACIES_FILL_TYPES WHERE FILL_ID = '" +
+             shownId + "'"),
+        (std::vector<QStringList>{{shownId, "Typed sand", "99"}}));
+    EXPECT_EQ(rows("SELECT LONG_NAME, BG_COLOR_RED FROM KV_FACIES_FILL_TYPES WHERE FILL_ID = '" +
+                   otherId + "'"),
+              (std::vector<QStringList>{{otherName, shownId == "SS" ? "4" : "1"}}));
+    EXPECT_EQ(dlg.itemText(CFillTypeBuilderDlg::IdShortName), otherId);
+}
+
 TEST_F(FillDialogs, DataGroupChooserListsTheWellsGroupsAndTakesATypedOne) {
     f.exec("INSERT INTO KV_PERCENT_LAYER (UWI, ID, TOP_DEPTH, BASE_DEPTH, PCTVAL) VALUES "
            "('W1', 'P''1', 1, 2, 10), ('W1', 'P''1', 2, 3, 10), ('W2', 'OTHER', 1, 2, 5)");

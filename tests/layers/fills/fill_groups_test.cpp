@@ -2,8 +2,10 @@
 // deleting a group clears its layers in the same transaction; the order is
 // kept per fill ID (two fill types of one name keep their own places); quoted
 // names are stored verbatim and every table survives.
-#include "layers/fills/fill_groups.h"
 #include "fills_fixture.h"
+#include "layers/fills/fill_groups.h"
+#include "platform/db_error.h"
+#include "support/force_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -71,4 +73,26 @@ TEST_F(FillGroups, FilterAndRenameAreSafe) {
         ids << r[0];
     ids.sort();
     EXPECT_EQ(ids, (QStringList{QStringLiteral("bed"), QStringLiteral("new\"   []")}));
+}
+
+// A bed-restricted rename changes the facies rocks and their fills together:
+// when the fills cannot be changed, the rocks keep the old id too.
+TEST_F(FillGroups, ABedRestrictedRenameIsOneTransaction) {
+    f.fill(QStringLiteral("FG"), QStringLiteral("SS"), 1010, 1020);
+    f.exec(QStringLiteral("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) "
+                          "VALUES ('W1', 'Facies', 1010, 1020)"));
+    f.exec(QStringLiteral("INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, "
+                          "BASE_DEPTH, MAJOR_ROCK_TYPE, "
+                          "BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT, SEQ_NO) VALUES ('W1', 'Facies', "
+                          "1010, 1020, 'SS', 'facies', "
+                          "100, 1)"));
+    kvtest::ForceFailure(f.log.tdb, QStringLiteral("KV_GENERIC_CATEGORY"),
+                         QStringLiteral("UPDATE"));
+    EXPECT_THROW(RenameStoredFillId(db(), QStringLiteral("FG"), QStringLiteral("SS"),
+                                    QStringLiteral("SD"), true),
+                 kv::DbError);
+    EXPECT_EQ(f.rows(QStringLiteral("SELECT MAJOR_ROCK_TYPE FROM KV_LITH_MAJOR_ROCK_TYPE")),
+              (std::vector<QStringList>{{QStringLiteral("SS")}}));
+    EXPECT_EQ(f.rows(QStringLiteral("SELECT FILL_ID FROM KV_GENERIC_CATEGORY")),
+              (std::vector<QStringList>{{QStringLiteral("SS")}}));
 }

@@ -4,11 +4,13 @@
 // groups' preset fill, and closing it ends the layer's editing.
 #include "app/kelvane_doc.h"
 #include "app/well_cache.h"
+#include "fills_fixture.h"
+#include "forms/record_protocol.h"
 #include "forms/symbol_choice.h"
 #include "layers/fills/fill_paint.h"
+#include "layers/fills/fill_type_builder_dlg.h"
 #include "layers/fills/generic_category_view.h"
 #include "layers/fills/generic_data_dlg.h"
-#include "fills_fixture.h"
 #include "logview/doc_access.h"
 #include "platform/profile.h"
 
@@ -241,6 +243,58 @@ TEST_F(FillWindow, AddFromSelectionUsesTheChosenFillAndKeepsTheSettings) {
     EXPECT_EQ(kv::profile().readString(QStringLiteral("Gen Cat Display ValuesG1"), QStringLiteral("HZ align")),
               QStringLiteral("right"));
     EXPECT_EQ(d->itemText(D::IdLabel), QStringLiteral("Selected:( 1012.00m - 1020.00m )"));
+}
+
+// A fill renamed through Add / Edit Fill stays the window's fill by its id:
+// the loaded fill, a typed one and a dragged one are stored under the new id,
+// and no stored fill names an id that no fill type has (drawn "missing").
+TEST_F(FillWindow, AFillRenamedThroughAddEditFillIsKeptByItsNewId) {
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 1000, 1010);
+    kv::fills::InstallFillTypeBuilder();
+    QString renameTo;
+    const kv::ModalDriver previous = kv::setModalDriver([&](QDialog& dialog) {
+        auto* b = dynamic_cast<CFillTypeBuilderDlg*>(&dialog);
+        if (!b)
+            return;
+        b->setItemText(CFillTypeBuilderDlg::IdShortName, renameTo);
+        b->clickButton(CRecordProtocol::ID_FILE_SAVE);
+        b->clickButton(kv::IdCancel);
+    });
+    struct Restore {
+        kv::ModalDriver driver;
+        ~Restore() { kv::setModalDriver(std::move(driver)); }
+    } restore{previous};
+    auto rename = [&](D& d, const QString& to) {
+        renameTo = to;
+        ASSERT_TRUE(d.clickButton(D::IdAddEditFill));
+        EXPECT_EQ(f.rows(QStringLiteral(
+                      "SELECT FILL_ID FROM KV_FACIES_FILL_TYPES WHERE LONG_NAME = 'Red'")),
+                  (std::vector<QStringList>{{to}}));
+        EXPECT_EQ(d.itemText(D::IdFills), QStringLiteral("Red [%1]").arg(to));
+    };
+    D* d = open(1005);
+    ASSERT_NE(d, nullptr);
+    // Loaded, renamed, saved.
+    rename(*d, QStringLiteral("AX"));
+    ASSERT_TRUE(d->clickButton(D::IdSave));
+    EXPECT_EQ(table(), QStringLiteral("1000-1010:AX"));
+    // Chosen with nothing loaded, renamed, then typed depths saved and a drag.
+    pick(*d, QStringLiteral("Red [AX]"));
+    rename(*d, QStringLiteral("AY"));
+    d->setItemText(D::IdTop, QStringLiteral("1030"));
+    d->setItemText(D::IdBase, QStringLiteral("1040"));
+    ASSERT_TRUE(d->clickButton(D::IdSave));
+    pick(*d, QStringLiteral("Red [AY]"));
+    rename(*d, QStringLiteral("AZ"));
+    docx::SetPressDepth(f.log.doc.get(), 1050);
+    docx::SetDragDepth(f.log.doc.get(), 1060);
+    ASSERT_TRUE(d->AddFromSelection(2));
+    EXPECT_EQ(table(), QStringLiteral("1000-1010:AZ 1030-1040:AZ 1050-1060:AZ"));
+    for (const QStringList& r : f.rows(QStringLiteral("SELECT FILL_ID FROM KV_GENERIC_CATEGORY")))
+        EXPECT_NE(kv::fills::FindFillType(view->m_pFillTypeBuffer, QStringLiteral("G1"),
+                                          kv::fills::FillIdProper(r[0])),
+                  nullptr)
+            << "Fill ID " << r[0].toStdString() << " missing";
 }
 
 TEST_F(FillWindow, ClosingEndsTheEditingAndKeepsTheSettings) {

@@ -25,6 +25,7 @@
 #include <QPointer>
 
 #include <new>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -718,6 +719,50 @@ TEST_F(BuilderTest, SaveUpdatesTheHeldBedAndDelDeletesIt) {
     undoRedo(updated, dump());
 }
 
+// A click where there is no bed holds none: a bed typed after it is added
+// (no question to resize the bed clicked before), and no bed moves, neither
+// of this well, nor of another well, nor one a colleague stored meanwhile.
+TEST_F(BuilderTest, AClickWhereThereIsNoBedHoldsNoneSoATypedBedIsAdded) {
+    f.bed(1010, 1015, QStringLiteral("ss"));
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    f.exec(QStringLiteral("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) "
+                          "VALUES ('W2', 'GEOLOGIST', 1010, 1015)"));
+    f.exec(QStringLiteral(
+        "INSERT INTO KV_LITH_MAJOR_ROCK_TYPE (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+        "MAJOR_ROCK_TYPE, BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT, SEQ_NO) "
+        "VALUES ('W2', 'GEOLOGIST', 1010, 1015, 'ls', 'whole bed', 100, 1)"));
+    f.bed(1020, 1025, QStringLiteral("sh")); // a colleague's, stored after the builder read
+    auto click = [&](double depth) {
+        docx::UpdateCursorDepth(f.log.doc.get(), f.y(depth));
+        view->OnLayerClick(kLeft, 50, f.y(depth));
+    };
+    click(1012);
+    ASSERT_TRUE(b->HasHeldInterval());
+    click(1060);
+    EXPECT_FALSE(b->HasHeldInterval());
+    EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdRange), QString());
+    b->setItemText(CRockTypeBuilderDlg::IdTop, QStringLiteral("1045"));
+    b->setItemText(CRockTypeBuilderDlg::IdBase, QStringLiteral("1048"));
+    b->SelectRockType(QStringLiteral("rock:ss"));
+    f.ui->boxes.clear();
+    f.ui->answers = {kv::IdYes}; // a resize question answered as a quick user would
+    ASSERT_TRUE(b->OnSave());
+    for (const kvtest::ShownBox& box : f.ui->boxes)
+        EXPECT_FALSE(box.text.contains(QStringLiteral("RESIZE"))) << box.text.toStdString();
+    std::vector<QStringList> beds = f.log.tdb->selectTexts(QStringLiteral(
+        "SELECT i.UWI, i.TOP_DEPTH, i.BASE_DEPTH, r.MAJOR_ROCK_TYPE FROM KV_LITH_INTERVAL i "
+        "JOIN KV_LITH_MAJOR_ROCK_TYPE r ON r.UWI = i.UWI AND r.LITH_LOG_ID = i.LITH_LOG_ID "
+        "AND r.TOP_DEPTH = i.TOP_DEPTH ORDER BY i.UWI, i.TOP_DEPTH"));
+    for (QStringList& bed : beds)
+        for (int i : {1, 2})
+            bed[i] = QString::number(bed[i].toDouble());
+    EXPECT_EQ(beds, (std::vector<QStringList>{{"W1", "1010", "1015", "ss"},
+                                              {"W1", "1020", "1025", "sh"},
+                                              {"W1", "1045", "1048", "ss"},
+                                              {"W2", "1010", "1015", "ls"}}));
+}
+
 // Saved with new depths and a new rock text at once, the bed takes both: the
 // rock, its modifier and its colour are not left as they were stored.
 TEST_F(BuilderTest, AResizeSavesTheRockTextTypedWithIt) {
@@ -1062,6 +1107,29 @@ TEST_F(BuilderTest, AFaciesPickFollowsItsFillByIdThroughARename) {
     EXPECT_EQ(c.b->SelectedRockEntry(), "reef [c3]");
     ASSERT_TRUE(c.b->OnSave());
     EXPECT_EQ(c.rows(), (std::vector<QStringList>{{"c2", "c2"}, {"c3", "c3"}}));
+}
+
+// A click on a facies bed whose fill type is gone takes no hold of it: the
+// builder does not keep that bed behind the fields of the bed shown before.
+TEST_F(BuilderTest, AFaciesBedWhoseFillIsGoneIsNotHeld) {
+    FaciesCase c;
+    ASSERT_TRUE(c.b);
+    for (const auto& [entry, top, base] :
+         {std::tuple{"coral [c1]", "1030", "1040"}, std::tuple{"coral [c2]", "1010", "1020"}}) {
+        c.b->ClearSelection();
+        c.b->setItemText(CRockTypeBuilderDlg::IdTop, QLatin1String(top));
+        c.b->setItemText(CRockTypeBuilderDlg::IdBase, QLatin1String(base));
+        c.b->setCurSel(CRockTypeBuilderDlg::IdRockType, c.entry(QLatin1String(entry)));
+        ASSERT_TRUE(c.b->OnSave());
+    }
+    // The fill c1 deleted; the builder reads the fills again.
+    c.g.exec(QStringLiteral("DELETE FROM KV_FACIES_FILL_TYPES WHERE FILL_ID = 'c1'"));
+    c.renameOnAddEditFill(QStringLiteral("c2"), QStringLiteral("c2"));
+    c.b->ApplyDisplayOption(13);
+    ASSERT_GE(c.b->SelectIntervalAtDepth(c.v->GetIntervalBuffer(), 1015, false), 0);
+    EXPECT_EQ(c.b->SelectIntervalAtDepth(c.v->GetIntervalBuffer(), 1035, false), -1);
+    EXPECT_FALSE(c.b->HasHeldInterval());
+    EXPECT_EQ(c.b->itemText(CRockTypeBuilderDlg::IdTop), QString());
 }
 
 // A facies bed's rock column holds its fill id after the first save, after a

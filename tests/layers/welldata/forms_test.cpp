@@ -13,6 +13,8 @@
 #include "platform/dialog.h"
 #include "platform/ini_file.h"
 
+#include <algorithm>
+
 #include <QDialog>
 
 namespace {
@@ -428,6 +430,23 @@ TEST_F(WellDataForms, CoreLengthColourAndDescriptionReminder) {
     dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
     EXPECT_EQ(column(QStringLiteral("SELECT FILL_RGB FROM KV_WELL_CORE")),
               QStringList{QStringLiteral("255")});
+}
+
+// A refused date names its field once.
+TEST_F(WellDataForms, ARefusedDateNamesItsFieldOnce) {
+    exec(QStringLiteral("INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, "
+                        "RECOVERED_AMOUNT) VALUES ('W1', '1', 1010, "
+                        "1028, 17)"));
+    CWellCoreDlg dlg(doc.get(), &tdb.db(), QStringLiteral("W1"));
+    dlg.show();
+    dlg.setItemText(CWellCoreDlg::IdDate, QStringLiteral("not a date"));
+    dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
+    const QStringList shown = boxTexts();
+    const auto refusal = std::find_if(shown.begin(), shown.end(), [](const QString& t) {
+        return t.contains(QStringLiteral("Invalid date"));
+    });
+    ASSERT_NE(refusal, shown.end()) << shown.join('|').toStdString();
+    EXPECT_EQ(refusal->count(QStringLiteral("Coring Date")), 1) << refusal->toStdString();
 }
 
 // A new core saved stays on the form (it was the first core of the well
