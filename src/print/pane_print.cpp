@@ -726,10 +726,10 @@ void TiffBuilder::tracksSection(const ImagePass& pass, bool footerFlag) {
     kv::DC* calDc = &cal;
     s.drawBand = [d, h, pass, sectionLength, footerFlag, calDc](kv::DC& dc, const QRect&) {
         // A band is a slice of one page of the whole interval: the page's
-        // depth window and header, drawn from the section's top and cut by
-        // the band's clip. Whatever a page places by its window (the header,
-        // the scales, a label kept whole at an edge) stands once, where the
-        // page puts it, not again at each band's top.
+        // depth window and header, drawn from the section's top and cut to
+        // the band. Whatever a page places by its window (the header, the
+        // scales, a label kept whole at an edge) stands once, where the page
+        // puts it, not again at each band's top.
         d->m_logScale = pass.scale;
         d->m_pConfigSet->m_HEADER_DISPLAY = pass.header ? QStringLiteral("Y") : QStringLiteral("N");
         d->CalibrateScreen(calDc);
