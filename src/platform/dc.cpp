@@ -156,8 +156,10 @@ DC::~DC() {
 void DC::init(QPaintDevice* device) {
     ensureFontSubstitutions();
     device_ = device;
-    if (device->devType() == QInternal::Image)
+    if (device->devType() == QInternal::Image) {
         image_ = static_cast<QImage*>(device);
+        imageOrigin_ = painter_->transform().map(QPoint(0, 0));
+    }
     printing_ = dynamic_cast<QPagedPaintDevice*>(device) != nullptr;
     dpiX_ = std::max(1, device->logicalDpiX());
     dpiY_ = std::max(1, device->logicalDpiY());
@@ -1226,11 +1228,11 @@ ColorRef DC::getPixel(int x, int y) const {
     if (!image_)
         return 0xFFFFFFFF;
     QPoint d = lpToDp(QPoint(x, y));
-    if (!image_->rect().contains(d))
+    if (!image_->rect().contains(d + imageOrigin_))
         return 0xFFFFFFFF;
     if (s_.hasClip && !s_.clip.contains(d))
         return 0xFFFFFFFF;
-    return fromQRgb(image_->pixel(d));
+    return fromQRgb(image_->pixel(d + imageOrigin_));
 }
 
 // ---- text --------------------------------------------------------------------

@@ -97,8 +97,10 @@ public:
     bool isPrinting() const { return printing_; }
     void setPrinting(bool on) { printing_ = on; }
     int getDeviceCaps(DevCap cap) const;
-    // The image drawn on, or none for a printer or widget.
+    // The image drawn on, or none for a printer or widget, and where device
+    // pixel (0, 0) lies in it (a painter the caller translated moves it).
     QImage* image() const { return image_; }
+    QPoint imageOrigin() const { return imageOrigin_; }
     QPainter* painter() const { return painter_; }
 
     // ---- mapping --------------------------------------------------------
@@ -323,6 +325,7 @@ private:
     QPainter* painter_ = nullptr;
     std::unique_ptr<QPainter> ownPainter_;
     QImage* image_ = nullptr;
+    QPoint imageOrigin_;
     bool printing_ = false;
     bool rasterOps_ = false;
     // Whether the painter may hold clip data of ours (or its owner's): a

@@ -6,6 +6,7 @@
 #include "platform/ini_file.h"
 #include "platform/interaction.h"
 #include "platform/profile.h"
+#include "print/pane_print.h"
 #include "print/print_templates.h"
 
 #include <QDir>
@@ -72,7 +73,7 @@ kv::DialogTemplate PrintLogTemplate() {
     label("To", 332, 98, 14);
     c.push_back({D::IdTo, Ctl::Edit, {}, 348, 98, 60, 12});
     label("Interval per Page", 244, 114, 70);
-    c.push_back({D::IdIntervalPerPage, Ctl::Edit, {}, 316, 114, 60, 12, cs::ReadOnly});
+    c.push_back({D::IdIntervalPerPage, Ctl::Edit, {}, 316, 114, 140, 12, cs::ReadOnly});
     c.push_back({D::IdLogWidth, Ctl::Static, {}, 244, 130, 120, 10});
     // Cores.
     c.push_back({-1, Ctl::GroupBox, QStringLiteral("Cores"), 240, 158, 220, 96});
@@ -124,6 +125,9 @@ void CExtLogPrintDlg::SetDocument(CKelvaneDoc* doc) {
     const QString uwi = m_strUwi;
     m_toView = [doc, uwi](double md) { return doc->MdToViewDepth(uwi, md, 0); };
     m_nDocScale = doc->m_logScale;
+    m_fnLogPageSpans = [doc](const CLogPrintOptions& o, double inches, int dpi) {
+        return LogPageSpans(*doc, o, inches, dpi);
+    };
 }
 
 bool CExtLogPrintDlg::onInitDialog() {
@@ -271,9 +275,31 @@ void CExtLogPrintDlg::ShowIntervalPerPage() {
         setItemText(IdIntervalPerPage, QString());
         return;
     }
+    double first = inches / perInch, later = first;
+    if (m_fnLogPageSpans) {
+        // The page layout of the print itself: the header and a title block
+        // shorten the first page.
+        CLogPrintOptions o;
+        o.m_nLogScale = ratio;
+        o.m_bLogHeader = checkState(IdLogHeader) != 0;
+        o.m_bPageOverlap = checkState(IdOverlap) != 0;
+        o.m_bCoreTitlePage = checkState(IdCoreTitle) != 0;
+        o.m_bAltCoreTitlePage = checkState(IdCoreTitle2) != 0;
+        o.m_bBoreHoleTitlePage = checkState(IdBoreHoleTitle) != 0;
+        const int quality = itemText(IdQuality).trimmed().toInt();
+        const auto [a, b] = m_fnLogPageSpans(o, inches, quality > 0 ? quality : 300);
+        if (a > 0 && b > 0)
+            first = a, later = b;
+    }
     // Rounded down: the figure never promises more than a page holds.
-    const double perPage = std::floor(inches / perInch * 100.0 + 1e-9) / 100.0;
-    setItemText(IdIntervalPerPage, QString::asprintf("%.2f %s", perPage, metric ? "m" : "ft"));
+    const auto down = [](double v) { return std::floor(v * 100.0 + 1e-6) / 100.0; };
+    const char* unit = metric ? "m" : "ft";
+    first = down(first);
+    later = down(later);
+    setItemText(IdIntervalPerPage, first == later
+                                       ? QString::asprintf("%.2f %s", later, unit)
+                                       : QString::asprintf("%.2f %s on page 1, then %.2f %s", first,
+                                                           unit, later, unit));
 }
 
 double CExtLogPrintDlg::PageExtentInches() {
@@ -337,8 +363,13 @@ bool CExtLogPrintDlg::onCommand(int id, kv::Notify code) {
         if (checkState(id))
             CheckTitle(which);
         updateData(false);
+        ShowIntervalPerPage();
         return true;
     }
+    case IdLogHeader:
+    case IdOverlap:
+        ShowIntervalPerPage();
+        return true;
     case IdLegend:
     case IdDynamicLegend:
         updateData(true);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class CDynaDatabase;
 class CKelvaneDoc;
@@ -55,6 +56,12 @@ public:
     std::function<bool(CExtLogPrintDlg&)> m_fnPrinterSetup;
     // What "Print" built (the caller takes it).
     std::unique_ptr<CLogPrintOptions> m_pOptions;
+    // The depth the first log page and the pages after it hold for these
+    // options on a page of the given length (inches) at the given
+    // resolution, as the print lays them out (SetDocument gives the log's).
+    // Without it every page holds the page's length at the scale.
+    std::function<std::pair<double, double>(const CLogPrintOptions&, double inches, int dpi)>
+        m_fnLogPageSpans;
 
     bool onInitDialog() override;
     void doDataExchange(kv::DataExchange& dx) override;
@@ -62,8 +69,8 @@ public:
     void onOK() override;
     void onCancel() override;
     // Shows the interval one page holds at the chosen (or typed) log scale,
-    // in the log's unit: the printable extent of the printer's page at the
-    // print's own pixels per depth unit.
+    // in the log's unit, as the print lays out its pages: the first page
+    // apart when the header or a title block takes part of it.
     void ShowIntervalPerPage();
     // The printable extent along the log of the chosen paper, in inches (kept
     // for the printer and paper it was measured for).

@@ -542,6 +542,40 @@ bool PrintLogPages(CKelvaneDoc& doc, const std::vector<CPaneView*>& panes, CLogP
     return ok;
 }
 
+std::pair<double, double> LogPageSpans(CKelvaneDoc& doc, const CLogPrintOptions& options,
+                                       double extentInches, int dpi) {
+    if (!(extentInches > 0) || dpi <= 0)
+        return {0, 0};
+    CPrintDocState state(doc);
+    const int extent = int(std::lround(extentInches * dpi));
+    const int across = 8 * dpi;
+    const bool vertical = doc.IsVerticalLog();
+    CPaneLogPrintHost host(doc, {}, vertical ? across : extent, vertical ? extent : across, dpi);
+    CLogPrintOptions o;
+    o.m_bPrintLog = true;
+    o.m_nLogScale = options.m_nLogScale > 0 ? options.m_nLogScale : 240;
+    o.m_bLogHeader = options.m_bLogHeader;
+    o.m_bPageOverlap = options.m_bPageOverlap;
+    o.m_bCoreTitlePage = options.m_bCoreTitlePage;
+    o.m_bAltCoreTitlePage = options.m_bAltCoreTitlePage;
+    o.m_bBoreHoleTitlePage = options.m_bBoreHoleTitlePage;
+    // An interval longer than any two pages, from the log's window top.
+    const int dir = host.DepthDirection();
+    o.m_dIntervalTop = o.m_dPageTop = o.m_dPageBottom = doc.m_topDepth;
+    o.m_dIntervalBase = doc.m_topDepth + dir * 1e7;
+    o.m_nSection = 3;
+    prepareTitle(doc, o);
+    double spans[2] = {0, 0};
+    for (double& span : spans) {
+        const double before = o.m_dPageBottom;
+        SelectLogPage(o, host);
+        if (o.m_dPageBottom == before)
+            break;
+        span = std::abs(o.m_dPageBottom - o.m_dPageTop);
+    }
+    return {spans[0], spans[1]};
+}
+
 // ---- Print to TIFF -------------------------------------------------------------------
 
 namespace {
@@ -689,38 +723,22 @@ void TiffBuilder::tracksSection(const ImagePass& pass, bool footerFlag) {
     const int sectionLength = length;
     CKelvaneDoc* d = &doc;
     CPaneLogPrintHost* h = &host;
-    const bool vert = vertical;
     kv::DC* calDc = &cal;
-    s.drawBand = [d, h, pass, sectionLength, footerFlag, vert, calDc](kv::DC& dc, const QRect& visible) {
-        // Each band shows its own depth window; the header only where it lies.
+    s.drawBand = [d, h, pass, sectionLength, footerFlag, calDc](kv::DC& dc, const QRect&) {
+        // A band is a slice of one page of the whole interval: the page's
+        // depth window and header, drawn from the section's top and cut to
+        // the band. Whatever a page places by its window (the header, the
+        // scales, a label kept whole at an edge) stands once, where the page
+        // puts it, not again at each band's top.
         d->m_logScale = pass.scale;
         d->m_pConfigSet->m_HEADER_DISPLAY = pass.header ? QStringLiteral("Y") : QStringLiteral("N");
         d->CalibrateScreen(calDc);
         d->ComputeHeaderHeight(calDc);
-        const int header = d->m_headerHeight;
-        int start = vert ? visible.top() : 0;
-        const int end = vert ? std::min(sectionLength, visible.bottom() + 1) : sectionLength;
-        // A band that shows only the footer draws the log's last row again,
-        // with the footer after it.
-        if (vert && start >= sectionLength)
-            start = sectionLength - 1;
+        d->m_topDepth = pass.top;
+        d->m_bottomDepth = pass.base;
         const QPoint origin = dc.viewportOrg();
-        double top = pass.top;
-        int shift = 0;
-        if (vert && start > header) {
-            d->m_pConfigSet->m_HEADER_DISPLAY = QStringLiteral("N");
-            d->ComputeHeaderHeight(calDc);
-            top = pass.top + d->GetDepthDirection() * double(start - header) / d->m_pixelsPerUnit;
-            shift = start;
-        }
-        d->m_topDepth = top;
-        // The band's own window, so that layers draw only what it shows.
-        const int dir = d->GetDepthDirection();
-        const double bandBottom = top + dir * double(end - shift - d->m_headerHeight) / d->m_pixelsPerUnit;
-        d->m_bottomDepth = dir * (bandBottom - pass.base) > 0 ? pass.base : bandBottom;
-        const bool last = end >= sectionLength;
-        h->DrawTracks(dc, origin.x(), origin.y() + shift, end - shift, last && footerFlag, false);
-        h->DrawFrameOverlays(dc, origin.x(), origin.y() + shift);
+        h->DrawTracks(dc, origin.x(), origin.y(), sectionLength, footerFlag, false);
+        h->DrawFrameOverlays(dc, origin.x(), origin.y());
         dc.setViewportOrg(origin.x(), origin.y());
     };
     job.m_sections.push_back(std::move(s));

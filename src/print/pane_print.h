@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CKelvaneDoc;
@@ -101,6 +102,13 @@ void PrintLog(CPaneView& pane, CLogPrintOptions& options);
 // Where Print Log's pages go for a printer (tests replace it; empty: the
 // printer itself).
 std::function<std::unique_ptr<IPageSink>(QPrinter&)>& PrintPageSinkMaker();
+
+// The depth the first log page and the pages after it hold, in the log's
+// unit, as the print lays out its log pages for `options` (scale, header,
+// title block) on a page `extentInches` long at `dpi`. The document is left
+// as it was.
+std::pair<double, double> LogPageSpans(CKelvaneDoc& doc, const CLogPrintOptions& options,
+                                       double extentInches, int dpi);
 
 // Lays out the Print to TIFF image of the dialog's choices over the panes:
 // report pages in paper-sized slots, the log in one piece, the chosen cores

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 
 #include <tiffio.h>
 
@@ -139,14 +140,21 @@ void CTiffImageJob::RenderBand(QImage& band, int top, std::vector<QImage>& pages
             dc.drawImage(part.left(), part.top() - top, pages[i].copy(part.translated(-s.rect.topLeft())));
         }
         if (s.drawBand) {
-            const int level = dc.saveDC();
-            dc.setMapMode(kv::mm::Text);
-            dc.setWindowOrg(0, 0);
-            dc.setViewportOrg(s.rect.left(), s.rect.top() - top);
-            const kv::Region clip = kv::Region::rect(part.left(), part.top() - top, part.right() + 1, part.bottom() + 1 - top);
-            dc.selectClipRgn(&clip);
-            s.drawBand(dc, part.translated(-s.rect.topLeft()));
-            dc.restoreDC(level);
+            // The section draws as on a page of its own: its device pixels
+            // count from its top-left corner, whichever band shows them.
+            QImage slice = kv::makeImage(part.width(), part.height(), m_nDpi);
+            slice.fill(band.pixel(part.left(), part.top() - top));
+            {
+                QPainter painter(&slice);
+                painter.translate(s.rect.left() - part.left(), s.rect.top() - part.top());
+                kv::DC sectionDc(&painter, &slice);
+                sectionDc.setMapMode(kv::mm::Text);
+                const kv::Region clip =
+                    kv::Region::rect(kv::Rect::fromQRect(part.translated(-s.rect.topLeft())));
+                sectionDc.selectClipRgn(&clip);
+                s.drawBand(sectionDc, part.translated(-s.rect.topLeft()));
+            }
+            dc.drawImage(part.left(), part.top() - top, slice);
         }
     }
 }

@@ -47,9 +47,10 @@ struct TiffImageSection {
     // A report page: drawn once on a white page image of the rect's size,
     // origin at its top-left corner.
     std::function<void(kv::DC&)> drawPage;
-    // A log or core section: drawn into each band it crosses; the context's
-    // viewport origin puts the section's top-left corner in place and
-    // `visible` is the part of the section (section coordinates) in the band.
+    // A log or core section: drawn into each band it crosses as onto a page
+    // of its own, the context's device pixels counted from the section's
+    // top-left corner; `visible` is the part of the section (section
+    // coordinates) the band shows, and the context is clipped to it.
     std::function<void(kv::DC&, const QRect& visible)> drawBand;
 };
 

@@ -5,6 +5,8 @@
 #include "logview/log_fixture.h"
 #include "platform/dialog.h"
 #include "platform/ini_file.h"
+#include "print/log_print_dlg.h"
+#include "print/page_sequence.h"
 #include "print/pane_print.h"
 #include "print/print_choices.h"
 #include "print/print_templates.h"
@@ -19,6 +21,7 @@
 
 #include <QFile>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <tiffio.h>
@@ -372,6 +375,47 @@ TEST_F(PanePrint, TiffImageOfTheLogReadBack) {
         EXPECT_GT(ink, 100); // the depth layers and header drew into the log
     }
     EXPECT_EQ(f.doc->m_logScale, 500);
+}
+
+// Print Log's "Interval per Page" is what the print's pages hold: with the
+// header on, page 1 holds less than the pages after it and the dialog says
+// both; without it one figure. The pages are the print's own layout of the
+// same choices on letter paper at 300 dpi.
+TEST_F(PanePrint, IntervalPerPageIsWhatThePrintedPagesHold) {
+    for (const bool header : {false, true}) {
+        SCOPED_TRACE(header ? "header" : "no header");
+        CExtLogPrintDlg dlg;
+        dlg.SetDocument(f.doc.get());
+        dlg.m_strPrintQuality = QStringLiteral("300");
+        dlg.show();
+        dlg.setItemText(CExtLogPrintDlg::IdLogScale, QStringLiteral("240 "));
+        dlg.sendCommand(CExtLogPrintDlg::IdLogScale, kv::Notify::KillFocus);
+        dlg.setCheck(CExtLogPrintDlg::IdLogHeader, header ? 1 : 0);
+        dlg.sendCommand(CExtLogPrintDlg::IdLogHeader, kv::Notify::Clicked);
+        const QString shown = dlg.itemText(CExtLogPrintDlg::IdIntervalPerPage);
+        dlg.close();
+
+        CLogPrintOptions o = LogOptions(1000, 1400);
+        o.m_bLogHeader = header;
+        CImagePageSink sink(8.5, 11, 300);
+        CPaneLogPrintHost host(*f.doc, raw, sink.Width(), sink.Height(), sink.Dpi());
+        std::vector<double> spans;
+        {
+            CPrintDocState state(*f.doc);
+            while (SelectNextPrintPage(o, host))
+                spans.push_back(o.m_dPageBottom - o.m_dPageTop);
+        }
+        ASSERT_GE(spans.size(), 3u);
+        static const QRegularExpression figures(
+            QStringLiteral("^([0-9.]+) m(?: on page 1, then ([0-9.]+) m)?$"));
+        const QRegularExpressionMatch m = figures.match(shown);
+        ASSERT_TRUE(m.hasMatch()) << shown.toStdString();
+        const double first = m.captured(1).toDouble();
+        const double later = m.captured(2).isEmpty() ? first : m.captured(2).toDouble();
+        EXPECT_NEAR(first, spans[0], 0.011) << shown.toStdString();
+        EXPECT_NEAR(later, spans[1], 0.011) << shown.toStdString();
+        EXPECT_EQ(m.captured(2).isEmpty(), !header) << shown.toStdString();
+    }
 }
 
 // The older Print to TIFF: the title page of "headltp.tpt" above the log's

@@ -734,6 +734,48 @@ TEST_F(TypingAtClose, InTheRockTypeBuilder) {
     frame_ = nullptr;
 }
 
+// A new text box dragged out and left untouched is not stored by File >
+// Close nor by File > Exit: nothing is asked, and the rows stored before are
+// all that remain.
+class UntouchedBoxAtClose : public TypingAtClose {
+protected:
+    void LeaveANewBox(bool exit) {
+        OpenLog({3});
+        ASSERT_FALSE(HasFatalFailure());
+        const auto count = [&] {
+            return db_->selectTexts("SELECT COUNT(*) FROM KV_RTF_ANNOTATION").at(0).at(0);
+        };
+        const QString before = count();
+        CPaneView* pane = Pane(0);
+        auto* view = dynamic_cast<CExtRichEditView*>(TrackLayer(0));
+        ASSERT_TRUE(pane && view);
+        const QPoint from(10, doc_->DepthToPixel(1020)),
+            to(pane->width() * 3 / 4, doc_->DepthToPixel(1024));
+        QTest::mousePress(pane, Qt::LeftButton, Qt::NoModifier, from);
+        for (int k = 1; k <= 4; ++k)
+            QTest::mouseMove(pane, from + (to - from) * k / 4);
+        QTest::mouseRelease(pane, Qt::LeftButton, Qt::NoModifier, to);
+        Settle();
+        ASSERT_TRUE(view->Editor()) << "the drag made no box";
+        ASSERT_EQ(count().toInt(), before.toInt() + 1);
+        const QStringList asked = Leave(exit, kv::IdCancel);
+        EXPECT_TRUE(asked.isEmpty()) << asked.join(" | ").toStdString();
+        if (exit)
+            EXPECT_FALSE(main_->isVisible()) << "the program did not end";
+        doc_ = nullptr;
+        frame_ = nullptr;
+        EXPECT_EQ(count(), before) << "the untouched box was stored";
+    }
+};
+
+TEST_F(UntouchedBoxAtClose, FileClose) {
+    LeaveANewBox(false);
+}
+
+TEST_F(UntouchedBoxAtClose, FileExit) {
+    LeaveANewBox(true);
+}
+
 TEST_F(ToolsOnALog, WindowsOfTheFirstKindsKeepTheirTyping) {
     HoldEveryTool(Kinds(1, 40));
 }

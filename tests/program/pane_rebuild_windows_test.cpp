@@ -458,4 +458,39 @@ TEST_F(PaneRebuildWindows, EveryRebuildAsksAboutTheTypingOfAnOpenTextBox) {
     }
 }
 
+// Every rebuild of the panes, as registered, under a new text box dragged
+// out and left untouched: nothing is asked, and the box is not kept.
+TEST_F(PaneRebuildWindows, NoRebuildKeepsAnUntouchedNewBox) {
+    OpenLog({3});
+    ASSERT_FALSE(HasFatalFailure());
+    const auto count = [this] {
+        return db_->selectTexts("SELECT COUNT(*) FROM KV_RTF_ANNOTATION").at(0).at(0);
+    };
+    const QString before = count();
+    const std::vector<const kv::PaneRebuild*> commands = kv::PaneRebuild::All();
+    ASSERT_FALSE(commands.empty());
+    for (const kv::PaneRebuild* command : commands) {
+        SCOPED_TRACE(command->Name().toStdString());
+        CPaneView* pane = Pane(0);
+        auto* view = dynamic_cast<CExtRichEditView*>(TrackLayer(0));
+        ASSERT_TRUE(pane && view);
+        const QPoint from(10, doc_->DepthToPixel(1020)),
+            to(pane->width() * 3 / 4, doc_->DepthToPixel(1024));
+        QTest::mousePress(pane, Qt::LeftButton, Qt::NoModifier, from);
+        for (int k = 1; k <= 4; ++k)
+            QTest::mouseMove(pane, from + (to - from) * k / 4);
+        QTest::mouseRelease(pane, Qt::LeftButton, Qt::NoModifier, to);
+        Settle();
+        ASSERT_TRUE(view->Editor()) << "the drag made no box";
+        ASSERT_EQ(count().toInt(), before.toInt() + 1);
+        ui_->boxes.clear();
+        ui_->answers = {kv::IdCancel};
+        command->Run(*doc_);
+        Settle();
+        EXPECT_TRUE(ui_->boxes.empty()) << ui_->boxes.front().text.toStdString();
+        EXPECT_EQ(count(), before) << "the untouched box was kept";
+        ASSERT_TRUE(frame_ && Pane(0)) << "the log window or its track went";
+    }
+}
+
 } // namespace

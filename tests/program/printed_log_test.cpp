@@ -17,6 +17,7 @@
 #include "logconfig/log_builder_dlg.h"
 #include "platform/wmf.h"
 #include "print/log_print_dlg.h"
+#include "print/pane_print.h"
 #include "print/tiff_print_dlg.h"
 
 #include <QComboBox>
@@ -1076,6 +1077,110 @@ TEST_F(PrintedLog, DescriptionTrackHeadingsStandApart) {
         if (!pictures.isEmpty())
             all.save(pictures + QStringLiteral("/description-%1-all.png").arg(paper));
     }
+}
+
+// Print to TIFF of the described log at 1:120 and 300 dpi, an interval
+// several bands long: each band is a slice of one page of the interval. The
+// image drawn band by band is the image drawn in one piece (the curve's
+// scale, the depth labels, the formation's name and the box stand once, in
+// place), and the marks of the depth, lithology and description tracks stand
+// at the rows Print Log puts them on one page that holds the interval.
+TEST_F(PrintedLog, TiffBandsAreSlicesOfOnePage) {
+    CSplitFrame* log = DescribedLog();
+    ASSERT_NE(log, nullptr) << Describe();
+    CKelvaneDoc* doc = log->GetDocument();
+    const std::vector<CPaneView*> panes = TrackPanesOf(*doc);
+    CPrintToBMPDlg dlg;
+    dlg.m_strDbUnits = doc->m_units;
+    dlg.m_strPrintSection = QStringLiteral("User-defined Interval");
+    dlg.m_dFrom = 0;
+    dlg.m_dTo = 30;
+    dlg.m_strScale = QStringLiteral("120");
+    dlg.m_bHeader = 1;
+    dlg.m_dMargin = 0;
+    dlg.m_strPaperText = QStringLiteral("letter portrait");
+    dlg.m_nDpi = 300;
+    QImage banded, narrow, whole;
+    {
+        CPrintDocState state(*doc);
+        CTiffImageJob job;
+        ASSERT_TRUE(BuildTiffImage(*doc, panes, dlg, job));
+        ASSERT_EQ(job.m_nBandRows, 2048);
+        ASSERT_GT(job.m_nHeight, 2048);
+        banded = job.RenderWhole();
+        job.m_nBandRows = 700;
+        narrow = job.RenderWhole();
+        job.m_nBandRows = job.m_nHeight;
+        whole = job.RenderWhole();
+    }
+    // The log with its 1-inch header, 30 m at 1:120.
+    const int length = 300 + int(30 * 100.0 / 120 / 2.54 * 300);
+    const int width = std::min(banded.width(), 2550);
+    for (const QImage* bands : {&banded, &narrow}) {
+        int rowsApart = 0;
+        for (int y = 0; y < length; ++y) {
+            int differ = 0;
+            for (int x = 0; x < width; ++x)
+                differ += (qGray(bands->pixel(x, y)) < 128) != (qGray(whole.pixel(x, y)) < 128);
+            rowsApart += differ > 2;
+        }
+        EXPECT_EQ(rowsApart, 0) << "rows of the banded image unlike the image in one piece ("
+                                << (bands == &banded ? 2048 : 700) << " rows a band)";
+    }
+    if (!qEnvironmentVariable("KV_DAY_PICTURES").isEmpty())
+        narrow.save(qEnvironmentVariable("KV_DAY_PICTURES") + "/tiff-bands.png");
+
+    // Print Log of the same interval and scale on one page long enough.
+    CLogPrintOptions o;
+    o.m_bPrintLog = true;
+    o.m_nLogScale = 120;
+    o.m_bLogHeader = true;
+    o.m_dIntervalTop = o.m_dPageTop = o.m_dPageBottom = 0;
+    o.m_dIntervalBase = 30;
+    o.m_nSection = o.FirstSection();
+    CImagePageSink sink(8.5, double(length) / 300 + 1, 300);
+    QString error;
+    ASSERT_TRUE(PrintLogPages(*doc, panes, o, sink, nullptr, &error)) << qPrintable(error);
+    ASSERT_EQ(sink.m_pages.size(), 1u);
+    const QImage& page = sink.m_pages[0];
+    // The runs of inked rows inside each track but the curve's, clear of
+    // the borders, above the page's closing line.
+    const auto runs = [&](const QImage& img, int x0, int x1) {
+        std::vector<std::pair<int, int>> out;
+        for (int y = 0; y < length - 10; ++y) {
+            bool any = false;
+            for (int x = x0; x <= x1 && !any; ++x)
+                any = qGray(img.pixel(x, y)) < 128;
+            if (!any)
+                continue;
+            if (!out.empty() && out.back().second == y - 1)
+                out.back().second = y;
+            else
+                out.emplace_back(y, y);
+        }
+        return out;
+    };
+    int checked = 0;
+    for (CPaneView* pane : panes) {
+        const int left = pane->m_rcDevice.left, right = pane->m_rcDevice.right;
+        if (right - left < 40)
+            continue;
+        SCOPED_TRACE(pane->m_pTrack->m_ID.toStdString());
+        const auto expected = runs(page, left + 8, right - 8),
+                   got = runs(narrow, left + 8, right - 8);
+        // A curve's track is inked down its length: its marks are the rows compared above.
+        if (expected.empty() || std::any_of(expected.begin(), expected.end(), [&](const auto& r) {
+                return r.second - r.first > length / 4;
+            }))
+            continue;
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t k = 0; k < got.size(); ++k) {
+            EXPECT_NEAR(got[k].first, expected[k].first, 2) << "run " << k;
+            EXPECT_NEAR(got[k].second, expected[k].second, 2) << "run " << k;
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 2);
 }
 
 // Every depth on paper in the log's unit and at its scale: File > Print

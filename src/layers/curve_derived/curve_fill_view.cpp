@@ -596,7 +596,7 @@ void CCurveFillExt::PaintFillRegion(DC& dc, const Region& region) {
         }
         // See-through: the fill is ANDed over what lies under it.
         const Rect box = dc.lpToDp(region.box());
-        const QImage under = dc.image()->copy(box.toQRect());
+        const QImage under = dc.image()->copy(box.toQRect().translated(dc.imageOrigin()));
         dc.fillRgn(region, brush);
         ClipGuard guard(dc);
         Region clip = RegionToDevice(dc, region);

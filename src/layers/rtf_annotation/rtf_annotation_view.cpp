@@ -78,6 +78,33 @@ CNumberText Inches(double v) {
     return CNumberText(v, 4);
 }
 
+// Whether a row holds what another holds in every stored column but its ID,
+// as the user sees it: a row read back from the database writes its numbers
+// and its unset flags its own way.
+bool SameColumns(const CRTFAnnoData& a, const CRTFAnnoData& b) {
+    const auto texts = [](const CRTFAnnoData& r) {
+        QStringList t{r.m_strUWI,        r.m_strGroupId,      r.m_strTextDesc, r.m_strTextAlignment,
+                      r.m_strHeadingInd, r.m_strBoxAlignment, r.m_strLineStyle};
+        for (const QString* flag :
+             {&r.m_strTextDisplay, &r.m_strTextBold, &r.m_strTextItalic, &r.m_strTextUnderline,
+              &r.m_strHeadingBold, &r.m_strHeadingItalic, &r.m_strHeadingUnderline,
+              &r.m_strBoxDisplay, &r.m_strLineHeadArrow, &r.m_strLineTailArrow, &r.m_strLineDisplay,
+              &r.m_strLineHeadEnd, &r.m_strLineTailEnd})
+            t << (Yes(*flag) ? QStringLiteral("Y") : QStringLiteral("N"));
+        for (const CNumberText* n :
+             {&r.m_strTextX, &r.m_strTextY, &r.m_strTextRight, &r.m_strTextBottom,
+              &r.m_strTextColor, &r.m_strHeadingColor, &r.m_strFontSize, &r.m_strLineHeadX,
+              &r.m_strLineHeadY, &r.m_strLineTailX, &r.m_strLineTailY, &r.m_strDisplayScale,
+              &r.m_strLineThickness})
+            t << (n->IsNull() ? QString() : QString::number(n->GetValue(0), 'f', 6));
+        return t;
+    };
+    return texts(a) == texts(b);
+}
+
+// How far from the open box a drag may start and still draw its leader line (inches).
+constexpr double kLeaderReach = 0.2;
+
 } // namespace
 
 bool IsRtfEditorOpen(const CKelvaneDoc* doc) {
@@ -104,6 +131,9 @@ void DropEditor(std::unique_ptr<CAnnoRichEditCtrl>& editor) {
 } // namespace
 
 CExtRichEditView::~CExtRichEditView() {
+    // The log or its panes close: a new box left as it was made is not kept.
+    if (m_pEditor && m_bNewBox && !m_bEnding)
+        DropBoxAsMade();
     *m_alive = false;
     if (m_pEditor) {
         editingDocs().remove(m_pDoc);
@@ -114,6 +144,10 @@ CExtRichEditView::~CExtRichEditView() {
 void CExtRichEditView::RefreshLayer() {
     CLayerView::RefreshLayer();
     if (m_pEditor) {
+        if (m_bNewBox && !m_bEnding && m_bBound)
+            DropBoxAsMade();
+        m_bNewBox = false;
+        m_pMadeRow.reset();
         DropEditor(m_pEditor);
         editingDocs().remove(m_pDoc);
     }
@@ -595,6 +629,7 @@ bool CExtRichEditView::MayTypeHere() const {
 void CExtRichEditView::OpenEditor(CRTFAnnoData& row, const QRect& rect, bool loadText) {
     m_pEditor = std::make_unique<CAnnoRichEditCtrl>();
     m_bNewBox = false;
+    m_pMadeRow.reset();
     // Nothing reloads or rebuilds the panes under an open text box, and
     // closing the log or the program offers what was typed in it, as a
     // builder's typing is offered. The box goes with its pane, never with
@@ -710,28 +745,40 @@ bool CExtRichEditView::OnLayerLButtonUp(int, int x, int y) {
         }
     }
     if (m_pEditor) {
+        // A drag ends the box in OnLayerDragSelect: as its leader line, or
+        // as a new box that first closes this one.
         const bool dragged = std::abs(x - m_ptDown.x()) > 5 || std::abs(y - m_ptDown.y()) > 5;
-        if (!dragged) {
-            if (UnsavableTyping()) {
-                // The well may no longer be changed: the typing stays in the
-                // box to be copied until the user lets it go.
-                if (kv::OfferToSaveWork(m_pEditor.get(), true))
-                    EndEditing(false);
-            } else {
-                EndEditing(true);
-            }
-        }
+        if (!dragged)
+            EndAsClickBeside();
     }
     return false;
 }
 
-void CExtRichEditView::OnLayerKeyDown(int key, int, int) {
-    if (key != 27 || !m_pEditor)
-        return;
-    if (!UnsavableTyping())
-        EndEditing(true);
-    else if (kv::OfferToSaveWork(m_pEditor.get(), true))
+bool CExtRichEditView::EndAsClickBeside() {
+    if (!m_pEditor)
+        return true;
+    const std::weak_ptr<bool> alive = m_alive;
+    if (!UnsavableTyping()) {
+        const bool ended = EndEditing(true);
+        return !alive.expired() && ended && !m_pEditor;
+    }
+    // The well may no longer be changed: the typing stays in the box to be
+    // copied until the user lets it go.
+    if (kv::OfferToSaveWork(m_pEditor.get(), true))
         EndEditing(false);
+    return !alive.expired() && !m_pEditor;
+}
+
+bool CExtRichEditView::StartsAtOpenBox(QPoint press) const {
+    if (!m_pEditor)
+        return false;
+    const int reach = ScreenPixelsX(kLeaderReach);
+    return m_pEditor->geometry().adjusted(-reach, -reach, reach, reach).contains(press);
+}
+
+void CExtRichEditView::OnLayerKeyDown(int key, int, int) {
+    if (key == 27 && m_pEditor)
+        EndAsClickBeside();
 }
 
 void CExtRichEditView::OnRowsReadAgain(int) {
@@ -743,7 +790,8 @@ void CExtRichEditView::OnRowsReadAgain(int) {
 void CExtRichEditView::OnDragRect(int flags, int left, int top, int right, int bottom) {
     if (m_pDoc && m_pDoc->m_annotationMode)
         return;
-    if (m_pEditor || flags == 8) {
+    // While a box is open, a drag from it is its leader line, not a box.
+    if ((m_pEditor && StartsAtOpenBox(QPoint(left, top))) || flags == 8) {
         m_rcRubber = Rect();
         return;
     }
@@ -753,7 +801,8 @@ void CExtRichEditView::OnDragRect(int flags, int left, int top, int right, int b
 void CExtRichEditView::OnTrackRect(int flags, int sx, int sy, int px, int py, int, int, int, int) {
     OnDragRect(flags, sx, sy, px, py);
     // The focus rectangle of a new box, painted over the pane.
-    if (m_pPane && !(m_pDoc && m_pDoc->m_annotationMode) && !m_pEditor) {
+    if (m_pPane && !(m_pDoc && m_pDoc->m_annotationMode) &&
+        !(m_pEditor && StartsAtOpenBox(QPoint(sx, sy)))) {
         if (m_rcRubber.isEmpty())
             m_pPane->ClearRubber();
         else
@@ -763,7 +812,7 @@ void CExtRichEditView::OnTrackRect(int flags, int sx, int sy, int px, int py, in
 }
 
 void CExtRichEditView::UpdateHoverInfo() {
-    if (!m_pPane || m_pEditor || (m_pDoc && m_pDoc->m_annotationMode))
+    if (!m_pPane || (m_pEditor && m_rcRubber.isEmpty()) || (m_pDoc && m_pDoc->m_annotationMode))
         return;
     if (m_rcRubber.isEmpty()) {
         BlitLayerBitmap();
@@ -779,7 +828,7 @@ void CExtRichEditView::UpdateHoverInfo() {
 }
 
 void CExtRichEditView::OnLayerMouseMove(int flags, int x, int y) {
-    if (!m_pEditor)
+    if (!m_pEditor || !StartsAtOpenBox(m_ptDown))
         return;
     m_ptDragLast = QPoint(x, y);
     // While the button is held the leader line to be follows the mouse.
@@ -799,6 +848,15 @@ void CExtRichEditView::OnLayerDragSelect(int, int x, int y) {
     if (m_pPane)
         m_pPane->ClearRubber();
     BlitLayerBitmap(); // the interval marker of the drag
+    if (m_pEditor && !StartsAtOpenBox(m_ptDown)) {
+        // A new box dragged away from the open one: the open box ends first
+        // as a click beside it ends it, its typing stored.
+        const Rect band = m_rcRubber;
+        const std::weak_ptr<bool> alive = m_alive;
+        if (!EndAsClickBeside() || alive.expired())
+            return;
+        m_rcRubber = band;
+    }
     if (m_pEditor) {
         // The leader line: from where the drag started to where it ended.
         CRTFAnnoData* edited = EditedRow();
@@ -854,6 +912,8 @@ void CExtRichEditView::OnLayerDragSelect(int, int x, int y) {
     if (i >= 0)
         OpenEditor(*m_pBuffer->RowAt(i), r.toQRect(), false);
     m_bNewBox = m_pEditor != nullptr;
+    if (m_bNewBox)
+        m_pMadeRow.reset((new CRTFAnnoData())->CopyFrom(*m_pBuffer->RowAt(i)));
     if (m_pEditor)
         m_pEditor->setFocus();
 }
@@ -946,10 +1006,10 @@ bool CExtRichEditView::EndEditing(bool save, bool keepUnsaved) {
         return true;
     if (!stored && keepUnsaved)
         return false;
-    // A box made by this opening and left empty is not kept.
+    // A box made by this opening and left as it was made is not kept.
     if (m_bNewBox && !kv::IsReadOnlyWindow(m_pEditor.get())) {
         m_bEnding = true;
-        DropEmptyNewBox();
+        DropBoxAsMade();
         if (alive.expired())
             return true;
         m_bEnding = false;
@@ -957,6 +1017,7 @@ bool CExtRichEditView::EndEditing(bool save, bool keepUnsaved) {
             return true;
     }
     m_bNewBox = false;
+    m_pMadeRow.reset();
     m_rcBox = Rect::fromQRect(m_pEditor->GetWindowRectInParent());
     DropEditor(m_pEditor);
     editingDocs().remove(m_pDoc);
@@ -969,16 +1030,26 @@ bool CExtRichEditView::EndEditing(bool save, bool keepUnsaved) {
     return true;
 }
 
-void CExtRichEditView::DropEmptyNewBox() {
-    CRTFAnnoData* edited = EditedRow();
-    if (!edited || !kv::annotations::RtfToPlain(edited->m_strTextDesc).trimmed().isEmpty())
+void CExtRichEditView::DropBoxAsMade() {
+    // Typing still in the box was answered or let go before this: only
+    // what is stored counts.
+    const std::unique_ptr<CRTFAnnoData> made = std::move(m_pMadeRow);
+    if (!made || !m_pEditor || !m_bBound || kv::IsReadOnlyWindow(m_pEditor.get()))
         return;
-    CRTFAnnoData gone;
-    gone.CopyFrom(*edited);
-    // Its adding (and any move of it) goes from the undo list with it: an
-    // undo would bring back a box nobody wrote in.
-    if (Commit(&gone, nullptr, QStringLiteral("Delete Annotation"), true) && m_pDoc)
-        m_pDoc->ForgetUndoOfRow(m_pBuffer, gone);
+    CRTFAnnoData* edited = EditedRow();
+    if (edited && !SameColumns(*edited, *made))
+        return; // framed, lined, moved, written in: the user's box
+    // Its adding goes from the undo and redo lists with it: neither would
+    // bring back a box nobody wrote in. An undo that took the row already
+    // left its adding to be redone.
+    if (edited) {
+        CRTFAnnoData gone;
+        gone.CopyFrom(*edited);
+        if (!Commit(&gone, nullptr, QStringLiteral("Delete Annotation"), true))
+            return;
+    }
+    if (m_pDoc)
+        m_pDoc->ForgetUndoOfRow(m_pBuffer, *made);
 }
 
 bool CExtRichEditView::ConfirmTextUnchanged(const CRTFAnnoData& row, const QString& mine) {
@@ -999,7 +1070,9 @@ void CExtRichEditView::DeleteEdited() {
     }
     CRTFAnnoData before;
     before.CopyFrom(*edited);
-    Commit(&before, nullptr, QStringLiteral("Delete Annotation"));
+    // Deleted by the user: its undo brings it back as it was.
+    if (Commit(&before, nullptr, QStringLiteral("Delete Annotation")))
+        m_pMadeRow.reset();
     EndEditing(false);
     docx::RedrawAllViews(m_pDoc);
 }

@@ -146,9 +146,18 @@ private:
     // False (the user answered, the box read again) when someone else changed
     // the edited box's text since its editor opened and the user keeps theirs.
     bool ConfirmTextUnchanged(const CRTFAnnoData& row, const QString& mine);
-    // The open box's row, made by this opening and left without words, is
-    // deleted, leaving no undo step behind.
-    void DropEmptyNewBox();
+    // The open box, made by this opening, goes with its steps (no undo or
+    // redo brings it back) when it is still exactly as it was made: no
+    // words, frame, line, move or other change. Every way a box closes
+    // comes here; the row is already gone when an undo took it.
+    void DropBoxAsMade();
+    // Ends the open box as a click beside it does: stores what was typed,
+    // or on a log the login may not change asks whether to let it go.
+    // False when the box stays open.
+    bool EndAsClickBeside();
+    // A drag from `press` while a box is open draws its leader line when it
+    // starts at the box; farther away it makes a new box.
+    bool StartsAtOpenBox(QPoint press) const;
     // The edited row's place and size from the editor's frame.
     void PlaceFromEditor(CRTFAnnoData& row) const;
     class CMainFrame* Frame() const;
@@ -170,6 +179,7 @@ private:
     QString m_strEditorOpenedRtf; // the editor's text right after it opened: anything else was typed
     bool m_bEnding = false;       // EndEditing runs
     bool m_bNewBox = false;       // the open box was made by this opening (dragged out)
+    std::unique_ptr<CRTFAnnoData> m_pMadeRow; // the new box's row as it was made
     bool m_bPendingConvert = false;
     struct PendingSize {
         int id = 0;      // the row's ID

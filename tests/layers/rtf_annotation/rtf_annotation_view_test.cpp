@@ -980,32 +980,33 @@ TEST_F(RtfLayer, RubberBandsArePaneOverlays) {
         EXPECT_TRUE(qRed(red) > 200 && qGreen(red) < 80) << "the marker's outline";
     }
 
-    // While editing, the leader line to be follows the held button.
+    // While editing, the leader line to be, dragged from the box's edge,
+    // follows the held button.
     v->OnLayerLButtonUp(0, 40, row(1011));
     ASSERT_NE(v->Editor(), nullptr);
     EXPECT_FALSE(pane->HasRubberRect());
-    const QPoint start(150, row(1040)), end(150, row(1060));
+    const QPoint start(130, row(1014)), end(130, row(1060));
     v->OnLayerLButtonDown(1, start.x(), start.y());
     v->m_ptDown = start;
     pane->m_mouseLeft.m_state = CMouseTracking::Pressed;
-    v->OnLayerMouseMove(1, 150, row(1050));
+    v->OnLayerMouseMove(1, 130, row(1050));
     v->OnLayerMouseMove(1, end.x(), end.y());
     ASSERT_TRUE(pane->HasRubberLine());
     EXPECT_EQ(pane->RubberLine(), QLine(start, end));
     const QImage shown = pane->grab().toImage();
     int ink = 0;
     for (int y = row(1045); y < row(1058); ++y)
-        ink += dark(shown, 150, y) ? 1 : 0;
+        ink += dark(shown, 130, y) ? 1 : 0;
     EXPECT_GT(ink, 20);
     // Without the button nothing follows.
     pane->ClearRubber();
-    v->OnLayerMouseMove(0, 150, row(1070));
+    v->OnLayerMouseMove(0, 130, row(1070));
     EXPECT_FALSE(pane->HasRubberLine());
     // The drag's end stores the line and takes the rubber line away.
     pane->SetRubberLine(start, end);
     v->OnLayerDragSelect(0, end.x(), end.y());
     EXPECT_FALSE(pane->HasRubberLine());
-    EXPECT_EQ(field(1, "LINE_HEAD_Y").toDouble(), 1040);
+    EXPECT_EQ(field(1, "LINE_HEAD_Y").toDouble(), 1014);
     EXPECT_EQ(field(1, "LINE_TAIL_Y").toDouble(), 1060);
     pane->m_mouseLeft.m_state = CMouseTracking::Idle;
 }
@@ -1304,6 +1305,143 @@ TEST_F(RtfLayer, ANewBoxLeftEmptyIsNotStored) {
     EXPECT_EQ(count(), "1");
     EXPECT_EQ(kv::annotations::RtfToPlain(column_("SELECT TEXT_DESC FROM KV_RTF_ANNOTATION")).trimmed(), "Shale");
     EXPECT_TRUE(rui->boxes.empty());
+}
+
+// A box dragged out and typed into, then, without a click beside it, a
+// second box dragged lower down (or after a click inside another box): the
+// drag ends the first box as a click beside it would, storing its words,
+// and makes the second. Both typings are stored; the first gets no line.
+TEST_F(RtfLayer, ASecondBoxDraggedWhileOneIsOpenKeepsBothTypings) {
+    addRow(9, 1045, kRtf); // another box, clicked inside in the second round
+    makePane(300, 800);
+    CExtRichEditView* v = view();
+    pane->m_pActiveLayer = v;
+    render();
+    const auto drag = [&](QPoint from, QPoint to) {
+        pane->OnLButtonDown(1, from.x(), from.y());
+        for (int k = 1; k <= 4; ++k)
+            pane->OnMouseMove(1, from.x() + (to.x() - from.x()) * k / 4,
+                              from.y() + (to.y() - from.y()) * k / 4);
+        pane->OnLButtonUp(0, to.x(), to.y());
+        pane->m_mouseLeft.FlushPending();
+    };
+    const auto click = [&](QPoint at) {
+        pane->OnLButtonDown(1, at.x(), at.y());
+        pane->OnLButtonUp(0, at.x(), at.y());
+        pane->m_mouseLeft.FlushPending();
+    };
+    for (const bool clickInsideFirst : {false, true}) {
+        SCOPED_TRACE(clickInsideFirst ? "after a click inside another box" : "at once");
+        const double j = clickInsideFirst ? 1010 : 1002, k = clickInsideFirst ? 1030 : 1022;
+        drag(QPoint(20, row(j)), QPoint(116, row(j + 4)));
+        ASSERT_NE(v->Editor(), nullptr) << "the first drag made no box";
+        QTest::keyClicks(v->Editor(), QStringLiteral("Box J"));
+        if (clickInsideFirst) {
+            click(QPoint(60, row(1047)));
+            ASSERT_NE(v->Editor(), nullptr);
+        }
+        drag(QPoint(20, row(k)), QPoint(116, row(k + 4)));
+        ASSERT_NE(v->Editor(), nullptr) << "the second drag made no box";
+        QTest::keyClicks(v->Editor(), QStringLiteral("Box K"));
+        click(QPoint(250, row(1040)));
+        EXPECT_EQ(v->Editor(), nullptr);
+        const auto stored =
+            rows(QStringLiteral("SELECT TEXT_Y, TEXT_DESC, LINE_HEAD_Y, LINE_TAIL_Y FROM "
+                                "KV_RTF_ANNOTATION WHERE TEXT_Y IN (?, ?) ORDER BY TEXT_Y"),
+                 {j, k});
+        ASSERT_EQ(stored.size(), 2u) << "a box was lost";
+        EXPECT_EQ(kv::annotations::RtfToPlain(stored[0].value(1)).trimmed(), "Box J");
+        EXPECT_TRUE(stored[0].value(2).isEmpty() && stored[0].value(3).isEmpty())
+            << "the drag gave the first box a line";
+        EXPECT_EQ(kv::annotations::RtfToPlain(stored[1].value(1)).trimmed(), "Box K");
+    }
+    EXPECT_EQ(column_("SELECT COUNT(*) FROM KV_RTF_ANNOTATION"), "5");
+    // A drag that starts at the open box's edge is still its leader line.
+    drag(QPoint(20, row(1055)), QPoint(116, row(1059)));
+    ASSERT_NE(v->Editor(), nullptr);
+    QTest::keyClicks(v->Editor(), QStringLiteral("Box L"));
+    const int id = column_("SELECT ID FROM KV_RTF_ANNOTATION WHERE TEXT_Y = 1055").toInt();
+    drag(QPoint(v->Editor()->geometry().right() + 4, row(1057)), QPoint(200, row(1068)));
+    ASSERT_NE(v->Editor(), nullptr) << "the leader drag ended the box";
+    EXPECT_EQ(field(id, "LINE_TAIL_Y").toDouble(), 1068);
+    EXPECT_EQ(column_("SELECT COUNT(*) FROM KV_RTF_ANNOTATION"), "6");
+}
+
+// A new box given a frame, or a leader line shown, keeps its row when the
+// user clicks beside it without writing in it; Undo takes the steps back one
+// by one, the box last. Only a box left exactly as it was made goes.
+TEST_F(RtfLayer, ANewBoxWithAFrameOrALineButNoWordsIsKept) {
+    makePane(300, 800);
+    CExtRichEditView* v = view();
+    CUndoRedo& u = *doc->m_pUndoRedo;
+    const auto count = [&] { return column_("SELECT COUNT(*) FROM KV_RTF_ANNOTATION"); };
+    for (const bool line : {false, true}) {
+        SCOPED_TRACE(line ? "Display Line" : "Display Box");
+        v->m_ptDown = QPoint(20, row(1030));
+        v->OnDragRect(0, 20, row(1030), 116, row(1030) + 48);
+        v->OnLayerDragSelect(0, 116, row(1030) + 48);
+        ASSERT_NE(v->Editor(), nullptr);
+        if (line) {
+            // The leader dragged from the box's edge, then shown.
+            const QPoint start(v->Editor()->geometry().right() + 4, row(1032));
+            v->m_ptDown = start;
+            v->OnLayerLButtonUp(0, 200, row(1040));
+            v->OnDragRect(0, start.x(), start.y(), 200, row(1040));
+            v->OnLayerDragSelect(0, 200, row(1040));
+            ASSERT_NE(v->Editor(), nullptr);
+            EXPECT_TRUE(v->OnCommand(216));
+        } else {
+            EXPECT_TRUE(v->OnCommand(214));
+        }
+        v->m_ptDown = QPoint(250, row(1090));
+        v->OnLayerLButtonUp(0, 250, row(1090));
+        EXPECT_EQ(v->Editor(), nullptr);
+        ASSERT_EQ(count(), "1") << "the box was dropped";
+        EXPECT_EQ(column_(line ? "SELECT LINE_DISPLAY FROM KV_RTF_ANNOTATION"
+                               : "SELECT BOX_DISPLAY FROM KV_RTF_ANNOTATION"),
+                  "Y");
+        int undone = 0;
+        while (count() != "0" && u.CanUndo() && undone < 5) {
+            doc->OnUndo();
+            ++undone;
+        }
+        EXPECT_EQ(count(), "0") << "Undo did not take the box back";
+        EXPECT_EQ(undone, line ? 3 : 2);
+    }
+}
+
+// An untouched new box whose adding Edit > Undo took back: Redo does not
+// bring back a box nobody wrote in.
+TEST_F(RtfLayer, RedoDoesNotBringBackAnEmptyNewBox) {
+    makePane(300, 800);
+    CExtRichEditView* v = view();
+    CUndoRedo& u = *doc->m_pUndoRedo;
+    v->m_ptDown = QPoint(20, row(1030));
+    v->OnDragRect(0, 20, row(1030), 116, row(1030) + 48);
+    v->OnLayerDragSelect(0, 116, row(1030) + 48);
+    ASSERT_NE(v->Editor(), nullptr);
+    doc->OnUndo();
+    EXPECT_EQ(v->Editor(), nullptr);
+    EXPECT_EQ(column_("SELECT COUNT(*) FROM KV_RTF_ANNOTATION"), "0");
+    EXPECT_FALSE(u.CanRedo());
+    doc->OnRedo();
+    EXPECT_EQ(column_("SELECT COUNT(*) FROM KV_RTF_ANNOTATION"), "0")
+        << "Redo stored the empty box";
+}
+
+// A pane rebuilt (its views go) or a layer refreshed under an untouched new
+// box: the box is not kept, nor its steps.
+TEST_F(RtfLayer, AnUntouchedNewBoxGoesWithItsPane) {
+    makePane(300, 800);
+    CExtRichEditView* v = view();
+    v->m_ptDown = QPoint(20, row(1030));
+    v->OnDragRect(0, 20, row(1030), 116, row(1030) + 48);
+    v->OnLayerDragSelect(0, 116, row(1030) + 48);
+    ASSERT_NE(v->Editor(), nullptr);
+    ASSERT_EQ(column_("SELECT COUNT(*) FROM KV_RTF_ANNOTATION"), "1");
+    pane.reset();
+    EXPECT_EQ(column_("SELECT COUNT(*) FROM KV_RTF_ANNOTATION"), "0") << "the empty box was stored";
+    EXPECT_FALSE(doc->m_pUndoRedo->CanUndo());
 }
 
 } // namespace
