@@ -875,8 +875,7 @@ void CLas3::ReadWellSection() {
             else if (k == Clas3Header::STRT)
                 w.m_number = -1;
             // A value that is no number (a date and time) is shown as written.
-            if (!item.m_texts.isEmpty())
-                w.m_value = item.m_valueText;
+            w.m_value = item.m_texts.isEmpty() ? QString() : item.m_valueText;
             break;
         case Clas3Header::LATI:
         case Clas3Header::LONG:

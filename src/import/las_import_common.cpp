@@ -241,9 +241,13 @@ QString IndexRefusalOf(const CurveBlock& b, std::size_t blocks) {
             curves << b.keys[i];
     const QString name = index.m_mnemonic.trimmed().isEmpty() ? QStringLiteral("its first column")
                                                                : index.m_mnemonic.trimmed();
+    // An index without a unit of its own is read in the well section's (STRT's).
+    const QString in = index.m_unit.trimmed().isEmpty() && !b.depthUnit.isEmpty()
+                           ? QStringLiteral("%1 without a unit of its own, read in STRT's %2")
+                           : QStringLiteral("%1 in %2");
     const QString by = b.depthUnit.isEmpty() ? name
-                       : time             ? QStringLiteral("%1 in %2").arg(name, b.depthUnit)
-                                          : QStringLiteral("%1 in \"%2\"").arg(name, b.depthUnit);
+                       : time             ? in.arg(name, b.depthUnit)
+                                          : in.arg(name, u'"' + b.depthUnit + u'"');
     const QString set = blocks > 1 ? QStringLiteral("The log data set %1 (line %2)").arg(b.ordinal).arg(b.data->m_titleLine)
                                    : QStringLiteral("The log data (line %1)").arg(b.data->m_titleLine);
     const QString left = curves.isEmpty() ? QString() : QStringLiteral(" its curves %1 are left out:").arg(curves.join(QStringLiteral(", ")));

@@ -764,9 +764,7 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
     for (kv::las::SectionBlock& b : kv::las::SectionBlocks(*m_pReader, m_depthUnit))
         if (b.refusal.isEmpty() && (b.cores ? options.cores : options.sections))
             sections.push_back(std::move(b));
-    const bool fileUnitIsLength = m_depthUnit.trimmed().isEmpty() || kv::las::DepthUnitMetres(m_depthUnit) > 0;
     const bool fileUnitUsed =
-        (taken.empty() && sections.empty() && fileUnitIsLength) ||
         std::any_of(taken.begin(), taken.end(), [&](const FileCurve* fc) { return !blocks[fc->block].ownUnit; }) ||
         std::any_of(sections.begin(), sections.end(), [](const kv::las::SectionBlock& b) { return !b.ownUnit; });
     QString fileUnit = m_depthUnit;

@@ -110,7 +110,8 @@ TEST_F(LogWindowDay, TheWheelAndThePageKeysStayOverANewLog) {
 
 // The depth bar: its thumb dragged down moves the log down, a click in the
 // trough below the thumb pages down; End and Home from 500 m go to the base
-// and the top.
+// and the top, where the curve's first sample stands (12 m); the wheel
+// reaches the bar's top above it.
 TEST_F(LogWindowDay, TheDepthBarsThumbTroughAndEndMoveANewLog) {
     Open();
     TypeInto(IDC_GOTO_DEPTH, "22");
@@ -146,6 +147,9 @@ TEST_F(LogWindowDay, TheDepthBarsThumbTroughAndEndMoveANewLog) {
     EXPECT_EQ(bar->value(), bar->maximum());
     TypeInto(IDC_GOTO_DEPTH, "500");
     Key(Qt::Key_Home);
+    EXPECT_DOUBLE_EQ(doc_->m_topDepth, 12.0);
+    EXPECT_GT(bar->value(), 0);
+    Roll(10);
     EXPECT_DOUBLE_EQ(doc_->m_topDepth, 0.0);
     EXPECT_EQ(bar->value(), 0);
 }

@@ -29,7 +29,7 @@
 
 namespace {
 
-struct Run {
+struct Outcome {
     int exitCode = -1;
     QString err;
 };
@@ -45,7 +45,7 @@ protected:
             password = qEnvironmentVariable("KV_PG_PASSWORD");
         }
     }
-    Run Reader(const QStringList& args) {
+    Outcome Reader(const QStringList& args) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (tdb.isPostgres())
@@ -240,10 +240,10 @@ TEST_F(LasEdgeFiles, TheWindowTheCheckAndTheImportAgreeAndReadAsLasioReads) {
                                    : QString());
         EXPECT_EQ(status, c.importable ? counted : QStringLiteral("The file cannot be imported."));
 
-        const Run check = Reader({"--check", path});
+        const Outcome check = Reader({"--check", path});
         EXPECT_EQ(check.exitCode, c.importable ? 0 : 1) << check.err.toStdString();
 
-        const Run import = Reader(QStringList{"--import", path, "--uwi", "W1", "--yes"} + c.importArgs);
+        const Outcome import = Reader(QStringList{"--import", path, "--uwi", "W1", "--yes"} + c.importArgs);
         EXPECT_EQ(import.exitCode, c.importable ? 0 : 1) << import.err.toStdString();
         QStringList stored = Column("SELECT ID FROM KV_DIGITAL_CURVE WHERE UWI = 'W1' ORDER BY ID");
         EXPECT_EQ(stored, c.stored) << import.err.toStdString();
