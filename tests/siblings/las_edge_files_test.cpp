@@ -100,16 +100,23 @@ const QByteArray kV2 = "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n";
 const QByteArray kWell = "~Well\n STRT.M 1000 : s\n STOP.M 1002 : s\n STEP.M 1 : s\n NULL. -999.25 : n\n UWI . W1 : u\n";
 
 // The value of a file column's rows as the reader took them.
+// (None where the reader kept no such column.)
 QStringList Values(const CLas3& reader, std::size_t set, std::size_t column) {
     QStringList out;
-    const Clas3Column& c = reader.GetCurves()->m_dataSets.at(set).m_columns.at(column);
+    const auto& sets = reader.GetCurves()->m_dataSets;
+    if (set >= sets.size() || column >= sets[set].m_columns.size())
+        return out;
+    const Clas3Column& c = sets[set].m_columns[column];
     for (int r = 0; r < c.RowCount(); ++r)
         out << c.ValueText(r);
     return out;
 }
 
-const Clas3Item& Definition(const Clas3DataSection* cat, std::size_t set, std::size_t index) {
-    return cat->m_definitionSets.at(set).at(index);
+// A definition as the reader took it (an empty one where it kept none).
+Clas3Item Definition(const Clas3DataSection* cat, std::size_t set, std::size_t index) {
+    if (!cat || set >= cat->m_definitionSets.size() || index >= cat->m_definitionSets[set].size())
+        return {};
+    return cat->m_definitionSets[set][index];
 }
 
 } // namespace
@@ -194,7 +201,7 @@ TEST_F(LasEdgeFiles, TheWindowTheCheckAndTheImportAgreeAndReadAsLasioReads) {
          0,
          [this](const CLas3& r) {
              // lasio: mnemonic GR, unit API, an empty description.
-             const Clas3Item& gr = Definition(r.GetCurves(), 0, 1);
+             const Clas3Item gr = Definition(r.GetCurves(), 0, 1);
              EXPECT_EQ(gr.m_mnemonic, "GR");
              EXPECT_EQ(gr.m_unit, "API");
              EXPECT_EQ(gr.m_description, "");
