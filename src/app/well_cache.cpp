@@ -187,7 +187,8 @@ void ForEachCurveEnd(const std::vector<std::unique_ptr<CurveEntry>>& curves, F a
 
 std::optional<double> CWellCache::ShallowestLoadedCurveSample() const {
     std::optional<double> shallowest;
-    ForEachCurveEnd(m_curves, [&](double depth) { shallowest = std::min(shallowest.value_or(depth), depth); });
+    ForEachCurveEnd(
+        m_curves, [&](double depth) { shallowest = std::min(shallowest.value_or(depth), depth); });
     return shallowest;
 }
 

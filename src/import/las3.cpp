@@ -1051,19 +1051,23 @@ void CLas3::ReadDataBlock(Clas3DataSection& cat, const QString& definitionName) 
         for (;;) {
             const char* start = p;
             const char* stop;
-            const bool quoted =
-                p < e && ((quotes && *p == '"') || (!quotes && dlm == ' ' && (*p == '"' || *p == '\'')));
+            const bool quoted = p < e && ((quotes && *p == '"') ||
+                                          (!quotes && dlm == ' ' && (*p == '"' || *p == '\'')));
             if (quoted) {
                 const char mark = *p;
                 if (!quotes && !quotedSaid) {
                     quotedSaid = true;
-                    const char* end = static_cast<const char*>(std::memchr(p + 1, mark, std::size_t(e - p - 1)));
-                    AddError(QStringLiteral("\nNote: a quoted value (%1) is read as one value, without its quotes, as "
-                                            "the common LAS readers read it")
-                                 .arg(Text(std::string_view(p, std::size_t((end ? end + 1 : e) - p)))),
-                             lineNo);
+                    const char* end =
+                        static_cast<const char*>(std::memchr(p + 1, mark, std::size_t(e - p - 1)));
+                    AddError(
+                        QStringLiteral("\nNote: a quoted value (%1) is read as one value, without "
+                                       "its quotes, as "
+                                       "the common LAS readers read it")
+                            .arg(Text(std::string_view(p, std::size_t((end ? end + 1 : e) - p)))),
+                        lineNo);
                 }
-                const char* close = static_cast<const char*>(std::memchr(p + 1, mark, std::size_t(e - p - 1)));
+                const char* close =
+                    static_cast<const char*>(std::memchr(p + 1, mark, std::size_t(e - p - 1)));
                 if (!close)
                     close = e;
                 start = p + 1;
@@ -1579,10 +1583,14 @@ bool CLas3::ParseItemLine(const QString& line, Clas3Item& item, ItemKind kind) {
     // the common LAS readers read it, and said with what mends the line.
     const bool noColon = colon < 0 && !header && !mnem.isEmpty();
     if (noColon) {
-        AddError(QStringLiteral("\nWarning: the definition line of %1 has no colon before its description; it is read as "
-                                "%1%2 with no description (a colon after the unit, \"%1.%3 :\", mends the line)")
-                     .arg(mnem, item.m_unit.isEmpty() ? QString() : QStringLiteral(" in ") + item.m_unit, item.m_unit),
-                 lineNo);
+        AddError(
+            QStringLiteral(
+                "\nWarning: the definition line of %1 has no colon before its description; it is "
+                "read as "
+                "%1%2 with no description (a colon after the unit, \"%1.%3 :\", mends the line)")
+                .arg(mnem, item.m_unit.isEmpty() ? QString() : QStringLiteral(" in ") + item.m_unit,
+                     item.m_unit),
+            lineNo);
         colon = rest.size();
     } else if (colon < 0) {
         AddError(QStringLiteral("Data Line Error ( no colon)"), lineNo);

@@ -150,9 +150,9 @@ QString HeaderSummary(const CLas3& reader) {
     // A value that is no number (a date and time) as the file writes it.
     auto number = [&](int item) {
         const Clas3WellItem& w = h.m_items[item];
-        return w.IsEmpty()                  ? QStringLiteral("(none)")
+        return w.IsEmpty()                      ? QStringLiteral("(none)")
                : !w.m_value.trimmed().isEmpty() ? w.m_value.trimmed()
-                                              : kv::shortestNumberText(w.m_number);
+                                                : kv::shortestNumberText(w.m_number);
     };
     QString uwi = text(Clas3Header::UWI);
     if (uwi.isEmpty())
@@ -246,8 +246,8 @@ QString IndexRefusalOf(const CurveBlock& b, std::size_t blocks) {
                            ? QStringLiteral("%1 without a unit of its own, read in STRT's %2")
                            : QStringLiteral("%1 in %2");
     const QString by = b.depthUnit.isEmpty() ? name
-                       : time             ? in.arg(name, b.depthUnit)
-                                          : in.arg(name, u'"' + b.depthUnit + u'"');
+                       : time                ? in.arg(name, b.depthUnit)
+                                             : in.arg(name, u'"' + b.depthUnit + u'"');
     const QString set = blocks > 1 ? QStringLiteral("The log data set %1 (line %2)").arg(b.ordinal).arg(b.data->m_titleLine)
                                    : QStringLiteral("The log data (line %1)").arg(b.data->m_titleLine);
     const QString left = curves.isEmpty() ? QString() : QStringLiteral(" its curves %1 are left out:").arg(curves.join(QStringLiteral(", ")));
@@ -723,15 +723,18 @@ QString DataElsewhere(const CLas3& reader) {
                        .arg(set.RowCount())
                        .arg(set.m_titleLine)
                        .arg(kind, stem);
-            // Renamed titles alone do not help a section indexed by time: said now, not after the rename.
+            // Renamed titles alone do not help a section indexed by time: said now, not after the
+            // rename.
             const Clas3ItemSet* defs = DefinitionsOf(*cat, set, k);
             const std::size_t at = defs ? DepthColumn(*defs, set) : 0;
             if (defs && at < defs->size() && IsTimeIndex((*defs)[at]))
-                out.back() += QStringLiteral(" But the section is indexed by time (%1 in %2, line %3), not by depth, "
-                                             "and a depth log cannot take columns logged against time: the copy "
-                                             "needs a first column that holds their depths (in m or ft) as well.")
-                                  .arg((*defs)[at].m_mnemonic.trimmed(), (*defs)[at].m_unit.trimmed())
-                                  .arg((*defs)[at].m_line);
+                out.back() +=
+                    QStringLiteral(
+                        " But the section is indexed by time (%1 in %2, line %3), not by depth, "
+                        "and a depth log cannot take columns logged against time: the copy "
+                        "needs a first column that holds their depths (in m or ft) as well.")
+                        .arg((*defs)[at].m_mnemonic.trimmed(), (*defs)[at].m_unit.trimmed())
+                        .arg((*defs)[at].m_line);
         }
     }
     return out.join(u'\n');
@@ -825,36 +828,44 @@ std::vector<SectionBlock> SectionBlocks(const CLas3& reader, const QString& file
         const Clas3DataSection* cat;
         bool perforations;
         const char* what;
-    } kinds[] = {{reader.GetCores(), false, "core"},         {reader.GetTops(), false, "tops"},
-                 {reader.GetInclinometry(), false, "survey"}, {reader.GetTest(), false, "test"},
+    } kinds[] = {{reader.GetCores(), false, "core"},
+                 {reader.GetTops(), false, "tops"},
+                 {reader.GetInclinometry(), false, "survey"},
+                 {reader.GetTest(), false, "test"},
                  {reader.GetUserDefined(), true, "perforation"}};
     for (const auto& k : kinds)
         for (const Section& s : SectionsOf(reader, k.cat, k.perforations)) {
-            SectionBlock b{k.cat, s.data, s.defs, k.cat == reader.GetCores(), fileUnit.trimmed(), false, {}};
+            SectionBlock b{k.cat, s.data, s.defs, k.cat == reader.GetCores(), fileUnit.trimmed(),
+                           false, {}};
             const int at = SectionDepthColumn(reader, k.cat, *s.defs);
             if (at >= 0 && !(*s.defs)[std::size_t(at)].m_unit.trimmed().isEmpty()) {
                 b.unit = (*s.defs)[std::size_t(at)].m_unit.trimmed();
                 b.ownUnit = true;
             }
             if (!b.unit.isEmpty() && !(DepthUnitMetres(b.unit) > 0)) {
-                const QString by = b.ownUnit ? QStringLiteral("%1 in %2, line %3")
-                                                   .arg((*s.defs)[std::size_t(at)].m_mnemonic.trimmed(), b.unit)
-                                                   .arg((*s.defs)[std::size_t(at)].m_line)
-                                             : QStringLiteral("the file's depth unit, %1").arg(b.unit);
-                b.refusal = QStringLiteral("%1 gives its depths in %2, not a length the import knows (m, ft, in, .1in, "
-                                           "cm, mm): its %3 %4 row(s) are left out. If they are depths, read a copy "
-                                           "with the unit of its depth column written as one of those.")
-                                .arg(s.Title(), by)
-                                .arg(s.data->RowCount())
-                                .arg(QLatin1String(k.what));
+                const QString by =
+                    b.ownUnit ? QStringLiteral("%1 in %2, line %3")
+                                    .arg((*s.defs)[std::size_t(at)].m_mnemonic.trimmed(), b.unit)
+                                    .arg((*s.defs)[std::size_t(at)].m_line)
+                              : QStringLiteral("the file's depth unit, %1").arg(b.unit);
+                b.refusal =
+                    QStringLiteral(
+                        "%1 gives its depths in %2, not a length the import knows (m, ft, in, "
+                        ".1in, "
+                        "cm, mm): its %3 %4 row(s) are left out. If they are depths, read a copy "
+                        "with the unit of its depth column written as one of those.")
+                        .arg(s.Title(), by)
+                        .arg(s.data->RowCount())
+                        .arg(QLatin1String(k.what));
             }
             out.push_back(std::move(b));
         }
     return out;
 }
 
-LasSectionRows CollectSectionRows(const CLas3& reader,
-                                  const std::function<std::optional<double>(const Clas3ItemSet& defs)>& depthFactorOf) {
+LasSectionRows CollectSectionRows(
+    const CLas3& reader,
+    const std::function<std::optional<double>(const Clas3ItemSet& defs)>& depthFactorOf) {
     LasSectionRows out;
     QStringList& notes = out.notes;
     // Each section's depths by its own factor.

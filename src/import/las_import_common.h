@@ -233,7 +233,8 @@ struct LasSectionRows {
     std::vector<Test> tests;
     QStringList notes;
 };
-LasSectionRows CollectSectionRows(const CLas3& reader,
-                                  const std::function<std::optional<double>(const Clas3ItemSet& defs)>& depthFactorOf);
+LasSectionRows CollectSectionRows(
+    const CLas3& reader,
+    const std::function<std::optional<double>(const Clas3ItemSet& defs)>& depthFactorOf);
 
 } // namespace kv::las

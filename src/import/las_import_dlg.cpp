@@ -343,9 +343,11 @@ CLasImportDlg::Outcome CLasImportDlg::ImportCurve(const QString& mnemonic) {
     }
     std::vector<std::pair<double, double>> samples;
     QString why;
-    if (!kv::las::CollectCurveSamples(*m_pReader, mnemonic, samples, why,
-                                      [this, setToLimits](double d) { return InInterval(d * setToLimits); })) {
-        kv::ui().messageBox(QStringLiteral("The curve ") + mnemonic + QStringLiteral(" cannot be imported:\n") + why,
+    if (!kv::las::CollectCurveSamples(
+            *m_pReader, mnemonic, samples, why,
+            [this, setToLimits](double d) { return InInterval(d * setToLimits); })) {
+        kv::ui().messageBox(QStringLiteral("The curve ") + mnemonic +
+                                QStringLiteral(" cannot be imported:\n") + why,
                             kSystemInformation, kError);
         return m_lastOutcome;
     }

@@ -765,15 +765,18 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         if (b.refusal.isEmpty() && (b.cores ? options.cores : options.sections))
             sections.push_back(std::move(b));
     const bool fileUnitUsed =
-        std::any_of(taken.begin(), taken.end(), [&](const FileCurve* fc) { return !blocks[fc->block].ownUnit; }) ||
-        std::any_of(sections.begin(), sections.end(), [](const kv::las::SectionBlock& b) { return !b.ownUnit; });
+        std::any_of(taken.begin(), taken.end(),
+                    [&](const FileCurve* fc) { return !blocks[fc->block].ownUnit; }) ||
+        std::any_of(sections.begin(), sections.end(),
+                    [](const kv::las::SectionBlock& b) { return !b.ownUnit; });
     QString fileUnit = m_depthUnit;
     if (fileUnitUsed) {
         // In the unit the user names where the file names two.
         const std::optional<QString> columnUnit = kv::las::ChooseDepthUnit(*m_pReader, m_ask);
         if (!columnUnit) {
             result.cancelled = true;
-            result.message = QStringLiteral("Nothing was imported: the depth units were not settled.");
+            result.message =
+                QStringLiteral("Nothing was imported: the depth units were not settled.");
             return result;
         }
         fileUnit = *columnUnit;
@@ -791,12 +794,13 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
     }
     std::vector<std::size_t> useOfSection;
     for (const kv::las::SectionBlock& b : sections)
-        useOfSection.push_back(b.ownUnit ? useOf(b.unit, QStringLiteral("The depths of ~%1 (line %2)")
-                                                             .arg(b.data->m_columns.empty()
-                                                                      ? b.cat->GetKindName()
-                                                                      : b.data->m_columns.front().m_dataSection)
-                                                             .arg(b.data->m_titleLine))
-                                         : 0);
+        useOfSection.push_back(
+            b.ownUnit ? useOf(b.unit, QStringLiteral("The depths of ~%1 (line %2)")
+                                          .arg(b.data->m_columns.empty()
+                                                   ? b.cat->GetKindName()
+                                                   : b.data->m_columns.front().m_dataSection)
+                                          .arg(b.data->m_titleLine))
+                      : 0);
     if (uses.empty())
         uses.push_back({});
     const bool mixed = uses.size() > 1;

@@ -116,8 +116,9 @@ public:
 private:
     bool ResolveWell(const QString& wanted, const QString& userId, QString& uwi, QString& storageUnits,
                      Result& result);
-    bool CollectCorePlugs(const std::function<std::optional<double>(const Clas3ItemSet& defs)>& depthFactorOf,
-                          std::vector<std::map<QString, QString>>& rows, QString& why) const;
+    bool CollectCorePlugs(
+        const std::function<std::optional<double>(const Clas3ItemSet& defs)>& depthFactorOf,
+        std::vector<std::map<QString, QString>>& rows, QString& why) const;
     // Fills only the well's empty fields from the header; the fields filled,
     // as the Well form labels them. Throws kv::DbError.
     QStringList FillWellHeader(const QString& uwi);

@@ -328,9 +328,11 @@ TEST_F(LogWindowDay, HomeGoesWhereTheWellsDataStarts) {
 TEST_F(LogWindowDay, HomeAndEndReachEveryCurveTheLogShows) {
     frame_ = Start();
     ASSERT_NE(frame_, nullptr);
-    db_->execute("UPDATE KV_LOG_TRACK SET DISPLAY = 'Y' WHERE LOG_CONFIG_ID = 'Striplog' AND ID = 'Curves and Fills'");
-    db_->execute("UPDATE KV_LOG_LAYER SET KV_DIGITAL_CURVE_ID = 'TGAS' WHERE LOG_CONFIG_ID = 'Striplog' AND "
-                 "ID = 'Deep Resistivity'");
+    db_->execute("UPDATE KV_LOG_TRACK SET DISPLAY = 'Y' WHERE LOG_CONFIG_ID = 'Striplog' AND ID = "
+                 "'Curves and Fills'");
+    db_->execute(
+        "UPDATE KV_LOG_LAYER SET KV_DIGITAL_CURVE_ID = 'TGAS' WHERE LOG_CONFIG_ID = 'Striplog' AND "
+        "ID = 'Deep Resistivity'");
     log_ = NewLog(frame_, "W-1660", "Orion 1", "SYSTEM", 1660);
     ASSERT_NE(log_, nullptr) << Describe();
     doc_ = log_->GetDocument();
@@ -341,10 +343,12 @@ TEST_F(LogWindowDay, HomeAndEndReachEveryCurveTheLogShows) {
     for (double d = 5586.07; d <= 5593.1; d += 0.5)
         gas.Append(d, 3);
     for (const auto& [id, samples] : {std::pair{"GR", &gr}, std::pair{"TGAS", &gas}})
-        db_->execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, DEPTH_UNITS, NULL_VALUE, DIGITS) "
-                     "VALUES (?, ?, 'x', 'm', -999.25, ?)",
-                     {uwi, QString::fromLatin1(id), samples->GetBytes()});
-    db_->execute("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES (?, 'GEOLOGIST', 1660, 1677)",
+        db_->execute(
+            "INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, DEPTH_UNITS, NULL_VALUE, DIGITS) "
+            "VALUES (?, ?, 'x', 'm', -999.25, ?)",
+            {uwi, QString::fromLatin1(id), samples->GetBytes()});
+    db_->execute("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES "
+                 "(?, 'GEOLOGIST', 1660, 1677)",
                  {uwi});
     ASSERT_TRUE(frame_->executeCommand(10203)); // View > Refresh Data
     QCoreApplication::processEvents();
@@ -359,7 +363,8 @@ TEST_F(LogWindowDay, HomeAndEndReachEveryCurveTheLogShows) {
     Key(Qt::Key_Home);
     EXPECT_NEAR(doc_->m_topDepth, 8.382, 1e-6) << "the log's top, not its bottom";
     Key(Qt::Key_End);
-    EXPECT_NEAR(doc_->m_topDepth, lowestTop(), 1e-6) << "the deep curve's base stands 5 m above the bottom";
+    EXPECT_NEAR(doc_->m_topDepth, lowestTop(), 1e-6)
+        << "the deep curve's base stands 5 m above the bottom";
     EXPECT_EQ(bar->value(), bar->maximum());
     // The bar's whole range: dragged to its end it shows the same.
     TypeInto(IDC_GOTO_DEPTH, "1700");
