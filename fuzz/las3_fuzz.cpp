@@ -84,12 +84,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         if (blocks[k].indexRefusal.isEmpty())
             (void)kv::las::AskDepthConversion(kv::las::DepthUnitOf(blocks[k], unit), QStringLiteral("Metric"), yes,
                                               QStringLiteral("The depths of a set"), false);
+    // Each section in its own unit, as the import reads it; one it refuses is not collected.
+    const std::vector<kv::las::SectionBlock> sections = kv::las::SectionBlocks(las, unit);
     for (const char* well : {"Metric", "Imperial"}) {
         if (kv::las::AskDepthConversion(unit, QString::fromLatin1(well), yes) == kv::las::DepthChoice::Refused)
             (void)kv::las::DepthUnitRefusal(unit);
-        else
-            (void)kv::las::CollectSectionRows(las, kv::las::DepthFactorTo(unit, kv::las::WellDepthKind(QString::fromLatin1(well))));
+        const char kind = kv::las::WellDepthKind(QString::fromLatin1(well));
+        (void)kv::las::CollectSectionRows(las, [&](const Clas3ItemSet& defs) -> std::optional<double> {
+            for (const kv::las::SectionBlock& s : sections)
+                if (s.defs == &defs && s.refusal.isEmpty())
+                    return kv::las::DepthFactorTo(s.unit, kind);
+            return std::nullopt;
+        });
     }
-    (void)kv::las::CollectSectionRows(las, 1.0);
+    (void)kv::las::CollectSectionRows(las, [](const Clas3ItemSet&) { return std::optional<double>(1.0); });
     return 0;
 }

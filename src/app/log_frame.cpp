@@ -877,13 +877,18 @@ double CSplitFrame::LogTopDepth() const {
     for (const WellTableRule& rule : WellTableRules())
         if (rule.copy == WellCopy::Depth && !rule.depthColumns.empty())
             tops.emplace_back(QLatin1String(rule.table), QLatin1String(rule.depthColumns.front()));
+    // The curves the log shows count with their shallowest sample, as
+    // their deepest counts for the base (LogDepthLimits).
+    std::optional<double> shallowest;
+    if (const CWellCache* cache = m_pDoc->FindWellCache(m_pDoc->GetPrimaryUwi()))
+        shallowest = cache->ShallowestLoadedCurveSample();
     try {
-        const std::optional<double> shallowest =
-            WellDataExtreme(*m_pDoc->GetDatabase(), m_pDoc->GetPrimaryUwi(), tops, false);
-        return shallowest && *shallowest > first && *shallowest < last ? *shallowest : first;
+        if (const std::optional<double> rows =
+                WellDataExtreme(*m_pDoc->GetDatabase(), m_pDoc->GetPrimaryUwi(), tops, false))
+            shallowest = std::min(shallowest.value_or(*rows), *rows);
     } catch (const kv::DbError&) {
-        return first;
     }
+    return shallowest && *shallowest > first && *shallowest < last ? *shallowest : first;
 }
 
 void CSplitFrame::SyncDepthBar() {

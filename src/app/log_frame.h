@@ -304,7 +304,8 @@ private:
     // station's) can be scrolled into view.
     double EndRoom() const;
     // Where Home goes: the configuration's top, or, when it has no limits,
-    // the shallowest depth of the well's data (0 when it has none).
+    // the shallowest depth of the well's data and of the curves the log
+    // shows (0 when there is none).
     double LogTopDepth() const;
     // The deepest measured depth of the well's rows in the layer families'
     // tables (0 when none); throws DbError.

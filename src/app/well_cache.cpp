@@ -163,9 +163,11 @@ bool CWellCache::HasWell() const { return !m_strUwi.isEmpty() && m_strUwi != kSy
 QString CWellCache::PrimaryUwi() const { return m_pDoc ? m_pDoc->GetPrimaryUwi() : QString(); }
 int CWellCache::CurrentDepthMode() const { return m_pDoc ? m_pDoc->m_depthMode : DepthMode::kMd; }
 
-double CWellCache::DeepestLoadedCurveSample() const {
-    double deepest = 0;
-    for (const auto& entry : m_curves) {
+namespace {
+// Calls `at` with both ends of every curve row the buffers hold.
+template <class F>
+void ForEachCurveEnd(const std::vector<std::unique_ptr<CurveEntry>>& curves, F at) {
+    for (const auto& entry : curves) {
         const CKVCurveBuffer* buffer = entry ? entry->curve : nullptr;
         if (!buffer || buffer->GetCount() <= 0)
             continue;
@@ -177,9 +179,22 @@ double CWellCache::DeepestLoadedCurveSample() const {
             // Samples run in depth order, either way: the ends are the extremes.
             for (const double depth : {row->m_Samples.GetX(0), row->m_Samples.GetX(n - 1)})
                 if (std::isfinite(depth) && std::fabs(depth) < 1e9)
-                    deepest = std::max(deepest, depth);
+                    at(depth);
         }
     }
+}
+} // namespace
+
+std::optional<double> CWellCache::ShallowestLoadedCurveSample() const {
+    std::optional<double> shallowest;
+    ForEachCurveEnd(
+        m_curves, [&](double depth) { shallowest = std::min(shallowest.value_or(depth), depth); });
+    return shallowest;
+}
+
+double CWellCache::DeepestLoadedCurveSample() const {
+    double deepest = 0;
+    ForEachCurveEnd(m_curves, [&](double depth) { deepest = std::max(deepest, depth); });
     return deepest;
 }
 

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CBuffer;
@@ -308,6 +309,8 @@ public:
     // The deepest sample of the curves the cache holds (their rows are whole
     // curves): 0 when none holds a sample. Reads no table.
     double DeepestLoadedCurveSample() const;
+    // The shallowest sample of those curves; none when none holds a sample.
+    std::optional<double> ShallowestLoadedCurveSample() const;
 
     // ---- Master survey and conversions ----------------------------------
     bool LoadSurveyGroup(const QString& uwi, const QString& surveyId, bool update);

@@ -763,7 +763,7 @@ void CLas3::ReadVersionSection() {
         }
         Clas3Item item;
         item.m_line = lineNo;
-        if (!ParseItemLine(line, item))
+        if (!ParseItemLine(line, item, ItemKind::Header))
             continue;
         const QString mnem = item.m_mnemonic.toUpper();
         if (mnem == u"VERS") {
@@ -806,7 +806,7 @@ void CLas3::ReadWellSection() {
             continue;
         Clas3Item item;
         item.m_line = lineNo;
-        if (!ParseItemLine(line, item))
+        if (!ParseItemLine(line, item, ItemKind::Header))
             continue;
         ++accepted;
         const QString mnem = item.m_mnemonic.toUpper();
@@ -874,6 +874,8 @@ void CLas3::ReadWellSection() {
                 w.m_number = item.m_numbers.front();
             else if (k == Clas3Header::STRT)
                 w.m_number = -1;
+            // A value that is no number (a date and time) is shown as written.
+            w.m_value = item.m_texts.isEmpty() ? QString() : item.m_valueText;
             break;
         case Clas3Header::LATI:
         case Clas3Header::LONG:
@@ -944,7 +946,7 @@ void CLas3::ReadItemSection(Clas3DataSection& cat, bool parameters) {
             continue;
         Clas3Item item;
         item.m_line = m_pFile->lineNumber();
-        if (!ParseItemLine(line, item))
+        if (!ParseItemLine(line, item, parameters ? ItemKind::Header : ItemKind::Definition))
             continue;
         item.m_section = m_strCurrentSection;
         m_mnemonics << item.m_mnemonic;
@@ -993,6 +995,7 @@ void CLas3::ReadDataBlock(Clas3DataSection& cat, const QString& definitionName) 
     values.reserve(n + 2);
     std::vector<DataPiece> pieces;
     QStringList said;
+    bool quotedSaid = false;
     // Keeping readable rows: a line that does not match is left out and said.
     qsizetype firstShortAt = -1; // where the warning of a short first line begins
     QString firstShortText;
@@ -1038,7 +1041,9 @@ void CLas3::ReadDataBlock(Clas3DataSection& cat, const QString& definitionName) 
             set.m_rowLines.reserve(rows);
         }
         // Split at the delimiter; blank runs count as one blank, and a quoted
-        // value (LAS 3.0) is one value whatever it holds.
+        // value is one value whatever it holds, its quotes left out: LAS 3.0
+        // quotes with ", and before it the common LAS readers take "fine
+        // sand" and 'fine sand' between blanks alike (said once a block).
         values.clear();
         const char* p = line.data();
         const char* e = p + line.size();
@@ -1046,8 +1051,23 @@ void CLas3::ReadDataBlock(Clas3DataSection& cat, const QString& definitionName) 
         for (;;) {
             const char* start = p;
             const char* stop;
-            if (quotes && p < e && *p == '"') {
-                const char* close = static_cast<const char*>(std::memchr(p + 1, '"', std::size_t(e - p - 1)));
+            const bool quoted = p < e && ((quotes && *p == '"') ||
+                                          (!quotes && dlm == ' ' && (*p == '"' || *p == '\'')));
+            if (quoted) {
+                const char mark = *p;
+                if (!quotes && !quotedSaid) {
+                    quotedSaid = true;
+                    const char* end =
+                        static_cast<const char*>(std::memchr(p + 1, mark, std::size_t(e - p - 1)));
+                    AddError(
+                        QStringLiteral("\nNote: a quoted value (%1) is read as one value, without "
+                                       "its quotes, as "
+                                       "the common LAS readers read it")
+                            .arg(Text(std::string_view(p, std::size_t((end ? end + 1 : e) - p)))),
+                        lineNo);
+                }
+                const char* close =
+                    static_cast<const char*>(std::memchr(p + 1, mark, std::size_t(e - p - 1)));
                 if (!close)
                     close = e;
                 start = p + 1;
@@ -1454,7 +1474,24 @@ bool CLas3::NextValue(QString& list, QString& value) {
     return true;
 }
 
-bool CLas3::ParseItemLine(const QString& line, Clas3Item& item) {
+namespace {
+// The colon that ends an item line's value: the first, but on a header line
+// not one inside a time ("2020-01-01 00:00:00 : start"), a digit before it
+// and two after, while a later colon follows; -1 when the text holds none.
+qsizetype DelimitingColon(const QString& text, qsizetype from, bool header) {
+    const qsizetype first = text.indexOf(u':', from);
+    if (!header)
+        return first;
+    auto digit = [&](qsizetype i) { return i >= 0 && i < text.size() && text[i].isDigit(); };
+    for (qsizetype at = first; at >= 0; at = text.indexOf(u':', at + 1))
+        if (!(digit(at - 1) && digit(at + 1) && digit(at + 2)))
+            return at;
+    return first;
+}
+} // namespace
+
+bool CLas3::ParseItemLine(const QString& line, Clas3Item& item, ItemKind kind) {
+    const bool header = kind == ItemKind::Header;
     const int lineNo = item.m_line;
     // Value-list messages name the line as well.
     struct LineScope {
@@ -1476,8 +1513,9 @@ bool CLas3::ParseItemLine(const QString& line, Clas3Item& item) {
     // ends at the double period, the unit's period its second, as the common
     // LAS readers read it. A digit after the double period is a unit of its
     // own (".1IN"), and a number after the first period is a value.
+    // Header lines keep their periods in the value ("COMP.  ACME.. : company").
     bool periodsInName = false;
-    if (const qsizetype twice = line.indexOf(QLatin1String(".."), dot); twice >= 0) {
+    if (const qsizetype twice = header ? -1 : line.indexOf(QLatin1String(".."), dot); twice >= 0) {
         const qsizetype colon = line.indexOf(u':');
         const QChar after = twice + 2 < line.size() ? line[twice + 2] : QChar();
         const QString between = TrimBlanks(line.mid(dot + 1, twice - dot - 1));
@@ -1497,7 +1535,7 @@ bool CLas3::ParseItemLine(const QString& line, Clas3Item& item) {
     }
     if (mnem.isEmpty()) {
         const qsizetype next = line.indexOf(u'.', dot + 1);
-        const qsizetype colon = line.indexOf(u':', dot + 1);
+        const qsizetype colon = DelimitingColon(line, dot + 1, header);
         // Only a word right after the period: ". 1000.5 : x" is a value
         // without a mnemonic, not the mnemonic 1000.
         const bool wordFollows = dot + 1 < line.size() && line[dot + 1] != u' ' && line[dot + 1] != u'\t';
@@ -1520,8 +1558,11 @@ bool CLas3::ParseItemLine(const QString& line, Clas3Item& item) {
     }
     item.m_mnemonic = mnem;
     QString rest = line.mid(dot + 1);
+    qsizetype colon = DelimitingColon(rest, 0, header);
+    // "GR .API" without its colon: the unit runs to the line's end.
+    if (colon < 0 && !header && FirstBlank(rest) < 0)
+        rest += u' ';
     const qsizetype blank = FirstBlank(rest);
-    qsizetype colon = rest.indexOf(u':');
     bool hasValue = false;
     if (blank >= 0 && (colon < 0 || blank < colon)) {
         const QString unit = TrimBlanks(rest.left(blank));
@@ -1537,8 +1578,21 @@ bool CLas3::ParseItemLine(const QString& line, Clas3Item& item) {
         rest = TrimBlanks(rest.mid(blank + 1));
         hasValue = true;
     }
-    colon = rest.indexOf(u':');
-    if (colon < 0) {
+    colon = DelimitingColon(rest, 0, header);
+    // A definition line without its colon has no description: read so, as
+    // the common LAS readers read it, and said with what mends the line.
+    const bool noColon = colon < 0 && !header && !mnem.isEmpty();
+    if (noColon) {
+        AddError(
+            QStringLiteral(
+                "\nWarning: the definition line of %1 has no colon before its description; it is "
+                "read as "
+                "%1%2 with no description (a colon after the unit, \"%1.%3 :\", mends the line)")
+                .arg(mnem, item.m_unit.isEmpty() ? QString() : QStringLiteral(" in ") + item.m_unit,
+                     item.m_unit),
+            lineNo);
+        colon = rest.size();
+    } else if (colon < 0) {
         AddError(QStringLiteral("Data Line Error ( no colon)"), lineNo);
         return false;
     }
@@ -1569,7 +1623,7 @@ bool CLas3::ParseItemLine(const QString& line, Clas3Item& item) {
                 item.m_numbers.push_back(number);
         }
     }
-    const QString after = TrimBlanks(rest.mid(colon + 1));
+    const QString after = noColon ? QString() : TrimBlanks(rest.mid(colon + 1));
     if (after.isEmpty())
         return true;
     QString assoc;

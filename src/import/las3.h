@@ -220,8 +220,13 @@ public:
     const QStringList& GetSectionNames() const { return m_sectionNames; }
     const QStringList& GetMnemonics() const { return m_mnemonics; }
 
-    // Item lines and value lists (used by every section reader).
-    bool ParseItemLine(const QString& line, Clas3Item& item);
+    // Item lines and value lists (used by every section reader). A
+    // definition line (a curve's, a data section's column) may hold a
+    // mnemonic with periods of its own and may lack its colon; a header line
+    // (version, well, parameters) keeps the periods in its value, and a time
+    // in it ("00:00:00") is no delimiter.
+    enum class ItemKind { Definition, Header };
+    bool ParseItemLine(const QString& line, Clas3Item& item, ItemKind kind = ItemKind::Definition);
     bool NextValue(QString& list, QString& value);
     // Known country codes of the well section (any code in LAS 2.0 and before).
     bool IsKnownCountryCode(const QString& code) const;

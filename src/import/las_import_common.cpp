@@ -147,9 +147,12 @@ QString CurveUnit(const CLas3& reader, const QString& key) {
 QString HeaderSummary(const CLas3& reader) {
     const Clas3Header& h = reader.GetHeader();
     auto text = [&](int item) { return h.m_items[item].m_value.trimmed(); };
+    // A value that is no number (a date and time) as the file writes it.
     auto number = [&](int item) {
         const Clas3WellItem& w = h.m_items[item];
-        return w.IsEmpty() ? QStringLiteral("(none)") : kv::shortestNumberText(w.m_number);
+        return w.IsEmpty()                      ? QStringLiteral("(none)")
+               : !w.m_value.trimmed().isEmpty() ? w.m_value.trimmed()
+                                                : kv::shortestNumberText(w.m_number);
     };
     QString uwi = text(Clas3Header::UWI);
     if (uwi.isEmpty())
@@ -238,9 +241,13 @@ QString IndexRefusalOf(const CurveBlock& b, std::size_t blocks) {
             curves << b.keys[i];
     const QString name = index.m_mnemonic.trimmed().isEmpty() ? QStringLiteral("its first column")
                                                                : index.m_mnemonic.trimmed();
+    // An index without a unit of its own is read in the well section's (STRT's).
+    const QString in = index.m_unit.trimmed().isEmpty() && !b.depthUnit.isEmpty()
+                           ? QStringLiteral("%1 without a unit of its own, read in STRT's %2")
+                           : QStringLiteral("%1 in %2");
     const QString by = b.depthUnit.isEmpty() ? name
-                       : time             ? QStringLiteral("%1 in %2").arg(name, b.depthUnit)
-                                          : QStringLiteral("%1 in \"%2\"").arg(name, b.depthUnit);
+                       : time                ? in.arg(name, b.depthUnit)
+                                             : in.arg(name, u'"' + b.depthUnit + u'"');
     const QString set = blocks > 1 ? QStringLiteral("The log data set %1 (line %2)").arg(b.ordinal).arg(b.data->m_titleLine)
                                    : QStringLiteral("The log data (line %1)").arg(b.data->m_titleLine);
     const QString left = curves.isEmpty() ? QString() : QStringLiteral(" its curves %1 are left out:").arg(curves.join(QStringLiteral(", ")));
@@ -692,7 +699,8 @@ QString DataElsewhere(const CLas3& reader) {
     for (const Clas3DataSection* cat : {reader.GetDrilling(), reader.GetUserDefined()}) {
         if (!cat)
             continue;
-        for (const Clas3DataSet& set : cat->m_dataSets) {
+        for (std::size_t k = 0; k < cat->m_dataSets.size(); ++k) {
+            const Clas3DataSet& set = cat->m_dataSets[k];
             if (set.RowCount() == 0 || set.m_columns.empty())
                 continue;
             const Clas3Column& first = set.m_columns.front();
@@ -715,6 +723,18 @@ QString DataElsewhere(const CLas3& reader) {
                        .arg(set.RowCount())
                        .arg(set.m_titleLine)
                        .arg(kind, stem);
+            // Renamed titles alone do not help a section indexed by time: said now, not after the
+            // rename.
+            const Clas3ItemSet* defs = DefinitionsOf(*cat, set, k);
+            const std::size_t at = defs ? DepthColumn(*defs, set) : 0;
+            if (defs && at < defs->size() && IsTimeIndex((*defs)[at]))
+                out.back() +=
+                    QStringLiteral(
+                        " But the section is indexed by time (%1 in %2, line %3), not by depth, "
+                        "and a depth log cannot take columns logged against time: the copy "
+                        "needs a first column that holds their depths (in m or ft) as well.")
+                        .arg((*defs)[at].m_mnemonic.trimmed(), (*defs)[at].m_unit.trimmed())
+                        .arg((*defs)[at].m_line);
         }
     }
     return out.join(u'\n');
@@ -786,19 +806,85 @@ std::vector<Section> SectionsOf(const CLas3& reader, const Clas3DataSection* cat
     return out;
 }
 
+// The column of a section's definitions that holds its depths (the one its
+// rows are stored by); -1 when none does.
+int SectionDepthColumn(const CLas3& reader, const Clas3DataSection* cat, const Clas3ItemSet& defs) {
+    if (cat == reader.GetCores())
+        return ColumnNamed(defs, {"CORET", "TOP", "TOPD", "CTOP", "DEPT", "DEPTH", "DEP"});
+    if (cat == reader.GetTops())
+        return ColumnNamed(defs, {"TOPT", "TOP", "TOPD", "MD", "DEPT", "DEPTH"});
+    if (cat == reader.GetInclinometry())
+        return ColumnNamed(defs, {"MD", "DEPT", "DEPTH", "MDEP"});
+    if (cat == reader.GetTest())
+        return ColumnNamed(defs, {"TESTT", "TOP", "TSTT", "TTOP", "DTOP"});
+    return ColumnNamed(defs, {"PERFT", "TOP", "PERFTOP", "TOPD"});
+}
+
 } // namespace
 
-LasSectionRows CollectSectionRows(const CLas3& reader, double depthFactor) {
+std::vector<SectionBlock> SectionBlocks(const CLas3& reader, const QString& fileUnit) {
+    std::vector<SectionBlock> out;
+    const struct {
+        const Clas3DataSection* cat;
+        bool perforations;
+        const char* what;
+    } kinds[] = {{reader.GetCores(), false, "core"},
+                 {reader.GetTops(), false, "tops"},
+                 {reader.GetInclinometry(), false, "survey"},
+                 {reader.GetTest(), false, "test"},
+                 {reader.GetUserDefined(), true, "perforation"}};
+    for (const auto& k : kinds)
+        for (const Section& s : SectionsOf(reader, k.cat, k.perforations)) {
+            SectionBlock b{k.cat, s.data, s.defs, k.cat == reader.GetCores(), fileUnit.trimmed(),
+                           false, {}};
+            const int at = SectionDepthColumn(reader, k.cat, *s.defs);
+            if (at >= 0 && !(*s.defs)[std::size_t(at)].m_unit.trimmed().isEmpty()) {
+                b.unit = (*s.defs)[std::size_t(at)].m_unit.trimmed();
+                b.ownUnit = true;
+            }
+            if (!b.unit.isEmpty() && !(DepthUnitMetres(b.unit) > 0)) {
+                const QString by =
+                    b.ownUnit ? QStringLiteral("%1 in %2, line %3")
+                                    .arg((*s.defs)[std::size_t(at)].m_mnemonic.trimmed(), b.unit)
+                                    .arg((*s.defs)[std::size_t(at)].m_line)
+                              : QStringLiteral("the file's depth unit, %1").arg(b.unit);
+                b.refusal =
+                    QStringLiteral(
+                        "%1 gives its depths in %2, not a length the import knows (m, ft, in, "
+                        ".1in, "
+                        "cm, mm): its %3 %4 row(s) are left out. If they are depths, read a copy "
+                        "with the unit of its depth column written as one of those.")
+                        .arg(s.Title(), by)
+                        .arg(s.data->RowCount())
+                        .arg(QLatin1String(k.what));
+            }
+            out.push_back(std::move(b));
+        }
+    return out;
+}
+
+LasSectionRows CollectSectionRows(
+    const CLas3& reader,
+    const std::function<std::optional<double>(const Clas3ItemSet& defs)>& depthFactorOf) {
     LasSectionRows out;
     QStringList& notes = out.notes;
+    // Each section's depths by its own factor.
+    double depthFactor = 1;
     auto depth = [&](const std::optional<double>& v) {
         return v ? std::optional<double>(*v * depthFactor) : std::nullopt;
     };
+    auto stored = [&](const Section& s) {
+        const std::optional<double> f = depthFactorOf(*s.defs);
+        depthFactor = f.value_or(1);
+        return f.has_value();
+    };
 
     for (const Section& s : SectionsOf(reader, reader.GetTops(), false)) {
+        if (!stored(s))
+            continue;
         const Clas3ItemSet& d = *s.defs;
         const int name = ColumnNamed(d, {"TOPN", "NAME", "FORMATION", "FORM"});
-        const int top = ColumnNamed(d, {"TOPT", "TOP", "TOPD", "MD", "DEPT", "DEPTH"});
+        const int top = SectionDepthColumn(reader, reader.GetTops(), d);
         const int base = ColumnNamed(d, {"TOPB", "BASE", "BOT", "BOTTOM"});
         if (name < 0 || top < 0) {
             notes << QStringLiteral("%1: not stored, it has no formation name (TOPN) or top depth (TOPT)").arg(s.Title());
@@ -817,6 +903,8 @@ LasSectionRows CollectSectionRows(const CLas3& reader, double depthFactor) {
     }
 
     for (const Section& s : SectionsOf(reader, reader.GetInclinometry(), false)) {
+        if (!stored(s))
+            continue;
         struct Field {
             const char* key;
             std::initializer_list<const char*> names;
@@ -871,7 +959,9 @@ LasSectionRows CollectSectionRows(const CLas3& reader, double depthFactor) {
     }
 
     for (const Section& s : SectionsOf(reader, reader.GetUserDefined(), true)) {
-        const int top = ColumnNamed(*s.defs, {"PERFT", "TOP", "PERFTOP", "TOPD"});
+        if (!stored(s))
+            continue;
+        const int top = SectionDepthColumn(reader, reader.GetUserDefined(), *s.defs);
         const int base = ColumnNamed(*s.defs, {"PERFB", "BASE", "BOT", "PERFBOT", "BOTTOM"});
         if (top < 0 || base < 0) {
             notes << QStringLiteral("%1: not stored, it has no top (PERFT) or base (PERFB) depth").arg(s.Title());
@@ -888,9 +978,11 @@ LasSectionRows CollectSectionRows(const CLas3& reader, double depthFactor) {
     }
 
     for (const Section& s : SectionsOf(reader, reader.GetTest(), false)) {
+        if (!stored(s))
+            continue;
         const Clas3ItemSet& d = *s.defs;
         // Drill stem test sections name their columns DTOP, DBOT and DST.
-        const int top = ColumnNamed(d, {"TESTT", "TOP", "TSTT", "TTOP", "DTOP"});
+        const int top = SectionDepthColumn(reader, reader.GetTest(), d);
         const int base = ColumnNamed(d, {"TESTB", "BASE", "BOT", "TSTB", "TBOT", "DBOT"});
         const int number = ColumnNamed(d, {"TESTN", "TNUM", "TEST_NO", "TESTNO", "DST"});
         const int type = ColumnNamed(d, {"TESTTYPE", "TTYPE", "TEST_TYPE", "TYPE"});

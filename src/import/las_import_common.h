@@ -183,8 +183,26 @@ bool IsPerforationSection(const QString& name);
 // empty when there is none.
 QString DataElsewhere(const CLas3& reader);
 
+// A data section of cores, tops, inclinometry, perforations or tests with
+// rows, as the whole-file import stores it: its depths in the unit of its
+// own depth column (CORET, TOPT, MD, PERFT, TESTT), else in the file's
+// (`ownUnit` false). Not empty `refusal`: that unit is no length the import
+// knows (a time), so the section is left out, said with its line and what
+// the user can do.
+struct SectionBlock {
+    const Clas3DataSection* cat = nullptr;
+    const Clas3DataSet* data = nullptr;
+    const Clas3ItemSet* defs = nullptr;
+    bool cores = false;
+    QString unit;
+    bool ownUnit = false;
+    QString refusal;
+};
+std::vector<SectionBlock> SectionBlocks(const CLas3& reader, const QString& fileUnit);
+
 // The rows of a LAS 3.0 file's tops, inclinometry, perforations and tests as
-// the well's records take them, depths multiplied by `depthFactor`; what
+// the well's records take them, depths multiplied by the factor
+// `depthFactorOf` gives a section's definitions (none: not stored); what
 // cannot be taken (a section without its key columns, a row without a depth,
 // columns no field holds) is named in `notes` with its line.
 struct LasSectionRows {
@@ -215,6 +233,8 @@ struct LasSectionRows {
     std::vector<Test> tests;
     QStringList notes;
 };
-LasSectionRows CollectSectionRows(const CLas3& reader, double depthFactor);
+LasSectionRows CollectSectionRows(
+    const CLas3& reader,
+    const std::function<std::optional<double>(const Clas3ItemSet& defs)>& depthFactorOf);
 
 } // namespace kv::las

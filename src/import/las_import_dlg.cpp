@@ -324,14 +324,6 @@ CLasImportDlg::Outcome CLasImportDlg::ImportCurve(const QString& mnemonic) {
     m_lastOutcome = Outcome::Refused;
     if (!m_pReader)
         return m_lastOutcome;
-    std::vector<std::pair<double, double>> samples;
-    QString why;
-    if (!kv::las::CollectCurveSamples(*m_pReader, mnemonic, samples, why, [this](double d) { return InInterval(d); })) {
-        kv::ui().messageBox(QStringLiteral("The curve ") + mnemonic + QStringLiteral(" cannot be imported:\n") + why,
-                            kSystemInformation, kError);
-        return m_lastOutcome;
-    }
-
     // The curve's set is read in the unit its own index declares: a set not
     // indexed by depth is refused; the file's unit, where the file names
     // two, is the one the user names. Another unit than the well's is
@@ -339,6 +331,26 @@ CLasImportDlg::Outcome CLasImportDlg::ImportCurve(const QString& mnemonic) {
     const std::vector<kv::las::CurveBlock> blocks = kv::las::CurveBlocks(*m_pReader);
     std::size_t at = 0, column = 0;
     const bool found = kv::las::FindCurve(blocks, mnemonic, &at, &column);
+    // The limits are in the unit of the header's STRT and STOP, which they
+    // are checked against: a set in a unit of its own is filtered by them in
+    // its own unit.
+    double setToLimits = 1;
+    if (found && blocks[at].ownUnit) {
+        const double set = kv::las::DepthUnitMetres(blocks[at].depthUnit);
+        const double limits = kv::las::DepthUnitMetres(kv::las::FileDepthUnit(*m_pReader));
+        if (set > 0 && limits > 0)
+            setToLimits = set / limits;
+    }
+    std::vector<std::pair<double, double>> samples;
+    QString why;
+    if (!kv::las::CollectCurveSamples(
+            *m_pReader, mnemonic, samples, why,
+            [this, setToLimits](double d) { return InInterval(d * setToLimits); })) {
+        kv::ui().messageBox(QStringLiteral("The curve ") + mnemonic +
+                                QStringLiteral(" cannot be imported:\n") + why,
+                            kSystemInformation, kError);
+        return m_lastOutcome;
+    }
     if (found && !blocks[at].indexRefusal.isEmpty()) {
         kv::ui().messageBox(QStringLiteral("The curve ") + mnemonic + QStringLiteral(" cannot be imported:\n") +
                                 blocks[at].indexRefusal,

@@ -184,10 +184,20 @@ bool CLasReaderDlg::ReadFile(const QString& path) {
     enableItem(IdCores, m_pImport->CoreRowCount() > 0);
     enableItem(IdSections, m_pImport->SectionRowCount() > 0);
     OnCurveSelChange();
-    setItemText(IdStatus, QStringLiteral("%1 of %2 curve(s) can be imported, %3 core row(s); choose what to import.")
-                              .arg(m_pImport->AllCurves().size())
-                              .arg(m_pImport->Curves().size())
-                              .arg(m_pImport->CoreRowCount()));
+    // Rows of tops, surveys, perforations and tests count with the curves:
+    // a file may hold nothing else the import can store.
+    const int sectionRows = m_pImport->SectionRowCount();
+    setItemText(IdStatus,
+                QStringLiteral(
+                    "%1 of %2 curve(s) can be imported, %3 core row(s)%4; choose what to import.")
+                    .arg(m_pImport->AllCurves().size())
+                    .arg(m_pImport->Curves().size())
+                    .arg(m_pImport->CoreRowCount())
+                    .arg(sectionRows > 0
+                             ? QStringLiteral(", %1 row(s) of tops, surveys, perforations "
+                                              "and tests")
+                                   .arg(sectionRows)
+                             : QString()));
     return true;
 }
 

@@ -211,9 +211,14 @@ bool CLasWellImport::Read(const QString& path) {
         return lines.isEmpty() ? QString() : QStringLiteral(":\n") + lines.join(u'\n');
     };
     const bool otherRows = CoreRowCount() > 0 || SectionRowCount() > 0;
-    // Indexed by time throughout: refused before anyone is asked anything.
+    // Indexed by time throughout: refused before anyone is asked anything,
+    // with the sections the import would leave out as well.
     if (const QString none = kv::las::NoDepthIndexRefusal(blocks); !none.isEmpty() && !otherRows) {
-        m_strError = none;
+        QStringList said{none};
+        for (const kv::las::SectionBlock& b : kv::las::SectionBlocks(*m_pReader, m_depthUnit))
+            if (!b.refusal.isEmpty())
+                said << b.refusal;
+        m_strError = said.join(u'\n');
         return false;
     }
     if (m_curves.empty() && !otherRows) {
@@ -291,10 +296,13 @@ QString CLasWellImport::Findings() const {
                           : QStringLiteral("Warning: the depth units disagree: %1; the depths are read in %2.")
                                 .arg(named.join(QStringLiteral(", ")), m_depthUnit.trimmed()));
     }
-    // A set whose index the import would refuse is named before anyone imports.
+    // A set or section whose depths the import would refuse is named before anyone imports.
     for (const kv::las::CurveBlock& block : blocks)
         if (!block.indexRefusal.isEmpty())
             lines << block.indexRefusal;
+    for (const kv::las::SectionBlock& b : kv::las::SectionBlocks(*m_pReader, m_depthUnit))
+        if (!b.refusal.isEmpty())
+            lines << b.refusal;
     lines << kv::las::BlocksKeptApart(blocks);
     if (!m_carriedNames.isEmpty())
         lines << QStringLiteral("Note: curve names that backups and transfer files (Windows-1252) cannot carry are "
@@ -330,11 +338,12 @@ QString CLasWellImport::FileUwi() const {
 }
 
 int CLasWellImport::CoreRowCount() const {
-    if (!m_pReader || !m_pReader->GetCores())
+    if (!m_pReader)
         return 0;
     int rows = 0;
-    for (const Clas3DataSet& set : m_pReader->GetCores()->m_dataSets)
-        rows += set.RowCount();
+    for (const kv::las::SectionBlock& b : kv::las::SectionBlocks(*m_pReader, m_depthUnit))
+        if (b.cores && b.refusal.isEmpty())
+            rows += b.data->RowCount();
     return rows;
 }
 
@@ -342,14 +351,9 @@ int CLasWellImport::SectionRowCount() const {
     if (!m_pReader)
         return 0;
     int rows = 0;
-    for (const Clas3DataSection* cat : {m_pReader->GetTops(), m_pReader->GetInclinometry(), m_pReader->GetTest()})
-        if (cat)
-            for (const Clas3DataSet& set : cat->m_dataSets)
-                rows += set.RowCount();
-    if (const Clas3DataSection* own = m_pReader->GetUserDefined())
-        for (const Clas3DataSet& set : own->m_dataSets)
-            if (!set.m_columns.empty() && kv::las::IsPerforationSection(set.m_columns.front().m_dataSection))
-                rows += set.RowCount();
+    for (const kv::las::SectionBlock& b : kv::las::SectionBlocks(*m_pReader, m_depthUnit))
+        if (!b.cores && b.refusal.isEmpty())
+            rows += b.data->RowCount();
     return rows;
 }
 
@@ -406,8 +410,9 @@ bool CLasWellImport::ResolveWell(const QString& wanted, const QString& userId, Q
     return true;
 }
 
-bool CLasWellImport::CollectCorePlugs(double depthFactor, std::vector<std::map<QString, QString>>& rows,
-                                      QString& why) const {
+bool CLasWellImport::CollectCorePlugs(
+    const std::function<std::optional<double>(const Clas3ItemSet& defs)>& depthFactorOf,
+    std::vector<std::map<QString, QString>>& rows, QString& why) const {
     m_coreRowsLeftOut.clear();
     const Clas3DataSection* cores = m_pReader->GetCores();
     if (!cores)
@@ -420,6 +425,11 @@ bool CLasWellImport::CollectCorePlugs(double depthFactor, std::vector<std::map<Q
         if (!found)
             continue;
         const Clas3ItemSet& defs = *found;
+        // A section whose depths are no length is not stored (SectionBlocks).
+        const std::optional<double> factorOf = depthFactorOf(defs);
+        if (!factorOf || data.RowCount() == 0)
+            continue;
+        const double depthFactor = *factorOf;
         std::vector<QString> captions;
         bool hasTop = false, hasBase = false, hasSample = false;
         for (const Clas3Item& d : defs) {
@@ -706,15 +716,6 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         return result;
     result.uwi = uwi;
 
-    // The depths: in the unit the user names where the file names two, and
-    // converted to the well's unit when the user agrees.
-    const std::optional<QString> columnUnit = kv::las::ChooseDepthUnit(*m_pReader, m_ask);
-    if (!columnUnit) {
-        result.cancelled = true;
-        result.message = QStringLiteral("Nothing was imported: the depth units were not settled.");
-        return result;
-    }
-    const QString fileUnit = *columnUnit;
     const char wellKind = kv::las::WellDepthKind(storageUnits);
 
     // The chosen curves the file can give: a curve it cannot (text or
@@ -755,13 +756,32 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         uses.push_back({unit.trimmed(), whose});
         return uses.size() - 1;
     };
-    const bool otherDepths = (options.cores && CoreRowCount() > 0) || (options.sections && SectionRowCount() > 0);
-    const bool fileUnitIsLength = fileUnit.trimmed().isEmpty() || kv::las::DepthUnitMetres(fileUnit) > 0;
-    const bool fileUnitUsed = otherDepths || (taken.empty() && fileUnitIsLength) || std::any_of(taken.begin(), taken.end(), [&](const FileCurve* fc) {
-                                  return !blocks[fc->block].ownUnit;
-                              });
-    if (fileUnitUsed)
+    // What the import stores, from the list the file was read into: the
+    // chosen curves' sets and the sections asked for that it can store, each
+    // in its own unit. The file's unit is asked about (where the file names
+    // two) only when something is read in it.
+    std::vector<kv::las::SectionBlock> sections;
+    for (kv::las::SectionBlock& b : kv::las::SectionBlocks(*m_pReader, m_depthUnit))
+        if (b.refusal.isEmpty() && (b.cores ? options.cores : options.sections))
+            sections.push_back(std::move(b));
+    const bool fileUnitUsed =
+        std::any_of(taken.begin(), taken.end(),
+                    [&](const FileCurve* fc) { return !blocks[fc->block].ownUnit; }) ||
+        std::any_of(sections.begin(), sections.end(),
+                    [](const kv::las::SectionBlock& b) { return !b.ownUnit; });
+    QString fileUnit = m_depthUnit;
+    if (fileUnitUsed) {
+        // In the unit the user names where the file names two.
+        const std::optional<QString> columnUnit = kv::las::ChooseDepthUnit(*m_pReader, m_ask);
+        if (!columnUnit) {
+            result.cancelled = true;
+            result.message =
+                QStringLiteral("Nothing was imported: the depth units were not settled.");
+            return result;
+        }
+        fileUnit = *columnUnit;
         useOf(fileUnit, {});
+    }
     std::vector<std::size_t> useOfCurve;
     for (const FileCurve* fc : taken) {
         const kv::las::CurveBlock& b = blocks[fc->block];
@@ -772,6 +792,15 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
                                        .arg(index.m_mnemonic.trimmed())
                                        .arg(index.m_line)));
     }
+    std::vector<std::size_t> useOfSection;
+    for (const kv::las::SectionBlock& b : sections)
+        useOfSection.push_back(
+            b.ownUnit ? useOf(b.unit, QStringLiteral("The depths of ~%1 (line %2)")
+                                          .arg(b.data->m_columns.empty()
+                                                   ? b.cat->GetKindName()
+                                                   : b.data->m_columns.front().m_dataSection)
+                                          .arg(b.data->m_titleLine))
+                      : 0);
     if (uses.empty())
         uses.push_back({});
     const bool mixed = uses.size() > 1;
@@ -791,8 +820,13 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
     }
     result.depths = uses.front().choice;
     const QString firstUnit = uses.front().unit;
-    // The rows of other sections are in the file's unit.
-    const double factor = fileUnitUsed ? uses.front().factor : 1.0;
+    // Each section's rows by the factor of its own unit.
+    auto sectionFactor = [&](const Clas3ItemSet& defs) -> std::optional<double> {
+        for (std::size_t i = 0; i < sections.size(); ++i)
+            if (sections[i].defs == &defs)
+                return uses[useOfSection[i]].factor;
+        return std::nullopt;
+    };
     const QString depthUnit = result.depths == kv::las::DepthChoice::AsTheyAre ? firstUnit.toLower()
                                                                                : (wellKind == 'm' ? QStringLiteral("m")
                                                                                                   : QStringLiteral("f"));
@@ -933,7 +967,7 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
     std::vector<CCorePlugImport::Record> plugs;
     if (options.cores) {
         QString why;
-        if (!CollectCorePlugs(factor, plugs, why)) {
+        if (!CollectCorePlugs(sectionFactor, plugs, why)) {
             result.message = why;
             return result;
         }
@@ -941,7 +975,7 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
 
     kv::las::LasSectionRows sectionRows;
     if (options.sections)
-        sectionRows = kv::las::CollectSectionRows(*m_pReader, factor);
+        sectionRows = kv::las::CollectSectionRows(*m_pReader, sectionFactor);
 
     // The header describes the file's well: another well's fields would be
     // taken for this one's.

@@ -70,9 +70,10 @@ public:
     QStringList AllCurves() const;
     // The curves that cannot be, each with why: "TIME (text values)".
     QStringList LeftOut() const;
-    // Rows of core data the file holds.
+    // Rows of core data the file holds that the import can store (a section
+    // whose depths are no length is left out, kv::las::SectionBlocks).
     int CoreRowCount() const;
-    // Rows of tops, inclinometry, perforations and tests the file holds.
+    // Rows of tops, inclinometry, perforations and tests the file holds, so.
     int SectionRowCount() const;
 
     // ---- importing ----------------------------------------------------------
@@ -115,7 +116,9 @@ public:
 private:
     bool ResolveWell(const QString& wanted, const QString& userId, QString& uwi, QString& storageUnits,
                      Result& result);
-    bool CollectCorePlugs(double depthFactor, std::vector<std::map<QString, QString>>& rows, QString& why) const;
+    bool CollectCorePlugs(
+        const std::function<std::optional<double>(const Clas3ItemSet& defs)>& depthFactorOf,
+        std::vector<std::map<QString, QString>>& rows, QString& why) const;
     // Fills only the well's empty fields from the header; the fields filled,
     // as the Well form labels them. Throws kv::DbError.
     QStringList FillWellHeader(const QString& uwi);

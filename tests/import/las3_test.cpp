@@ -360,7 +360,10 @@ TEST(Las3ItemLines, Table) {
          "\nData Line Error ( MNEM contains invalid characters - .:\t[]{}| ) (line 7)"},
         {"NOPERIOD 1 : x", false, false, "", "", {}, {}, "", "", {},
          "\nData Line Error ( no period delimiter for MNEM) (line 7)"},
-        {"X.M 1 no colon", false, false, "X", "M", {}, {}, "", "", {}, "Data Line Error ( no colon) (line 7)"},
+        // A definition line without its colon: no description, said with the mend.
+        {"X.M 1 no colon", false, true, "X", "M", {}, {"1 no colon"}, "", "", {},
+         "\nWarning: the definition line of X has no colon before its description; it is read as X in M with no "
+         "description (a colon after the unit, \"X.M :\", mends the line) (line 7)"},
         {"X.M 1 : d {F", false, false, "X", "M", {1}, {}, "d", "", {},
          "\nData Line Error ( format contains no end brace }) (line 7)"},
         {"MATR. SAND : matrix | NMAT[1]", false, true, "MATR", "", {}, {"SAND"}, "matrix", "", {"NMAT[1]"}, ""},

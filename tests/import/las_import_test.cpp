@@ -482,6 +482,38 @@ TEST_F(LasImport, ALaterDataSetIsReadByItsOwnIndex) {
     }
 }
 
+// Limits typed in the header's unit (m) choose the samples of a later set
+// indexed in feet by their depths in m: 3300 and 3400 ft (1005.84 and
+// 1036.32 m) lie within 1000-1050 m, 3500 ft does not.
+TEST_F(LasImport, TypedLimitsChooseALaterSetsSamplesInTheHeadersUnit) {
+    const QString path = WriteFile(
+        "feet.las",
+        "~Version\n VERS. 3.0 : v\n WRAP. NO : w\n DLM . SPACE : d\n~Well\n STRT.M 1000 : s\n"
+        " STOP.M 1100 : s\n STEP.M 50 : s\n NULL. -999.25 : n\n CTRY. CA : c\n"
+        "~Log_Definition[1]\n DEPT.M : d {F}\n GR .API : g {F}\n"
+        "~Log_Data[1] | Log_Definition[1]\n1000 10\n1050 20\n1100 30\n"
+        "~Log_Definition[2]\n DEPT.F : d {F}\n GR .API : g {F}\n"
+        "~Log_Data[2] | Log_Definition[2]\n3300 40\n3400 50\n3500 60\n3600 70\n");
+    auto dlg = Dialog();
+    ui->fileNames.push_back(path);
+    ASSERT_TRUE(dlg->clickButton(CLasImportDlg::IdSelectFile));
+    dlg->setCheck(CLasImportDlg::IdUseFileInterval, 0);
+    dlg->sendCommand(CLasImportDlg::IdUseFileInterval);
+    dlg->setItemText(CLasImportDlg::IdStart, "1000");
+    dlg->setItemText(CLasImportDlg::IdStop, "1050");
+    ui->answers = {kv::IdYes}; // convert F to m
+    dlg->setCurSel(CLasImportDlg::IdCurveList,
+                   dlg->findStringExact(CLasImportDlg::IdCurveList, -1, "GR (set 2)"));
+    dlg->clickButton(CLasImportDlg::IdImport);
+    ASSERT_TRUE(dlg->isEnded()) << (ui->boxes.empty() ? std::string()
+                                                      : ui->boxes.back().text.toStdString());
+    const Samples stored = Stored().samples;
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_NEAR(stored[0].first, 3300 * 0.3048, 1e-9);
+    EXPECT_NEAR(stored[1].first, 3400 * 0.3048, 1e-9);
+    EXPECT_EQ(stored[1].second, 50);
+}
+
 TEST_F(LasImport, AWrappedFileIsOfferedTheUnwrapAndImportsItsCopy) {
     tdb->execute("INSERT INTO KV_DIGITAL_CURVE_SCALE (UWI, CURVE_ID) VALUES ('W''1', 'GR')");
     const QString wrapped = WriteFile("Wrapped.las", kvtest::LasBytes("2.0/sample_2.0_wrapped.las"));

@@ -529,14 +529,16 @@ TEST_F(LasReader, TheWindowNamesTheLinesOfARefusal) {
     dlg.m_strUwi = "W1";
     dlg.m_makeProgress = [](const QString&) { return std::make_unique<StopAt>(0); };
     dlg.show();
-    ui->fileNames.push_back(Write("nocolon.las", "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n STRT.M 1000 : s\n"
-                                                 " STOP.M 1001 : s\n STEP.M 1 : s\n NULL. -999.25 : n\n"
-                                                 "~Curve\n DEPT.M\n GR.API\n~A\n1000 10\n1001 20\n"));
+    ui->fileNames.push_back(
+        Write("noperiod.las", "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n STRT.M 1000 : s\n"
+                              " STOP.M 1001 : s\n STEP.M 1 : s\n NULL. -999.25 : n\n"
+                              "~Curve\n DEPT M : d\n GR API : g\n~A\n1000 10\n1001 20\n"));
     dlg.clickButton(CLasReaderDlg::IdSelectFile);
     EXPECT_EQ(dlg.itemText(CLasReaderDlg::IdStatus), "The file cannot be imported.");
     const QString shown = dlg.itemText(CLasReaderDlg::IdFindings);
-    for (const char* said : {"There is no curve information in this file:", "Data Line Error ( no colon) (line 10)",
-                             "Data Line Error ( no colon) (line 11)"})
+    for (const char* said : {"There is no curve information in this file:",
+                             "Data Line Error ( no period delimiter for MNEM) (line 10)",
+                             "Data Line Error ( no period delimiter for MNEM) (line 11)"})
         EXPECT_TRUE(shown.contains(said)) << said << "\n" << shown.toStdString();
 }
 

@@ -527,12 +527,15 @@ TEST_F(LasWholeFile, RowsLeftOutRefusalsRepeatedDepthsAndMixedDepthUnitsAreNamed
         QByteArray file;
         QStringList said; // in the refusal
     } refused[] = {
-        {"every row one value too many", head + curves + "1000 10 1 2 9\n1001 20 1 2 9\n",
-         {"The file holds no curve data to import:", "do not match: it holds 5 values where 4 curves are defined",
-          "(line 16)"}},
-        {"curve lines without a colon", head + "~Curve\n DEPT.M\n GR.API\n~A\n1000 10\n1001 20\n",
-         {"There is no curve information in this file:", "Data Line Error ( no colon) (line 11)",
-          "Data Line Error ( no colon) (line 12)"}},
+        {"every row one value too many",
+         head + curves + "1000 10 1 2 9\n1001 20 1 2 9\n",
+         {"The file holds no curve data to import:",
+          "do not match: it holds 5 values where 4 curves are defined", "(line 16)"}},
+        {"curve lines without a period",
+         head + "~Curve\n DEPT M : d\n GR API : g\n~A\n1000 10\n1001 20\n",
+         {"There is no curve information in this file:",
+          "Data Line Error ( no period delimiter for MNEM) (line 11)",
+          "Data Line Error ( no period delimiter for MNEM) (line 12)"}},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
@@ -564,4 +567,20 @@ TEST_F(LasWholeFile, RowsLeftOutRefusalsRepeatedDepthsAndMixedDepthUnitsAreNamed
                                                "read in M."))
             << import.Findings().toStdString();
     }
+}
+
+// Drilling data indexed by time: the refusal says at once that renaming the
+// titles is not enough, rather than after the renamed copy is refused.
+TEST_F(LasWholeFile, DrillingDataInTimeSaysThatARenameAloneDoesNotHelp) {
+    CLasWellImport import(&tdb.db());
+    EXPECT_FALSE(import.Read(Write(
+        "drill.las",
+        "~Version\n VERS. 3.0 : v\n WRAP. NO : w\n DLM . COMMA : d\n~Well\n STRT.S 0 : s\n STOP.S "
+        "10 : s\n"
+        " STEP.S 10 : s\n NULL. -999.25 : n\n CTRY. CA : c\n~Drilling_Definition\n ETIM.S : t {F}\n"
+        " BDEP.M : bit depth {F}\n~Drilling_Data | Drilling_Definition\n0,1000\n10,1001\n")));
+    for (const char* said :
+         {"~Drilling_Data (2 row(s) from line 14)",
+          "But the section is indexed by time (ETIM in S, line 12), not by depth"})
+        EXPECT_TRUE(import.Error().contains(said)) << said << "\n" << import.Error().toStdString();
 }

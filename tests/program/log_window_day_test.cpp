@@ -110,7 +110,8 @@ TEST_F(LogWindowDay, TheWheelAndThePageKeysStayOverANewLog) {
 
 // The depth bar: its thumb dragged down moves the log down, a click in the
 // trough below the thumb pages down; End and Home from 500 m go to the base
-// and the top.
+// and the top, where the curve's first sample stands (12 m); the wheel
+// reaches the bar's top above it.
 TEST_F(LogWindowDay, TheDepthBarsThumbTroughAndEndMoveANewLog) {
     Open();
     TypeInto(IDC_GOTO_DEPTH, "22");
@@ -146,6 +147,9 @@ TEST_F(LogWindowDay, TheDepthBarsThumbTroughAndEndMoveANewLog) {
     EXPECT_EQ(bar->value(), bar->maximum());
     TypeInto(IDC_GOTO_DEPTH, "500");
     Key(Qt::Key_Home);
+    EXPECT_DOUBLE_EQ(doc_->m_topDepth, 12.0);
+    EXPECT_GT(bar->value(), 0);
+    Roll(10);
     EXPECT_DOUBLE_EQ(doc_->m_topDepth, 0.0);
     EXPECT_EQ(bar->value(), 0);
 }
@@ -315,4 +319,59 @@ TEST_F(LogWindowDay, HomeGoesWhereTheWellsDataStarts) {
     // The wheel still reaches above it.
     Roll(3);
     EXPECT_LT(doc_->m_topDepth, 1000.0);
+}
+
+// A log begun at 1660 m by File > New whose Deep Resistivity layer (its track
+// shown) is bound to a curve stored at 5586-5593 m, its Gamma Ray curve at
+// 8.4-1677 m and beds at 1660-1677 m: Home shows the log's top, the
+// shallowest sample, and End and the depth bar reach the deep curve's base.
+TEST_F(LogWindowDay, HomeAndEndReachEveryCurveTheLogShows) {
+    frame_ = Start();
+    ASSERT_NE(frame_, nullptr);
+    db_->execute("UPDATE KV_LOG_TRACK SET DISPLAY = 'Y' WHERE LOG_CONFIG_ID = 'Striplog' AND ID = "
+                 "'Curves and Fills'");
+    db_->execute(
+        "UPDATE KV_LOG_LAYER SET KV_DIGITAL_CURVE_ID = 'TGAS' WHERE LOG_CONFIG_ID = 'Striplog' AND "
+        "ID = 'Deep Resistivity'");
+    log_ = NewLog(frame_, "W-1660", "Orion 1", "SYSTEM", 1660);
+    ASSERT_NE(log_, nullptr) << Describe();
+    doc_ = log_->GetDocument();
+    const QString uwi = doc_->GetPrimaryUwi();
+    CXYBinary gr, gas;
+    for (const double d : {8.382, 1500.0, 1669.75, 1677.0})
+        gr.Append(d, 60);
+    for (double d = 5586.07; d <= 5593.1; d += 0.5)
+        gas.Append(d, 3);
+    for (const auto& [id, samples] : {std::pair{"GR", &gr}, std::pair{"TGAS", &gas}})
+        db_->execute(
+            "INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, DEPTH_UNITS, NULL_VALUE, DIGITS) "
+            "VALUES (?, ?, 'x', 'm', -999.25, ?)",
+            {uwi, QString::fromLatin1(id), samples->GetBytes()});
+    db_->execute("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) VALUES "
+                 "(?, 'GEOLOGIST', 1660, 1677)",
+                 {uwi});
+    ASSERT_TRUE(frame_->executeCommand(10203)); // View > Refresh Data
+    QCoreApplication::processEvents();
+    pane_ = PaneOf(log_, "Lithology");
+    ASSERT_NE(pane_, nullptr);
+    const double deepest = gas.GetX(gas.GetCount() - 1);
+    auto lowestTop = [&] { return deepest - (doc_->VisibleBottomDepth() - doc_->m_topDepth - 5); };
+    QScrollBar* bar = log_->scrollBar(Qt::Vertical);
+    ASSERT_TRUE(bar);
+
+    TypeInto(IDC_GOTO_DEPTH, "1700");
+    Key(Qt::Key_Home);
+    EXPECT_NEAR(doc_->m_topDepth, 8.382, 1e-6) << "the log's top, not its bottom";
+    Key(Qt::Key_End);
+    EXPECT_NEAR(doc_->m_topDepth, lowestTop(), 1e-6)
+        << "the deep curve's base stands 5 m above the bottom";
+    EXPECT_EQ(bar->value(), bar->maximum());
+    // The bar's whole range: dragged to its end it shows the same.
+    TypeInto(IDC_GOTO_DEPTH, "1700");
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(doc_->m_topDepth, lowestTop(), 1e-6);
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    QCoreApplication::processEvents();
+    EXPECT_LE(doc_->m_topDepth, 8.382 + 1e-6);
 }

@@ -102,6 +102,10 @@ int Unattended(const kv::sibling::Invocation& inv, kv::sibling::Identity identit
         if (const QStringList out = import.LeftOut(); !out.isEmpty())
             kv::sibling::say(kProgram, QStringLiteral("Left out: ") + out.join(QStringLiteral(", ")));
         kv::sibling::say(kProgram, QStringLiteral("Core rows: %1").arg(import.CoreRowCount()));
+        if (const int rows = import.SectionRowCount(); rows > 0)
+            kv::sibling::say(
+                kProgram,
+                QStringLiteral("Rows of tops, surveys, perforations and tests: %1").arg(rows));
         return 0;
     }
     if (!read) {
