@@ -11,6 +11,7 @@
 #include "app/pane_rebuilds.h"
 #include "app/system_options_sheet.h"
 #include "app/well_cache.h"
+#include "common/well_write_guard.h"
 #include "common/export_file.h"
 #include "common/dialog_registry.h"
 #include "common/dyna_database.h"
@@ -270,6 +271,13 @@ bool CKelvaneApp::StartLasReaderFor(const ActiveLogData& active) {
             kv::ui().messageBox(e.text(), QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
             return false;
         }
+        // A well the login may read but not change is said before the file is
+        // read and prepared, not after (the guard tells it).
+        WellWriteQuestion question;
+        question.uwi = active.uwi;
+        question.why = QStringLiteral("The LAS file cannot be imported");
+        if (!MayWriteWell(m_pDatabase, question))
+            return false;
     }
     // Always written, empty texts included (a null text would remove the key).
     auto put = [](const char* key, const QString& v) {
