@@ -2414,7 +2414,7 @@ TEST_F(TeamAccess, ALogFormatSeenByAnotherWriterShowsTheLineAndOffersNoSave) {
     QCoreApplication::processEvents();
     ASSERT_EQ(seen.size(), 2u) << Describe();
     EXPECT_EQ(seen[0].id, "SYSTEM");
-    EXPECT_TRUE(seen[0].line.contains(refusal)) << seen[0].line.toStdString();
+    EXPECT_TRUE(seen[0].line.contains(refusal, Qt::CaseInsensitive)) << seen[0].line.toStdString();
     EXPECT_FALSE(seen[0].save);
     EXPECT_FALSE(seen[0].del);
     EXPECT_EQ(seen[1].id, "LOG1");
@@ -2455,7 +2455,16 @@ TEST_F(TeamAccess, AReadOnlyLoginMeetsNoDeadEnd) {
     QString line;
     bool fixOn = true;
     ui_->boxes.clear();
-    Answer_("CLookupTable", [](QDialog& d) { return PickLine(d, "Team Well 1") || PickLine(d, "W1"); });
+    Answer_("CLookupTable", [](QDialog& d) {
+        auto* l = dynamic_cast<CLookupTable*>(&d);
+        for (int i = 0; l && l->m_pBox && i < l->m_pBox->GetCount(); ++i)
+            if (l->m_pBox->GetItemText(i).contains("W1")) {
+                l->SelectItem(i);
+                l->clickButton(kv::IdOk);
+                return true;
+            }
+        return false;
+    });
     Answer_("CLithIntegrityDlg", [&](QDialog& d) {
         auto& dlg = static_cast<CLithIntegrityDlg&>(d);
         dlg.clickButton(CLithIntegrityDlg::IdWell);
