@@ -270,13 +270,16 @@ void FollowWriteAccess(CKelvaneDoc& doc, CKelvaneApp& app, bool access, bool rev
         return;
     }
     if (kv::IsSystemWell(uwi)) {
-        kv::SetLogReadOnly(&doc, QStringLiteral("You (%1) may read the log format %2 but not change it.")
-                                     .arg(user, doc.GetLogId()),
-                           QStringLiteral("The log %1 is a log format (a log of the well %2) that every File > New "
-                                          "copies. Only the owner of the database schema (%3) may change it."
-                                          "\n\nIts windows show its data; nothing typed in them is saved.")
-                               .arg(doc.GetLogId(), uwi, owner),
-                           false);
+        kv::SetLogReadOnly(
+            &doc,
+            QStringLiteral("You (%1) may read the log format %2 but not change it.")
+                .arg(user, doc.GetLogId()),
+            QStringLiteral(
+                "The log %1 is a log format (a log of the well %2) that every File > New "
+                "copies. Only the owner of the database schema (%3) may change it."
+                "\n\nIts windows show its data; nothing typed in them is saved.")
+                .arg(doc.GetLogId(), uwi, owner),
+            false);
         return;
     }
     kv::SetLogReadOnly(&doc, QStringLiteral("You (%1) may read the well %2 but not change it.").arg(user, uwi),

@@ -301,7 +301,7 @@ bool WritesByText(const QAbstractButton& b) {
     static const QStringList writes = {QStringLiteral("Save"),   QStringLiteral("Del"),    QStringLiteral("Delete"),
                                        QStringLiteral("New"),    QStringLiteral("Add"),    QStringLiteral("Apply"),
                                        QStringLiteral("Update"), QStringLiteral("Import"), QStringLiteral("Replace"),
-                                       QStringLiteral("Fix"),    QStringLiteral("Delete Selected")};
+                                       QStringLiteral("Fix"), QStringLiteral("Delete Selected")};
     return writes.contains(text.trimmed(), Qt::CaseInsensitive);
 }
 

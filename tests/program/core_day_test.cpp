@@ -1178,7 +1178,8 @@ TEST_F(CoreDay, ARecoveryTypedAsThePhotosHoldsStaysThroughAPhotoEdit) {
         << Describe();
     frame->executeCommand(6040);
     EXPECT_EQ(formRecovered, "17.4") << Describe();
-    EXPECT_TRUE(tool->itemText(11224).contains("Core form's Rec.: 17.40")) << tool->itemText(11224).toStdString();
+    EXPECT_TRUE(tool->itemText(11224).contains("Core form's Rec.: 17.40"))
+        << tool->itemText(11224).toStdString();
 
     QAction* undo = frame->action(10359);
     ASSERT_NE(undo, nullptr);
@@ -1190,7 +1191,6 @@ TEST_F(CoreDay, ARecoveryTypedAsThePhotosHoldsStaysThroughAPhotoEdit) {
     EXPECT_TRUE(Rows("SELECT ID FROM KV_CORE_ANALYSIS WHERE UWI = 'W-C7'").empty());
     doc->CloseModelessDialog();
 }
-
 
 // The recovery of one core after sleeve edits made in the Core Graphics tool
 // (a sleeve split, one piece deleted, the last sleeve typed longer and
@@ -1222,27 +1222,36 @@ TEST_F(CoreDay, EverySleeveEditShowsTheRecoveryTheRowsHoldInEveryWindow) {
     const auto check = [&](const char* step) {
         SCOPED_TRACE(step);
         // The rows: the photo core, its sections, the core record.
-        const QStringList photo = db_->selectTexts("SELECT TOP_DEPTH, BASE_DEPTH, RECOVERED FROM KV_CORE_ANALYSIS "
-                                                   "WHERE UWI = 'W-C7' AND ID = '1'")
-                                      .at(0);
-        const double top = photo.at(0).toDouble(), base = photo.at(1).toDouble(), rec = photo.at(2).toDouble();
+        const QStringList photo =
+            db_->selectTexts("SELECT TOP_DEPTH, BASE_DEPTH, RECOVERED FROM KV_CORE_ANALYSIS "
+                             "WHERE UWI = 'W-C7' AND ID = '1'")
+                .at(0);
+        const double top = photo.at(0).toDouble(), base = photo.at(1).toDouble(),
+                     rec = photo.at(2).toDouble();
         double sections = 0;
-        for (const QStringList& r : db_->selectTexts("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_CORE_ANALYSIS_SECTIONS "
-                                                     "WHERE UWI = 'W-C7' AND CORE_ANALYSIS_ID = '1' AND TYPE = 'Core'"))
+        for (const QStringList& r :
+             db_->selectTexts("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_CORE_ANALYSIS_SECTIONS "
+                              "WHERE UWI = 'W-C7' AND CORE_ANALYSIS_ID = '1' AND TYPE = 'Core'"))
             sections += r.at(1).toDouble() - r.at(0).toDouble();
         const QStringList record =
-            db_->selectTexts("SELECT TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT FROM KV_WELL_CORE WHERE UWI = 'W-C7'").at(0);
+            db_->selectTexts("SELECT TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT FROM KV_WELL_CORE "
+                             "WHERE UWI = 'W-C7'")
+                .at(0);
         const double measured = record.at(2).toDouble();
-        const double measuredPct = measured / (record.at(1).toDouble() - record.at(0).toDouble()) * 100;
+        const double measuredPct =
+            measured / (record.at(1).toDouble() - record.at(0).toDouble()) * 100;
         EXPECT_NEAR(rec, sections, 0.005) << "the photo core holds its sections' length";
 
         const QString summary = tool->itemText(CCoreAnalysisDlg::IdSummary);
         EXPECT_NEAR(number(summary, R"(Rec\.: ([0-9.]+) )"), rec, 0.005) << summary.toStdString();
-        EXPECT_NEAR(number(summary, R"(Rec\.: [0-9.]+ \(([0-9.]+)\))"), rec / (base - top) * 100, 0.005)
+        EXPECT_NEAR(number(summary, R"(Rec\.: [0-9.]+ \(([0-9.]+)\))"), rec / (base - top) * 100,
+                    0.005)
             << summary.toStdString();
         if (std::fabs(rec - measured) >= 0.005) {
-            EXPECT_NEAR(number(summary, R"(Core form's Rec\.: ([0-9.]+) )"), measured, 0.005) << summary.toStdString();
-            EXPECT_NEAR(number(summary, R"(Core form's Rec\.: [0-9.]+ \(([0-9.]+)\))"), measuredPct, 0.005)
+            EXPECT_NEAR(number(summary, R"(Core form's Rec\.: ([0-9.]+) )"), measured, 0.005)
+                << summary.toStdString();
+            EXPECT_NEAR(number(summary, R"(Core form's Rec\.: [0-9.]+ \(([0-9.]+)\))"), measuredPct,
+                        0.005)
                 << summary.toStdString();
         } else {
             EXPECT_FALSE(summary.contains("Core form")) << summary.toStdString();
@@ -1261,14 +1270,19 @@ TEST_F(CoreDay, EverySleeveEditShowsTheRecoveryTheRowsHoldInEveryWindow) {
         CImagePageSink sink(8.5, 11, 100);
         CPaneLogPrintHost host(*doc, Panes(log), sink.Width(), sink.Height(), sink.Dpi());
         ASSERT_TRUE(SelectNextPrintPage(print, host));
-        EXPECT_NEAR(number(print.m_strCorePageSubHeader, R"(Recovered: ([0-9.]+)m)"), measured, 0.005)
+        EXPECT_NEAR(number(print.m_strCorePageSubHeader, R"(Recovered: ([0-9.]+)m)"), measured,
+                    0.005)
             << print.m_strCorePageSubHeader.toStdString();
-        EXPECT_NEAR(number(print.m_strCorePageSubHeader, R"(Recovered: [0-9.]+m \(([0-9.]+)%\))"), measuredPct, 0.005)
+        EXPECT_NEAR(number(print.m_strCorePageSubHeader, R"(Recovered: [0-9.]+m \(([0-9.]+)%\))"),
+                    measuredPct, 0.005)
             << print.m_strCorePageSubHeader.toStdString();
 
-        const QString exported = QString::fromUtf8(
-            kv::core_export::CoreSleeveText(&db_.db(), "W-C7", photos->CoreBuffer()->m_strGroupId, true).bytes());
-        EXPECT_NEAR(number(exported, R"(Total Recovered: ([0-9.]+))"), sections * 100, 0.5) << exported.toStdString();
+        const QString exported =
+            QString::fromUtf8(kv::core_export::CoreSleeveText(
+                                  &db_.db(), "W-C7", photos->CoreBuffer()->m_strGroupId, true)
+                                  .bytes());
+        EXPECT_NEAR(number(exported, R"(Total Recovered: ([0-9.]+))"), sections * 100, 0.5)
+            << exported.toStdString();
     };
     check("New Core");
 
@@ -1292,9 +1306,11 @@ TEST_F(CoreDay, EverySleeveEditShowsTheRecoveryTheRowsHoldInEveryWindow) {
     tool->setItemText(CCoreAnalysisDlg::IdBase, "1538.00");
     ui_->answers = {kv::IdYes, kv::IdYes};
     tool->clickButton(CCoreAnalysisDlg::IdUpdate);
-    ASSERT_EQ(Rows("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_CORE_ANALYSIS_SECTIONS WHERE UWI = 'W-C7' AND "
-                   "CORE_ANALYSIS_ID = '1' ORDER BY TOP_DEPTH DESC").front(),
-              (QStringList{"1534.5", "1538"}))
+    ASSERT_EQ(
+        Rows("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_CORE_ANALYSIS_SECTIONS WHERE UWI = 'W-C7' AND "
+             "CORE_ANALYSIS_ID = '1' ORDER BY TOP_DEPTH DESC")
+            .front(),
+        (QStringList{"1534.5", "1538"}))
         << Describe();
     check("Update");
     doc->CloseModelessDialog();

@@ -6,62 +6,62 @@
 #include "app/reloads_settled.h"
 #include "app/track_splitter.h"
 
-#include "app/command_table.h"
 #include "app/app_dialogs.h"
 #include "app/colleague_changes.h"
-#include "app/well_cache.h"
+#include "app/command_table.h"
 #include "app/log_windows.h"
+#include "app/well_cache.h"
+#include "common/date_format.h"
+#include "common/dialog_registry.h"
 #include "common/sibling_launcher.h"
+#include "data/lith_interval_buffer.h"
 #include "export/export_dialogs.h"
 #include "export/well_las_dlg.h"
-#include "common/dialog_registry.h"
-#include "data/lith_interval_buffer.h"
 #include "forms/mud_work_dlgs.h"
 #include "forms/project_dlg.h"
 #include "forms/well_abstract_dlg.h"
 #include "forms/well_dlg.h"
-#include "layers/lithology/lith_dialogs.h"
-#include "common/date_format.h"
 #include "import/core_imports.h"
 #include "layers/fills/fill_groups.h"
+#include "layers/lithology/lith_dialogs.h"
 #include "layers/lithology/lith_maintenance.h"
-#include "layers/welldata/range_data_list.h"
-#include "layers/welldata/welldata_common.h"
-#include "layers/welldata/welldata_forms.h"
-#include "schema/access_sets.h"
-#include "schema/digital_curve_sets.h"
-#include "schema/drilling_sets.h"
-#include "schema/report_sets.h"
-#include "schema/test_sets.h"
-#include "schema/well_sets.h"
 #include "layers/lithology/rock_type_builder.h"
 #include "layers/oilshow/oil_show_builder.h"
 #include "layers/oilshow/oil_show_view.h"
 #include "layers/oilshow/rock_acc_builder.h"
+#include "layers/welldata/range_data_list.h"
+#include "layers/welldata/welldata_common.h"
+#include "layers/welldata/welldata_forms.h"
+#include "logconfig/layer_sheet.h"
+#include "logconfig/log_builder_dlg.h"
+#include "logconfig/log_track_dlg.h"
 #include "platform/connection_watch.h"
 #include "platform/printer_settings.h"
 #include "platform/profile.h"
 #include "print/pane_print.h"
 #include "print/printing_dlg.h"
-#include "logconfig/layer_sheet.h"
-#include "logconfig/log_builder_dlg.h"
-#include "logconfig/log_track_dlg.h"
+#include "schema/access_sets.h"
+#include "schema/digital_curve_sets.h"
+#include "schema/drilling_sets.h"
+#include "schema/report_sets.h"
 #include "schema/schema_registry.h"
+#include "schema/test_sets.h"
 #include "schema/uwi_tables.h"
+#include "schema/well_sets.h"
 #include "support/test_role.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTextEdit>
-#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -387,7 +387,8 @@ protected:
         EXPECT_TRUE(readOnly);
         EXPECT_TRUE(ended) << "OK closes: there is nothing to save";
         EXPECT_EQ(Boxes(), QStringList()) << Describe();
-        EXPECT_EQ(db_->selectTexts("SELECT REMARK FROM KV_WELL WHERE UWI = 'W1'").at(0).at(0), "as stored");
+        EXPECT_EQ(db_->selectTexts("SELECT REMARK FROM KV_WELL WHERE UWI = 'W1'").at(0).at(0),
+                  "as stored");
 
         const int beds = Beds();
         ui_->boxes.clear();
@@ -415,7 +416,8 @@ protected:
         Issue(main_, 10377); // File > Import > ASCII
         EXPECT_FALSE(dialogs_.contains("CDragDropASCII_ImportDlg")) << Describe();
         ASSERT_EQ(ui_->boxes.size(), 1u) << Describe();
-        EXPECT_TRUE(Boxes().front().startsWith("The ASCII file cannot be imported: ")) << Describe();
+        EXPECT_TRUE(Boxes().front().startsWith("The ASCII file cannot be imported: "))
+            << Describe();
         EXPECT_TRUE(Boxes().front().contains(said, Qt::CaseInsensitive)) << Describe();
         Answer_("CWellAbstractDlg", nullptr);
         Answer_("CDelLogIntervalDlg", nullptr);
@@ -1344,7 +1346,8 @@ TEST_F(TeamAccess, OnlyTheSchemaOwnerChangesTheLogFormats) {
     // The form shows the owner's door in its line as the format is shown:
     // Save and Del are off, nothing is offered and then refused.
     EXPECT_TRUE(line.contains(refusal, Qt::CaseInsensitive)) << line.toStdString();
-    EXPECT_TRUE(Boxes().filter("Would you like to save").isEmpty()) << Boxes().join(" | ").toStdString();
+    EXPECT_TRUE(Boxes().filter("Would you like to save").isEmpty())
+        << Boxes().join(" | ").toStdString();
     EXPECT_TRUE(Boxes().filter("You are about to delete").isEmpty()) << Boxes().join(" | ").toStdString();
 }
 
@@ -2309,14 +2312,14 @@ TEST_F(TeamAccess, EveryCompanionProgramRefusesAWellTheLoginMayNotReadByName) {
     }
 }
 
-
 // The well taken away while its log is open, before the program has read the
 // access list again: no window offers a save that is then refused.
 TEST_F(TeamAccess, AWellTakenAwayLeadsNoWindowIntoASaveItRefuses) {
     ASSERT_NE(OpenLogAs("ben", true), nullptr);
     StoreBed(1010, 1020);
     db_->execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = 'W1'");
-    ExpectNoWindowLeadsIntoARefusedSave("you (" + role_->grantee() + ") have no access to the well W1");
+    ExpectNoWindowLeadsIntoARefusedSave("you (" + role_->grantee() +
+                                        ") have no access to the well W1");
 }
 
 // Edit > Well finds every well ben may read. A save refused for W1, taken
@@ -2325,10 +2328,14 @@ TEST_F(TeamAccess, AWellTakenAwayLeadsNoWindowIntoASaveItRefuses) {
 TEST_F(TeamAccess, AFormMarkedForAWellTakenAwayStillSavesAnotherWell) {
     ASSERT_NE(OpenLogAs("ben", true), nullptr);
     db_->execute("UPDATE KV_WELL SET STORAGE_UNITS = 'Metric' WHERE UWI = 'W1'");
-    db_->execute("INSERT INTO KV_WELL (UWI, WELL_NAME, STORAGE_UNITS) VALUES ('W2', 'Well Two', 'Metric')");
+    db_->execute(
+        "INSERT INTO KV_WELL (UWI, WELL_NAME, STORAGE_UNITS) VALUES ('W2', 'Well Two', 'Metric')");
     Grant(role_->grantee(), "W2");
     const auto name = [this](const char* uwi) {
-        return db_->selectTexts("SELECT WELL_NAME FROM KV_WELL WHERE UWI = ?", {QString::fromLatin1(uwi)}).at(0).at(0);
+        return db_
+            ->selectTexts("SELECT WELL_NAME FROM KV_WELL WHERE UWI = ?", {QString::fromLatin1(uwi)})
+            .at(0)
+            .at(0);
     };
     const QString w1 = name("W1");
     struct Seen {
@@ -2340,7 +2347,8 @@ TEST_F(TeamAccess, AFormMarkedForAWellTakenAwayStillSavesAnotherWell) {
         auto& form = static_cast<kv::Dialog&>(d);
         const auto look = [&] {
             auto* note = form.findChild<QLabel*>("readOnlyNote");
-            seen.push_back({form.itemText(CWellDlg::IdUwi), note && note->isVisibleTo(&form) ? note->text() : QString(),
+            seen.push_back({form.itemText(CWellDlg::IdUwi),
+                            note && note->isVisibleTo(&form) ? note->text() : QString(),
                             form.item(CRecordProtocol::ID_FILE_SAVE)->isEnabled()});
         };
         // The well found by a query on its UWI, as a user finds it.
@@ -2368,7 +2376,8 @@ TEST_F(TeamAccess, AFormMarkedForAWellTakenAwayStillSavesAnotherWell) {
     Issue(main_, 6047); // Edit > Well...
     ASSERT_EQ(seen.size(), 2u) << Describe();
     EXPECT_EQ(seen[0].uwi, "W1");
-    EXPECT_TRUE(seen[0].line.contains("have no access to the well W1")) << seen[0].line.toStdString();
+    EXPECT_TRUE(seen[0].line.contains("have no access to the well W1"))
+        << seen[0].line.toStdString();
     EXPECT_FALSE(seen[0].save);
     EXPECT_EQ(seen[1].uwi, "W2");
     EXPECT_EQ(seen[1].line, QString()) << Describe();
@@ -2401,7 +2410,8 @@ TEST_F(TeamAccess, ALogFormatSeenByAnotherWriterShowsTheLineAndOffersNoSave) {
             dlg.setItemText(CProjectDlg::IdId, id);
             dlg.clickButton(CRecordProtocol::ID_RECORD_QUERY);
             auto* note = dlg.findChild<QLabel*>("readOnlyNote");
-            seen.push_back({dlg.itemText(CProjectDlg::IdId), note && note->isVisibleTo(&dlg) ? note->text() : QString(),
+            seen.push_back({dlg.itemText(CProjectDlg::IdId),
+                            note && note->isVisibleTo(&dlg) ? note->text() : QString(),
                             dlg.item(CRecordProtocol::ID_FILE_SAVE)->isEnabled(),
                             dlg.item(CRecordProtocol::ID_RECORD_DELETE)->isEnabled()});
         };
@@ -2429,7 +2439,8 @@ TEST_F(TeamAccess, ALogFormatSeenByAnotherWriterShowsTheLineAndOffersNoSave) {
     ASSERT_NE(Log(), nullptr);
     CKelvaneDoc* doc = Log()->GetDocument();
     ASSERT_EQ(doc->GetLogId(), "SYSTEM") << Describe();
-    EXPECT_EQ(kv::ReadOnlyLineOf(doc), "You (" + role_->grantee() + ") may read the log format SYSTEM but not change it.");
+    EXPECT_EQ(kv::ReadOnlyLineOf(doc),
+              "You (" + role_->grantee() + ") may read the log format SYSTEM but not change it.");
     kv::welldata::OpenWellForm(kv::dialogs::kFormation, doc, doc->GetUwi(), QString());
     QPointer<CFormationDlg> form = dynamic_cast<CFormationDlg*>(doc->m_pModelessDialog.data());
     ASSERT_NE(form, nullptr) << Describe();
@@ -2484,13 +2495,15 @@ TEST_F(TeamAccess, AReadOnlyLoginMeetsNoDeadEnd) {
 
     // File > Import > LAS...: told before the reader starts.
     bool started = false;
-    const auto previous = kv::setSiblingStarter([&](const kv::SiblingStart&, QString&) { return started = true; });
+    const auto previous =
+        kv::setSiblingStarter([&](const kv::SiblingStart&, QString&) { return started = true; });
     ui_->boxes.clear();
     Issue(main_, 6059);
     kv::setSiblingStarter(previous);
     EXPECT_FALSE(started);
     ASSERT_EQ(ui_->boxes.size(), 1u) << Describe();
-    EXPECT_TRUE(Boxes().front().startsWith("The LAS file cannot be imported: " + said.left(1).toLower() + said.mid(1)) ||
+    EXPECT_TRUE(Boxes().front().startsWith(
+                    "The LAS file cannot be imported: " + said.left(1).toLower() + said.mid(1)) ||
                 Boxes().front().contains(said, Qt::CaseInsensitive))
         << Describe();
 
@@ -2514,8 +2527,12 @@ TEST_F(TeamAccess, AReadOnlyLoginMeetsNoDeadEnd) {
     EXPECT_TRUE(kept) << Describe();
     EXPECT_TRUE(Boxes().filter("Please Save the Record First").isEmpty()) << Describe();
     ASSERT_FALSE(ui_->boxes.empty()) << Describe();
-    EXPECT_TRUE(Boxes().front().startsWith("Changes made to the current record cannot be saved")) << Describe();
-    EXPECT_EQ(db_->selectTexts("SELECT RECOVERED_AMOUNT FROM KV_WELL_CORE WHERE UWI = 'W1'").at(0).at(0).toDouble(),
+    EXPECT_TRUE(Boxes().front().startsWith("Changes made to the current record cannot be saved"))
+        << Describe();
+    EXPECT_EQ(db_->selectTexts("SELECT RECOVERED_AMOUNT FROM KV_WELL_CORE WHERE UWI = 'W1'")
+                  .at(0)
+                  .at(0)
+                  .toDouble(),
               9.5);
 }
 

@@ -97,18 +97,20 @@ QString CCoreAnalysisDlg::SummaryText(const CCoreAnalysisData& core, CCoreAnalys
     // A core without length has no percentage.
     const QString sections = core.m_strRecovered.GetText() + QStringLiteral(" (") +
                              percent(CoreRecoveryPercent(rec, top, base)) + QStringLiteral(")");
-    const QString text = QStringLiteral("Top: ") + Fixed2(top) + QStringLiteral("              Base: ") + Fixed2(base) +
+    const QString text = QStringLiteral("Top: ") + Fixed2(top) +
+                         QStringLiteral("              Base: ") + Fixed2(base) +
                          QStringLiteral("          Rec.: ") + sections;
     // The figure is the photo core's, which every sleeve edit here changes. The
     // core record (Reports > Core...) keeps the recovery measured on the core,
     // which the Core form, the Cores layer and the printed core page show:
     // where the two differ both are named.
     CDynaDatabase* db = cores ? cores->GetDatabase() : nullptr;
-    const CoreRecovery r = db ? CoreRecoveryAt(*db, cores->m_strUWI, top, base, rec) : CoreRecovery{top, base, rec};
+    const CoreRecovery r =
+        db ? CoreRecoveryAt(*db, cores->m_strUWI, top, base, rec) : CoreRecovery{top, base, rec};
     if (!r.fromRecord || std::fabs(r.recovered - rec) < 0.005)
         return text;
-    return text + QStringLiteral("\nSections' Rec. above; Core form's Rec.: ") + Fixed2(r.recovered) +
-           QStringLiteral(" (") + percent(r.percent()) + QStringLiteral(")");
+    return text + QStringLiteral("\nSections' Rec. above; Core form's Rec.: ") +
+           Fixed2(r.recovered) + QStringLiteral(" (") + percent(r.percent()) + QStringLiteral(")");
 }
 
 void CCoreAnalysisDlg::FillCoreList() {

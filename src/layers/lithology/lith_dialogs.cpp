@@ -4,11 +4,11 @@
 #include "app/kelvane_doc.h"
 #include "common/dialog_registry.h"
 #include "common/message_box.h"
-#include "common/window_helpers.h"
 #include "common/number_text.h"
+#include "common/window_helpers.h"
 #include "forms/lookup_table.h"
-#include "forms/record_protocol.h"
 #include "forms/record_boxes.h"
+#include "forms/record_protocol.h"
 #include "forms/well_dlg.h"
 #include "layers/lithology/rock_type_builder.h"
 #include "logview/doc_access.h"
@@ -341,7 +341,8 @@ bool MayWriteOrSay(QWidget* window, CDynaDatabase* db, const QString& uwi, const
     if (FollowWellMarkIn(window, db, uwi))
         return true;
     TaskModalMessageBox(window,
-                        nothing + QStringLiteral(": ") + window->window()->property(kReadOnlyWellProperty).toString(),
+                        nothing + QStringLiteral(": ") +
+                            window->window()->property(kReadOnlyWellProperty).toString(),
                         QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
     return false;
 }
@@ -438,7 +439,8 @@ bool CDelLogIntervalDlg::onInitDialog() {
 
 int CDelLogIntervalDlg::DeleteSelected() {
     const std::vector<int> sel = selectedIndexes(IdList);
-    if (sel.empty() || !MayWriteOrSay(this, m_pDatabase, m_strUwi, QStringLiteral("Nothing is deleted")))
+    if (sel.empty() ||
+        !MayWriteOrSay(this, m_pDatabase, m_strUwi, QStringLiteral("Nothing is deleted")))
         return 0;
     if (TaskModalMessageBox(this,
                             QStringLiteral("This will Delete the selected Lithology/Facies Intervals.\nThis action "

@@ -632,7 +632,8 @@ TEST_F(CoreToolRows, DeleteSectionAsksAndTheTypedRecoveryStays) {
     // The typed 20 (the sections' figure before the delete) stays; the tool
     // shows the sections' 10 and names the core form's 20 beside it.
     EXPECT_EQ(recordRecovery(), (QStringList{"20", "20"}));
-    EXPECT_TRUE(tool->m_strCoreInfo.contains(QStringLiteral("Rec.: 10 (50.00)\n"))) << tool->m_strCoreInfo.toStdString();
+    EXPECT_TRUE(tool->m_strCoreInfo.contains(QStringLiteral("Rec.: 10 (50.00)\n")))
+        << tool->m_strCoreInfo.toStdString();
     EXPECT_TRUE(tool->m_strCoreInfo.endsWith(QStringLiteral("Core form's Rec.: 20.00 (100.00)")))
         << tool->m_strCoreInfo.toStdString();
     EXPECT_NE(std::find(rui->statusTexts.begin(), rui->statusTexts.end(),
