@@ -2502,9 +2502,7 @@ TEST_F(TeamAccess, AReadOnlyLoginMeetsNoDeadEnd) {
     kv::setSiblingStarter(previous);
     EXPECT_FALSE(started);
     ASSERT_EQ(ui_->boxes.size(), 1u) << Describe();
-    EXPECT_TRUE(Boxes().front().startsWith(
-                    "The LAS file cannot be imported: " + said.left(1).toLower() + said.mid(1)) ||
-                Boxes().front().contains(said, Qt::CaseInsensitive))
+    EXPECT_TRUE(Boxes().front().startsWith("The LAS file cannot be imported: " + said, Qt::CaseInsensitive))
         << Describe();
 
     // Reports > Core...: typing, then Core Descriptions.
@@ -2534,6 +2532,19 @@ TEST_F(TeamAccess, AReadOnlyLoginMeetsNoDeadEnd) {
                   .at(0)
                   .toDouble(),
               9.5);
+
+    // Without a log the reader would make or pick a well: told as well.
+    Issue(main_, 57602); // File > Close
+    ASSERT_EQ(Log(), nullptr) << Describe();
+    started = false;
+    const auto before = kv::setSiblingStarter([&](const kv::SiblingStart&, QString&) { return started = true; });
+    ui_->boxes.clear();
+    Issue(main_, 6059);
+    kv::setSiblingStarter(before);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(Boxes(), QStringList{"The LAS file cannot be imported: you (" + role_->grantee() +
+                                   ") may read the data but not change it."})
+        << Describe();
 }
 
 } // namespace
