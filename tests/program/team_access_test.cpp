@@ -393,11 +393,13 @@ protected:
         const int beds = Beds();
         ui_->boxes.clear();
         line.clear();
-        bool deleteOn = true;
+        bool deleteOn = true, menuOffered = true;
         Answer_("CDelLogIntervalDlg", [&](QDialog& d) {
             auto& dlg = static_cast<CDelLogIntervalDlg&>(d);
             line = note(dlg);
             deleteOn = dlg.item(CDelLogIntervalDlg::IdDeleteSelected)->isEnabled();
+            dlg.ShowListMenu(dlg.mapToGlobal(QPoint(10, 10)));
+            menuOffered = dlg.m_pListMenu != nullptr;
             for (int i = 0; i < dlg.count(CDelLogIntervalDlg::IdList); ++i)
                 dlg.setSel(CDelLogIntervalDlg::IdList, i, true);
             ui_->answers = {kv::IdYes};
@@ -408,6 +410,7 @@ protected:
         Issue(main_, 10456); // Edit > Delete Log Interval...
         EXPECT_TRUE(line.contains(said, Qt::CaseInsensitive)) << line.toStdString() << Describe();
         EXPECT_FALSE(deleteOn);
+        EXPECT_FALSE(menuOffered) << "the list's menu offers nothing but Delete Selected";
         EXPECT_TRUE(Boxes().filter("This will Delete").isEmpty()) << Describe();
         EXPECT_EQ(Beds(), beds);
 

@@ -473,6 +473,9 @@ int CDelLogIntervalDlg::DeleteSelected() {
 void CDelLogIntervalDlg::ShowListMenu(const QPoint& global) {
     if (m_pListMenu)
         m_pListMenu->close();
+    // Not offered where the line says nothing is deleted.
+    if (!WindowMayWrite(this))
+        return;
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(menu->addAction(QStringLiteral("Delete Selected")), &QAction::triggered, this,
