@@ -11,11 +11,13 @@
 #include "app/pane_rebuilds.h"
 #include "app/system_options_sheet.h"
 #include "app/well_cache.h"
-#include "common/export_file.h"
 #include "common/dialog_registry.h"
 #include "common/dyna_database.h"
+#include "common/export_file.h"
 #include "common/message_box.h"
 #include "common/sibling_launcher.h"
+#include "common/well_read_door.h"
+#include "common/well_write_guard.h"
 #include "platform/db_error.h"
 #include "platform/folder_file.h"
 #include "platform/interaction.h"
@@ -269,6 +271,27 @@ bool CKelvaneApp::StartLasReaderFor(const ActiveLogData& active) {
         } catch (const kv::DbError& e) {
             kv::ui().messageBox(e.text(), QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
             return false;
+        }
+        // A well the login may read but not change is said before the file is
+        // read and prepared, not after (the guard tells it).
+        WellWriteQuestion question;
+        question.uwi = active.uwi;
+        question.why = QStringLiteral("The LAS file cannot be imported");
+        if (!MayWriteWell(m_pDatabase, question))
+            return false;
+    } else if (m_pDatabase && m_pDatabase->isOpen()) {
+        // Without a log the reader makes or picks a well: a login that may
+        // change no rows is told now, not after the file is prepared.
+        try {
+            if (!kv::LoginMayChangeRows(m_pDatabase)) {
+                kv::ui().messageBox(QStringLiteral("The LAS file cannot be imported: you (%1) may read the data "
+                                                   "but not change it.")
+                                        .arg(m_strUserID.toUpper()),
+                                    QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
+                return false;
+            }
+        } catch (const kv::DbError&) {
+            // Not known: the reader's write says what went wrong.
         }
     }
     // Always written, empty texts included (a null text would remove the key).

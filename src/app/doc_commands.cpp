@@ -11,8 +11,9 @@
 #include "app/pane_rebuilds.h"
 #include "app/well_cache.h"
 #include "common/dialog_registry.h"
-#include "data/buffer.h"
+#include "common/well_write_guard.h"
 #include "data/annotation_write_back.h"
+#include "data/buffer.h"
 #include "data/core_buffers.h"
 #include "data/doc_services.h"
 #include "data/lith_interval_buffer.h"
@@ -403,6 +404,12 @@ void CKelvaneDoc::MapDocumentCommands() {
     // The ASCII curve import maps onto this log's curve layers and reloads the curves.
     for (int id : {10377, 10379})
         on(id, [this] {
+            // Said before a file is chosen and mapped, not at its last step.
+            WellWriteQuestion question;
+            question.uwi = GetUwi();
+            question.why = QStringLiteral("The ASCII file cannot be imported");
+            if (!MayWriteWell(GetDatabase(), question))
+                return;
             if (OpenDialog(kv::dialogs::kAsciiImport, GetUwi(), nullptr, m_pProjectSet ? m_pProjectSet->m_ID : QString()) !=
                 kv::IdCancel)
                 RefreshData(0x80);

@@ -335,6 +335,9 @@ bool MayChangeWell(CDynaDatabase* db, const QString& user, const WellWriteQuesti
             text = QStringLiteral("%1: the log formats (the logs of the well %2) are what every File > New copies. "
                                   "Only the owner of the database schema (%3) may change them.")
                        .arg(question.why, uwi, authority.owner);
+            // The form showing it knows from now on, as for a well out of reach.
+            if (outOfReach)
+                *outOfReach = true;
         } else if (kv::MayOpenWell(db, user, uwi)) {
             // A login that may only read is refused here in words, before
             // the server refuses the statement.
@@ -361,7 +364,8 @@ bool MayChangeWell(CDynaDatabase* db, const QString& user, const WellWriteQuesti
 } // namespace
 
 void CKelvaneApp::MarkReadOnlyForm(QWidget& window) {
-    if (!kv::RecordFormIn(&window))
+    const QString writesWell = window.property(kWritesWellProperty).toString();
+    if (!kv::RecordFormIn(&window) && writesWell.isEmpty())
         return;
     QString line = kv::ReadOnlyLineOf(GetActiveLogDoc());
     if (line.isEmpty() && m_pDatabase && m_pDatabase->isOpen()) {
@@ -371,6 +375,17 @@ void CKelvaneApp::MarkReadOnlyForm(QWidget& window) {
         } catch (const kv::DbError&) {
             // Not known: a write says what went wrong.
         }
+    }
+    // A window that writes one well's rows asks for that well (taken back
+    // since the log was read, a log format of the owner's).
+    if (line.isEmpty() && !writesWell.isEmpty()) {
+        WellWriteQuestion question;
+        question.uwi = writesWell;
+        question.why = QStringLiteral("Nothing is saved here");
+        question.tell = false;
+        QString refusal;
+        if (!MayWriteWell(m_pDatabase, question, &refusal))
+            line = refusal;
     }
     if (!line.isEmpty())
         kv::ShowReadOnlyLineIn(&window, line);
@@ -408,7 +423,7 @@ CKelvaneApp::CKelvaneApp() : m_docHost(std::make_unique<CShellDocHost>(*this)) {
             if (!window)
                 window = QApplication::activeWindow();
             if (window && kv::RecordFormIn(window))
-                MarkWindowMayNotWrite(window, text);
+                MarkWindowMayNotWrite(window, text, question.uwi);
         }
         return false;
     });
@@ -418,7 +433,14 @@ CKelvaneApp::CKelvaneApp() : m_docHost(std::make_unique<CShellDocHost>(*this)) {
     kv::setModalStartedHook([this](QWidget& window) { MarkReadOnlyForm(window); });
     // A form that learns at a save that its well is out of reach says so as
     // a log the login may not change does.
-    SetReadOnlyLineShower([](QWidget& window, const QString& line) { kv::ShowReadOnlyLineIn(&window, line); });
+    // A form showing a row of a well the login may change again loses the
+    // mark of the well refused before (an empty line).
+    SetReadOnlyLineShower([](QWidget& window, const QString& line) {
+        if (line.isEmpty())
+            kv::LiftWellMarkIn(&window);
+        else
+            kv::ShowReadOnlyLineIn(&window, line);
+    });
     // A dropped connection: offered to connect again on the same connection
     // object, so that every open window, buffer and builder keeps what it
     // holds; the active log is then read again.

@@ -252,13 +252,34 @@ void FollowWriteAccess(CKelvaneDoc& doc, CKelvaneApp& app, bool access, bool rev
         return;
     }
     bool mayChange = true;
+    QString owner;
     try {
-        mayChange = kv::IsSystemWell(uwi) || kv::LoginMayChangeRows(db);
+        if (kv::IsSystemWell(uwi) && db) {
+            // The log formats every File > New copies are the schema owner's.
+            const AccessAuthority authority = QueryAccessAuthority(*db);
+            mayChange = authority.allowed;
+            owner = authority.owner;
+        } else if (!kv::IsSystemWell(uwi)) {
+            mayChange = kv::LoginMayChangeRows(db);
+        }
     } catch (const kv::DbError&) {
         // Not known: a write says what went wrong.
     }
     if (mayChange) {
         kv::SetLogReadOnly(&doc, QString(), QString(), false);
+        return;
+    }
+    if (kv::IsSystemWell(uwi)) {
+        kv::SetLogReadOnly(
+            &doc,
+            QStringLiteral("You (%1) may read the log format %2 but not change it.")
+                .arg(user, doc.GetLogId()),
+            QStringLiteral(
+                "The log %1 is a log format (a log of the well %2) that every File > New "
+                "copies. Only the owner of the database schema (%3) may change it."
+                "\n\nIts windows show its data; nothing typed in them is saved.")
+                .arg(doc.GetLogId(), uwi, owner),
+            false);
         return;
     }
     kv::SetLogReadOnly(&doc, QStringLiteral("You (%1) may read the well %2 but not change it.").arg(user, uwi),

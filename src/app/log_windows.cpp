@@ -300,7 +300,8 @@ bool WritesByText(const QAbstractButton& b) {
     text.remove(QLatin1Char('&'));
     static const QStringList writes = {QStringLiteral("Save"),   QStringLiteral("Del"),    QStringLiteral("Delete"),
                                        QStringLiteral("New"),    QStringLiteral("Add"),    QStringLiteral("Apply"),
-                                       QStringLiteral("Update"), QStringLiteral("Import"), QStringLiteral("Replace")};
+                                       QStringLiteral("Update"), QStringLiteral("Import"), QStringLiteral("Replace"),
+                                       QStringLiteral("Fix"), QStringLiteral("Delete Selected")};
     return writes.contains(text.trimmed(), Qt::CaseInsensitive);
 }
 
@@ -339,6 +340,7 @@ void ShowReadOnlyLine(QWidget* window, const QString& line) {
                 b->installEventFilter(filter);
         }
     window->setProperty(kReadOnlyWellProperty, line);
+    window->setProperty(kReadOnlyForWellProperty, QVariant());
     auto* note = window->findChild<QLabel*>(QString::fromLatin1(kReadOnlyNote), Qt::FindDirectChildrenOnly);
     if (note) {
         note->setText(line);
@@ -377,6 +379,7 @@ void HideReadOnlyLine(QWidget* window) {
     if (!window)
         return;
     window->setProperty(kReadOnlyWellProperty, QVariant());
+    window->setProperty(kReadOnlyForWellProperty, QVariant());
     for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
         if (b->property(kTurnedOff).toBool()) {
             b->setProperty(kTurnedOff, false);
@@ -440,6 +443,16 @@ void SetLogReadOnly(const Document* log, const QString& line, const QString& why
 
 void ShowReadOnlyLineIn(QWidget* window, const QString& line) {
     ShowReadOnlyLine(window, line);
+}
+
+void LiftWellMarkIn(QWidget* window) {
+    if (!window)
+        return;
+    HideReadOnlyLine(window);
+    // The line of its log stays.
+    if (const Document* log = LogOfWindow(window))
+        if (const ReadOnlyLog* entry = ReadOnlyOf(log))
+            ShowReadOnlyLine(window, entry->line);
 }
 
 QString ReadOnlyLineOf(const Document* log) {

@@ -77,6 +77,9 @@ void SetLogReadOnly(const Document* log, const QString& line, const QString& why
 // The same line in a window that is not on a log's list (a form started
 // modally): its Save, Del and New are off while it is open.
 void ShowReadOnlyLineIn(QWidget* window, const QString& line);
+// Takes away the line a window was given for one well's rows; the line of
+// the log it is open on, if any, stays.
+void LiftWellMarkIn(QWidget* window);
 // The line of a log the login may not change; empty when it may.
 QString ReadOnlyLineOf(const Document* log);
 // Whether `window` is open on a log the login may not change.

@@ -23,6 +23,8 @@
 #include <QGuiApplication>
 
 namespace {
+// A window once marked for one well's rows: every row it shows is asked for.
+constexpr const char* kFollowsWellMarks = "kvFollowsWellMarks";
 
 const char* const kConfirmation = "Confirmation";
 const char* const kDataErrorExit =
@@ -232,13 +234,60 @@ ReadOnlyLineShower SetReadOnlyLineShower(ReadOnlyLineShower shower) {
     return std::exchange(LineShower(), std::move(shower));
 }
 
-void MarkWindowMayNotWrite(QWidget* widget, const QString& line) {
+void MarkWindowMayNotWrite(QWidget* widget, const QString& line, const QString& well) {
     QWidget* window = widget ? widget->window() : nullptr;
     if (!window || line.isEmpty())
         return;
     if (LineShower())
         LineShower()(*window, line);
     window->setProperty(kReadOnlyWellProperty, line);
+    window->setProperty(kReadOnlyForWellProperty, well.isEmpty() ? QVariant() : QVariant(well));
+    if (!well.isEmpty())
+        window->setProperty(kFollowsWellMarks, true);
+}
+
+bool FollowWellMarkIn(QWidget* widget, CDynaDatabase* db, const QString& well) {
+    QWidget* window = widget ? widget->window() : nullptr;
+    if (!window || well.isEmpty())
+        return WindowMayWrite(window);
+    const QString markedFor = window->property(kReadOnlyForWellProperty).toString();
+    // A line of the whole log or login stays whatever well is shown.
+    if (markedFor.isEmpty() && !WindowMayWrite(window))
+        return false;
+    WellWriteQuestion question;
+    question.uwi = well;
+    question.why = QStringLiteral("Nothing is saved");
+    question.tell = false;
+    QString refusal;
+    if (!MayWriteWell(db, question, &refusal)) {
+        MarkWindowMayNotWrite(window, refusal, well);
+        return false;
+    }
+    if (!markedFor.isEmpty()) {
+        window->setProperty(kReadOnlyForWellProperty, QVariant());
+        window->setProperty(kReadOnlyWellProperty, QVariant());
+        if (LineShower())
+            LineShower()(*window, QString());
+    }
+    return WindowMayWrite(window);
+}
+
+void CRecordProtocol::FollowWellMark() {
+    QWidget* window = Form().window();
+    CExtRecordset* rs = OnGetRecordset();
+    const QString well = StoredRowWell();
+    if (!window || !rs || well.isEmpty() || m_nMode == 3)
+        return;
+    const QString markedFor = window->property(kReadOnlyForWellProperty).toString();
+    if (!markedFor.isEmpty() && markedFor.compare(well, Qt::CaseInsensitive) == 0)
+        return;
+    // Asked only where a row of another well was refused here before, and for
+    // the log formats, which only their owner changes.
+    if (!window->property(kFollowsWellMarks).toBool() && !kv::IsSystemWell(well))
+        return;
+    const bool before = WindowMayWrite(window);
+    if (FollowWellMarkIn(window, rs->GetDatabase(), well) != before)
+        UpdateButtons();
 }
 
 bool CRecordProtocol::MayWrite() {
@@ -722,8 +771,10 @@ void CRecordProtocol::RememberStored() {
     } catch (const kv::DbError&) {
         storedAsRead_.clear(); // not known: nothing to compare with
     }
-    if (!storedAsRead_.isEmpty())
+    if (!storedAsRead_.isEmpty()) {
         storedRowId_ = rs->rowIdentity();
+        FollowWellMark();
+    }
 }
 
 void CRecordProtocol::FollowStoredRow() {
@@ -817,7 +868,7 @@ bool CRecordProtocol::TheirChangeAllowsSave() {
             kv::ForgetReadAccess(); // the row's going is news of the access list
             if (!MayWriteWell(rs->GetDatabase(), question, &refusal)) {
                 // Known now: nothing here is offered for saving again.
-                MarkWindowMayNotWrite(Form().window(), refusal);
+                MarkWindowMayNotWrite(Form().window(), refusal, well);
                 ask(refusal + QStringLiteral("\n\nWhat you typed stays on view."),
                     kv::mb::Ok | kv::mb::IconInformation, QStringLiteral("System Message"));
                 return false;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+class CDynaDatabase;
 class CExtRecordset;
 class CQueryFilter;
 class QWidget;
@@ -29,13 +30,29 @@ QString DataErrorText(const QString& reason, const QString& then);
 // The property of a window showing a well the login may not change (its
 // value the line saying why): a form there offers no saving at Exit.
 inline constexpr const char* kReadOnlyWellProperty = "kvReadOnlyWell";
+// The well a mark was given for (a refusal of that well's rows): the mark goes
+// when the window shows a row of a well the login may change.
+inline constexpr const char* kReadOnlyForWellProperty = "kvReadOnlyForWell";
+// The property of a window that is no record form but writes the rows of a
+// well itself (its value the UWI): the program gives it the line of a well the
+// login may not change as it gives it to the record forms.
+inline constexpr const char* kWritesWellProperty = "kvWritesWell";
 // Whether the window holding `widget` may write what it shows: false while
 // it carries the line of a well the login may not change.
 bool WindowMayWrite(const QWidget* widget);
 // Marks the window holding `widget` as one that may not write (`line` says
 // why): WindowMayWrite is false from then on. The application shows the line
-// and turns the writing buttons off (SetReadOnlyLineShower).
-void MarkWindowMayNotWrite(QWidget* widget, const QString& line);
+// and turns the writing buttons off (SetReadOnlyLineShower). A mark given for
+// one well's rows (`well`) goes again when a record form there shows a row of
+// a well the login may change.
+void MarkWindowMayNotWrite(QWidget* widget, const QString& line, const QString& well = QString());
+// Whether the login may change the rows of `well` shown in the window holding
+// `widget` (the write guard, asked quietly): the window is marked for that well
+// when not; a mark given for another well goes when it may. A line of the
+// whole log or login stays, and the answer is then false.
+bool FollowWellMarkIn(QWidget* widget, CDynaDatabase* db, const QString& well);
+// The shower is called with an empty line to take a well's mark away (the
+// window's other lines, a log's, stay).
 using ReadOnlyLineShower = std::function<void(QWidget& window, const QString& line)>;
 ReadOnlyLineShower SetReadOnlyLineShower(ReadOnlyLineShower shower);
 
@@ -224,6 +241,10 @@ protected:
     // The well of the stored row as read (a log's primary well); empty when
     // its table names none.
     QString StoredRowWell();
+    // The row shown is of another well than the one the window was marked
+    // for, or of a log format: the write guard, asked quietly, lifts the mark
+    // or gives it for this row's well.
+    void FollowWellMark();
     // The caption of a bound column in the form (its column name when no
     // field shows it).
     QString FieldLabel(int field);

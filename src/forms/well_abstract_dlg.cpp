@@ -1,5 +1,7 @@
 #include "forms/well_abstract_dlg.h"
 
+#include "forms/record_protocol.h"
+
 #include "common/dyna_database.h"
 #include "common/field_exchange.h"
 #include "common/message_box.h"
@@ -7,6 +9,8 @@
 #include "platform/db_error.h"
 #include "platform/sql_text.h"
 #include "schema/well_sets.h"
+
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -48,8 +52,29 @@ bool CWellAbstractDlg::onInitDialog() {
     return true;
 }
 
+bool CWellAbstractDlg::MayWriteText() const {
+    // From the Well form the text goes into that form's record: its line rules.
+    const QWidget* saver = m_bRecordOnly && parentWidget() ? parentWidget() : this;
+    return WindowMayWrite(this) && WindowMayWrite(saver);
+}
+
+void CWellAbstractDlg::showEvent(QShowEvent* event) {
+    Dialog::showEvent(event);
+    // Where nothing can be saved the text is shown to be read and copied,
+    // never typed into and then refused (the line is given before the show).
+    if (!MayWriteText())
+        if (auto* text = qobject_cast<QPlainTextEdit*>(item(IdText)))
+            text->setReadOnly(true);
+}
+
 void CWellAbstractDlg::onOK() {
-    if (!m_pRecord || !updateData(true))
+    if (!m_pRecord)
+        return;
+    if (!MayWriteText()) {
+        endDialog(kv::IdCancel);
+        return;
+    }
+    if (!updateData(true))
         return;
     if (m_bRecordOnly) {
         endDialog(kv::IdOk);
@@ -99,5 +124,8 @@ int RunWellAbstract(CDynaDatabase* db, const QString& uwi, QWidget* parent) {
     CWellAbstractDlg dlg(parent);
     dlg.m_pRecord = &well;
     dlg.m_bRecordOnly = false;
+    // The program shows the line of a well the login may not change in it, as
+    // in a record form, before it runs.
+    dlg.setProperty(kWritesWellProperty, uwi);
     return dlg.doModal();
 }

@@ -23,6 +23,14 @@ public:
     void doDataExchange(kv::DataExchange& dx) override;
     bool onInitDialog() override;
     void onOK() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Whether OK may store the text: false where the window (or, from the
+    // Well form, that form) carries the line of a well the login may not change.
+    bool MayWriteText() const;
 };
 
 // The open log's "Well Abstract" command: opens the well's row read-only and

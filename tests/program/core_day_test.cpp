@@ -42,6 +42,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <tuple>
@@ -1068,8 +1069,8 @@ TEST_F(CoreDay, ALayerCommandKeepsTheLayerChosenInTheSelectionBar) {
 // One core's recovery as the user builds it: typed in Reports > Core..., its
 // photo laid with New Core, one sleeve deleted in the Core Graphics tool. The
 // typed figure is the user's and stays (New Core says so): the Core form, the
-// tool and the printed core page give it, the sleeve export totals its
-// sleeves; the photo core is the core as entered.
+// tool (beside its sections' figure) and the printed core page give it, the
+// sleeve export totals its sleeves; the photo core is the core as entered.
 TEST_F(CoreDay, OneCoreHasOneRecoveryInTheFormTheToolThePrintAndTheExport) {
     CMainFrame* frame = nullptr;
     CSplitFrame* log = nullptr;
@@ -1134,7 +1135,7 @@ TEST_F(CoreDay, OneCoreHasOneRecoveryInTheFormTheToolThePrintAndTheExport) {
         QString shown, expected;
     } places[] = {
         {"Core form", formRecovered, "17.6"},
-        {"Core Graphics tool", tool->itemText(11224), "Rec.: 17.60 (97.78)"},
+        {"Core Graphics tool", tool->itemText(11224), "Core form's Rec.: 17.60 (97.78)"},
         {"printed core page", print.m_strCorePageSubHeader, "Cut: 18m Recovered: 17.6m (97.78%)"},
         {"sleeve export", exported, "Total Cored: 1800.00"},
         {"sleeve export", exported, "Total Recovered: 1450.00 ( 80.56%)"}, // the sleeves it lists
@@ -1177,7 +1178,8 @@ TEST_F(CoreDay, ARecoveryTypedAsThePhotosHoldsStaysThroughAPhotoEdit) {
         << Describe();
     frame->executeCommand(6040);
     EXPECT_EQ(formRecovered, "17.4") << Describe();
-    EXPECT_TRUE(tool->itemText(11224).contains("Rec.: 17.40")) << tool->itemText(11224).toStdString();
+    EXPECT_TRUE(tool->itemText(11224).contains("Core form's Rec.: 17.40"))
+        << tool->itemText(11224).toStdString();
 
     QAction* undo = frame->action(10359);
     ASSERT_NE(undo, nullptr);
@@ -1187,6 +1189,130 @@ TEST_F(CoreDay, ARecoveryTypedAsThePhotosHoldsStaysThroughAPhotoEdit) {
         EXPECT_EQ(formRecovered, "17.4") << Describe();
     }
     EXPECT_TRUE(Rows("SELECT ID FROM KV_CORE_ANALYSIS WHERE UWI = 'W-C7'").empty());
+    doc->CloseModelessDialog();
+}
+
+// The recovery of one core after sleeve edits made in the Core Graphics tool
+// (a sleeve split, one piece deleted, the last sleeve typed longer and
+// updated): every window and the export give a figure the database's rows
+// hold. The tool's Rec. is the photo core's (its sections'), and names the
+// core form's beside it while the two differ; the Core form and the printed
+// core page give the core record's; the sleeve export totals the sections.
+TEST_F(CoreDay, EverySleeveEditShowsTheRecoveryTheRowsHoldInEveryWindow) {
+    CMainFrame* frame = nullptr;
+    CSplitFrame* log = nullptr;
+    CPaneView* core = StartOnCoreTrack(frame, log);
+    ASSERT_NE(core, nullptr) << Describe();
+    CKelvaneDoc* doc = log->GetDocument();
+    QString formRecovered;
+    AnswerCoreForm(formRecovered);
+    frame->executeCommand(6040);
+    AnswerNewCore(MakePhoto("core1", 6));
+    auto* photos = LayerOf<CCoreAnalysisView>(core);
+    ASSERT_NE(photos, nullptr);
+    photos->OpenCoreTool(20, doc->DepthToPixel(1525));
+    CCoreAnalysisDlg* tool = photos->CoreTool();
+    ASSERT_NE(tool, nullptr) << Describe();
+    ASSERT_TRUE(tool->NewCore()) << Describe();
+
+    const auto number = [](const QString& text, const QString& pattern) {
+        const QRegularExpressionMatch m = QRegularExpression(pattern).match(text);
+        return m.hasMatch() ? m.captured(1).toDouble() : -1.0;
+    };
+    const auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        // The rows: the photo core, its sections, the core record.
+        const QStringList photo =
+            db_->selectTexts("SELECT TOP_DEPTH, BASE_DEPTH, RECOVERED FROM KV_CORE_ANALYSIS "
+                             "WHERE UWI = 'W-C7' AND ID = '1'")
+                .at(0);
+        const double top = photo.at(0).toDouble(), base = photo.at(1).toDouble(),
+                     rec = photo.at(2).toDouble();
+        double sections = 0;
+        for (const QStringList& r :
+             db_->selectTexts("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_CORE_ANALYSIS_SECTIONS "
+                              "WHERE UWI = 'W-C7' AND CORE_ANALYSIS_ID = '1' AND TYPE = 'Core'"))
+            sections += r.at(1).toDouble() - r.at(0).toDouble();
+        const QStringList record =
+            db_->selectTexts("SELECT TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT FROM KV_WELL_CORE "
+                             "WHERE UWI = 'W-C7'")
+                .at(0);
+        const double measured = record.at(2).toDouble();
+        const double measuredPct =
+            measured / (record.at(1).toDouble() - record.at(0).toDouble()) * 100;
+        EXPECT_NEAR(rec, sections, 0.005) << "the photo core holds its sections' length";
+
+        const QString summary = tool->itemText(CCoreAnalysisDlg::IdSummary);
+        EXPECT_NEAR(number(summary, R"(Rec\.: ([0-9.]+) )"), rec, 0.005) << summary.toStdString();
+        EXPECT_NEAR(number(summary, R"(Rec\.: [0-9.]+ \(([0-9.]+)\))"), rec / (base - top) * 100,
+                    0.005)
+            << summary.toStdString();
+        if (std::fabs(rec - measured) >= 0.005) {
+            EXPECT_NEAR(number(summary, R"(Core form's Rec\.: ([0-9.]+) )"), measured, 0.005)
+                << summary.toStdString();
+            EXPECT_NEAR(number(summary, R"(Core form's Rec\.: [0-9.]+ \(([0-9.]+)\))"), measuredPct,
+                        0.005)
+                << summary.toStdString();
+        } else {
+            EXPECT_FALSE(summary.contains("Core form")) << summary.toStdString();
+        }
+
+        frame->executeCommand(6040); // Reports > Core...
+        EXPECT_NEAR(formRecovered.toDouble(), measured, 0.005) << Describe();
+
+        CLogPrintOptions print;
+        print.m_bPrintCores = true;
+        print.m_coreIds = {QStringLiteral("1")};
+        print.m_nCoreIndex = 0;
+        print.m_chCoreState = 'b';
+        print.m_nCoreScale = 120;
+        print.m_nSection = print.FirstSection();
+        CImagePageSink sink(8.5, 11, 100);
+        CPaneLogPrintHost host(*doc, Panes(log), sink.Width(), sink.Height(), sink.Dpi());
+        ASSERT_TRUE(SelectNextPrintPage(print, host));
+        EXPECT_NEAR(number(print.m_strCorePageSubHeader, R"(Recovered: ([0-9.]+)m)"), measured,
+                    0.005)
+            << print.m_strCorePageSubHeader.toStdString();
+        EXPECT_NEAR(number(print.m_strCorePageSubHeader, R"(Recovered: [0-9.]+m \(([0-9.]+)%\))"),
+                    measuredPct, 0.005)
+            << print.m_strCorePageSubHeader.toStdString();
+
+        const QString exported =
+            QString::fromUtf8(kv::core_export::CoreSleeveText(
+                                  &db_.db(), "W-C7", photos->CoreBuffer()->m_strGroupId, true)
+                                  .bytes());
+        EXPECT_NEAR(number(exported, R"(Total Recovered: ([0-9.]+))"), sections * 100, 0.5)
+            << exported.toStdString();
+    };
+    check("New Core");
+
+    // Split sleeve 2 (1522.90 - 1525.80) at 1524.
+    tool->SelectCoreAtDepth(1524.5);
+    photos->m_ptPopup = QPoint(20, doc->DepthToPixel(1524));
+    photos->OnCommand(211);
+    ASSERT_EQ(Sections("1").size(), 7u) << Describe();
+    check("Split");
+
+    // The upper piece deleted: it becomes lost core.
+    tool->SelectCoreAtDepth(1523.4);
+    ui_->answers = {kv::IdYes};
+    ASSERT_TRUE(tool->DeleteSection()) << Describe();
+    ASSERT_EQ(Sections("1").size(), 6u) << Describe();
+    check("Delete Section");
+
+    // The last sleeve (1534.50 - 1537.40) typed to the core's base and updated.
+    tool->SelectCoreAtDepth(1536);
+    tool->setItemText(CCoreAnalysisDlg::IdTop, "1534.50");
+    tool->setItemText(CCoreAnalysisDlg::IdBase, "1538.00");
+    ui_->answers = {kv::IdYes, kv::IdYes};
+    tool->clickButton(CCoreAnalysisDlg::IdUpdate);
+    ASSERT_EQ(
+        Rows("SELECT TOP_DEPTH, BASE_DEPTH FROM KV_CORE_ANALYSIS_SECTIONS WHERE UWI = 'W-C7' AND "
+             "CORE_ANALYSIS_ID = '1' ORDER BY TOP_DEPTH DESC")
+            .front(),
+        (QStringList{"1534.5", "1538"}))
+        << Describe();
+    check("Update");
     doc->CloseModelessDialog();
 }
 

@@ -6,57 +6,62 @@
 #include "app/reloads_settled.h"
 #include "app/track_splitter.h"
 
-#include "app/command_table.h"
 #include "app/app_dialogs.h"
 #include "app/colleague_changes.h"
+#include "app/command_table.h"
+#include "app/log_windows.h"
 #include "app/well_cache.h"
+#include "common/date_format.h"
+#include "common/dialog_registry.h"
 #include "common/sibling_launcher.h"
+#include "data/lith_interval_buffer.h"
 #include "export/export_dialogs.h"
 #include "export/well_las_dlg.h"
-#include "common/dialog_registry.h"
-#include "data/lith_interval_buffer.h"
 #include "forms/mud_work_dlgs.h"
 #include "forms/project_dlg.h"
-#include "common/date_format.h"
+#include "forms/well_abstract_dlg.h"
+#include "forms/well_dlg.h"
 #include "import/core_imports.h"
 #include "layers/fills/fill_groups.h"
+#include "layers/lithology/lith_dialogs.h"
 #include "layers/lithology/lith_maintenance.h"
-#include "layers/welldata/range_data_list.h"
-#include "layers/welldata/welldata_common.h"
-#include "layers/welldata/welldata_forms.h"
-#include "schema/access_sets.h"
-#include "schema/digital_curve_sets.h"
-#include "schema/drilling_sets.h"
-#include "schema/report_sets.h"
-#include "schema/test_sets.h"
-#include "schema/well_sets.h"
 #include "layers/lithology/rock_type_builder.h"
 #include "layers/oilshow/oil_show_builder.h"
 #include "layers/oilshow/oil_show_view.h"
 #include "layers/oilshow/rock_acc_builder.h"
+#include "layers/welldata/range_data_list.h"
+#include "layers/welldata/welldata_common.h"
+#include "layers/welldata/welldata_forms.h"
+#include "logconfig/layer_sheet.h"
+#include "logconfig/log_builder_dlg.h"
+#include "logconfig/log_track_dlg.h"
 #include "platform/connection_watch.h"
 #include "platform/printer_settings.h"
 #include "platform/profile.h"
 #include "print/pane_print.h"
 #include "print/printing_dlg.h"
-#include "logconfig/layer_sheet.h"
-#include "logconfig/log_builder_dlg.h"
-#include "logconfig/log_track_dlg.h"
+#include "schema/access_sets.h"
+#include "schema/digital_curve_sets.h"
+#include "schema/drilling_sets.h"
+#include "schema/report_sets.h"
 #include "schema/schema_registry.h"
+#include "schema/test_sets.h"
 #include "schema/uwi_tables.h"
+#include "schema/well_sets.h"
 #include "support/test_role.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QTextEdit>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -348,6 +353,77 @@ protected:
         const int empty = Ink(1040, 1050);
         const int ink = Ink(top, base);
         return ink > empty + 200;
+    }
+
+    // On the open log of a well the login may not change (`said` names why):
+    // Edit > Well Abstract shows the line, its text only to be read, and OK
+    // asks nothing; Edit > Delete Log Interval... shows the line and offers no
+    // Delete Selected; File > Import > ASCII says so before any file is chosen.
+    // Nothing is written.
+    void ExpectNoWindowLeadsIntoARefusedSave(const QString& said) {
+        db_->execute("UPDATE KV_WELL SET REMARK = 'as stored' WHERE UWI = 'W1'");
+        const auto note = [](QWidget& w) {
+            auto* label = w.findChild<QLabel*>("readOnlyNote");
+            return label && label->isVisibleTo(&w) ? label->text() : QString();
+        };
+        ui_->boxes.clear();
+        QString line;
+        bool readOnly = false, ended = false;
+        Answer_("CWellAbstractDlg", [&](QDialog& d) {
+            auto& dlg = static_cast<kv::Dialog&>(d);
+            line = note(dlg);
+            auto* text = qobject_cast<QPlainTextEdit*>(dlg.item(CWellAbstractDlg::IdText));
+            readOnly = text && text->isReadOnly();
+            dlg.setItemText(CWellAbstractDlg::IdText, "typed over");
+            ui_->answers = {kv::IdYes, kv::IdYes};
+            dlg.clickButton(kv::IdOk);
+            ended = dlg.isEnded();
+            if (!ended)
+                dlg.endDialog(kv::IdCancel);
+            return true;
+        });
+        Issue(main_, 10355); // Edit > Well Abstract
+        EXPECT_TRUE(line.contains(said, Qt::CaseInsensitive)) << line.toStdString() << Describe();
+        EXPECT_TRUE(readOnly);
+        EXPECT_TRUE(ended) << "OK closes: there is nothing to save";
+        EXPECT_EQ(Boxes(), QStringList()) << Describe();
+        EXPECT_EQ(db_->selectTexts("SELECT REMARK FROM KV_WELL WHERE UWI = 'W1'").at(0).at(0),
+                  "as stored");
+
+        const int beds = Beds();
+        ui_->boxes.clear();
+        line.clear();
+        bool deleteOn = true, menuOffered = true;
+        Answer_("CDelLogIntervalDlg", [&](QDialog& d) {
+            auto& dlg = static_cast<CDelLogIntervalDlg&>(d);
+            line = note(dlg);
+            deleteOn = dlg.item(CDelLogIntervalDlg::IdDeleteSelected)->isEnabled();
+            dlg.ShowListMenu(dlg.mapToGlobal(QPoint(10, 10)));
+            menuOffered = dlg.m_pListMenu != nullptr;
+            for (int i = 0; i < dlg.count(CDelLogIntervalDlg::IdList); ++i)
+                dlg.setSel(CDelLogIntervalDlg::IdList, i, true);
+            ui_->answers = {kv::IdYes};
+            EXPECT_EQ(dlg.DeleteSelected(), 0);
+            dlg.endDialog(kv::IdCancel);
+            return true;
+        });
+        Issue(main_, 10456); // Edit > Delete Log Interval...
+        EXPECT_TRUE(line.contains(said, Qt::CaseInsensitive)) << line.toStdString() << Describe();
+        EXPECT_FALSE(deleteOn);
+        EXPECT_FALSE(menuOffered) << "the list's menu offers nothing but Delete Selected";
+        EXPECT_TRUE(Boxes().filter("This will Delete").isEmpty()) << Describe();
+        EXPECT_EQ(Beds(), beds);
+
+        ui_->boxes.clear();
+        dialogs_.clear();
+        Issue(main_, 10377); // File > Import > ASCII
+        EXPECT_FALSE(dialogs_.contains("CDragDropASCII_ImportDlg")) << Describe();
+        ASSERT_EQ(ui_->boxes.size(), 1u) << Describe();
+        EXPECT_TRUE(Boxes().front().startsWith("The ASCII file cannot be imported: "))
+            << Describe();
+        EXPECT_TRUE(Boxes().front().contains(said, Qt::CaseInsensitive)) << Describe();
+        Answer_("CWellAbstractDlg", nullptr);
+        Answer_("CDelLogIntervalDlg", nullptr);
     }
 
     std::unique_ptr<TestRole> role_;
@@ -1248,7 +1324,7 @@ TEST_F(TeamAccess, OnlyTheSchemaOwnerChangesTheLogFormats) {
     main_->executeCommand(57602); // File > Close
     QCoreApplication::processEvents();
     ui_->boxes.clear();
-    QString shown;
+    QString shown, line;
     Answer_("CProjectDlg", [&](QDialog& d) {
         auto& dlg = static_cast<CProjectDlg&>(d);
         // Query for the format by its name, as a user finds a log.
@@ -1256,6 +1332,8 @@ TEST_F(TeamAccess, OnlyTheSchemaOwnerChangesTheLogFormats) {
         dlg.setItemText(CProjectDlg::IdId, "SYSTEM");
         dlg.clickButton(CRecordProtocol::ID_RECORD_QUERY);
         shown = dlg.itemText(CProjectDlg::IdId);
+        if (auto* note = dlg.findChild<QLabel*>("readOnlyNote"))
+            line = note->text();
         dlg.setItemText(CProjectDlg::IdRemark, "mine now");
         ui_->answers = {kv::IdYes, kv::IdYes, kv::IdYes};
         dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
@@ -1268,9 +1346,10 @@ TEST_F(TeamAccess, OnlyTheSchemaOwnerChangesTheLogFormats) {
     QCoreApplication::processEvents();
     EXPECT_EQ(shown, "SYSTEM");
     EXPECT_EQ(format(), before);
-    // The save meets the owner's door; the delete is refused earlier still, as for anyone: a log format is never deleted.
-    EXPECT_EQ(Boxes().filter(refusal, Qt::CaseInsensitive).size(), 1) << Boxes().join(" | ").toStdString();
-    EXPECT_EQ(Boxes().filter("The log SYSTEM is a log format that File > New copies: it cannot be deleted.").size(), 1)
+    // The form shows the owner's door in its line as the format is shown:
+    // Save and Del are off, nothing is offered and then refused.
+    EXPECT_TRUE(line.contains(refusal, Qt::CaseInsensitive)) << line.toStdString();
+    EXPECT_TRUE(Boxes().filter("Would you like to save").isEmpty())
         << Boxes().join(" | ").toStdString();
     EXPECT_TRUE(Boxes().filter("You are about to delete").isEmpty()) << Boxes().join(" | ").toStdString();
 }
@@ -2234,6 +2313,241 @@ TEST_F(TeamAccess, EveryCompanionProgramRefusesAWellTheLoginMayNotReadByName) {
             }
         }
     }
+}
+
+// The well taken away while its log is open, before the program has read the
+// access list again: no window offers a save that is then refused.
+TEST_F(TeamAccess, AWellTakenAwayLeadsNoWindowIntoASaveItRefuses) {
+    ASSERT_NE(OpenLogAs("ben", true), nullptr);
+    StoreBed(1010, 1020);
+    db_->execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = 'W1'");
+    ExpectNoWindowLeadsIntoARefusedSave("you (" + role_->grantee() +
+                                        ") have no access to the well W1");
+}
+
+// Edit > Well finds every well ben may read. A save refused for W1, taken
+// away while the form was open, marks the form for W1 only: on W2, which ben
+// may change, the line goes, Save is offered and stores.
+TEST_F(TeamAccess, AFormMarkedForAWellTakenAwayStillSavesAnotherWell) {
+    ASSERT_NE(OpenLogAs("ben", true), nullptr);
+    db_->execute("UPDATE KV_WELL SET STORAGE_UNITS = 'Metric' WHERE UWI = 'W1'");
+    db_->execute(
+        "INSERT INTO KV_WELL (UWI, WELL_NAME, STORAGE_UNITS) VALUES ('W2', 'Well Two', 'Metric')");
+    Grant(role_->grantee(), "W2");
+    const auto name = [this](const char* uwi) {
+        return db_
+            ->selectTexts("SELECT WELL_NAME FROM KV_WELL WHERE UWI = ?", {QString::fromLatin1(uwi)})
+            .at(0)
+            .at(0);
+    };
+    const QString w1 = name("W1");
+    struct Seen {
+        QString uwi, line;
+        bool save = false;
+    };
+    std::vector<Seen> seen;
+    Answer_("CWellDlg", [&](QDialog& d) {
+        auto& form = static_cast<kv::Dialog&>(d);
+        const auto look = [&] {
+            auto* note = form.findChild<QLabel*>("readOnlyNote");
+            seen.push_back({form.itemText(CWellDlg::IdUwi),
+                            note && note->isVisibleTo(&form) ? note->text() : QString(),
+                            form.item(CRecordProtocol::ID_FILE_SAVE)->isEnabled()});
+        };
+        // The well found by a query on its UWI, as a user finds it.
+        const auto goTo = [&](const char* uwi) {
+            ui_->answers = {kv::IdYes, kv::IdYes};
+            form.clickButton(CRecordProtocol::ID_RECORD_QUERY);
+            form.setItemText(CWellDlg::IdUwi, uwi);
+            form.clickButton(CRecordProtocol::ID_RECORD_QUERY);
+        };
+        goTo("W1");
+        db_->execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = 'W1'");
+        kvtest::TypeInto(form.item(CWellDlg::IdName), "Renamed One");
+        ui_->answers = {kv::IdYes, kv::IdYes, kv::IdYes};
+        form.clickButton(CRecordProtocol::ID_FILE_SAVE);
+        look();
+        goTo("W2");
+        look();
+        kvtest::TypeInto(form.item(CWellDlg::IdName), "Well Two B");
+        ui_->answers = {kv::IdYes, kv::IdYes, kv::IdYes};
+        form.clickButton(CRecordProtocol::ID_FILE_SAVE);
+        ui_->answers = {kv::IdYes, kv::IdYes};
+        form.endDialog(kv::IdCancel);
+        return true;
+    });
+    Issue(main_, 6047); // Edit > Well...
+    ASSERT_EQ(seen.size(), 2u) << Describe();
+    EXPECT_EQ(seen[0].uwi, "W1");
+    EXPECT_TRUE(seen[0].line.contains("have no access to the well W1"))
+        << seen[0].line.toStdString();
+    EXPECT_FALSE(seen[0].save);
+    EXPECT_EQ(seen[1].uwi, "W2");
+    EXPECT_EQ(seen[1].line, QString()) << Describe();
+    EXPECT_TRUE(seen[1].save);
+    EXPECT_EQ(name("W2"), "Well Two B") << Describe();
+    EXPECT_EQ(name("W1"), w1);
+}
+
+// On the server a writer who does not own the schema sees the log formats as
+// they are, never offered a save the owner's door then refuses: the log opened
+// through File > Open says so in every window's line, and Edit > Log shows the
+// line on a format and lifts it again on the writer's own log.
+TEST_F(TeamAccess, ALogFormatSeenByAnotherWriterShowsTheLineAndOffersNoSave) {
+    if (!db_.isPostgres())
+        GTEST_SKIP() << "SQLite has no logins: everyone owns the formats";
+    kv::profile().writeString("General", "Edit System Log", "y");
+    ASSERT_NE(OpenLogAs("ben", true), nullptr);
+    const QString refusal = "Only the owner of the database schema (" + Owner() + ") may change";
+
+    // Edit > Log: the format shown, then LOG1.
+    struct Seen {
+        QString id, line;
+        bool save = false, del = false;
+    };
+    std::vector<Seen> seen;
+    Answer_("CProjectDlg", [&](QDialog& d) {
+        auto& dlg = static_cast<CProjectDlg&>(d);
+        const auto show = [&](const char* id) {
+            dlg.clickButton(CRecordProtocol::ID_RECORD_QUERY);
+            dlg.setItemText(CProjectDlg::IdId, id);
+            dlg.clickButton(CRecordProtocol::ID_RECORD_QUERY);
+            auto* note = dlg.findChild<QLabel*>("readOnlyNote");
+            seen.push_back({dlg.itemText(CProjectDlg::IdId),
+                            note && note->isVisibleTo(&dlg) ? note->text() : QString(),
+                            dlg.item(CRecordProtocol::ID_FILE_SAVE)->isEnabled(),
+                            dlg.item(CRecordProtocol::ID_RECORD_DELETE)->isEnabled()});
+        };
+        show("SYSTEM");
+        show("LOG1");
+        dlg.endDialog(kv::IdCancel);
+        return true;
+    });
+    main_->executeCommand(ID_EDIT_PROJECT);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(seen.size(), 2u) << Describe();
+    EXPECT_EQ(seen[0].id, "SYSTEM");
+    EXPECT_TRUE(seen[0].line.contains(refusal, Qt::CaseInsensitive)) << seen[0].line.toStdString();
+    EXPECT_FALSE(seen[0].save);
+    EXPECT_FALSE(seen[0].del);
+    EXPECT_EQ(seen[1].id, "LOG1");
+    EXPECT_EQ(seen[1].line, QString());
+    EXPECT_TRUE(seen[1].save);
+
+    // File > Open on the format: its record forms show the line, offer no Save.
+    openEntry_ = "V  SYSTEM";
+    main_->executeCommand(ID_FILE_OPEN);
+    openEntry_.clear();
+    QCoreApplication::processEvents();
+    ASSERT_NE(Log(), nullptr);
+    CKelvaneDoc* doc = Log()->GetDocument();
+    ASSERT_EQ(doc->GetLogId(), "SYSTEM") << Describe();
+    EXPECT_EQ(kv::ReadOnlyLineOf(doc),
+              "You (" + role_->grantee() + ") may read the log format SYSTEM but not change it.");
+    kv::welldata::OpenWellForm(kv::dialogs::kFormation, doc, doc->GetUwi(), QString());
+    QPointer<CFormationDlg> form = dynamic_cast<CFormationDlg*>(doc->m_pModelessDialog.data());
+    ASSERT_NE(form, nullptr) << Describe();
+    ASSERT_NE(form->findChild<QLabel*>("readOnlyNote"), nullptr);
+    EXPECT_FALSE(form->item(CRecordProtocol::ID_FILE_SAVE)->isEnabled());
+    ui_->answers = {kv::IdYes, kv::IdYes};
+    form->clickButton(kv::IdCancel);
+    QCoreApplication::processEvents();
+}
+
+// A login that may only read: besides the windows above, the Lithology
+// Integrity Check offers no Fix for the well picked, File > Import > LAS...
+// says so before the reader starts, and the Core form's Core Descriptions
+// lets typing go (or keeps it) instead of asking for a save.
+TEST_F(TeamAccess, AReadOnlyLoginMeetsNoDeadEnd) {
+    if (!db_.isPostgres())
+        GTEST_SKIP() << "SQLite has no rights of its own";
+    ASSERT_NE(OpenLogAs("carl", true, TestRole::Kind::ReadOnly), nullptr) << Describe();
+    const QString said = "you (" + role_->grantee() + ") may read the well W1 but not change it";
+    ExpectNoWindowLeadsIntoARefusedSave(said);
+
+    // Lithology Integrity Check: the well picked from the Well List.
+    QString line;
+    bool fixOn = true;
+    ui_->boxes.clear();
+    Answer_("CLookupTable", [](QDialog& d) {
+        auto* l = dynamic_cast<CLookupTable*>(&d);
+        for (int i = 0; l && l->m_pBox && i < l->m_pBox->GetCount(); ++i)
+            if (l->m_pBox->GetItemText(i).contains("W1")) {
+                l->SelectItem(i);
+                l->clickButton(kv::IdOk);
+                return true;
+            }
+        return false;
+    });
+    Answer_("CLithIntegrityDlg", [&](QDialog& d) {
+        auto& dlg = static_cast<CLithIntegrityDlg&>(d);
+        dlg.clickButton(CLithIntegrityDlg::IdWell);
+        if (auto* note = dlg.findChild<QLabel*>("readOnlyNote"))
+            line = note->text();
+        fixOn = dlg.item(CLithIntegrityDlg::IdFix)->isEnabled();
+        ui_->answers = {kv::IdYes, kv::IdYes};
+        dlg.sendCommand(CLithIntegrityDlg::IdFix); // a press that reaches it anyway
+        dlg.endDialog(kv::IdCancel);
+        return true;
+    });
+    Issue(main_, 10208);
+    EXPECT_TRUE(line.contains(said, Qt::CaseInsensitive)) << line.toStdString() << Describe();
+    EXPECT_FALSE(fixOn);
+    EXPECT_TRUE(Boxes().filter("Do you really want to fix").isEmpty()) << Describe();
+    EXPECT_EQ(Boxes().filter("Nothing is fixed: ").size(), 1) << Describe();
+
+    // File > Import > LAS...: told before the reader starts.
+    bool started = false;
+    const auto previous =
+        kv::setSiblingStarter([&](const kv::SiblingStart&, QString&) { return started = true; });
+    ui_->boxes.clear();
+    Issue(main_, 6059);
+    kv::setSiblingStarter(previous);
+    EXPECT_FALSE(started);
+    ASSERT_EQ(ui_->boxes.size(), 1u) << Describe();
+    EXPECT_TRUE(Boxes().front().startsWith("The LAS file cannot be imported: " + said, Qt::CaseInsensitive))
+        << Describe();
+
+    // Reports > Core...: typing, then Core Descriptions.
+    db_->execute("INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT) "
+                 "VALUES ('W1', '1', 1010, 1020, 9.5)");
+    ui_->boxes.clear();
+    bool kept = false;
+    Answer_("CWellCoreDlg", [&](QDialog& d) {
+        auto& dlg = static_cast<CWellCoreDlg&>(d);
+        kvtest::TypeInto(dlg.item(CWellCoreDlg::IdRecovered), "9.8");
+        ui_->answers = {kv::IdNo};
+        dlg.clickButton(CWellCoreDlg::IdDescriptions);
+        kept = !dlg.isEnded() && dlg.itemText(CWellCoreDlg::IdRecovered) == "9.8";
+        ui_->answers = {kv::IdYes, kv::IdYes};
+        if (!dlg.isEnded())
+            dlg.endDialog(kv::IdCancel);
+        return true;
+    });
+    Issue(main_, 6040);
+    EXPECT_TRUE(kept) << Describe();
+    EXPECT_TRUE(Boxes().filter("Please Save the Record First").isEmpty()) << Describe();
+    ASSERT_FALSE(ui_->boxes.empty()) << Describe();
+    EXPECT_TRUE(Boxes().front().startsWith("Changes made to the current record cannot be saved"))
+        << Describe();
+    EXPECT_EQ(db_->selectTexts("SELECT RECOVERED_AMOUNT FROM KV_WELL_CORE WHERE UWI = 'W1'")
+                  .at(0)
+                  .at(0)
+                  .toDouble(),
+              9.5);
+
+    // Without a log the reader would make or pick a well: told as well.
+    Issue(main_, 57602); // File > Close
+    ASSERT_EQ(Log(), nullptr) << Describe();
+    started = false;
+    const auto before = kv::setSiblingStarter([&](const kv::SiblingStart&, QString&) { return started = true; });
+    ui_->boxes.clear();
+    Issue(main_, 6059);
+    kv::setSiblingStarter(before);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(Boxes(), QStringList{"The LAS file cannot be imported: you (" + role_->grantee() +
+                                   ") may read the data but not change it."})
+        << Describe();
 }
 
 } // namespace

@@ -40,7 +40,7 @@ DialogTemplate ToolTemplate() {
                 {D::IdEditCore, Ctl::PushButton, QStringLiteral("Edit Core"), 128, 6, 55, 14},
                 {-1, Ctl::Static, QStringLiteral("Core ID"), 8, 26, 40, 10},
                 {D::IdCoreList, Ctl::ComboBox, {}, 50, 24, 200, 80, cs::DropList},
-                {D::IdSummary, Ctl::Static, {}, 8, 42, 244, 10},
+                {D::IdSummary, Ctl::Static, {}, 8, 39, 244, 17},
                 {-1, Ctl::Static, QStringLiteral("Graphic File"), 8, 58, 45, 10},
                 {D::IdGraphicFile, Ctl::Edit, {}, 55, 56, 175, 12},
                 {D::IdBrowse, Ctl::PushButton, QStringLiteral("..."), 234, 56, 18, 12},
@@ -93,14 +93,24 @@ QString CCoreAnalysisDlg::CoreItemText(const CCoreAnalysisData& core) {
 QString CCoreAnalysisDlg::SummaryText(const CCoreAnalysisData& core, CCoreAnalysisBuffer* cores) {
     const double top = core.m_strTopDepth.GetValue(0.0), base = core.m_strBaseDepth.GetValue(0.0);
     const double rec = core.m_strRecovered.GetValue(0.0);
-    // The core's recovery is its core record's, as the Core form, the log and the exports give it.
-    CDynaDatabase* db = cores ? cores->GetDatabase() : nullptr;
-    const CoreRecovery r = db ? CoreRecoveryAt(*db, cores->m_strUWI, top, base, rec) : CoreRecovery{top, base, rec};
+    const auto percent = [](std::optional<double> p) { return p ? Fixed2(*p) : QString(); };
     // A core without length has no percentage.
-    const std::optional<double> p = r.percent();
-    return QStringLiteral("Top: ") + Fixed2(top) + QStringLiteral("              Base: ") + Fixed2(base) +
-           QStringLiteral("          Rec.: ") + (r.fromRecord ? Fixed2(r.recovered) : core.m_strRecovered.GetText()) +
-           QStringLiteral(" (") + (p ? Fixed2(*p) : QString()) + QStringLiteral(")");
+    const QString sections = core.m_strRecovered.GetText() + QStringLiteral(" (") +
+                             percent(CoreRecoveryPercent(rec, top, base)) + QStringLiteral(")");
+    const QString text = QStringLiteral("Top: ") + Fixed2(top) +
+                         QStringLiteral("              Base: ") + Fixed2(base) +
+                         QStringLiteral("          Rec.: ") + sections;
+    // The figure is the photo core's, which every sleeve edit here changes. The
+    // core record (Reports > Core...) keeps the recovery measured on the core,
+    // which the Core form, the Cores layer and the printed core page show:
+    // where the two differ both are named.
+    CDynaDatabase* db = cores ? cores->GetDatabase() : nullptr;
+    const CoreRecovery r =
+        db ? CoreRecoveryAt(*db, cores->m_strUWI, top, base, rec) : CoreRecovery{top, base, rec};
+    if (!r.fromRecord || std::fabs(r.recovered - rec) < 0.005)
+        return text;
+    return text + QStringLiteral("\nSections' Rec. above; Core form's Rec.: ") +
+           Fixed2(r.recovered) + QStringLiteral(" (") + percent(r.percent()) + QStringLiteral(")");
 }
 
 void CCoreAnalysisDlg::FillCoreList() {

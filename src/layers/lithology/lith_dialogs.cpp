@@ -4,10 +4,11 @@
 #include "app/kelvane_doc.h"
 #include "common/dialog_registry.h"
 #include "common/message_box.h"
-#include "common/window_helpers.h"
 #include "common/number_text.h"
+#include "common/window_helpers.h"
 #include "forms/lookup_table.h"
 #include "forms/record_boxes.h"
+#include "forms/record_protocol.h"
 #include "forms/well_dlg.h"
 #include "layers/lithology/rock_type_builder.h"
 #include "logview/doc_access.h"
@@ -329,7 +330,23 @@ void CLithIntegrityDlg::OnWell() {
         return;
     setItemText(IdWellName, box.m_set.m_WELL_NAME);
     setItemText(IdUwi, box.m_set.m_UWI);
+    // A well the login may not change: the line says why and Fix is off.
+    FollowWellMarkIn(this, m_pDatabase, box.m_set.m_UWI);
 }
+
+namespace {
+// Nothing is written where the window may not write: said in the window's line
+// and, for a press that reached here anyway, in a box. False then.
+bool MayWriteOrSay(QWidget* window, CDynaDatabase* db, const QString& uwi, const QString& nothing) {
+    if (FollowWellMarkIn(window, db, uwi))
+        return true;
+    TaskModalMessageBox(window,
+                        nothing + QStringLiteral(": ") +
+                            window->window()->property(kReadOnlyWellProperty).toString(),
+                        QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
+    return false;
+}
+} // namespace
 
 int CLithIntegrityDlg::CheckIntervals(bool fix) {
     const QString uwi = itemText(IdUwi).left(20);
@@ -364,6 +381,9 @@ bool CLithIntegrityDlg::onCommand(int id, kv::Notify code) {
                                     QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
                 return true;
             }
+            // Never asked, then refused: a well the login may not change is said first.
+            if (!MayWriteOrSay(this, m_pDatabase, uwi, QStringLiteral("Nothing is fixed")))
+                return true;
             const IntegrityResult found = kv::lithology::CheckIntervals(m_pDatabase, uwi, false);
             if (!found.ok) {
                 TaskModalMessageBox(this, found.dbError, QStringLiteral("Database Error"), mb::Ok | mb::IconError);
@@ -419,7 +439,8 @@ bool CDelLogIntervalDlg::onInitDialog() {
 
 int CDelLogIntervalDlg::DeleteSelected() {
     const std::vector<int> sel = selectedIndexes(IdList);
-    if (sel.empty())
+    if (sel.empty() ||
+        !MayWriteOrSay(this, m_pDatabase, m_strUwi, QStringLiteral("Nothing is deleted")))
         return 0;
     if (TaskModalMessageBox(this,
                             QStringLiteral("This will Delete the selected Lithology/Facies Intervals.\nThis action "
@@ -452,6 +473,9 @@ int CDelLogIntervalDlg::DeleteSelected() {
 void CDelLogIntervalDlg::ShowListMenu(const QPoint& global) {
     if (m_pListMenu)
         m_pListMenu->close();
+    // Not offered where the line says nothing is deleted.
+    if (!WindowMayWrite(this))
+        return;
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(menu->addAction(QStringLiteral("Delete Selected")), &QAction::triggered, this,
@@ -511,6 +535,8 @@ void InstallLithologyDialogs() {
         dlg.m_pDoc = static_cast<CKelvaneDoc*>(a.context);
         dlg.m_pDatabase = a.db;
         dlg.m_strUwi = dlg.m_pDoc ? kv::logview::docx::PrimaryUwi(dlg.m_pDoc) : a.uwi;
+        // Opened on a well the login may not change, it shows why and offers no Delete.
+        dlg.setProperty(kWritesWellProperty, dlg.m_strUwi);
         return dlg.doModal();
     });
 }

@@ -1371,7 +1371,12 @@ void CWellCoreDlg::OnCurve() {
 
 void CWellCoreDlg::OnDescriptions() {
     updateData(true);
-    if (IsAnyFieldDirty()) {
+    // Where nothing can be saved the form's last line says why; what was
+    // typed is let go, or kept on view.
+    if (!MayWrite()) {
+        if (!UnsavableTypingMayGo(QStringLiteral("Open the core descriptions")))
+            return;
+    } else if (IsAnyFieldDirty()) {
         kv::ui().messageBox(QStringLiteral("Please Save the Record First"), kSystemMessage,
                             kv::mb::Ok | kv::mb::IconInformation);
         return;

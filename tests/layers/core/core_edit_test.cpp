@@ -629,9 +629,13 @@ TEST_F(CoreToolRows, DeleteSectionAsksAndTheTypedRecoveryStays) {
     tool->clickButton(CCoreAnalysisDlg::IdDeleteSection);
     EXPECT_EQ(spans(), (std::vector<QStringList>{{"0", "1010", "1020", "0", "100"}}));
     EXPECT_EQ(recovered(), QStringList{"10"});
-    // The typed 20 (the sections' figure before the delete) stays, and is what the tool shows.
+    // The typed 20 (the sections' figure before the delete) stays; the tool
+    // shows the sections' 10 and names the core form's 20 beside it.
     EXPECT_EQ(recordRecovery(), (QStringList{"20", "20"}));
-    EXPECT_TRUE(tool->m_strCoreInfo.endsWith(QStringLiteral("Rec.: 20.00 (100.00)"))) << tool->m_strCoreInfo.toStdString();
+    EXPECT_TRUE(tool->m_strCoreInfo.contains(QStringLiteral("Rec.: 10 (50.00)\n")))
+        << tool->m_strCoreInfo.toStdString();
+    EXPECT_TRUE(tool->m_strCoreInfo.endsWith(QStringLiteral("Core form's Rec.: 20.00 (100.00)")))
+        << tool->m_strCoreInfo.toStdString();
     EXPECT_NE(std::find(rui->statusTexts.begin(), rui->statusTexts.end(),
                         QStringLiteral("Core C1: the core record at 1010.00 keeps its recovered 20.00; the photo's "
                                        "sections hold 10.00.")),
@@ -640,10 +644,11 @@ TEST_F(CoreToolRows, DeleteSectionAsksAndTheTypedRecoveryStays) {
     EXPECT_EQ(spans(), before);
     EXPECT_EQ(recovered(), QStringList{"20"});
     EXPECT_EQ(recordRecovery(), (QStringList{"20", "20"}));
-    // A figure typed otherwise on the Core form is shown by the tool and stays.
+    // A figure typed otherwise on the Core form is named by the tool and stays.
     exec(QStringLiteral("UPDATE KV_WELL_CORE SET RECOVERED_AMOUNT = 19.5 WHERE UWI = 'W1'"));
     tool->SelectCoreAtDepth(1025);
-    EXPECT_TRUE(tool->m_strCoreInfo.endsWith(QStringLiteral("Rec.: 19.50 (97.50)"))) << tool->m_strCoreInfo.toStdString();
+    EXPECT_TRUE(tool->m_strCoreInfo.endsWith(QStringLiteral("Core form's Rec.: 19.50 (97.50)")))
+        << tool->m_strCoreInfo.toStdString();
     rui->answers = {kv::IdYes};
     rui->statusTexts.clear();
     tool->clickButton(CCoreAnalysisDlg::IdDeleteSection);
