@@ -849,6 +849,7 @@ TEST_F(TypingAtClose, InTheRockTypeBuilderHoldingATopAndABaseOnly) {
     };
     ASSERT_EQ(shown(), "1030|1032");
     CancelKeeps(false, shown);
+    ASSERT_FALSE(ui_->boxes.empty());
     EXPECT_EQ(ui_->boxes.front().text.toStdString(),
               "The bed 1030.00 – 1032.00 you typed is not saved.\n\nSave it before the Rock Type "
               "Builder closes?");
