@@ -196,7 +196,8 @@ void CKelvaneDoc::EditMdtRun(const QString& uwi, const CNumberText& entry) {
 
 void CKelvaneDoc::EditFormation(const QString& uwi, const CNumberText& entry) {
     (void)uwi;
-    CloseModelessDialog();
+    if (!MakeWayForTool())
+        return;
     QString kb;
     if (CWellCache* cache = FindWellCache(GetUwi()))
         kb = cache->m_kbElevation.GetText();
@@ -229,7 +230,8 @@ void CKelvaneDoc::ShowDescriptionTransfer() {
         m_pModelessDialog->raise();
         return;
     }
-    CloseModelessDialog();
+    if (!MakeWayForTool())
+        return;
     std::any out;
     OpenDialog(kv::dialogs::kDescriptionTransfer, GetUwi(), nullptr, {}, &out);
     if (QWidget* w = OutOr<QWidget*>(out, nullptr))

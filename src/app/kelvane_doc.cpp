@@ -230,12 +230,24 @@ void CKelvaneDoc::Construct() {
 }
 
 CKelvaneDoc::~CKelvaneDoc() {
+    // The log goes: no rebuild of its panes waits any more, and no tool's end
+    // asks for one.
+    m_bRebuildAfterTools = false;
     // The window top is stored first; a failure must not stop the closing.
     try {
         if (!m_pConfigSet->m_ID.isEmpty())
             SaveLogDepth(m_topDepth);
     } catch (...) {
     }
+    // Windows first, then what they read and show: the modeless dialog and the
+    // sheet's pages may hold buffers of the caches and read the log's rows as
+    // they close. Nothing is offered for saving now (onClosing did, while the
+    // log stood): what it would save through is being taken down.
+    for (QWidget* tool : {m_pModelessDialog.data(), m_pBitRecordsSheet.data()})
+        kv::ForgetWork(tool);
+    CloseModelessDialog();
+    // A window deleted later reaches the document no more.
+    m_pToolWatch.reset();
     for (kv::DbRecordset* rs : std::initializer_list<kv::DbRecordset*>{m_pProjectSet, m_pWellSet, m_pConfigSet,
                                                                         m_pWellSectionSet}) {
         try {
@@ -245,15 +257,13 @@ CKelvaneDoc::~CKelvaneDoc() {
         }
     }
     delete m_pProjectSet;
+    m_pProjectSet = nullptr;
     delete m_pWellSet;
+    m_pWellSet = nullptr;
     delete m_pConfigSet;
+    m_pConfigSet = nullptr;
     delete m_pWellSectionSet;
-    // Windows first, then what they show: the modeless dialog and the sheet's
-    // pages may hold buffers of the caches. Nothing is offered for saving
-    // now (onClosing did, while the log stood): what it would save through is
-    // being taken down.
-    kv::ForgetWork(m_pModelessDialog.data());
-    CloseModelessDialog();
+    m_pWellSectionSet = nullptr;
     // No recorded action may outlive the buffers it replays through.
     delete m_pUndoRedo;
     m_pUndoRedo = nullptr;
@@ -511,6 +521,8 @@ bool CKelvaneDoc::MayCloseLog() {
 }
 
 void CKelvaneDoc::onClosing() {
+    // A rebuild waiting for a tool is moot: the panes go with the log.
+    m_bRebuildAfterTools = false;
     for (QWidget* tool : {m_pModelessDialog.data(), m_pBitRecordsSheet.data()})
         if (tool)
             kv::AttachToLog(tool, this);
@@ -522,6 +534,13 @@ bool CKelvaneDoc::MayCloseModelessDialog() {
     for (QWidget* tool : {m_pModelessDialog.data(), m_pBitRecordsSheet.data()})
         if (tool && !kv::OfferToSaveWork(tool, true))
             return false;
+    return true;
+}
+
+bool CKelvaneDoc::MakeWayForTool() {
+    if (!MayCloseModelessDialog())
+        return false;
+    CloseModelessDialog();
     return true;
 }
 

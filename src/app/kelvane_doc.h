@@ -297,6 +297,10 @@ public:
     // offered for saving (Yes, No or Cancel); false when the user keeps the
     // tool, and the command then stops.
     bool MayCloseModelessDialog();
+    // Another tool opens in the slot: the open one is asked about as above
+    // (on a log the login may not change, whether to let its typing go) and
+    // closed; false when the user keeps it, and the new tool does not open.
+    bool MakeWayForTool();
     // The user closes the log: every window on it offers its typing with
     // Cancel; false when the user keeps the log (and the windows).
     bool MayCloseLog();

@@ -624,7 +624,10 @@ void CSplitFrameDraw::OnLogLayerAnnotations() {
     CRTFAnnoBuffer* buffer = AnnotationBuffer();
     if (!buffer)
         return;
-    doc->CloseModelessDialog();
+    if (!doc->MakeWayForTool()) {
+        doc->m_annotationMode = false;
+        return;
+    }
     if (!an::HasAnnotationBuilder()) {
         ui().messageBox(QStringLiteral("Annotation Builder is not available."), QString(),
                         mb::Ok | mb::IconInformation);

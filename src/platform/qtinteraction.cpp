@@ -159,6 +159,14 @@ QWidget* QtInteraction::boxOwner() {
     return owner;
 }
 
+bool QtInteraction::windowKeptOnTop() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !w->isMinimized() && w->windowType() != Qt::ToolTip &&
+            w->windowType() != Qt::Popup && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            return true;
+    return false;
+}
+
 void QtInteraction::withdrawMessageBoxes(const QString& text) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->text().startsWith(text))
@@ -308,6 +316,11 @@ int QtInteraction::messageBox(const QString& text, const QString& caption, unsig
     QMessageBox box(boxOwner());
     refuseEarlyKeys(&box);
     box.setWindowModality(Qt::ApplicationModal);
+    // A question opens in front of every window, a tool kept on top (the bit
+    // records sheet) among them, whichever window it belongs to: its buttons
+    // are never out of sight.
+    if (windowKeptOnTop())
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.setWindowTitle(caption);
     // A long list (hundreds of skipped lines) would make the box taller than
     // the screen: its head is shown, and the whole text in the box's

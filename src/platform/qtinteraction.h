@@ -56,6 +56,8 @@ public:
     // The window a box opens over: the active modal or active window, else a
     // visible window kept on top, else the main window.
     static QWidget* boxOwner();
+    // Whether a window on view is kept above the others.
+    static bool windowKeptOnTop();
     void statusText(const QString& text) override;
     QString openFileName(const QString& caption, const QString& dir,
                          const QString& filter) override;

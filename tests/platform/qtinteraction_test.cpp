@@ -168,6 +168,40 @@ TEST(QtInteraction, ALongListFitsTheScreenInAScrollablePane) {
     EXPECT_TRUE(details.isEmpty());
 }
 
+// A question asked from the main window while a tool kept on top (the bit
+// records sheet) is on view opens in front of it too, its buttons in sight;
+// without such a tool it is an ordinary box.
+TEST(QtInteraction, AQuestionStandsInFrontOfAWindowKeptOnTop) {
+    kv::QtInteraction ui;
+    QWidget main;
+    main.resize(400, 300);
+    main.show();
+    main.activateWindow();
+    auto sheet = std::make_unique<QWidget>(&main, Qt::Dialog | Qt::WindowStaysOnTopHint);
+    sheet->resize(300, 200);
+    sheet->show();
+    QCoreApplication::processEvents();
+    const auto ask = [&] {
+        bool onTop = false;
+        QString text;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            text = box->text();
+            onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            box->button(QMessageBox::No)->click();
+        });
+        EXPECT_EQ(ui.messageBox("Changes made to current record. Save it before exit?",
+                                "Confirmation", kv::mb::YesNoCancel | kv::mb::IconQuestion),
+                  kv::IdNo);
+        EXPECT_EQ(text, "Changes made to current record. Save it before exit?");
+        return onTop;
+    };
+    EXPECT_TRUE(ask()) << "the question may open behind the window kept on top";
+    sheet.reset();
+    EXPECT_FALSE(ask());
+}
+
 // A box that no longer holds is closed from inside a later one (a question
 // asked while it waits), as its Escape would; another box stays.
 TEST(QtInteraction, AWithdrawnBoxClosesItselfAndLeavesTheOthers) {

@@ -5,20 +5,23 @@
 #include "program_fixture.h"
 #include "context_menu_fixture.h"
 
+#include "annotations/rich_edit_ctrl.h"
 #include "app/backup.h"
 #include "app/command_table.h"
 #include "app/deferred_reloads.h"
 #include "app/kelvane_app.h"
 #include "app/log_frame.h"
 #include "app/log_windows.h"
+#include "app/pane_rebuilds.h"
 #include "app/well_cache.h"
-#include "logview/layer_factory.h"
+#include "data/percent_buffer.h"
 #include "descriptions/geology_desc_text_dlg.h"
 #include "forms/record_protocol.h"
-#include "annotations/rich_edit_ctrl.h"
+#include "layers/lithology/rock_type_builder.h"
 #include "layers/rtf_annotation/rtf_annotation_view.h"
 #include "layers/rtf_annotation/rtf_list_dlg.h"
-#include "data/percent_buffer.h"
+#include "layers/welldata/welldata_forms.h"
+#include "logview/layer_factory.h"
 #include "platform/modal_runs.h"
 
 #include <QComboBox>
@@ -774,6 +777,321 @@ TEST_F(UntouchedBoxAtClose, FileClose) {
 
 TEST_F(UntouchedBoxAtClose, FileExit) {
     LeaveANewBox(true);
+}
+
+// A rebuild the user put off (System Options' OK, Cancel to the Rock Type
+// Builder's typed bed) still waits when File > Close is chosen: every window
+// going with the log is asked about once (the builder, the Bit Records sheet), No
+// lets the typing go, and the log closes without its document
+// reading what it has freed (the sanitizer build sees such a read). The Core
+// Description form works without the log: it stays with its typing, and File
+// > Exit asks about it.
+TEST_F(TypingAtClose, UnderARebuildThatWaitsForATool) {
+    OpenLog({3, 12});
+    // The builder on a new bed below the stored one, its rock chosen.
+    QPointer<CRockTypeBuilderDlg> builder = dynamic_cast<CRockTypeBuilderDlg*>(
+        OpenTool(1, QPoint(Pane(1)->width() / 2, doc_->DepthToPixel(1021))));
+    ASSERT_TRUE(builder) << "no builder";
+    builder->setItemText(CRockTypeBuilderDlg::IdTop, "1030");
+    builder->setItemText(CRockTypeBuilderDlg::IdBase, "1032");
+    ASSERT_GT(builder->count(CRockTypeBuilderDlg::IdRockType), 0);
+    builder->setCurSel(CRockTypeBuilderDlg::IdRockType, 0);
+    builder->sendCommand(CRockTypeBuilderDlg::IdRockType, kv::Notify::SelChange);
+    ASSERT_TRUE(kv::WindowHoldsWork(builder)) << "the typed bed is not seen";
+    // Options > System Options saved; Cancel keeps the builder, the rebuild waits.
+    const kv::PaneRebuild* options = kv::PaneRebuild::Find("Options > System Options");
+    ASSERT_TRUE(options);
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdCancel};
+    options->Run(*doc_);
+    Settle();
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_TRUE(ui_->boxes.front().text.contains("Save it before the Rock Type Builder closes?"))
+        << ui_->boxes.front().text.toStdString();
+    ASSERT_TRUE(builder && builder->isVisible());
+    ASSERT_TRUE(doc_->m_bRebuildAfterTools) << "no rebuild waits for the builder";
+    // The Bit Records sheet, which goes with the log, typed into.
+    main_->executeCommand(6038); // Reports > Bit Record...
+    Settle();
+    QPointer<QWidget> bits = doc_->m_pBitRecordsSheet.data();
+    ASSERT_TRUE(bits) << "no Bit Records sheet";
+    QLineEdit* bitField = nullptr;
+    for (QLineEdit* e : bits->findChildren<QLineEdit*>())
+        if (!bitField && e->isVisible() && e->isEnabled() && !e->isReadOnly() &&
+            !qobject_cast<QComboBox*>(e->parent()))
+            bitField = e;
+    ASSERT_TRUE(bitField);
+    kvtest::TypeInto(bitField, "12.5");
+    ASSERT_TRUE(kv::WindowHoldsWork(bits)) << "the typing is not seen";
+    // A Core Description typed into.
+    main_->executeCommand(2); // Data > Core Description...
+    Settle();
+    QPointer<CGeologyDescTextDlg> form = Shown<CGeologyDescTextDlg>();
+    ASSERT_TRUE(form);
+    QTest::mouseClick(Button(form, "New"), Qt::LeftButton);
+    Settle();
+    kvtest::TypeInto(form->item(CGeologyDescTextDlg::IdTop), "1771");
+    kvtest::TypeInto(form->item(CGeologyDescTextDlg::IdBase), "1772");
+    kvtest::TypeInto(form->item(CGeologyDescTextDlg::IdHeading), "MDST");
+    kvtest::TypeInto(form->item(CGeologyDescTextDlg::IdText), "mudstone dark grey");
+    const auto described = [&] {
+        return form ? form->itemText(CGeologyDescTextDlg::IdTop) + "|" +
+                          form->itemText(CGeologyDescTextDlg::IdText)
+                    : QString();
+    };
+    ASSERT_EQ(described(), "1771|mudstone dark grey");
+    const auto count = [&](const char* table) {
+        return db_->selectTexts(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).at(0).at(0);
+    };
+    const QString beds = count("KV_LITH_INTERVAL"), descriptions = count("KV_GEOLOGY_DESC_TEXT"),
+                  bitRows = count("KV_BIT_RECORD");
+
+    QPointer<CSplitFrame> frame(frame_);
+    const QStringList asked = Leave(false, kv::IdNo);
+    doc_ = nullptr;
+    frame_ = nullptr;
+    ASSERT_EQ(asked.size(), 2) << asked.join(" | ").toStdString();
+    EXPECT_EQ(asked.filter("Save it before the Rock Type Builder closes? [Cancel]").size(), 1)
+        << asked.join(" | ").toStdString();
+    EXPECT_EQ(asked.filter("Changes made to current record. Save it before exit? [Cancel]").size(),
+              1)
+        << asked.join(" | ").toStdString();
+    EXPECT_FALSE(frame) << "the log stayed open";
+    EXPECT_FALSE(builder && builder->isVisible()) << "the builder outlived its log";
+    EXPECT_TRUE(form && form->isVisible()) << "the Core Description went with the log";
+    EXPECT_EQ(described(), "1771|mudstone dark grey") << "the Core Description lost its typing";
+    EXPECT_EQ(count("KV_LITH_INTERVAL"), beds) << "No stored the bed";
+    EXPECT_FALSE(bits && bits->isVisible()) << "the Bit Records sheet outlived its log";
+    EXPECT_EQ(count("KV_BIT_RECORD"), bitRows) << "No stored the bit";
+    // File > Exit asks about the form's typing: Cancel keeps it, No ends the program.
+    CancelKeeps(true, described, false);
+    const QStringList atExit = Leave(true, kv::IdNo);
+    EXPECT_EQ(atExit.size(), 1) << atExit.join(" | ").toStdString();
+    EXPECT_FALSE(main_->isVisible()) << "No did not end the program";
+    EXPECT_EQ(count("KV_GEOLOGY_DESC_TEXT"), descriptions);
+}
+
+// A top and a base typed in the Rock Type Builder before any rock is chosen
+// are typing too: File > Close asks about them (Cancel keeps the log and the
+// builder with them), and so does the log window's own close box; No closes.
+TEST_F(TypingAtClose, InTheRockTypeBuilderHoldingATopAndABaseOnly) {
+    OpenLog({12});
+    // A double click below the stored bed: a new one.
+    QPointer<CRockTypeBuilderDlg> builder = dynamic_cast<CRockTypeBuilderDlg*>(
+        OpenTool(0, QPoint(Pane(0)->width() / 2, doc_->DepthToPixel(1021))));
+    ASSERT_TRUE(builder) << "no builder";
+    kvtest::TypeInto(builder->item(CRockTypeBuilderDlg::IdTop), "1030");
+    kvtest::TypeInto(builder->item(CRockTypeBuilderDlg::IdBase), "1032");
+    ASSERT_TRUE(builder->itemText(CRockTypeBuilderDlg::IdRockType).trimmed().isEmpty())
+        << "a rock is chosen";
+    const auto shown = [&] {
+        return builder ? builder->itemText(CRockTypeBuilderDlg::IdTop) + "|" +
+                             builder->itemText(CRockTypeBuilderDlg::IdBase)
+                       : QString();
+    };
+    ASSERT_EQ(shown(), "1030|1032");
+    CancelKeeps(false, shown);
+    ASSERT_FALSE(ui_->boxes.empty());
+    EXPECT_EQ(ui_->boxes.front().text.toStdString(),
+              "The bed 1030.00 – 1032.00 you typed is not saved.\n\nSave it before the Rock Type "
+              "Builder closes?");
+    // The log window's close box asks the same.
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdCancel};
+    frame_->close();
+    Settle();
+    ASSERT_EQ(ui_->boxes.size(), 1u) << "the close box did not ask";
+    ASSERT_TRUE(doc_ && builder && builder->isVisible()) << "Cancel closed the log";
+    EXPECT_EQ(shown(), "1030|1032");
+    const QString beds = db_->selectTexts("SELECT COUNT(*) FROM KV_LITH_INTERVAL").at(0).at(0);
+    QPointer<CSplitFrame> frame(frame_);
+    const QStringList asked = Leave(false, kv::IdNo);
+    doc_ = nullptr;
+    frame_ = nullptr;
+    EXPECT_EQ(asked.size(), 1) << asked.join(" | ").toStdString();
+    EXPECT_FALSE(frame) << "No kept the log";
+    EXPECT_FALSE(builder && builder->isVisible());
+    EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_LITH_INTERVAL").at(0).at(0), beds);
+}
+
+// On a log the login may not change, a window holding typing (the Formation
+// form of Reports > Formation, the Rock Type Builder) is never closed unasked
+// by another window opened over it. The openers come from the layer
+// factory's kinds (each one's double click and the items of its menu that
+// open a window) and from the command table's Data and Reports menus, not
+// from a list. One that would close the held window asks first, saying the
+// typing cannot be saved: No keeps the window with its typing, Yes lets it
+// go and the other window opens.
+class ToolsOverTypingOnAReadOnlyLog : public LogWindows {
+protected:
+    struct Opener {
+        std::string name;
+        std::function<void()> open;
+    };
+    void OpenReadOnlyLog() {
+        std::vector<int> kinds{12};
+        for (int kind : Kinds(1, kv::logview::kMaxLayerType))
+            if (kind != 12)
+                kinds.push_back(kind);
+        OpenLog(kinds);
+        ASSERT_FALSE(HasFatalFailure());
+        MakeReadOnly();
+    }
+    // The log as a login that may read the well but not change it sees it
+    // (the embedded database lets every login change: the line is set here).
+    void MakeReadOnly() {
+        if (doc_)
+            kv::SetLogReadOnly(doc_,
+                               QStringLiteral("You (GEO) may read the well W1 but not change it."),
+                               QString(), false);
+    }
+    static QLineEdit* FirstField(QWidget* window) {
+        for (QLineEdit* e : window->findChildren<QLineEdit*>())
+            if (e->isVisible() && e->isEnabled() && !e->isReadOnly() &&
+                !qobject_cast<QComboBox*>(e->parent()))
+                return e;
+        return nullptr;
+    }
+    // Reports > Formation..., a formation name typed.
+    QPointer<QWidget> HoldFormation() {
+        main_->executeCommand(6036);
+        Settle();
+        QPointer<QWidget> form = doc_->m_pModelessDialog.data();
+        if (auto* dlg = dynamic_cast<CFormationDlg*>(form.data()))
+            kvtest::TypeInto(dlg->item(CFormationDlg::IdFormation), "TYPED FM");
+        return form;
+    }
+    // The Rock Type Builder on a new bed, its base typed and a rock chosen.
+    QPointer<QWidget> HoldBuilder() {
+        auto* builder = dynamic_cast<CRockTypeBuilderDlg*>(
+            OpenTool(0, QPoint(Pane(0)->width() / 2, doc_->DepthToPixel(1021))));
+        if (!builder)
+            return nullptr;
+        kvtest::TypeInto(builder->item(CRockTypeBuilderDlg::IdBase), "1032");
+        if (builder->count(CRockTypeBuilderDlg::IdRockType) > 0) {
+            builder->setCurSel(CRockTypeBuilderDlg::IdRockType, 0);
+            builder->sendCommand(CRockTypeBuilderDlg::IdRockType, kv::Notify::SelChange);
+        }
+        return builder;
+    }
+    std::vector<Opener> Openers() {
+        std::vector<Opener> out;
+        for (int i = 0; i < trackCount_; ++i) {
+            CLayerView* layer = TrackLayer(i);
+            if (!layer)
+                continue;
+            const std::string kind = "layer kind " + std::to_string(layer->ObjectType());
+            const QPoint at(Pane(i)->width() / 2, doc_->DepthToPixel(1005));
+            out.push_back({"double click on " + kind, [this, i, at] {
+                               if (Pane(i))
+                                   OpenTool(i, at);
+                           }});
+            QMenu* menu = RightClick(Pane(i), at);
+            std::vector<MenuPath> items;
+            if (menu)
+                CollectItems(menu, {}, QString(), items);
+            CloseMenus();
+            for (const MenuPath& item : items) {
+                const QString text = QString(item.text).remove(QLatin1Char('&'));
+                if (!text.endsWith(QLatin1String("...")) && !text.contains(QLatin1String("Window")))
+                    continue;
+                out.push_back({kind + " menu: " + text.toStdString(), [this, i, at, item] {
+                                   if (QMenu* m = Pane(i) ? RightClick(Pane(i), at) : nullptr)
+                                       Choose(m, item);
+                               }});
+            }
+        }
+        for (const kv::commands::CommandRow& row : kv::commands::CommandTable()) {
+            if (!row.id || !row.menu || !(row.menus & kv::commands::kMenu4))
+                continue;
+            const QString menu = QString::fromUtf8(row.menu);
+            if (!menu.startsWith("&Data") && !menu.startsWith("&Reports"))
+                continue;
+            const int id = row.id;
+            out.push_back({"command " + std::to_string(id) + " " +
+                               kv::commands::CommandName(id).toStdString(),
+                           [this, id] {
+                               if (main_->queryCommand(id).enabled())
+                                   main_->executeCommand(id);
+                           }});
+        }
+        return out;
+    }
+    // Every opener over the window `hold` makes, No to every question.
+    void NothingClosesItUnasked(const std::function<QPointer<QWidget>()>& hold) {
+        const std::vector<Opener> openers = Openers();
+        ASSERT_GT(openers.size(), 20u);
+        QStringList faults, askedBy;
+        for (const Opener& opener : openers) {
+            SCOPED_TRACE(opener.name);
+            ASSERT_TRUE(doc_ && frame_);
+            // A rebuild reads the login's rights again (all of them, here).
+            MakeReadOnly();
+            QPointer<QWidget> held = hold();
+            ASSERT_TRUE(held) << "nothing to hold";
+            ASSERT_TRUE(kv::WindowHoldsWork(held)) << "the typing is not seen";
+            // Every question answered to keep what it asks about: Cancel where
+            // offered, else No.
+            ui_->boxes.clear();
+            ui_->answers.clear();
+            ui_->whileShown = [this](const kvtest::ShownBox& b) {
+                ui_->answers.push_front((b.style & kv::mb::ButtonMask) == kv::mb::YesNoCancel
+                                            ? kv::IdCancel
+                                            : kv::IdNo);
+            };
+            opener.open();
+            Settle();
+            const bool asked =
+                std::any_of(ui_->boxes.begin(), ui_->boxes.end(), [](const kvtest::ShownBox& b) {
+                    return (b.style & kv::mb::ButtonMask) != kv::mb::Ok;
+                });
+            if (asked)
+                askedBy << QString::fromStdString(opener.name);
+            if (!held || !held->isVisible())
+                faults << QString::fromStdString(opener.name) +
+                              (asked ? ": closed though kept" : ": closed unasked");
+            else if (!kv::WindowHoldsWork(held))
+                faults << QString::fromStdString(opener.name) + ": the typing went";
+            // Let go at last, of every window, storing nothing.
+            ui_->whileShown = [this](const kvtest::ShownBox& b) {
+                const bool letGo =
+                    b.text.contains("Close it anyway?") || b.text.contains("without them?");
+                ui_->answers.push_front(letGo ? kv::IdYes : kv::IdNo);
+            };
+            CloseTools();
+            CloseMenus();
+            ui_->whileShown = nullptr;
+        }
+        EXPECT_EQ(faults, QStringList()) << faults.join('\n').toStdString();
+        EXPECT_FALSE(askedBy.isEmpty()) << "no opener closes the held window";
+        RecordProperty("asked", askedBy.join(" ; ").toStdString());
+    }
+};
+
+TEST_F(ToolsOverTypingOnAReadOnlyLog, NothingClosesTheFormationFormUnasked) {
+    OpenReadOnlyLog();
+    NothingClosesItUnasked([this] { return HoldFormation(); });
+    // Yes lets the typing go: Reports > Formation... then opens an empty form.
+    MakeReadOnly();
+    QPointer<QWidget> held = HoldFormation();
+    ASSERT_TRUE(held && kv::WindowHoldsWork(held));
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdYes};
+    main_->executeCommand(6036);
+    Settle();
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_TRUE(ui_->boxes.front().text.contains("cannot be saved"))
+        << ui_->boxes.front().text.toStdString();
+    EXPECT_FALSE(held && held->isVisible());
+    auto* form = dynamic_cast<CFormationDlg*>(doc_->m_pModelessDialog.data());
+    ASSERT_TRUE(form && form != held) << "no new Formation form";
+    EXPECT_EQ(form->itemText(CFormationDlg::IdFormation), QString())
+        << "the new form shows the old typing";
+}
+
+TEST_F(ToolsOverTypingOnAReadOnlyLog, NothingClosesTheRockTypeBuilderUnasked) {
+    OpenReadOnlyLog();
+    NothingClosesItUnasked([this] { return HoldBuilder(); });
 }
 
 TEST_F(ToolsOnALog, WindowsOfTheFirstKindsKeepTheirTyping) {

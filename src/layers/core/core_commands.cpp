@@ -68,8 +68,8 @@ void CCoreAnalysisView::OpenCoreTool(int x, int y) {
     }
     if (!m_pCoreBuffer || !m_pGroupBuffer)
         return;
-    if (m_pDoc)
-        m_pDoc->CloseModelessDialog();
+    if (m_pDoc && !m_pDoc->MakeWayForTool())
+        return;
     m_pCoreBuffer->LoadWindow(m_dMdTop, m_dMdBottom, true, false);
     auto* tool = new CCoreAnalysisDlg(core::ToolOwner());
     tool->setAttribute(Qt::WA_DeleteOnClose);

@@ -170,8 +170,8 @@ void CCoreIntervalTestView::OpenTool(int x, int y) {
         core::PresentToolWindow(tool);
         return;
     }
-    if (m_pDoc)
-        m_pDoc->CloseModelessDialog();
+    if (m_pDoc && !m_pDoc->MakeWayForTool())
+        return;
     auto* tool = new CCoreIntervalTestDlg(core::ToolOwner());
     tool->m_pBuffer = m_pBuffer;
     tool->m_pRidoStark = RidoStarkBuffer();

@@ -153,8 +153,8 @@ bool CCorePointTestView::ShowLayerHelp() {
 // ---- The tool and the mouse ----------------------------------------------------------
 
 void CCorePointTestView::OpenTool(int x, int y) {
-    if (m_pDoc)
-        m_pDoc->CloseModelessDialog();
+    if (m_pDoc && !m_pDoc->MakeWayForTool())
+        return;
     auto* tool = new CCorePointTestDlg(core::ToolOwner());
     tool->m_pDoc = m_pDoc;
     tool->m_strLayerId = m_pLayer->m_ID;

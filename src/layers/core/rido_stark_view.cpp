@@ -163,8 +163,8 @@ void CRidoStarkView::OpenTool(int x, int y) {
     }
     if (!m_pRidoStarkBuffer)
         return;
-    if (m_pDoc)
-        m_pDoc->CloseModelessDialog();
+    if (m_pDoc && !m_pDoc->MakeWayForTool())
+        return;
     m_pRidoStarkBuffer->LoadWindow(m_dMdTop, m_dMdBottom, true, true);
     auto* tool = new CRidoStarkDlg(core::ToolOwner());
     tool->m_pDoc = m_pDoc;

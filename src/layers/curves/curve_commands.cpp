@@ -565,9 +565,8 @@ void CCurveView::OpenCurveAverage() {
         return;
     }
     // Another tool gives way only as its user answers; Cancel keeps it.
-    if (!m_pDoc->MayCloseModelessDialog())
+    if (!m_pDoc->MakeWayForTool())
         return;
-    m_pDoc->CloseModelessDialog();
     auto* dlg = new CCurveAverageDlg(nullptr);
     if (m_pLayer) {
         dlg->m_strTrackId = m_pLayer->m_TRACK_ID;

@@ -409,7 +409,8 @@ void CCasingView::OnLayerDoubleClick(int, int x, int y) {
         return;
     }
     const double depth = m_pDoc->PixelToDepth(IsVertical() ? y : x, 0.01);
-    m_pDoc->CloseModelessDialog();
+    if (!m_pDoc->MakeWayForTool())
+        return;
     kv::DialogArgs args;
     args.db = Database();
     args.uwi = docx::PrimaryUwi(m_pDoc);

@@ -775,7 +775,8 @@ CDetRockTypeBuilderDlg* ShowDetRockTypeBuilder(CKelvaneDoc* doc, CDetLithologyVi
                                                CDetAccessoryBuffer* accessories) {
     if (!doc)
         return nullptr;
-    doc->CloseModelessDialog();
+    if (!doc->MakeWayForTool())
+        return nullptr;
     auto* b = new CDetRockTypeBuilderDlg(doc->m_pMainFrame ? static_cast<QWidget*>(doc->m_pMainFrame) : MainWindow());
     b->m_pDoc = doc;
     b->m_strUwi = uwi;

@@ -511,7 +511,8 @@ void CGenericCategoryView::OpenFillDialog(QString uwi, QString groupId, CNumberT
         docx::RedrawAllViews(m_pDoc);
         return;
     }
-    m_pDoc->CloseModelessDialog();
+    if (!m_pDoc->MakeWayForTool())
+        return;
     auto dlg = std::make_unique<CGenericDataDlg>(m_pPane ? m_pPane->window() : nullptr);
     dlg->m_pDoc = m_pDoc;
     dlg->m_pView = this;

@@ -64,7 +64,8 @@ CPctLithBuilderDlg* CPctLithologyView::OpenPctLithBuilder() {
                                 : nullptr;
     const bool open = b != nullptr;
     if (!open) {
-        m_pDoc->CloseModelessDialog();
+        if (!m_pDoc->MakeWayForTool())
+            return nullptr;
         b = new CPctLithBuilderDlg(m_pPane ? m_pPane->window() : nullptr);
         b->m_bAutoDelete = true;
         b->m_pDoc = m_pDoc;
@@ -90,7 +91,8 @@ double CPctLithologyView::GetValueAt(int pos) {
 void CPctLithologyView::OnLayerDoubleClick(int, int, int) {
     if (!CanEdit(false) || !m_pSampleBuffer || !m_pDoc || (m_pDictionary && m_pDictionary->m_bBuilderDisabled))
         return;
-    OpenPctLithBuilder()->LoadSampleAt(m_pSampleBuffer, docx::CursorDepth(m_pDoc));
+    if (CPctLithBuilderDlg* b = OpenPctLithBuilder())
+        b->LoadSampleAt(m_pSampleBuffer, docx::CursorDepth(m_pDoc));
 }
 
 void CPctLithologyView::OnLayerClick(int flags, int, int) {

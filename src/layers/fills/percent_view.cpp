@@ -69,7 +69,8 @@ void CPercentView::OnLayerDoubleClick(int, int, int) {
         return;
     }
     // The document's one tool: opening the builder closes any other.
-    m_pDoc->CloseModelessDialog();
+    if (!m_pDoc->MakeWayForTool())
+        return;
     auto* b = new CPercentBuilderDlg();
     b->setAttribute(Qt::WA_DeleteOnClose);
     b->m_pDoc = m_pDoc;

@@ -42,8 +42,9 @@ void InstallLithologyLayers() {
         if (!buffer)
             return int(kv::IdCancel);
         // What the user had typed before the accessory builder took the slot.
+        if (!doc->MakeWayForTool())
+            return int(kv::IdCancel);
         const std::optional<RockBuilderEntry> entry = TakeRockBuilderEntry(doc);
-        doc->CloseModelessDialog();
         buffer->LoadWindow(0, 99999, false, true);
         ShowRockTypeBuilder(doc, view, buffer, entry ? &*entry : nullptr);
         return int(kv::IdOk);

@@ -514,7 +514,8 @@ void InstallLithologyDialogs() {
             doc->m_pModelessDialog->activateWindow();
             return int(kv::IdOk);
         }
-        doc->CloseModelessDialog();
+        if (!doc->MakeWayForTool())
+            return int(kv::IdCancel);
         auto* dlg = new CBeddingContactDlg(a.parent);
         dlg->m_pDatabase = a.db ? a.db : doc->GetDatabase();
         dlg->m_pDoc = doc;

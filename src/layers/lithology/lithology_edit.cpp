@@ -536,7 +536,8 @@ void CLithologyView::OpenRockTypeBuilder() {
         docx::RefreshData(m_pDoc, 1 << 27);
         return;
     }
-    m_pDoc->CloseModelessDialog();
+    if (!m_pDoc->MakeWayForTool())
+        return;
     CLithIntervalBuffer* buffer = GetIntervalBuffer();
     if (buffer)
         buffer->LoadWindow(0, 99999, false, true);
@@ -600,7 +601,8 @@ void CLithologyView::OpenInterbeddingDialog() {
     } else if (IsAccessoryBuilderOpen()) {
         return;
     }
-    m_pDoc->CloseModelessDialog();
+    if (!m_pDoc->MakeWayForTool())
+        return;
     auto* dlg = new CInterbeddingDlg(m_pDoc->m_pMainFrame ? static_cast<QWidget*>(m_pDoc->m_pMainFrame) : nullptr);
     dlg->m_pDoc = m_pDoc;
     dlg->m_pView = this;

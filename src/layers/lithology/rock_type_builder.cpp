@@ -287,8 +287,9 @@ RockBuilderEntry CRockTypeBuilderDlg::CurrentEntry() const {
 }
 
 bool CRockTypeBuilderDlg::HasUnsavedEntry() const {
+    // A top and a base typed are a bed begun, with or without its rock yet.
     const RockBuilderEntry e = CurrentEntry();
-    if (e.top.isEmpty() || e.base.isEmpty() || (e.rockType.trimmed().isEmpty() && e.noData.trimmed().isEmpty()))
+    if (e.top.isEmpty() || e.base.isEmpty())
         return false;
     return !e.SameFields(m_savedEntry);
 }
@@ -1437,9 +1438,11 @@ int CRockTypeBuilderDlg::AskToSaveTypedBed(unsigned buttons) {
     };
     const int answer = TaskModalMessageBox(
         this,
-        QStringLiteral("The bed %1 – %2 (%3) you typed is not saved.\n\nSave it before the %4 closes?")
-            .arg(depth(IdTop), depth(IdBase), rock,
-                 IsFacies() ? QStringLiteral("Facies Builder") : QStringLiteral("Rock Type Builder")),
+        QStringLiteral("The bed %1 – %2%3 you typed is not saved.\n\nSave it before the %4 closes?")
+            .arg(depth(IdTop), depth(IdBase),
+                 rock.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(rock),
+                 IsFacies() ? QStringLiteral("Facies Builder")
+                            : QStringLiteral("Rock Type Builder")),
         windowTitle(), buttons | mb::IconQuestion);
     if (answer == IdYes && !OnSave())
         return IdCancel;

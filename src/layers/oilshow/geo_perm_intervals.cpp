@@ -143,7 +143,8 @@ void CGeoPermeabilityView::DrawLayer(DC& dc, CPaneView*, int drawMode) {
 CGeoPermeabilityDlg* CGeoPermeabilityView::OpenDialog() {
     if (!m_pDoc || !m_pBuffer)
         return nullptr;
-    m_pDoc->CloseModelessDialog();
+    if (!m_pDoc->MakeWayForTool())
+        return nullptr;
     auto* dlg = new CGeoPermeabilityDlg(m_pDoc, m_pBuffer, &m_rcLayer, &m_nFirstVisible, &m_nLastVisible);
     // At its saved place first: taken in as the document's tool, it is then
     // kept inside the screen.

@@ -75,7 +75,8 @@ COilShowBuilderDlg* COilShowView::OpenBuilder() {
         open->activateWindow();
         return open;
     }
-    m_pDoc->CloseModelessDialog();
+    if (!m_pDoc->MakeWayForTool())
+        return nullptr;
     auto* dlg = new COilShowBuilderDlg(nullptr);
     dlg->m_pDoc = m_pDoc;
     dlg->m_pBuffer = m_pBuffer;

@@ -170,9 +170,9 @@ bool stainCommand(CGenericCategoryView& view, COilStainsExtDlg* dlg, int id) {
 // The dialog of a stain layer, made and run as the generic fill entry is.
 template <class Dlg>
 void openStainDialog(CGenericCategoryView& view, CKelvaneDoc* doc, const QString& layerId, const QString& uwi) {
+    if (doc && !doc->MakeWayForTool())
+        return;
     view.CloseFillDialog();
-    if (doc)
-        doc->CloseModelessDialog();
     auto dlg = std::make_unique<Dlg>(view.m_pPane ? view.m_pPane->window() : nullptr);
     dlg->m_pDoc = doc;
     dlg->m_pView = &view;

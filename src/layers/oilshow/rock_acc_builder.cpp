@@ -1011,7 +1011,8 @@ void InstallRockAccessoryBuilder() {
         auto* doc = static_cast<CKelvaneDoc*>(args.context);
         if (!doc)
             return int(IdCancel);
-        doc->CloseModelessDialog();
+        if (!doc->MakeWayForTool())
+            return int(IdCancel);
         auto* dlg = new CRockAccBuilderDlg(args.parent);
         dlg->setAttribute(Qt::WA_DeleteOnClose);
         dlg->m_pDoc = doc;

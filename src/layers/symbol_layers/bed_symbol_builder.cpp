@@ -927,7 +927,8 @@ CBRCoreSymbolParentDlg* CBRSymbolViewParent::OpenBuilder() {
         return nullptr;
     if (CBRCoreSymbolParentDlg* open = Builder())
         return open;
-    m_pDoc->CloseModelessDialog();
+    if (!m_pDoc->MakeWayForTool())
+        return nullptr;
     auto* dlg = new CBRCoreSymbolParentDlg(m_pDoc, this, nullptr);
     dlg->setModal(false);
     m_pDoc->SetModelessDialog(dlg, m_kind.builderKind, this);

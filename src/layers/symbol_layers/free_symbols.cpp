@@ -1067,7 +1067,8 @@ CNBRSymbolDlgParent* CNBRParentSymbolView::OpenDialog() {
         return nullptr;
     if (CNBRSymbolDlgParent* open = Dialog())
         return open;
-    m_pDoc->CloseModelessDialog();
+    if (!m_pDoc->MakeWayForTool())
+        return nullptr;
     auto* dlg = new CNBRSymbolDlgParent(m_pDoc, this, nullptr);
     m_pDoc->SetModelessDialog(dlg, m_kind.dialogKind, this);
     dlg->show();

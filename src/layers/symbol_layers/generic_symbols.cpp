@@ -77,7 +77,8 @@ CGenericSymbolsDlg* CGenericSymbolView::OpenPicker() {
         return nullptr;
     if (auto* open = qobject_cast<CGenericSymbolsDlg*>(Dialog()))
         return open;
-    m_pDoc->CloseModelessDialog();
+    if (!m_pDoc->MakeWayForTool())
+        return nullptr;
     auto* dlg = new CGenericSymbolsDlg(m_pDoc, this, nullptr);
     dlg->FillSymbolTree(m_pDictionary, docx::Database(m_pDoc), m_pLayer->m_GENERIC_SYMBOL_ID);
     m_pDoc->SetModelessDialog(dlg, m_kind.dialogKind, this);

@@ -1024,7 +1024,8 @@ CTextureBuilderDlg* OpenBuilderFor(CKelvaneDoc* doc, CLithIntervalBuffer* buffer
         b->raise();
         b->activateWindow();
     } else {
-        doc->CloseModelessDialog();
+        if (!doc->MakeWayForTool())
+            return nullptr;
         b = CreateBuilder(doc, buffer, kind, matrix);
         if (!b)
             return nullptr;

@@ -59,7 +59,8 @@ void CSlideRotateViewExt::OnLayerDoubleClick(int, int, int) {
         return;
     if (IsEditToolActive())
         return;
-    m_pDoc->CloseModelessDialog();
+    if (!m_pDoc->MakeWayForTool())
+        return;
     auto* dlg = new CSlideRotateDlgExt(m_pPane ? m_pPane->window() : nullptr);
     dlg->m_pDoc = m_pDoc;
     dlg->m_pView = this;

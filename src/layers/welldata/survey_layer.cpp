@@ -578,7 +578,8 @@ void CDirSurveyView::OnLayerDoubleClick(int flags, int x, int y) {
 }
 
 void CDirSurveyView::OpenPointDialog(const QString& uwi, const QString& surveyId, double md) {
-    m_pDoc->CloseModelessDialog();
+    if (!m_pDoc->MakeWayForTool())
+        return;
     auto* dlg = new CDirSurveyPointDlg(nullptr);
     dlg->m_pDoc = m_pDoc;
     dlg->m_strSurveyId = surveyId;

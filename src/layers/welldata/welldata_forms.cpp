@@ -1604,6 +1604,8 @@ void InstallWellDataDialogs() {
     using namespace kv::dialogs;
     kv::RegisterDialogMaker(kFormation, [](kv::DialogArgs& a) {
         CKelvaneDoc* doc = docOf(a);
+        if (doc && !doc->MakeWayForTool())
+            return int(kv::IdCancel);
         auto* dlg = new CFormationDlg(doc, a.db, a.uwi, a.parent);
         dlg->m_pSet->m_SAMPLE_TOP_MD = CNumberText(startText(a));
         dlg->m_strKb = a.key;
@@ -1653,8 +1655,8 @@ void InstallWellDataDialogs() {
     });
     kv::RegisterDialogMaker(kVisualRange, [](kv::DialogArgs& a) {
         CKelvaneDoc* doc = docOf(a);
-        if (doc)
-            doc->CloseModelessDialog();
+        if (doc && !doc->MakeWayForTool())
+            return int(kv::IdCancel);
         auto* dlg = new CVisualRangeDlg(doc, a.db, a.uwi, a.key, a.parent);
         dlg->m_pSet->m_TOP_DEPTH = CNumberText(startText(a));
         holdModeless(doc, dlg, 41, [doc] { doc->RedrawAllViews(); });
