@@ -145,10 +145,12 @@ int showStoredValue(kv::Dialog& dlg, int id, const QString& value) {
             dlg.setItemText(id, value);
         return index;
     }
-    box->addItem(value);
+    box->addItem(value, {});
     box->setItemData(box->count() - 1, true, kStoredEntryRole);
-    dlg.setCurSel(id, box->count() - 1);
-    return box->count() - 1;
+    // Where it stands now (a sorted list may have placed it elsewhere).
+    const int added = box->findData(true, kStoredEntryRole);
+    dlg.setCurSel(id, added);
+    return added;
 }
 
 // A bound field's typing limit: the form's own, never more than the column holds.
