@@ -408,6 +408,30 @@ protected:
                 if (tool && tool->isVisible())
                     leave(tool, what, way);
                 CloseTools();
+                // The windows the layer's menu opens.
+                const QPoint at(Pane(i)->width() / 2, doc_->DepthToPixel(1005));
+                std::vector<kvtest::MenuPath> items;
+                if (QMenu* menu = RightClick(Pane(i), at))
+                    kvtest::CollectItems(menu, {}, QString(), items);
+                CloseMenus();
+                for (const kvtest::MenuPath& item : items) {
+                    if (!QString(item.text).remove(u'&').contains(QLatin1String("Window")) ||
+                        !Pane(i))
+                        continue;
+                    const std::set<QWidget*> open = TopLevels();
+                    QMenu* menu = RightClick(Pane(i), at);
+                    if (!menu)
+                        break;
+                    what = rows + QStringLiteral(", layer kind %1 menu ").arg(layer->ObjectType()) +
+                           item.text;
+                    Choose(menu, item);
+                    Settle();
+                    for (QWidget* w : QApplication::topLevelWidgets())
+                        if (w->isVisible() && !open.count(w) && !w->inherits("QMenu") &&
+                            !w->inherits("QTipLabel"))
+                            leave(w, what, way);
+                    CloseTools();
+                }
             }
             kv::setModalDriver([](QDialog& d) {
                 if (auto* w = dynamic_cast<kv::ModalWindow*>(&d))
@@ -429,7 +453,8 @@ protected:
         const QString all = left.join('\n');
         for (const QString& expected :
              {kv::dialogs::kCurves, QStringLiteral("Well..."), QStringLiteral("Log..."),
-              kv::dialogs::kLayerConfiguration, QStringLiteral("tool of layer kind 36")})
+              kv::dialogs::kLayerConfiguration, QStringLiteral("tool of layer kind 36"),
+              QStringLiteral(" menu ")})
             EXPECT_TRUE(all.contains(expected)) << expected.toStdString() << " was not left";
         RecordProperty("left", int(left.size()));
     }
