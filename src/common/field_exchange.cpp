@@ -123,6 +123,36 @@ void checkLength(CDataExchange* pDX, const QString& text, int maxLength) {
     }
 }
 
+// The role marking the entry a drop list got for a stored value none of its
+// own entries holds.
+constexpr int kStoredEntryRole = Qt::UserRole + 0x5e7;
+
+// Shows a stored value in a combo box: its entry when one equals it (in any
+// case), else in the edit field of a box one types into. A drop list, which
+// has no edit field, gets an entry of the value itself, so that it shows what
+// is stored and an unchanged save keeps it; the entry added for the record
+// shown before goes first. Returns the index selected (-1: none).
+int showStoredValue(kv::Dialog& dlg, int id, const QString& value) {
+    auto* box = qobject_cast<QComboBox*>(dlg.item(id));
+    if (box && !box->isEditable())
+        for (int i = box->count() - 1; i >= 0; --i)
+            if (box->itemData(i, kStoredEntryRole).toBool())
+                box->removeItem(i);
+    const int index = value.isEmpty() ? -1 : dlg.findStringExact(id, -1, value);
+    if (index >= 0 || !box || box->isEditable() || value.isEmpty()) {
+        dlg.setCurSel(id, index);
+        if (index < 0 || dlg.itemText(id) != value)
+            dlg.setItemText(id, value);
+        return index;
+    }
+    box->addItem(value, {});
+    box->setItemData(box->count() - 1, true, kStoredEntryRole);
+    // Where it stands now (a sorted list may have placed it elsewhere).
+    const int added = box->findData(true, kStoredEntryRole);
+    dlg.setCurSel(id, added);
+    return added;
+}
+
 // A bound field's typing limit: the form's own, never more than the column holds.
 int typingLimit(CDynaRecordset* rs, const void* member, int maxLength) {
     const int capacity = FieldCapacity(rs, member, maxLength);
@@ -208,6 +238,11 @@ void exchangeDate(CDataExchange* pDX, int id, TIMESTAMP_STRUCT& value, CDynaReco
         setColumnNull(rs, &value);
         return;
     }
+    // The date as loaded: the field shows it without its seconds (or its
+    // time), which stay as stored.
+    if (!columnNull(rs, &value, value.year == 0 && value.month == 0) &&
+        text == FormatWindowDate(value, dateOnly))
+        return;
     TIMESTAMP_STRUCT parsed{};
     if (!ParseDateFieldText(text, parsed, dateOnly)) {
         const unsigned msg = DateMessageId(CurrentDateFormat(), dateOnly);
@@ -419,11 +454,7 @@ void DDX_CBNumberText(CDataExchange* pDX, int id, CNumberText& value) {
     pDX->prepareControl(id);
     kv::Dialog& dlg = pDX->dialog();
     if (pDX->loading()) {
-        const int index = dlg.findStringExact(id, -1, value.m_strText);
-        if (index >= 0)
-            dlg.setCurSel(id, index);
-        else
-            dlg.setItemText(id, value.m_strText);
+        showStoredValue(dlg, id, value.m_strText);
         return;
     }
     const QString text = dlg.itemText(id);
@@ -441,13 +472,12 @@ void DDX_CBStringText(CDataExchange* pDX, int id, QString& value) {
         value = dlg.itemText(id);
         return;
     }
-    const int index = value.isEmpty() ? -1 : dlg.findStringExact(id, -1, value);
-    if (index >= 0) {
-        dlg.setCurSel(id, index);
-    } else {
+    if (value.isEmpty()) {
         dlg.setCurSel(id, -1);
         dlg.setItemText(id, value);
+        return;
     }
+    showStoredValue(dlg, id, value);
 }
 
 void DDX_CBItemDataNA(CDataExchange* pDX, int id, int& value) {
@@ -537,19 +567,15 @@ void DDX_FieldCBText(CDataExchange* pDX, int id, QString& value, CDynaRecordset*
     kv::Dialog& dlg = pDX->dialog();
     if (pDX->loading()) {
         if (columnNull(recordset, &value, value.isEmpty())) {
-            dlg.setCurSel(id, -1);
-            dlg.setItemText(id, QString());
+            showStoredValue(dlg, id, QString());
             return;
         }
-        // The entry equal to the value: a prefix match would show (and save)
-        // a longer entry than the column holds.
-        const int index = dlg.findStringExact(id, -1, value);
-        if (index >= 0)
-            dlg.setCurSel(id, index);
-        // The entry matches without regard to case: the field shows the
-        // stored spelling, so that a save keeps it ("US/M" stays "US/M").
-        if (index < 0 || dlg.itemText(id) != value)
-            dlg.setItemText(id, value);
+        // The entry equal to the value (a prefix match would show, and save,
+        // a longer entry than the column holds); where it matches without
+        // regard to case, the field shows the stored spelling, so that a save
+        // keeps it ("US/M" stays "US/M"). A value no entry holds is shown as
+        // stored, a drop list's included.
+        showStoredValue(dlg, id, value);
         return;
     }
     QString text = dlg.itemText(id);
@@ -576,17 +602,21 @@ void DDX_FieldCheckText(CDataExchange* pDX, int id, QString& value, CDynaRecords
     pDX->prepareControl(id);
     kv::Dialog& dlg = pDX->dialog();
     const bool null = columnNull(recordset, &value, value.isEmpty());
+    int loaded = 0;
+    if (!null && value != uncheckedText) {
+        if (value == checkedText)
+            loaded = 1;
+        else if (value == indeterminateText)
+            loaded = 2;
+    }
     if (pDX->loading()) {
-        int state = 0;
-        if (!null && value != uncheckedText) {
-            if (value == checkedText)
-                state = 1;
-            else if (value == indeterminateText)
-                state = 2;
-        }
-        dlg.setCheck(id, state);
+        dlg.setCheck(id, loaded);
         return;
     }
+    // The box as the value loads it: the value stays as stored (a text of
+    // none of the three kept, a null left null).
+    if (dlg.checkState(id) == loaded)
+        return;
     switch (dlg.checkState(id)) {
     case 1:
         value = checkedText;
@@ -607,17 +637,20 @@ void DDX_FieldCheckNumberText(CDataExchange* pDX, int id, CNumberText& value,
     pDX->bind(id, &value.m_strText);
     pDX->prepareControl(id);
     kv::Dialog& dlg = pDX->dialog();
+    int loaded = 0;
+    if (!columnNull(recordset, &value.m_strText, value.m_strText.isEmpty())) {
+        if (value.m_dValue == 2)
+            loaded = 1;
+        else if (value.m_dValue == 3)
+            loaded = 2;
+    }
     if (pDX->loading()) {
-        int state = 0;
-        if (!columnNull(recordset, &value.m_strText, value.m_strText.isEmpty())) {
-            if (value.m_dValue == 2)
-                state = 1;
-            else if (value.m_dValue == 3)
-                state = 2;
-        }
-        dlg.setCheck(id, state);
+        dlg.setCheck(id, loaded);
         return;
     }
+    // The box as the value loads it: the value stays as stored.
+    if (dlg.checkState(id) == loaded)
+        return;
     value.SetText(QString::number(dlg.checkState(id) + 1));
 }
 

@@ -318,6 +318,7 @@ bool CDBPropPageBitRecords::onSetActive() {
     // no change of this page's (its own edits were settled when it was left).
     if (hasSnapshot_ && HasStoredBit() && !KeptOnPage()) {
         RememberRow();
+        RememberLoaded();
         FollowStoredRow();
     }
     return r;
@@ -339,6 +340,7 @@ void CBitSecondaryPage::TakeSharedRow() {
     if (m_pSet->editMode() == kv::DbRecordset::EditMode::None)
         m_pSet->Edit();
     RememberRow();
+    RememberLoaded();
     // The bit may be another than this page last saved (moved to, or made
     // with New, on the Bit Records page): what it stored is no other user's.
     FollowStoredRow();
@@ -551,7 +553,10 @@ void CDBPropPageBitRecords::doDataExchange(kv::DataExchange& dx) {
             setCurSel(id, found);
         } else {
             const int sel = curSel(id);
-            const QString code = sel >= 0 ? stringAt(id, sel).left(1) : QString();
+            // None chosen, or the entry that stands for the stored value: it stays as stored.
+            if (sel < 0 || (!member->isEmpty() && stringAt(id, sel).startsWith(member->left(1))))
+                continue;
+            const QString code = stringAt(id, sel).left(1);
             if (code != *member) {
                 *member = code;
                 s.SetFieldNull(member, code.isEmpty());

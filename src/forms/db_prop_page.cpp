@@ -140,6 +140,12 @@ bool CDBPropPageParent::onKillActive() {
     }
     QString reason;
     if (!ExchangeKeepingReason(*this, &reason)) {
+        // The row as loaded, or a new record nobody typed into: a field the
+        // save would refuse is no typing.
+        if (ShowsAsLoaded() || ShowsNewAsBegun()) {
+            OnMove(0);
+            return true;
+        }
         const int answer = TaskModalMessageBox(
             nullptr,
             DataErrorText(reason, QStringLiteral("Click [YES] to make correction to the offending field(s).\n"

@@ -4,10 +4,11 @@
 
 #include "common/well_write_guard.h"
 
+#include "common/date_format.h"
 #include "common/dyna_database.h"
-#include "common/well_read_door.h"
 #include "common/message_box.h"
 #include "common/text_validation.h"
+#include "common/well_read_door.h"
 #include "common/window_helpers.h"
 #include "forms/log_structure_copier.h"
 #include "forms/lookup_table.h"
@@ -351,6 +352,14 @@ bool CNewLogDlg::WriteLog(bool newWell, bool leftovers) {
     m_projectSet.m_PRIMARY_UWI = m_strUWI;
     m_projectSet.m_SURVEY_SYS = m_strSurveySystem;
     m_projectSet.m_TP_NAME = m_strFormat;
+    // The log starts today, as Edit > Log's New starts one: its form holds the
+    // start date mandatory.
+    TIMESTAMP_STRUCT today{};
+    GetCurrentDate(today);
+    m_projectSet.m_START_DATE = kv::DbTimestamp::fromDate(today.year, today.month, today.day);
+    m_projectSet.m_CREATION_DATE = m_projectSet.m_START_DATE;
+    m_projectSet.SetFieldNull(&m_projectSet.m_START_DATE, false);
+    m_projectSet.SetFieldNull(&m_projectSet.m_CREATION_DATE, false);
     m_projectSet.Update();
 
     {

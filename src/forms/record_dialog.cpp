@@ -114,6 +114,8 @@ void CRecordDialog::onStarted() {
     // What the form's own start put in the fields is no typing either.
     if (m_nEditState == StateAdding)
         RememberShown();
+    else if (m_nEditState == StateEditing)
+        RememberLoaded();
 }
 
 void CRecordDialog::onDestroy() {

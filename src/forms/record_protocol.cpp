@@ -116,6 +116,7 @@ void CRecordProtocol::MapOpenMode() {
 
 void CRecordProtocol::RememberRow() {
     snapshot_.clear();
+    defaults_.clear();
     CExtRecordset* rs = OnGetRecordset();
     for (int i = 0, n = rs->GetFieldCount(); i < n; ++i)
         snapshot_ << rs->fieldValueText(i);
@@ -140,17 +141,28 @@ bool CRecordProtocol::IsAnyFieldDirty() {
     CExtRecordset* rs = OnGetRecordset();
     if (!rs || !hasSnapshot_ || rs->editMode() == kv::DbRecordset::EditMode::None)
         return false;
-    for (int i = 0, n = rs->GetFieldCount(); i < n && i < snapshot_.size(); ++i)
-        if (rs->fieldValueText(i) != snapshot_[i])
-            return true;
+    for (int i = 0, n = rs->GetFieldCount(); i < n && i < snapshot_.size(); ++i) {
+        if (rs->fieldValueText(i) == snapshot_[i])
+            continue;
+        // A default the form put into the empty field, and the field shows still.
+        if (snapshot_[i].isEmpty() && !defaults_.empty()) {
+            const auto shown = defaults_.find(Form().controlOf(rs->fieldMember(i)));
+            if (shown != defaults_.end() && Form().itemText(shown->first) == shown->second)
+                continue;
+        }
+        return true;
+    }
     return false;
 }
 
 bool CRecordProtocol::HasTyping() {
     if (m_nMode == 3 || ShowsNewAsBegun())
         return false;
-    // A field left empty that must be filled (a new record not begun) is not typing.
+    // A field left empty that must be filled (a new record not begun, or a
+    // stored row as loaded) is not typing.
     const bool taken = ExchangeKeepingReason(Form(), nullptr);
+    if (!taken && ShowsAsLoaded())
+        return false;
     return IsAnyFieldDirty() || (!taken && !Form().itemText(Form().failedControl()).trimmed().isEmpty());
 }
 
@@ -190,16 +202,24 @@ bool CRecordProtocol::AskBeforeExit(bool mayKeep) {
     } else if (!ExchangeKeepingReason(Form(), &reason)) {
         if (IsBlankOfAnyRow())
             return true;
+        // The row as loaded, a field of it the save would refuse: nothing
+        // was typed, so nothing is asked.
         m_bExitChecked = true;
-        if (mayKeep)
-            answer = ask(DataErrorText(reason, QStringLiteral("Click [YES] to make correction to the offending "
-                                                              "field(s).\nClick [NO] to exit without saving changes.")),
-                         kv::mb::YesNo | kv::mb::IconQuestion, QStringLiteral("Data Error"));
-        else
-            ask(DataErrorText(reason, QStringLiteral("The form closes without saving changes.")),
-                kv::mb::Ok | kv::mb::IconWarning, QStringLiteral("Data Error"));
-        if (answer == kv::IdYes)
-            return false;
+        if (!ShowsAsLoaded()) {
+            if (mayKeep)
+                answer =
+                    ask(DataErrorText(reason,
+                                      QStringLiteral(
+                                          "Click [YES] to make correction to the offending "
+                                          "field(s).\nClick [NO] to exit without saving changes.")),
+                        kv::mb::YesNo | kv::mb::IconQuestion, QStringLiteral("Data Error"));
+            else
+                ask(DataErrorText(reason,
+                                  QStringLiteral("The form closes without saving changes.")),
+                    kv::mb::Ok | kv::mb::IconWarning, QStringLiteral("Data Error"));
+            if (answer == kv::IdYes)
+                return false;
+        }
     } else if (IsAnyFieldDirty()) {
         m_bExitChecked = true;
         answer = ask(QStringLiteral("Changes made to current record. Save it before exit?"),
@@ -518,6 +538,7 @@ void CRecordProtocol::BeginEdit() {
         m_nEditState = StateEditing;
         OnEdit();
         Form().updateData(false);
+        RememberLoaded();
     }
     UpdateButtons();
 }
@@ -687,6 +708,32 @@ QStringList ShownValues(kv::Dialog& form) {
 } // namespace
 
 void CRecordProtocol::RememberShown() { shown_ = ShownValues(Form()); }
+
+void CRecordProtocol::RememberLoaded() {
+    loaded_ = ShownValues(Form());
+}
+
+bool CRecordProtocol::ShowsAsLoaded() {
+    return m_nEditState == StateEditing && !loaded_.isEmpty() && ShownValues(Form()) == loaded_;
+}
+
+void CRecordProtocol::ShowDefault(int id, const QString& text) {
+    const bool asLoaded = ShowsAsLoaded();
+    const bool asBegun = ShowsNewAsBegun();
+    {
+        kv::FormLoad load(&Form());
+        const int index = Form().findStringExact(id, -1, text);
+        if (index >= 0)
+            Form().setCurSel(id, index);
+        else
+            Form().setItemText(id, text);
+    }
+    defaults_[id] = Form().itemText(id);
+    if (asLoaded)
+        RememberLoaded();
+    if (asBegun)
+        RememberShown();
+}
 
 bool CRecordProtocol::ShowsNewAsBegun() {
     return m_nEditState == StateAdding && !shown_.isEmpty() && ShownValues(Form()) == shown_;
@@ -939,7 +986,7 @@ bool CRecordProtocol::OnMove(int nID) {
             // A refused field is said once, by the save below; a record with
             // nothing typed in it (its mandatory fields empty) is left.
             const bool taken = ExchangeKeepingReason(Form(), nullptr);
-            if (!taken && IsBlankOfAnyRow())
+            if (!taken && (IsBlankOfAnyRow() || ShowsAsLoaded()))
                 answer = kv::IdNo;
             else if (taken && IsAnyFieldDirty())
                 answer = ask(QStringLiteral("Would you like to save the current record?"),

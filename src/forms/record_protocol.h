@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <vector>
 
 class CDynaDatabase;
@@ -260,6 +261,16 @@ protected:
     // show it (the user typed nothing into it).
     void RememberShown();
     bool ShowsNewAsBegun();
+    // What the fields show as a stored row is loaded for editing, and whether
+    // they still show it: a field the row holds in a form the save refuses
+    // (a mandatory field left empty by another door) is then no typing, and
+    // leaving the row asks nothing.
+    void RememberLoaded();
+    bool ShowsAsLoaded();
+    // Puts a default into a field the row leaves empty: it is shown, and
+    // stored with the user's next change of the row, but is no change by
+    // itself (leaving the row asks nothing and writes nothing).
+    void ShowDefault(int id, const QString& text);
 
     // Position in the navigation set: the framework's record status.
     void PositionOpened();
@@ -271,6 +282,8 @@ protected:
     QStringList snapshot_;
     bool hasSnapshot_ = false;
     QStringList shown_;
+    QStringList loaded_;
+    std::map<int, QString> defaults_; // control id -> default shown
     bool queryRefused_ = false;
     // The row as stored when the form began to edit it (every bound column),
     // to tell another user's changes from the form's own.

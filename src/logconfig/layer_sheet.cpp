@@ -764,10 +764,11 @@ bool CDBPropPageLayerScales::onInitDialog() {
         enableItem(IdCarbLeft, false);
         enableItem(IdCarbRight, false);
     }
+    // Shown defaults: stored with the user's next change of the layer.
     if (m_pLayerSet->m_X_GRID_LEFT_SCALE2.IsNull())
-        setItemText(IdQualityFrom, QStringLiteral("0"));
+        ShowDefault(IdQualityFrom, QStringLiteral("0"));
     if (m_pLayerSet->m_X_GRID_RIGHT_SCALE2.IsNull())
-        setItemText(IdQualityTo, QStringLiteral("1"));
+        ShowDefault(IdQualityTo, QStringLiteral("1"));
     return true;
 }
 

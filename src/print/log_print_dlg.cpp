@@ -184,7 +184,35 @@ bool CExtLogPrintDlg::onInitDialog() {
                        int(IdCores)})
             enableItem(id, false);
     }
+    m_setupAsOpened = ShownSetup();
     return true;
+}
+
+QStringList CExtLogPrintDlg::ShownSetup() const {
+    QStringList shown;
+    for (const kv::ControlEntry& c : dialogTemplate().controls) {
+        switch (c.kind) {
+        case kv::Ctl::Edit:
+        case kv::Ctl::ComboBox:
+        case kv::Ctl::Static:
+            shown << itemText(c.id);
+            break;
+        case kv::Ctl::CheckBox:
+        case kv::Ctl::RadioButton:
+            shown << QString::number(checkState(c.id));
+            break;
+        case kv::Ctl::ListBox: {
+            QString selected;
+            for (const int i : selectedIndexes(c.id))
+                selected += QString::number(i) + QLatin1Char(' ');
+            shown << selected;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return shown;
 }
 
 void CExtLogPrintDlg::doDataExchange(kv::DataExchange& dx) {
@@ -426,8 +454,10 @@ void CExtLogPrintDlg::onOK() {
 }
 
 void CExtLogPrintDlg::onCancel() {
-    if (kv::ui().messageBox(QStringLiteral("Do you want to save your print setup?"), QStringLiteral("Print Options"),
-                            kv::mb::YesNo) == kv::IdYes &&
+    // A setup left as it opened has nothing to save.
+    if (ShownSetup() != m_setupAsOpened &&
+        kv::ui().messageBox(QStringLiteral("Do you want to save your print setup?"),
+                            QStringLiteral("Print Options"), kv::mb::YesNo) == kv::IdYes &&
         updateData(true))
         SaveSettings(m_pPrinterStore);
     endDialog(kv::IdCancel);

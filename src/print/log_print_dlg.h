@@ -68,6 +68,9 @@ public:
     bool onCommand(int id, kv::Notify code) override;
     void onOK() override;
     void onCancel() override;
+    // What the controls show: the setup as the user sees it.
+    QStringList ShownSetup() const;
+    QStringList m_setupAsOpened; // what they showed as the dialog opened
     // Shows the interval one page holds at the chosen (or typed) log scale,
     // in the log's unit, as the print lays out its pages: the first page
     // apart when the header or a title block takes part of it.

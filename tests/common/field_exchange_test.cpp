@@ -594,6 +594,60 @@ TEST_F(BoundFields, ComboTextColumn) {
     EXPECT_EQ(dlg.curSel(IdCombo), -1);
 }
 
+// A drop list whose entries do not hold the stored value (a unit an import
+// stored, a code of another database) shows it as an entry of its own, and a
+// save with nothing picked keeps it; the next row shows its own value, and
+// the user's pick is saved. Number and plain texts load the same way.
+TEST_F(BoundFields, ADropListShowsAStoredValueItsEntriesLackAndKeepsIt) {
+    dlg.addString(IdDropList, "m");
+    dlg.addString(IdDropList, "ft");
+    (*tdb)->execute("UPDATE KV_TEST_FORM SET REMARKS = 'f' WHERE UWI = 'W1'");
+    (*tdb)->execute("UPDATE KV_TEST_FORM SET REMARKS = 'm' WHERE UWI = 'W2'");
+    set->CancelUpdate();
+    set->Requery();
+    set->Edit();
+    auto exchange = [&](auto& dx) {
+        DDX_FieldCBText(&dx, IdDropList, set->m_REMARKS, set.get(), 10);
+    };
+    // The row shown before held "m": its entry must not stand for "f".
+    dlg.setCurSel(IdDropList, 0);
+    EXPECT_TRUE(run(false, exchange));
+    EXPECT_EQ(dlg.itemText(IdDropList), "f");
+    EXPECT_TRUE(run(true, exchange));
+    EXPECT_EQ(set->m_REMARKS, "f");
+    EXPECT_FALSE(set->IsFieldNull(&set->m_REMARKS));
+    nullRow();
+    EXPECT_TRUE(run(false, exchange));
+    EXPECT_EQ(dlg.itemText(IdDropList), "m");
+    EXPECT_EQ(dlg.count(IdDropList), 2) << "the entry of the row before stays";
+    // Back on "f": the user picks "ft", which is saved.
+    set->CancelUpdate();
+    set->MovePrev();
+    set->Edit();
+    EXPECT_TRUE(run(false, exchange));
+    EXPECT_EQ(dlg.itemText(IdDropList), "f");
+    dlg.setCurSel(IdDropList, dlg.findStringExact(IdDropList, -1, "ft"));
+    EXPECT_TRUE(run(true, exchange));
+    EXPECT_EQ(set->m_REMARKS, "ft");
+    // A number and a plain text in drop lists lacking them.
+    dlg.resetContent(IdDropList);
+    dlg.addString(IdDropList, "30");
+    dlg.addString(IdDropList, "100");
+    dlg.setCurSel(IdDropList, 1);
+    CNumberText number;
+    number.SetText("50");
+    EXPECT_TRUE(run(false, [&](auto& dx) { DDX_CBNumberText(&dx, IdDropList, number); }));
+    EXPECT_EQ(dlg.itemText(IdDropList), "50");
+    EXPECT_TRUE(run(true, [&](auto& dx) { DDX_CBNumberText(&dx, IdDropList, number); }));
+    EXPECT_EQ(number.GetText(), "50");
+    QString text = "25";
+    EXPECT_TRUE(run(false, [&](auto& dx) { DDX_CBStringText(&dx, IdDropList, text); }));
+    EXPECT_EQ(dlg.itemText(IdDropList), "25");
+    EXPECT_EQ(dlg.count(IdDropList), 3);
+    EXPECT_TRUE(run(true, [&](auto& dx) { DDX_CBStringText(&dx, IdDropList, text); }));
+    EXPECT_EQ(text, "25");
+}
+
 TEST_F(BoundFields, DateFieldsInEveryDateFormat) {
     const QString saved = CurrentDateFormat();
     struct Case {
@@ -665,9 +719,16 @@ TEST_F(BoundFields, DateFieldsInEveryDateFormat) {
         dlg.setItemText(IdEdit, "2025-12-10T14:30");
         EXPECT_TRUE(run(true, withTime));
         EXPECT_EQ(set->m_SAMPLE_DATE, kv::DbTimestamp::fromDate(2025, 12, 10, 14, 30));
-        dlg.setItemText(IdEdit2, "2025-12-10");
+        dlg.setItemText(IdEdit2, "2025-12-11");
         EXPECT_TRUE(run(true, dateOnly));
-        EXPECT_EQ(set->m_SAMPLE_DATE, kv::DbTimestamp::fromDate(2025, 12, 10));
+        EXPECT_EQ(set->m_SAMPLE_DATE, kv::DbTimestamp::fromDate(2025, 12, 11));
+        // A date field showing the date as loaded keeps its time and seconds.
+        set->m_SAMPLE_DATE = kv::DbTimestamp::fromDate(2025, 12, 11, 14, 30, 45);
+        EXPECT_TRUE(run(false, dateOnly));
+        EXPECT_TRUE(run(false, withTime));
+        EXPECT_TRUE(run(true, withTime));
+        EXPECT_TRUE(run(true, dateOnly));
+        EXPECT_EQ(set->m_SAMPLE_DATE, kv::DbTimestamp::fromDate(2025, 12, 11, 14, 30, 45));
 
         dlg.setItemText(IdEdit, "");
         EXPECT_TRUE(run(true, withTime));

@@ -84,7 +84,10 @@ TEST_F(CoreHeader, SlabbedValuesAndBothFormatsOnOneRow) {
         const char* stored; // nullptr: NULL
         int shown;
         const char* saved; // after a save with the box as shown
-    } cases[] = {{"Y", 1, "Y"}, {"N", 0, "N"}, {"x", 0, "N"}, {nullptr, 0, "<null>"}};
+    } cases[] = {{"Y", 1, "Y"},
+                 {"N", 0, "N"},
+                 {"x", 0, "x"},
+                 {nullptr, 0, "<null>"}}; // a box left as shown keeps the value
     for (const Case& c : cases) {
         tdb->execute(QStringLiteral("DELETE FROM KV_CORE_HEADER"));
         tdb->execute(QStringLiteral("INSERT INTO KV_CORE_HEADER (UWI, TOP_DEPTH, BASE_DEPTH, SLABBED, LABORATORY) "

@@ -193,6 +193,13 @@ TEST_F(PrintDialogs, PrintLogOnAHorizontalLogAndItsChecks) {
     EXPECT_TRUE(exit.isEnded());
     EXPECT_EQ(ui->boxes.back().text, QStringLiteral("Do you want to save your print setup?"));
     EXPECT_NE(setting("Quillane Print Settings", "Comment 1"), QStringLiteral("not kept"));
+    // Exit of a setup left as it opened asks nothing.
+    L untouched;
+    open(untouched);
+    ui->boxes.clear();
+    untouched.clickButton(kv::IdCancel);
+    EXPECT_TRUE(untouched.isEnded());
+    EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text.toStdString();
 }
 
 TEST_F(PrintDialogs, PrintToTiffFirstUseRulesAndResults) {

@@ -1,8 +1,9 @@
 // A geologist's day, step by step, in the running program (offscreen): start
 // and connect; a metric and an imperial well with their logs; the layers the
 // template logs offer. The later steps of the day follow in the files beside.
-#include "geologist_day.h"
 #include "app/reloads_settled.h"
+#include "forms/project_dlg.h"
+#include "geologist_day.h"
 
 #include "layers/curves/curve_view.h"
 #include "logview/layer_factory.h"
@@ -199,4 +200,69 @@ TEST_F(GeologistDay, TheTemplatesOfferEveryLayerAndEachAsksOnlyForItsData) {
     for (const kvtest::ShownBox& b : ui_->boxes)
         EXPECT_FALSE(b.text.contains("Symbol category") || b.text.startsWith("Dir. Survey Group")) << b.text.toStdString();
     EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_DIRECTIONAL_SURVEY WHERE UWI = 'W-ALL'")[0][0], "0");
+}
+
+// A log made by File > New starts today; Edit > Log on it, left with Escape,
+// asks nothing, and Save with nothing typed refuses nothing. A log stored
+// without a start date (by an older program) is left the same way without a
+// question and unchanged; a Save says why the start date is needed.
+TEST_F(GeologistDay, EditLogOnANewLogIsLeftAndSavedWithoutAQuestion) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(NewLog(frame, "W-NEW", "New Log", "SYSTEM"), nullptr);
+    const auto stored = [&] {
+        return db_->selectTexts(
+            "SELECT ID, OBJ_TYPE, REMARK, START_DATE, END_DATE, MEASURE_UNITS, PRIMARY_UWI "
+            "FROM KV_PROJECT WHERE ID = 'New Log'");
+    };
+    ASSERT_EQ(stored().size(), 1u);
+    EXPECT_EQ(
+        db_->selectTexts(
+            "SELECT COUNT(*) FROM KV_PROJECT WHERE ID = 'New Log' AND START_DATE IS NOT NULL")[0]
+                                                                                              [0],
+        "1");
+    // Each way in turn: the form as loaded, then what `act` does to it.
+    const auto editLog = [&](const std::function<void(CProjectDlg&)>& act) {
+        Answer_("CProjectDlg", [&](QDialog& d) {
+            auto& dlg = static_cast<CProjectDlg&>(d);
+            EXPECT_EQ(dlg.itemText(CProjectDlg::IdId), "New Log");
+            act(dlg);
+            if (!dlg.isEnded())
+                dlg.endDialog(kv::IdCancel);
+            return true;
+        });
+        ui_->boxes.clear();
+        frame->executeCommand(ID_EDIT_PROJECT);
+        QCoreApplication::processEvents();
+        answers_.erase("CProjectDlg");
+    };
+    const auto escape = [](CProjectDlg& dlg) { QTest::keyClick(&dlg, Qt::Key_Escape); };
+    const auto boxes = [&] {
+        QStringList out;
+        for (const kvtest::ShownBox& b : ui_->boxes)
+            out << b.text;
+        return out;
+    };
+    for (const bool withStart : {true, false}) {
+        SCOPED_TRACE(withStart ? "start date stored" : "no start date");
+        if (!withStart)
+            db_->execute("UPDATE KV_PROJECT SET START_DATE = NULL WHERE ID = 'New Log'");
+        const auto before = stored();
+        editLog(escape);
+        EXPECT_EQ(boxes(), QStringList());
+        if (withStart) {
+            editLog([](CProjectDlg& dlg) { dlg.clickButton(CRecordProtocol::ID_FILE_SAVE); });
+            EXPECT_FALSE(boxes().join('\n').contains("Mandatory"))
+                << boxes().join('\n').toStdString();
+        } else {
+            ui_->answers.assign(4, kv::IdNo);
+            editLog([](CProjectDlg& dlg) {
+                dlg.setItemText(CProjectDlg::IdRemark, "typed");
+                dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
+            });
+            EXPECT_TRUE(boxes().join('\n').contains("Start Date"))
+                << boxes().join('\n').toStdString();
+        }
+        EXPECT_EQ(stored(), before);
+    }
 }

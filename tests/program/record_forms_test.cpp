@@ -6,33 +6,36 @@
 #include "program_fixture.h"
 #include "context_menu_fixture.h"
 
+#include "../app/reloads_settled.h"
 #include "annotations/db_dictionary.h"
-#include "app/command_table.h"
-#include "data/dictionary_buffers.h"
-#include "logview/doc_access.h"
 #include "app/app_dialogs.h"
+#include "app/colleague_changes.h"
+#include "app/command_table.h"
 #include "app/kelvane_app.h"
 #include "app/log_windows.h"
 #include "common/dialog_registry.h"
+#include "data/dictionary_buffers.h"
 #include "forms/generic3_button_dlg.h"
 #include "forms/record_protocol.h"
-#include "forms/well_dlg.h"
 #include "forms/symbol_choice.h"
+#include "forms/well_dlg.h"
 #include "layers/core_records/core_record_dialogs.h"
 #include "layers/symbol_layers/bed_symbols.h"
 #include "layers/symbol_layers/free_symbols.h"
 #include "layers/symbol_layers/symbol_kinds.h"
+#include "logview/doc_access.h"
+#include "logview/layer_factory.h"
 #include "logview/pane_view.h"
 #include "platform/db_error.h"
 #include "platform/modal_runs.h"
-#include "platform/wmf.h"
 #include "platform/profile.h"
 #include "platform/propertysheet.h"
 #include "platform/sql_text.h"
+#include "platform/wmf.h"
+#include "schema/schema_registry.h"
+#include "schema/uwi_tables.h"
 #include "support/schema/archive_seed.h"
 #include "support/test_role.h"
-#include "app/colleague_changes.h"
-#include "../app/reloads_settled.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -281,6 +284,179 @@ protected:
         // Units whose spelling differs in case from the lists' entries.
         db_->execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, DEPTH_UNITS, NULL_VALUE) VALUES "
                      "('W1', 'DT', 'US/M', 'M', -999.25), ('W1', 'GR', 'GAPI', 'M', -999.25)");
+    }
+
+    // The sweep of the windows left as loaded (see its tests below); with
+    // `emptied` the well's rows hold nothing but what finds them.
+    void SweepWindowsLeftAsLoaded(bool emptied) {
+        QTemporaryDir home;
+        OpenLog(Kinds(1, kv::logview::kMaxLayerType), [&](CDynaDatabase& db) {
+            db.execute("INSERT INTO KV_FORMATION (UWI, ID, FORMATION, SHORT_FORMATION, "
+                       "SAMPLE_TOP_MD) VALUES "
+                       "('W1', 1, 'Alpha Fm', 'ALP', 1002), ('W1', 2, 'Beta Fm', 'BET', 1010)");
+            // A curve of an imperial well as the LAS imports store it, beside one in metres.
+            db.execute(
+                "INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, DEPTH_UNITS, NULL_VALUE) VALUES "
+                "('W1', 'DT', 'us/m', 'm', -999.25), ('W1', 'GR', 'gAPI', 'f', -999.25)");
+            for (const kv::archive::TableLayout& l : kv::archive::AllLayouts())
+                try {
+                    kvtest::PutTiedRow(db, l, "W1", 1, home.path());
+                } catch (const kv::DbError&) {
+                    // a key that allows one row per well
+                }
+            // The log and its well keep what opening the log needs (its kind and units).
+            if (emptied)
+                for (const kv::archive::TableLayout& l : kv::archive::AllLayouts())
+                    if (l.table.compare(RegisteredLogTables().logTable, Qt::CaseInsensitive) != 0 &&
+                        l.table.compare(QLatin1String("KV_WELL"), Qt::CaseInsensitive) != 0)
+                        kvtest::EmptyUntiedColumns(db, l, "W1");
+        });
+        ASSERT_FALSE(HasFatalFailure());
+        const QString rows =
+            emptied ? QStringLiteral("empty fields") : QStringLiteral("values no list holds");
+        // Every table of the schema registry, read with plain SQL.
+        QStringList tables;
+        for (const CTableClassEntry& entry : AllTableClasses())
+            tables << entry.create(nullptr)->DescribeTable().name;
+        tables.removeDuplicates();
+        const auto everyRow = [&] {
+            std::map<QString, QStringList> out;
+            for (const QString& table : tables) {
+                QStringList all;
+                for (const QStringList& row :
+                     db_->selectTexts("SELECT * FROM " + kv::sqlName(table, db_->engine())))
+                    all << row.join(QChar(0x1f));
+                all.sort();
+                out[table] = all;
+            }
+            return out;
+        };
+        enum class Way { Browsed, Escape, CloseBox };
+        const auto wayName = [](Way w) {
+            return w == Way::Browsed  ? QStringLiteral("browsed, Exit")
+                   : w == Way::Escape ? QStringLiteral("Escape")
+                                      : QStringLiteral("close box");
+        };
+        QStringList faults, left;
+        // Leaves the window the way given; what was asked meanwhile is a fault.
+        const auto leave = [&](QWidget* window, const QString& what, Way way) {
+            QPointer<QWidget> guard(window);
+            ui_->boxes.clear();
+            ui_->answers.assign(
+                40, kv::IdCancel); // a question keeps the window, as a user unsure would
+            if (way == Way::Browsed) {
+                const auto browse = [&] {
+                    for (const char* name : {"Next", "Prev", "First", "Last", "Prev"})
+                        if (QPushButton* b = guard ? Button(guard, name) : nullptr;
+                            b && b->isEnabled()) {
+                            QTest::mouseClick(b, Qt::LeftButton);
+                            QCoreApplication::processEvents();
+                        }
+                };
+                browse();
+                if (auto* sheet = guard ? dynamic_cast<kv::PropertySheet*>(window) : nullptr)
+                    if (auto* tabs = sheet->findChild<QTabWidget*>())
+                        for (int i = 0; i < tabs->count() && guard; ++i) {
+                            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                                              tabs->tabBar()->tabRect(i).center());
+                            QCoreApplication::processEvents();
+                            browse();
+                        }
+                if (guard)
+                    Leave(guard);
+            } else if (way == Way::Escape) {
+                QTest::keyClick(window->focusWidget() ? window->focusWidget() : window,
+                                Qt::Key_Escape);
+            } else {
+                window->close();
+            }
+            QCoreApplication::processEvents();
+            for (const kvtest::ShownBox& b : ui_->boxes)
+                faults << what + " (" + wayName(way) + "): " + b.text;
+            left << what;
+            ui_->answers.assign(40, kv::IdNo);
+        };
+        const auto before = everyRow();
+        for (const Way way : {Way::Browsed, Way::Escape, Way::CloseBox}) {
+            ForEachRecordForm([&](QWidget* window,
+                                  const QString& what) { leave(window, rows + ", " + what, way); },
+                              true, true);
+            // A tool started modally is left as the forms are; any other dialog a double
+            // click starts (a group to show, say) is cancelled.
+            QString what;
+            kv::setModalDriver([&](QDialog& d) {
+                if (kv::RecordFormIn(&d) && d.isVisible())
+                    leave(&d, what + " (modal " + kvtest::ClassName(d) + ")", way);
+                if (auto* w = dynamic_cast<kv::ModalWindow*>(&d); w && !w->isEnded())
+                    w->endDialog(kv::IdCancel);
+                else if (d.isVisible())
+                    d.reject();
+            });
+            for (int i = 0; i < trackCount_; ++i) {
+                CLayerView* layer = TrackLayer(i);
+                if (!layer)
+                    continue;
+                what =
+                    rows + QStringLiteral(", the tool of layer kind %1").arg(layer->ObjectType());
+                ui_->boxes.clear();
+                ui_->answers.assign(40, kv::IdCancel);
+                QWidget* tool = OpenTool(i, QPoint(Pane(i)->width() / 2, doc_->DepthToPixel(1005)));
+                // A layer that only shows data may say so; it asks nothing.
+                for (const kvtest::ShownBox& b : ui_->boxes)
+                    if ((b.style & kv::mb::ButtonMask) != kv::mb::Ok)
+                        faults << what + " (opening): " + b.text;
+                if (tool && tool->isVisible())
+                    leave(tool, what, way);
+                CloseTools();
+                // The windows the layer's menu opens.
+                const QPoint at(Pane(i)->width() / 2, doc_->DepthToPixel(1005));
+                std::vector<kvtest::MenuPath> items;
+                if (QMenu* menu = RightClick(Pane(i), at))
+                    kvtest::CollectItems(menu, {}, QString(), items);
+                CloseMenus();
+                for (const kvtest::MenuPath& item : items) {
+                    if (!QString(item.text).remove(u'&').contains(QLatin1String("Window")) ||
+                        !Pane(i))
+                        continue;
+                    const std::set<QWidget*> open = TopLevels();
+                    QMenu* menu = RightClick(Pane(i), at);
+                    if (!menu)
+                        break;
+                    what = rows + QStringLiteral(", layer kind %1 menu ").arg(layer->ObjectType()) +
+                           item.text;
+                    Choose(menu, item);
+                    Settle();
+                    for (QWidget* w : QApplication::topLevelWidgets())
+                        if (w->isVisible() && !open.count(w) && !w->inherits("QMenu") &&
+                            !w->inherits("QTipLabel"))
+                            leave(w, what, way);
+                    CloseTools();
+                }
+            }
+            kv::setModalDriver([](QDialog& d) {
+                if (auto* w = dynamic_cast<kv::ModalWindow*>(&d))
+                    w->endDialog(kv::IdCancel);
+                else
+                    d.reject();
+            });
+        }
+        const auto after = everyRow();
+        for (const QString& table : tables)
+            if (after.at(table) != before.at(table)) {
+                QStringList changed;
+                for (const QString& row : after.at(table))
+                    if (!before.at(table).contains(row))
+                        changed << QString(row).replace(QChar(0x1f), u'|');
+                faults << rows + ": " + table + " changed: " + changed.join(" / ").left(400);
+            }
+        EXPECT_EQ(faults, QStringList()) << faults.join('\n').toStdString();
+        const QString all = left.join('\n');
+        for (const QString& expected :
+             {kv::dialogs::kCurves, QStringLiteral("Well..."), QStringLiteral("Log..."),
+              kv::dialogs::kLayerConfiguration, QStringLiteral("tool of layer kind 36"),
+              QStringLiteral(" menu ")})
+            EXPECT_TRUE(all.contains(expected)) << expected.toStdString() << " was not left";
+        RecordProperty("left", int(left.size()));
     }
 };
 
@@ -719,6 +895,24 @@ TEST_F(RecordForms, ATextAtItsColumnsCapacityIsNeverRefused) {
     EXPECT_TRUE(checked.join('\n').contains("Well...")) << checked.join('\n').toStdString();
     EXPECT_TRUE(checked.join('\n').contains("Log...")) << checked.join('\n').toStdString();
     RecordProperty("checked", checked.join(" ; ").toStdString());
+}
+
+// Every window of the registry a user meets on a log, left as it was
+// loaded: the record forms of the dialog registry, the Well and Log forms of
+// the Edit menu, the Layer Configuration sheet of every layer, and the
+// builder or tool a double click on each layer opens. The well's rows, stored
+// before the program starts, hold texts no list of a window holds ("p1" in
+// every text column, "f" for a curve's depth unit), or nothing but what finds
+// them (every other column empty; the well's header and the log's row keep
+// what opening the log needs). Each window is opened three times: browsed
+// with Next, Prev, First and Last and every page of a sheet, then its Exit;
+// left by Escape; left by its close box. Nothing is asked, and every row of
+// every table of the schema registry stays as it was, byte for byte.
+TEST_F(RecordForms, AWindowLeftAsLoadedOnValuesNoListHoldsAsksNothingAndWritesNothing) {
+    SweepWindowsLeftAsLoaded(false);
+}
+TEST_F(RecordForms, AWindowLeftAsLoadedOnEmptyFieldsAsksNothingAndWritesNothing) {
+    SweepWindowsLeftAsLoaded(true);
 }
 
 // Every record form the Reports and Data menus open on a log (and the

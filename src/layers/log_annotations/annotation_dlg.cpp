@@ -145,9 +145,12 @@ void CAnnotationDlg::doDataExchange(kv::DataExchange& dx) {
     // "left", "center", "right" are kept by their first letter and shown
     // again by the entry that begins with it.
     dx.prepareControl(IdAlign);
+    const int shown = s.m_TEXT_ALIGNMENT.isEmpty() ? 0 : findString(IdAlign, 0, s.m_TEXT_ALIGNMENT);
     if (dx.loading()) {
-        setCurSel(IdAlign, s.m_TEXT_ALIGNMENT.isEmpty() ? 0 : findString(IdAlign, 0, s.m_TEXT_ALIGNMENT));
-    } else {
+        setCurSel(IdAlign, shown);
+    } else if (curSel(IdAlign) != shown) {
+        // Only a choice the user changed is written: a stored code no entry
+        // begins with stays as stored.
         s.m_TEXT_ALIGNMENT = itemText(IdAlign).left(1);
         s.SetFieldNull(&s.m_TEXT_ALIGNMENT, s.m_TEXT_ALIGNMENT.isEmpty());
     }

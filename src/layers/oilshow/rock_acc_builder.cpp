@@ -3,13 +3,13 @@
 
 #include "annotations/db_dictionary.h"
 #include "app/app_dialogs.h"
-#include "app/system_options_sheet.h"
 #include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
+#include "app/log_windows.h"
+#include "app/system_options_sheet.h"
 #include "common/dialog_registry.h"
 #include "common/message_box.h"
 #include "common/window_helpers.h"
-#include "platform/dialog.h"
 #include "data/det_lithology_buffer.h"
 #include "data/dictionary_buffers.h"
 #include "data/lith_interval_buffer.h"
@@ -18,6 +18,7 @@
 #include "layers/symbol_layers/symbol_kinds.h"
 #include "layers/symbol_layers/symbol_layer_base.h"
 #include "logview/doc_access.h"
+#include "platform/dialog.h"
 #include "platform/interaction.h"
 #include "platform/profile.h"
 #include "symbols/menu_picture.h"
@@ -492,6 +493,8 @@ bool CRockAccBuilderDlg::commitDetailed(CDetAccessoryData* before, CDetAccessory
     }
     if (m_bJoinUndo)
         m_bNewUndoGroup = 0;
+    // Stored: the window's choices are no typing left unsaved.
+    kv::TypingTaken(this);
     return true;
 }
 
@@ -547,6 +550,8 @@ bool CRockAccBuilderDlg::commitBed(int row, std::unique_ptr<CLithIntervalData> e
     edited.release(); // the buffer holds the written bed now
     if (m_bMoving || m_bJoinUndo)
         m_bNewUndoGroup = 0;
+    // Stored: the window's choices are no typing left unsaved.
+    kv::TypingTaken(this);
     return true;
 }
 

@@ -265,11 +265,12 @@ bool CDirSurveyDlg::onInitDialog() {
             setCheck(IdPrognosis, 1);
     }
     if (m_pSurveySet->IsOpen() && !m_pSurveySet->IsEOF()) {
-        // Shown defaults; stored only when the user saves.
+        // Shown defaults; stored only with a change the user saves.
         if (m_pDoc && m_pSurveySet->m_DLSC.IsNull())
-            setItemText(IdDlsc, m_pDoc->m_units == QLatin1String("M") ? QStringLiteral("30") : QStringLiteral("100"));
+            ShowDefault(IdDlsc, m_pDoc->m_units == QLatin1String("M") ? QStringLiteral("30")
+                                                                      : QStringLiteral("100"));
         if (m_pSurveySet->m_CALCULATION_METHOD.isEmpty())
-            setCurSel(IdMethod, findStringExact(IdMethod, -1, QStringLiteral("minimum curvature")));
+            ShowDefault(IdMethod, QStringLiteral("minimum curvature"));
     }
     setFocusTo(IdId);
     return false;

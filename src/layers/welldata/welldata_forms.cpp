@@ -271,7 +271,7 @@ void CFormationDlg::doDataExchange(kv::DataExchange& dx) {
     } else if (const int checked = checkedRadioButton(IdDisplayProg, IdDisplayLog);
                checked && !m_bQueryMode) {
         // Only a choice the user changed is written: a null type stays null.
-        if (checked - IdDisplayProg != m_nDisplayType) {
+        if (checked - IdDisplayProg != std::clamp(m_nDisplayType, 0, 2)) {
             m_nDisplayType = checked - IdDisplayProg;
             s.m_DISPLAY_TYPE = numberOf(m_nDisplayType, 0);
         }

@@ -251,3 +251,56 @@ TEST(CurveDialog, UnitsSpeltOtherwiseThanTheListAreKeptAsStored) {
     dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
     EXPECT_EQ(f.tdb->selectTexts("SELECT UNITS FROM KV_DIGITAL_CURVE WHERE ID = 'GR'"), (std::vector<QStringList>{{"us/m"}}));
 }
+
+// A curve of an imperial well as the LAS imports store it, its depth unit
+// "f": the form shows "f" (also after a curve in "m"), browsing and closing with
+// nothing typed ask nothing and keep "f"; "ft" picked from the list is saved.
+TEST(CurveDialog, ADepthUnitTheListLacksIsShownAndKept) {
+    CurveFixture f;
+    f.tdb->execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, DEPTH_UNITS) VALUES ('W1', 'DT', "
+                   "'us/m', 'm'), "
+                   "('W1', 'GR', 'gAPI', 'f')");
+    const auto stored = [&] {
+        return f.tdb->selectTexts(
+            "SELECT ID, UNITS, DEPTH_UNITS FROM KV_DIGITAL_CURVE ORDER BY ID");
+    };
+    const auto before = stored();
+    {
+        CKVCurveDlg dlg;
+        dlg.m_set.setConnection(&f.tdb.db());
+        dlg.m_strUWI = QStringLiteral("W1");
+        dlg.show();
+        ASSERT_EQ(dlg.itemText(CKVCurveDlg::IdName), "DT");
+        EXPECT_EQ(dlg.itemText(CKVCurveDlg::IdDepthUnits), "m");
+        f.ui->answers.assign(4, kv::IdYes);
+        dlg.clickButton(CRecordProtocol::ID_RECORD_NEXT);
+        ASSERT_EQ(dlg.itemText(CKVCurveDlg::IdName), "GR");
+        EXPECT_EQ(dlg.itemText(CKVCurveDlg::IdDepthUnits), "f");
+        dlg.clickButton(CRecordProtocol::ID_RECORD_PREV);
+        dlg.clickButton(CRecordProtocol::ID_RECORD_NEXT);
+        dlg.close(); // its close box
+        EXPECT_FALSE(dlg.isVisible());
+    }
+    QStringList asked;
+    for (const auto& b : f.ui->boxes)
+        asked << b.text;
+    EXPECT_EQ(asked, QStringList());
+    EXPECT_EQ(stored(), before);
+    // The user's pick of "ft" is saved.
+    CKVCurveDlg dlg;
+    dlg.m_set.setConnection(&f.tdb.db());
+    dlg.m_strUWI = QStringLiteral("W1");
+    dlg.m_set.m_ID = QStringLiteral("GR");
+    dlg.show();
+    ASSERT_EQ(dlg.itemText(CKVCurveDlg::IdDepthUnits), "f");
+    auto* units = qobject_cast<QComboBox*>(dlg.item(CKVCurveDlg::IdDepthUnits));
+    ASSERT_NE(units, nullptr);
+    const int ft = units->findText("ft", Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    ASSERT_GE(ft, 0);
+    units->setCurrentIndex(ft);
+    emit units->activated(ft);
+    f.ui->answers = {kv::IdYes};
+    dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
+    EXPECT_EQ(f.tdb->selectTexts("SELECT DEPTH_UNITS FROM KV_DIGITAL_CURVE WHERE ID = 'GR'"),
+              (std::vector<QStringList>{{"ft"}}));
+}

@@ -1,6 +1,7 @@
 // The rock accessory builder placing, hit-testing, deleting and moving items
 // in a bed 10-15, each change one write with undo; the choice of the item by
 // list and mode; detailed accessories at an MD and a TVD.
+#include "app/log_windows.h"
 #include "data/det_lithology_buffer.h"
 #include "layers/oilshow/rock_acc_builder.h"
 #include "oilshow_fixture.h"
@@ -121,6 +122,26 @@ TEST_F(RockAccBuilder, SecondPlacementExtendsItsRow) {
     EXPECT_EQ(f.column(QStringLiteral("SELECT TOP_DEPTH FROM KV_LITH_CATEGORY_TYPE WHERE DISPLAY_Y = '15.00 '")).size(), 1);
     EXPECT_FALSE(placeCement(5, 0.1));
     EXPECT_TRUE(f.ui->boxes.empty());
+}
+
+// An item picked in the builder's lists and placed in a bed is stored: the
+// builder holds no typing after it, and its Exit asks nothing.
+TEST_F(RockAccBuilder, APlacementThatWroteLeavesNoTypingToAskAbout) {
+    b->show();
+    kv::AttachToLog(b.get(), f.log.doc.get());
+    QComboBox* cement = b->m_lists[1];
+    cement->addItem(QStringLiteral("calc  [calcite]"));
+    cement->setCurrentIndex(-1);
+    cement->setFocus();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier); // the user's pick
+    QApplication::sendEvent(cement, &down);
+    ASSERT_TRUE(kv::HoldsTyping(b.get())) << "the pick is not taken for the user's";
+    ASSERT_TRUE(placeCement(12, 0.5));
+    EXPECT_EQ(rows(), QStringList({"ss|calc|0.50 |12.00 "}));
+    EXPECT_FALSE(kv::HoldsTyping(b.get())) << "the stored placement is still taken for typing";
+    f.ui->boxes.clear();
+    EXPECT_TRUE(kv::OfferToSaveTypingIn(b.get(), true));
+    EXPECT_TRUE(f.ui->boxes.empty()) << f.ui->boxes.front().text.toStdString();
 }
 
 TEST_F(RockAccBuilder, MissingSymbolIsReported) {

@@ -225,6 +225,49 @@ TEST_F(SurveyDialogs, GroupDialogPrognosisFilterSystemAndDefaults) {
     EXPECT_EQ(Scalar("SELECT REMARK FROM KV_DIRECTIONAL_SURVEY WHERE ID = 'SYSTEM'"), QString());
 }
 
+// The dog-leg scale and the method the form shows for a group that leaves
+// them empty are no change: Exit with nothing typed asks nothing and the
+// group keeps them empty. A change the user saves stores them with it.
+TEST_F(SurveyDialogs, ShownDefaultsAreNoChangeUntilTheUserSavesOne) {
+    SeedGroup("W1", "A");
+    Exec("UPDATE KV_DIRECTIONAL_SURVEY SET DLSC = NULL, CALCULATION_METHOD = NULL");
+    auto doc = Open();
+    const auto stored = [&] {
+        return Scalar("SELECT COALESCE(CAST(DLSC AS VARCHAR(20)), '-') || '/' || "
+                      "COALESCE(CALCULATION_METHOD, '-') || "
+                      "'/' || COALESCE(REMARK, '-') FROM KV_DIRECTIONAL_SURVEY WHERE ID = 'A'");
+    };
+    const QString before = stored();
+    {
+        CDirSurveyDlg dlg;
+        dlg.m_pDoc = doc.get();
+        dlg.m_strUwi = "W1";
+        dlg.show();
+        ASSERT_EQ(dlg.itemText(CDirSurveyDlg::IdDlsc), "30");
+        ASSERT_EQ(dlg.itemText(CDirSurveyDlg::IdMethod), "minimum curvature");
+        ui->answers.assign(3, kv::IdYes);
+        dlg.clickButton(kv::IdCancel); // Exit
+        EXPECT_TRUE(dlg.isEnded());
+    }
+    EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text.toStdString();
+    EXPECT_EQ(stored(), before);
+    {
+        CDirSurveyDlg dlg;
+        dlg.m_pDoc = doc.get();
+        dlg.m_strUwi = "W1";
+        dlg.show();
+        ui->answers.assign(1, kv::IdYes); // the update
+        EXPECT_TRUE(dlg.SaveRecord());
+        EXPECT_EQ(stored(), before) << "a Save with nothing changed wrote the defaults";
+        dlg.setItemText(5021, "checked");
+        ui->answers.assign(1, kv::IdYes);
+        EXPECT_TRUE(dlg.SaveRecord());
+    }
+    EXPECT_EQ(Number("SELECT DLSC FROM KV_DIRECTIONAL_SURVEY WHERE ID = 'A'"), 30);
+    EXPECT_EQ(Scalar("SELECT CALCULATION_METHOD FROM KV_DIRECTIONAL_SURVEY WHERE ID = 'A'"),
+              "minimum curvature");
+}
+
 TEST_F(SurveyDialogs, GroupDialogButtonsAndSybaseClose) {
     SeedGroup("W1", "A");
     auto doc = Open();

@@ -218,6 +218,28 @@ void PutTiedRow(CDynaDatabase& db, const TableLayout& l, const QString& uwi, int
     InsertAll(db, l).run(row);
 }
 
+void EmptyUntiedColumns(CDynaDatabase& db, const TableLayout& l, const QString& uwi) {
+    const QString well = WellColumnOf(l);
+    if (well.isEmpty())
+        return;
+    auto set = MakeSet(l, &db);
+    const std::set<QString> keys = KeyColumns(*set);
+    for (const LayoutColumn& c : l.columns) {
+        const QString name = c.name.toUpper();
+        if (keys.count(name) || name == well.toUpper() || name == QLatin1String("UWI") ||
+            name == QLatin1String("LINK_PATH"))
+            continue;
+        try {
+            db.execute("UPDATE " + kv::sqlName(l.table, db.engine()) + " SET " +
+                           kv::sqlName(c.name, db.engine()) + " = NULL WHERE " +
+                           kv::sqlName(well, db.engine()) + " = ?",
+                       {uwi});
+        } catch (const kv::DbError&) {
+            // a column the table holds filled
+        }
+    }
+}
+
 bool KeyedByWellOrLog(const TableLayout& l) {
     const LogKeyedTables& logs = RegisteredLogTables();
     return !WellColumnOf(l).isEmpty() || !logs.logColumnsOf(l.table).isEmpty() ||

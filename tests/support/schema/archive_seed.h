@@ -49,6 +49,12 @@ void SeedEveryTable(CDynaDatabase& db, const QString& uwi, const QString& home);
 void PutTiedRow(CDynaDatabase& db, const kv::archive::TableLayout& l, const QString& uwi, int payload,
                 const QString& home);
 
+// Empties every column of well `uwi`'s rows in the table of `l` that ties no
+// rows together (keys, parents, groups, fills, the key filter's columns and
+// the well), each where the table allows it empty: the rows then hold nothing
+// but what finds them. A table that names no well is left as it is.
+void EmptyUntiedColumns(CDynaDatabase& db, const kv::archive::TableLayout& l, const QString& uwi);
+
 // The tables' rows as sorted texts, by table (long binaries as their MD5 and
 // size; IDs of renumbered tables and columns that do not travel left out).
 // `where` gives a table's filter (empty: every row; nullopt: the table is left
