@@ -42,6 +42,19 @@ void ensureFontSubstitutions() {
     QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
 }
 
+// Qt has FreeType render the glyphs of a font up to 64 pixels as bitmaps,
+// and FreeType's rasteriser overflows on a glyph stretched over about 1,200
+// pixels wide (the complex ones; most go to 1,700): Qt then copies from the
+// bitmap it never got and the program dies. A stretched em is held to 512
+// pixels, but a font is never made narrower than its natural width for it.
+// Qt ignores a pen wider than 32,767 pixels (the line comes out thin).
+constexpr int kMaxStretchedEm = 512;
+constexpr int kMaxPenWidth = 32767;
+
+int maxStretch(int pixelSize) {
+    return std::clamp(100 * kMaxStretchedEm / std::max(1, pixelSize), 100, 4000);
+}
+
 // Pixel size of a face per unit of cell height (ascent plus descent).
 double emPerCell(const QString& family) {
     static QHash<QString, double> cache;
@@ -572,7 +585,7 @@ bool DC::setupPen(bool& drawPen) {
         painter_->setPen(Qt::NoPen);
         return true;
     }
-    int w = s_.pen.width <= 0 ? 1 : std::max(1, lenToDpX(s_.pen.width));
+    int w = s_.pen.width <= 0 ? 1 : std::clamp(lenToDpX(s_.pen.width), 1, kMaxPenWidth);
     // On paper a line is as heavy as on the screen, and its dashes as long:
     // one screen pixel is dpi / 96 device pixels. Images drawn at a
     // printer's resolution (a symbol's picture for the page) count alike.
@@ -1060,7 +1073,7 @@ bool DC::widenPath() {
     if (path_ != PathState::Closed)
         return false;
     QPainterPathStroker stroker;
-    stroker.setWidth(std::max(1, s_.pen.width <= 0 ? 1 : lenToDpX(s_.pen.width)));
+    stroker.setWidth(s_.pen.width <= 0 ? 1 : std::clamp(lenToDpX(s_.pen.width), 1, kMaxPenWidth));
     *pathData_ = stroker.createStroke(*pathData_);
     return true;
 }
@@ -1266,7 +1279,8 @@ DC::FontEntry& DC::fontEntry(const Font& f) const {
         QFontMetricsF fm(qf, device_);
         double natural = fm.averageCharWidth();
         if (natural > 0 && widthPx > 0)
-            qf.setStretch(std::clamp(roundHalfAway(100.0 * widthPx / natural), 1, 4000));
+            qf.setStretch(roundHalfAway(
+                std::clamp(100.0 * widthPx / natural, 1.0, double(maxStretch(qf.pixelSize())))));
     }
     auto e = std::make_unique<FontEntry>();
     e->face = face;
