@@ -42,17 +42,20 @@ void ensureFontSubstitutions() {
     QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
 }
 
-// Qt has FreeType render the glyphs of a font up to 64 pixels as bitmaps,
-// and FreeType's rasteriser overflows on a glyph stretched over about 1,200
-// pixels wide (the complex ones; most go to 1,700): Qt then copies from the
-// bitmap it never got and the program dies. A stretched em is held to 512
-// pixels, but a font is never made narrower than its natural width for it.
-// Qt ignores a pen wider than 32,767 pixels (the line comes out thin).
+// Qt has FreeType render the glyphs of a font up to 64 device pixels as
+// bitmaps, and FreeType's rasteriser overflows on a glyph stretched over
+// about 1,200 pixels wide (the complex ones; most go to 1,700): Qt then
+// copies from the bitmap it never got and the program dies. A font is held
+// to eight times its natural width (512 pixels at 64, whatever the painter's
+// scale) and its stretched em to 512 pixels, but never made narrower than its
+// natural width for it. Qt ignores a pen wider than 32,767 pixels (the line
+// comes out thin).
 constexpr int kMaxStretchedEm = 512;
+constexpr int kMaxStretch = 800;
 constexpr int kMaxPenWidth = 32767;
 
 int maxStretch(int pixelSize) {
-    return std::clamp(100 * kMaxStretchedEm / std::max(1, pixelSize), 100, 4000);
+    return std::clamp(100 * kMaxStretchedEm / std::max(1, pixelSize), 100, kMaxStretch);
 }
 
 // Pixel size of a face per unit of cell height (ascent plus descent).
