@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kv {
 
@@ -378,12 +379,16 @@ Region DC::lpToDp(const Region& r) const {
     return Region(out);
 }
 
+// A length a mapping takes past the int range (a metafile's widest pen or
+// font) stays the widest int rather than wrapping round.
 int DC::lenToDpX(int len) const {
-    return roundHalfAway(std::fabs(double(len) * s_.vExt.width() / s_.wExt.width()));
+    return roundHalfAway(std::min(std::fabs(double(len) * s_.vExt.width() / s_.wExt.width()),
+                                  double(std::numeric_limits<int>::max())));
 }
 
 int DC::lenToDpY(int len) const {
-    return roundHalfAway(std::fabs(double(len) * s_.vExt.height() / s_.wExt.height()));
+    return roundHalfAway(std::min(std::fabs(double(len) * s_.vExt.height() / s_.wExt.height()),
+                                  double(std::numeric_limits<int>::max())));
 }
 
 // ---- state -----------------------------------------------------------------

@@ -469,17 +469,23 @@ TEST(DC, FontsOfAnyWidthDrawTheirText) {
 }
 
 // Qt ignores a pen wider than it takes (the line came out a pixel wide): the
-// widest pen a metafile gives draws as wide as Qt draws.
+// widest pen a metafile gives draws as wide as Qt draws, also where the
+// mapping makes it wider than an int holds.
 TEST(DC, PensOfAnyWidthDrawWide) {
-    for (const int width : {40000, std::numeric_limits<int>::max()}) {
-        QImage img = makeImage(100, 100, 96);
-        {
-            DC dc(&img);
-            dc.selectPen(makePen(ps::Solid, width, kBlack));
-            dc.moveTo(50, 0);
-            dc.lineTo(50, 100);
+    for (const int scale : {1, 4}) {
+        for (const int width : {40000, std::numeric_limits<int>::max()}) {
+            QImage img = makeImage(100, 100, 96);
+            {
+                DC dc(&img);
+                dc.setMapMode(mm::Anisotropic);
+                dc.setWindowExt(1, 1);
+                dc.setViewportExt(scale, scale);
+                dc.selectPen(makePen(ps::Solid, width, kBlack));
+                dc.moveTo(12, 0);
+                dc.lineTo(12, 25);
+            }
+            EXPECT_EQ(countColor(img, kBlack), 100 * 100) << width << " at " << scale;
         }
-        EXPECT_EQ(countColor(img, kBlack), 100 * 100) << width;
     }
 }
 
