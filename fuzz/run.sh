@@ -11,6 +11,8 @@
 # printer settings file and page header files, the mapping imports' rows of
 # every kind, the fixed-column reader, the AGS well-list lines, the core
 # graphic profile and photo readers, and the annotations' rich-text reader.
+# Every target runs for its share even when another found a crash; the exit
+# status says whether any did.
 #   fuzz/run.sh [seconds]      (default 60, split between the targets)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -118,6 +120,12 @@ clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/rtf_fuzz.cpp src/platform/rtf_docum
     $(objs src/platform/cp1252.cpp src/platform/interaction.cpp) $QT_LIBS -o "$OUT/rtf_fuzz"
 
 ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen "$OUT/make_seeds" "$OUT/corpus/wmf" "$OUT/corpus/emf"
+# ... and the players' own finds, which their tests play again.
+for t in wmf emf; do
+  for f in tests/data/metafile/$t/*; do
+    if [ -f "$f" ]; then cp "$f" "$OUT/corpus/$t/"; fi
+  done
+done
 ASAN_OPTIONS=detect_leaks=0 "$OUT/make_archive_seeds" "$OUT/corpus/archive"
 # The LAS seeds are the CWLS example files (the large one left out) and the
 # encoding fixtures (UTF-8 with a byte-order mark, UTF-16).
@@ -227,7 +235,19 @@ printf '{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}{\\colort
 export QT_QPA_PLATFORM=offscreen
 # Qt keeps some allocations for the life of the process.
 export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1
+# Every target runs for its share whatever the others found; each one's
+# outcome is told, and the script fails at the end when any found a problem.
+set +e
+found=()
 for t in "${TARGETS[@]}"; do
-  "$OUT/${t}_fuzz" -max_total_time="$SHARE" -rss_limit_mb=4096 -max_len=65536 -timeout=20 \
-      -artifact_prefix="$OUT/artifacts/${t}-" "$OUT/corpus/$t"
+  echo "== fuzz target $t: $SHARE s"
+  if "$OUT/${t}_fuzz" -max_total_time="$SHARE" -rss_limit_mb=4096 -max_len=65536 -timeout=20 \
+      -artifact_prefix="$OUT/artifacts/${t}-" "$OUT/corpus/$t"; then
+    echo "== fuzz target $t: nothing found"
+  else
+    echo "== fuzz target $t: FOUND A PROBLEM (its input in $OUT/artifacts/${t}-*)"
+    found+=("$t")
+  fi
 done
+echo "== fuzz targets run: ${#TARGETS[@]}, with a problem: ${#found[@]}${found:+ (${found[*]})}"
+[ "${#found[@]}" -eq 0 ]

@@ -728,7 +728,11 @@ struct MenuItem {
 } // namespace
 
 void CExtRichEditCtrl::contextMenuEvent(QContextMenuEvent* e) {
-    QMenu menu(this);
+    // A popup, as every context menu of the program: the chosen command runs
+    // from the menu's own event, after this one has returned.
+    auto* popup = new QMenu(this);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    QMenu& menu = *popup;
     auto add = [&](QMenu* m, int id, const char* text, bool checkable = false) {
         QAction* a = m->addAction(QString::fromLatin1(text));
         a->setData(id);
@@ -755,8 +759,9 @@ void CExtRichEditCtrl::contextMenuEvent(QContextMenuEvent* e) {
                               MenuItem{32801, "Choose Font"}})
         add(fmt, m.id, m.text);
     add(&menu, 10359, "Undo Last Action");
-    if (QAction* chosen = menu.exec(e->globalPos()))
-        OnCommand(chosen->data().toInt());
+    connect(popup, &QMenu::triggered, this,
+            [this](QAction* chosen) { OnCommand(chosen->data().toInt()); });
+    popup->popup(e->globalPos());
 }
 
 int CExtRichEditCtrl::CommandCheck(int id) {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kv {
 
@@ -40,6 +41,22 @@ void ensureFontSubstitutions() {
     QFont::insertSubstitution(QStringLiteral("Times New Roman"),
                               QStringLiteral("Liberation Serif"));
     QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+}
+
+// Qt has FreeType render the glyphs of a font up to 64 device pixels as
+// bitmaps, and FreeType's rasteriser overflows on a glyph stretched over
+// about 1,200 pixels wide (the complex ones; most go to 1,700): Qt then
+// copies from the bitmap it never got and the program dies. A font is held
+// to eight times its natural width (512 pixels at 64, whatever the painter's
+// scale) and its stretched em to 512 pixels, but never made narrower than its
+// natural width for it. Qt ignores a pen wider than 32,767 pixels (the line
+// comes out thin).
+constexpr int kMaxStretchedEm = 512;
+constexpr int kMaxStretch = 800;
+constexpr int kMaxPenWidth = 32767;
+
+int maxStretch(int pixelSize) {
+    return std::clamp(100 * kMaxStretchedEm / std::max(1, pixelSize), 100, kMaxStretch);
 }
 
 // Pixel size of a face per unit of cell height (ascent plus descent).
@@ -364,12 +381,16 @@ Region DC::lpToDp(const Region& r) const {
     return Region(out);
 }
 
+// A length a mapping takes past the int range (a metafile's widest pen or
+// font) stays the widest int rather than wrapping round.
 int DC::lenToDpX(int len) const {
-    return roundHalfAway(std::fabs(double(len) * s_.vExt.width() / s_.wExt.width()));
+    return roundHalfAway(std::min(std::fabs(double(len) * s_.vExt.width() / s_.wExt.width()),
+                                  double(std::numeric_limits<int>::max())));
 }
 
 int DC::lenToDpY(int len) const {
-    return roundHalfAway(std::fabs(double(len) * s_.vExt.height() / s_.wExt.height()));
+    return roundHalfAway(std::min(std::fabs(double(len) * s_.vExt.height() / s_.wExt.height()),
+                                  double(std::numeric_limits<int>::max())));
 }
 
 // ---- state -----------------------------------------------------------------
@@ -574,7 +595,7 @@ bool DC::setupPen(bool& drawPen) {
         painter_->setPen(Qt::NoPen);
         return true;
     }
-    int w = s_.pen.width <= 0 ? 1 : std::max(1, lenToDpX(s_.pen.width));
+    int w = s_.pen.width <= 0 ? 1 : std::clamp(lenToDpX(s_.pen.width), 1, kMaxPenWidth);
     // On paper a line is as heavy as on the screen, and its dashes as long:
     // one screen pixel is dpi / 96 device pixels. Images drawn at a
     // printer's resolution (a symbol's picture for the page) count alike.
@@ -1062,7 +1083,7 @@ bool DC::widenPath() {
     if (path_ != PathState::Closed)
         return false;
     QPainterPathStroker stroker;
-    stroker.setWidth(std::max(1, s_.pen.width <= 0 ? 1 : lenToDpX(s_.pen.width)));
+    stroker.setWidth(s_.pen.width <= 0 ? 1 : std::clamp(lenToDpX(s_.pen.width), 1, kMaxPenWidth));
     *pathData_ = stroker.createStroke(*pathData_);
     return true;
 }
@@ -1268,7 +1289,8 @@ DC::FontEntry& DC::fontEntry(const Font& f) const {
         QFontMetricsF fm(qf, device_);
         double natural = fm.averageCharWidth();
         if (natural > 0 && widthPx > 0)
-            qf.setStretch(std::clamp(roundHalfAway(100.0 * widthPx / natural), 1, 4000));
+            qf.setStretch(roundHalfAway(
+                std::clamp(100.0 * widthPx / natural, 1.0, double(maxStretch(qf.pixelSize())))));
     }
     auto e = std::make_unique<FontEntry>();
     e->face = face;

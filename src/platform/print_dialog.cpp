@@ -1,5 +1,7 @@
 #include "platform/print_dialog.h"
 
+#include "platform/dialog.h"
+
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -11,7 +13,7 @@ bool runPrintDialog(QPrinter& printer, QWidget* owner, const QString& title, boo
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, pageRange);
-    return dialog.exec() == QDialog::Accepted;
+    return execDialog(dialog) == QDialog::Accepted;
 }
 
 ChosenPages chosenPages(const QPrinter& printer) {

@@ -8,7 +8,9 @@
 #include "support/test_database.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -118,6 +120,30 @@ TEST(RichEditCtrl, BoldTogglesOnUniformTextAndSetsOnMixedText) {
     EXPECT_EQ(ctrl.CommandCheck(32792), 1);
     ctrl.OnCommand(32792); // all bold: turns it off
     EXPECT_EQ(ctrl.CommandCheck(32792), 0);
+}
+
+// The context menu pops up and the right click returns at once (a menu run
+// in its own loop held whoever sent the click); the command chosen from a
+// submenu reaches the control.
+TEST(RichEditCtrl, ContextMenuPopsUpAndItsCommandsApply) {
+    CExtRichEditCtrl ctrl;
+    ctrl.setPlainText(QStringLiteral("abc"));
+    ctrl.show();
+    ctrl.selectAll();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), ctrl.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(ctrl.viewport(), &menuEvent);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    QMenu* formatting = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->menu() && a->text() == QLatin1String("Apply Formatting"))
+            formatting = a->menu();
+    ASSERT_TRUE(formatting);
+    for (QAction* a : formatting->actions())
+        if (a->text() == QLatin1String("Bold"))
+            a->trigger();
+    EXPECT_EQ(ctrl.CommandCheck(32792), 1);
+    menu->close();
 }
 
 TEST(RichEditCtrl, TabsAndBullets) {

@@ -434,6 +434,61 @@ TEST(DC, PatternBrushesAndFontWidths) {
     EXPECT_NEAR(dc.getTextMetrics().height, 30, 1);
 }
 
+// A font as wide as a metafile may ask (the widest int) draws each small size
+// of the glyphs whose outlines FreeType rasterises worst; the text is drawn
+// as wide as the engine renders it, never narrower than its natural width.
+TEST(DC, FontsOfAnyWidthDrawTheirText) {
+    for (const char* face : {"Arial", "Times New Roman"}) {
+        for (const int height : {-30, -40, -56, -63, -64, -200}) {
+            QImage img = makeImage(400, 120, 96);
+            int natural = 0, wide = 0;
+            {
+                DC dc(&img);
+                Font f;
+                f.faceName = QString::fromLatin1(face);
+                f.height = height;
+                f.weight = 700;
+                dc.selectFont(f);
+                natural = dc.getTextExtent(QStringLiteral("@")).width();
+                f.width = std::numeric_limits<int>::max();
+                dc.selectFont(f);
+                dc.setTextColor(RGB(255, 0, 0));
+                dc.setBkMode(kTransparent);
+                wide = dc.getTextExtent(QStringLiteral("@")).width();
+                for (const QString& text :
+                     {QStringLiteral("@&M\u0428\u0416\u2230W"), QStringLiteral("@")})
+                    EXPECT_TRUE(dc.textOut(0, 0, text));
+                dc.setTextAlign(ta::Baseline);
+                EXPECT_TRUE(dc.textOut(0, 100, QStringLiteral("@W")));
+            }
+            SCOPED_TRACE(std::string(face) + " " + std::to_string(height));
+            EXPECT_GE(wide, natural);
+            EXPECT_GT(countColor(img, RGB(255, 0, 0)), 0);
+        }
+    }
+}
+
+// Qt ignores a pen wider than it takes (the line came out a pixel wide): the
+// widest pen a metafile gives draws as wide as Qt draws, also where the
+// mapping makes it wider than an int holds.
+TEST(DC, PensOfAnyWidthDrawWide) {
+    for (const int scale : {1, 4}) {
+        for (const int width : {40000, std::numeric_limits<int>::max()}) {
+            QImage img = makeImage(100, 100, 96);
+            {
+                DC dc(&img);
+                dc.setMapMode(mm::Anisotropic);
+                dc.setWindowExt(1, 1);
+                dc.setViewportExt(scale, scale);
+                dc.selectPen(makePen(ps::Solid, width, kBlack));
+                dc.moveTo(12, 0);
+                dc.lineTo(12, 25);
+            }
+            EXPECT_EQ(countColor(img, kBlack), 100 * 100) << width << " at " << scale;
+        }
+    }
+}
+
 TEST(DC, PdfWriterPrintsWithoutRasterOperations) {
     QByteArray out;
     QBuffer buf(&out);

@@ -6,6 +6,8 @@
 #include "platform/emf.h"
 #include "platform/wmf.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -279,6 +281,46 @@ TEST(MetafileFixtures, BlitSourcePartsAtTheRangesEndsDrawNothing) {
     file = setU32(file, mask + 80 + 20 + 0, far); // the mask's corner
     img = playEmf(file);
     EXPECT_EQ(px(img, 12, 10), kWhite);
+}
+
+// Fonts wider than the drawing engine renders: the fuzz target's find (a
+// bold Arial 134,217,728 units wide, played into the target's small image)
+// and the text fixtures with such a font at the small sizes whose stretched
+// glyphs FreeType failed to render. Each plays; the text is drawn.
+TEST(MetafileFixtures, FontsWiderThanTheEngineRendersPlay) {
+    QFile found(QStringLiteral(KV_METAFILE_DATA_DIR "/emf/font-width.emf"));
+    ASSERT_TRUE(found.open(QIODevice::ReadOnly));
+    const auto mf = EnhMetafile::fromBytes(found.readAll());
+    ASSERT_TRUE(mf);
+    for (const QSize size : {QSize(64, 48), QSize(100, 100), QSize(800, 600)}) {
+        QImage img = makeImage(size.width(), size.height(), 96);
+        DC dc(&img);
+        EXPECT_TRUE(mf->play(dc, Rect(2, 2, size.width() - 2, size.height() - 2)));
+    }
+
+    const int font = recordAt(kvfix::emfText(), 82), text = recordAt(kvfix::emfText(), 84);
+    ASSERT_GT(font, 0);
+    ASSERT_GT(text, 0);
+    for (const int height : {-40, -56, -63}) {
+        SCOPED_TRACE(height);
+        QByteArray emf = setU32(kvfix::emfText(), font + 12, std::uint32_t(height));
+        emf = setU32(emf, font + 16, 134217728u);  // width
+        emf = setU32(emf, font + 28, 700u);        // bold
+        emf = setU32(emf, text + 76, 0x00260040u); // "@&"
+        QImage img = playEmf(emf);
+        EXPECT_GT(countIn(img, QRect(0, 0, 100, 100), kRed, true), 20);
+
+        QByteArray wmf = kvfix::wmfText();
+        const int wmfFont = kPlaceableHeaderSize + 18 + 6; // the CreateFontIndirect's parameters
+        wmf[wmfFont] = char(height & 0xFF), wmf[wmfFont + 1] = char((height >> 8) & 0xFF);
+        wmf[wmfFont + 2] = char(0xFF), wmf[wmfFont + 3] = char(0x7F); // width 32767
+        wmf[wmfFont + 8] = char(700 & 0xFF), wmf[wmfFont + 9] = char(700 >> 8);
+        const int wmfText = wmf.indexOf(QByteArray("\x21\x05\x02\x00WW", 6));
+        ASSERT_GT(wmfText, 0);
+        wmf[wmfText + 4] = '@', wmf[wmfText + 5] = '&';
+        img = playWmf(wmf);
+        EXPECT_GT(countIn(img, QRect(0, 0, 100, 100), kRed, true), 20);
+    }
 }
 
 TEST(MetafileFixtures, BitmapsThatDoNotFitTheirRecordAreSkipped) {

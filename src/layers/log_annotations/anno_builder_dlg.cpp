@@ -11,10 +11,11 @@
 #include "forms/symbol_choice.h"
 #include "layers/log_annotations/annotation_view.h"
 #include "layers/rtf_annotation/rtf_list_dlg.h"
-#include "logview/pane_view.h"
-#include "platform/sql_text.h"
 #include "logview/doc_access.h"
+#include "logview/pane_view.h"
+#include "platform/dialog.h"
 #include "platform/profile.h"
+#include "platform/sql_text.h"
 #include "schema/dictionary_sets.h"
 
 #include <QApplication>
@@ -712,8 +713,6 @@ void CAnnoBuilderDlg::LoadRow(const CRTFAnnoData& row, bool convertScale) {
     m_strLineStyle = LineStyleNames().contains(row.m_strLineStyle) ? row.m_strLineStyle : QStringLiteral("straight");
 }
 
-std::function<int(CRTFListDlg&)> CAnnoBuilderDlg::s_runList;
-
 int DefaultAnnotationFontSize() {
     const CDBDictionary* dictionary = kv::logview::docx::Dictionary();
     return dictionary ? dictionary->m_nAnnoFontSize : 10;
@@ -724,7 +723,7 @@ void CAnnoBuilderDlg::OnList() {
         return;
     CRTFListDlg dlg(MainWindow() ? MainWindow() : parentWidget(), m_pDoc->GetDatabase(), m_pDoc->GetPrimaryUwi(),
                     m_pBuffer->m_strGroupId, m_pDoc, true);
-    if ((s_runList ? s_runList(dlg) : dlg.exec()) != QDialog::Accepted)
+    if (kv::execDialog(dlg) != QDialog::Accepted)
         return;
     const int id = dlg.SelectedId();
     int i = id > 0 ? m_pBuffer->FindRowById(0, id) : -1;

@@ -116,9 +116,6 @@ public:
     QString GetHeadingColorText() const;
     QString GetTextColorText() const;
 
-    // Runs the annotation list of List modally; tests answer it instead.
-    static std::function<int(CRTFListDlg&)> s_runList;
-
     // Buttons.
     void OnSave();
     void OnNew();

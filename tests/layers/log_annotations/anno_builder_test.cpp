@@ -9,6 +9,7 @@
 #include "common/units.h"
 #include "layers/rtf_annotation/rtf_list_dlg.h"
 #include "logview/split_frame_draw.h"
+#include "platform/dialog.h"
 #include "platform/profile.h"
 #include "support/test_role.h"
 
@@ -57,17 +58,20 @@ TEST_F(Builder, ListLoadsTheChosenAnnotation) {
     CAnnoBuilderDlg* b = fresh();
     QStringList listed;
     auto choose = [&](int index, int answer) {
-        CAnnoBuilderDlg::s_runList = [&, index, answer](CRTFListDlg& dlg) {
+        const kv::ModalDriver previous = kv::setModalDriver([&, index, answer](QDialog& d) {
+            auto* dlg = dynamic_cast<CRTFListDlg*>(&d);
+            ASSERT_TRUE(dlg);
             listed.clear();
-            for (int i = 0; i < dlg.List()->count(); ++i)
-                listed << dlg.List()->itemText(i);
-            dlg.List()->setCurrentIndex(index);
+            for (int i = 0; i < dlg->List()->count(); ++i)
+                listed << dlg->List()->itemText(i);
+            dlg->List()->setCurrentIndex(index);
             if (answer == QDialog::Accepted)
-                dlg.OnSelect();
-            return answer;
-        };
+                dlg->OnSelect();
+            else
+                dlg->reject();
+        });
         b->clickButton(CAnnoBuilderDlg::IdList);
-        CAnnoBuilderDlg::s_runList = {};
+        kv::setModalDriver(previous);
     };
     // Cancel loads nothing.
     choose(1, QDialog::Rejected);
