@@ -197,7 +197,8 @@ struct PaneLog {
         auto* data = new CDigitalCurveDataData;
         data->m_Samples.SetAllocSizes(16, 0);
         for (int i = 0; i <= int(kLogLength * 8); ++i)
-            data->m_Samples.Append(i * 0.125, 75 + 70 * std::sin(i * 0.37) + 60 * std::sin(i * 0.011));
+            data->m_Samples.Append(i * 0.125,
+                                   75 + 70 * std::sin(i * 0.37) + 60 * std::sin(i * 0.011));
         data->m_dNullValue = -999.25;
         curve->InsertAt(0, data);
         curve->m_strCurveId = row.m_ID;

@@ -36,8 +36,12 @@ BandRange& bandRange() {
 }
 } // namespace
 
-BandDepthWindow::BandDepthWindow(double top, double bottom) { bandRange() = {true, top, bottom}; }
-BandDepthWindow::~BandDepthWindow() { bandRange() = {}; }
+BandDepthWindow::BandDepthWindow(double top, double bottom) {
+    bandRange() = {true, top, bottom};
+}
+BandDepthWindow::~BandDepthWindow() {
+    bandRange() = {};
+}
 
 bool kv::logview::CurrentBandDepthWindow(double& top, double& bottom) {
     const BandRange& r = bandRange();
@@ -213,8 +217,9 @@ void CLayerView::PrepareLayerDC(DC& dc) {
         m_pageWindow[3] = m_dMdBottom;
         // Only the rows that can reach the band being printed; marks keep
         // their places on the page, whose window is unchanged.
-        const LayerWindow b = ComputeLayerWindow(bandTop, bandBottom, trackOffset, layerOffset,
-                                                 docx::Direction(m_pDoc), docx::PixelsPerUnit(m_pDoc));
+        const LayerWindow b =
+            ComputeLayerWindow(bandTop, bandBottom, trackOffset, layerOffset,
+                               docx::Direction(m_pDoc), docx::PixelsPerUnit(m_pDoc));
         const double k = docx::Direction(m_pDoc) < 0 ? -1.0 : 1.0;
         if (k * (b.viewTop - m_dViewTop) > 0)
             m_dViewTop = b.viewTop;

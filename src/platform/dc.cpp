@@ -1520,7 +1520,8 @@ int DC::drawText(const QString& text, Rect& rect, unsigned flags) {
     }
     painter_->setFont(qf);
     QRect br = fm.boundingRect(local, qflags, text);
-    const int height = roundHalfAway(double(br.height()) * std::abs(s_.wExt.height()) / std::abs(s_.vExt.height()));
+    const int height = roundHalfAway(double(br.height()) * std::abs(s_.wExt.height()) /
+                                     std::abs(s_.vExt.height()));
     if (s_.hasClip) {
         // As for a run of text: nothing wholly outside the clip.
         QTransform place;

@@ -726,7 +726,8 @@ void TiffBuilder::tracksSection(const ImagePass& pass, bool footerFlag) {
     CPaneLogPrintHost* h = &host;
     kv::DC* calDc = &cal;
     const bool vert = vertical;
-    s.drawBand = [d, h, pass, sectionLength, footerFlag, vert, calDc](kv::DC& dc, const QRect& visible) {
+    s.drawBand = [d, h, pass, sectionLength, footerFlag, vert, calDc](kv::DC& dc,
+                                                                      const QRect& visible) {
         // A band is a slice of one page of the whole interval: the page's
         // depth window and header, drawn from the section's top and cut to
         // the band. Whatever a page places by its window (the header, the
@@ -743,7 +744,8 @@ void TiffBuilder::tracksSection(const ImagePass& pass, bool footerFlag) {
         const int reach = InchesToPixels(calDc, vert ? 'y' : 'x', 2.0);
         const int first = (vert ? visible.top() : visible.left()) - reach;
         const int last = (vert ? visible.bottom() : visible.right()) + 1 + reach;
-        const kv::logview::BandDepthWindow band(d->PixelToDepthExact(first), d->PixelToDepthExact(last));
+        const kv::logview::BandDepthWindow band(d->PixelToDepthExact(first),
+                                                d->PixelToDepthExact(last));
         const QPoint origin = dc.viewportOrg();
         h->DrawTracks(dc, origin.x(), origin.y(), sectionLength, footerFlag, false);
         h->DrawFrameOverlays(dc, origin.x(), origin.y());

@@ -1315,8 +1315,9 @@ protected:
                         bool ok = false;
                         const double depth = w.text.toDouble(&ok);
                         if (ok && depth > base && depth < base + 2 * perPage)
-                            EXPECT_LT(w.box.top(), end) << w.text.toStdString() << " below the log's end on page "
-                                                        << page + 1;
+                            EXPECT_LT(w.box.top(), end)
+                                << w.text.toStdString() << " below the log's end on page "
+                                << page + 1;
                     }
                 }
                 // What the first page held: the interval the dialog said.
