@@ -1,8 +1,12 @@
 // Print to TIFF and to PDF of a 3,000 m log of five tracks: time and peak
 // memory. The tracks draw a curve and depth lines for the band or page they
 // are given, as the panes do; the image is written in bands, never whole.
+// The panes' TIFF is also drawn with a dense curve (a sample every 0.125 m)
+// in the first track, over the 72 bands of the log at 1:240 and 300 dpi.
 #include "bench_log.h"
 #include "bench_memory.h"
+#include "data/curve_buffers.h"
+#include "layers/curves/curve_view.h"
 #include "print/log_print_job.h"
 #include "print/pane_print.h"
 #include "print/tiff_image.h"
@@ -172,6 +176,45 @@ struct PaneLog {
             panes.push_back(std::move(pane));
         }
     }
+
+    // A curve sampled every 0.125 m down the whole log, in the first track.
+    std::unique_ptr<CKVCurveBuffer> curve;
+    std::unique_ptr<CKVCurveScaleBuffer> scale;
+    void AddDenseCurve() {
+        CPaneView* pane = raw.front();
+        CLogLayerSet row;
+        row.m_ID = QStringLiteral("GR");
+        row.m_TRACK_ID = QStringLiteral("T1");
+        row.m_OBJ_TYPE.SetText(QStringLiteral("1"));
+        row.m_DISPLAY = QStringLiteral("Y");
+        row.m_X_GRID_TYPE = QStringLiteral("Linear");
+        row.m_X_MAJOR_CYCLE.SetText(QStringLiteral("5"));
+        row.m_LINE_PATTERN = QStringLiteral("PtoP");
+        row.m_LINE_WIDTH.SetText(QStringLiteral("1"));
+        row.m_KV_DIGITAL_CURVE_ID = row.m_ID;
+        auto* v = new CCurveView(pane, log.doc.get(), row);
+        curve = std::make_unique<CKVCurveBuffer>();
+        auto* data = new CDigitalCurveDataData;
+        data->m_Samples.SetAllocSizes(16, 0);
+        for (int i = 0; i <= int(kLogLength * 8); ++i)
+            data->m_Samples.Append(i * 0.125,
+                                   75 + 70 * std::sin(i * 0.37) + 60 * std::sin(i * 0.011));
+        data->m_dNullValue = -999.25;
+        curve->InsertAt(0, data);
+        curve->m_strCurveId = row.m_ID;
+        scale = std::make_unique<CKVCurveScaleBuffer>();
+        auto* r = new CDigitalCurveScaleData;
+        r->m_dTopDepth = 0;
+        r->m_dLeftScale = 0;
+        r->m_dRightScale = 300;
+        scale->InsertAt(0, r);
+        scale->m_strCurveId = row.m_ID;
+        v->m_pCurveBuffer = curve.get();
+        v->m_pScaleBuffer = scale.get();
+        v->m_bDataAvailable = true;
+        v->m_pTrack = pane->m_pTrack.get();
+        pane->m_layers.emplace_back(v);
+    }
 };
 
 void BM_PrintPanesToTiff(benchmark::State& state) {
@@ -195,6 +238,32 @@ void BM_PrintPanesToTiff(benchmark::State& state) {
     state.counters["peak_MiB"] = kvbench::PeakMiB();
 }
 BENCHMARK(BM_PrintPanesToTiff)->Arg(240)->Arg(48)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same at 1:240 and 300 dpi with a dense curve in the first track.
+void BM_PrintDenseCurveToTiff(benchmark::State& state) {
+    PaneLog p(QStringLiteral("print_bench_dense"));
+    p.AddDenseCurve();
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        CPrintToBMPDlg dlg;
+        dlg.m_strPrintSection = QStringLiteral("User-defined Interval");
+        dlg.m_dFrom = 0;
+        dlg.m_dTo = kLogLength;
+        dlg.m_strScale = QStringLiteral("240");
+        dlg.m_nDpi = 300;
+        dlg.m_bHeader = 1;
+        dlg.m_dMargin = 0.1;
+        CPrintDocState restore(*p.log.doc);
+        CTiffImageJob job;
+        BuildTiffImage(*p.log.doc, p.raw, dlg, job);
+        if (!job.Write(dir.filePath("log.tif"), nullptr))
+            state.SkipWithError("the TIFF was not written");
+        state.counters["rows"] = job.m_nHeight;
+        state.counters["bands"] = (job.m_nHeight + job.m_nBandRows - 1) / job.m_nBandRows;
+    }
+    state.counters["peak_MiB"] = kvbench::PeakMiB();
+}
+BENCHMARK(BM_PrintDenseCurveToTiff)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_PrintPanesToPdf(benchmark::State& state) {
     PaneLog p(QStringLiteral("print_bench_pdf"));

@@ -8,6 +8,7 @@
 #include "common/number_text.h"
 #include "common/units.h"
 #include "data/display_buffers.h"
+#include "logview/band_window.h"
 #include "logview/doc_access.h"
 #include "logview/layer_fonts.h"
 #include "logview/layer_grid.h"
@@ -18,9 +19,36 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace kv;
 using namespace kv::logview;
+
+namespace {
+// The print draws on the program's one drawing thread.
+struct BandRange {
+    bool set = false;
+    double top = 0, bottom = 0;
+};
+BandRange& bandRange() {
+    static BandRange range;
+    return range;
+}
+} // namespace
+
+BandDepthWindow::BandDepthWindow(double top, double bottom) {
+    bandRange() = {true, top, bottom};
+}
+BandDepthWindow::~BandDepthWindow() {
+    bandRange() = {};
+}
+
+bool kv::logview::CurrentBandDepthWindow(double& top, double& bottom) {
+    const BandRange& r = bandRange();
+    top = r.top;
+    bottom = r.bottom;
+    return r.set;
+}
 
 namespace {
 bool holdsYes(const QString& s) {
@@ -177,6 +205,31 @@ void CLayerView::PrepareLayerDC(DC& dc) {
                            layerOffset, docx::Direction(m_pDoc), docx::PixelsPerUnit(m_pDoc));
     m_dViewTop = w.viewTop;
     m_dViewBottom = w.viewBottom;
+    const QString uwi = GetLayerWellId();
+    m_dMdTop = docx::ViewDepthToMd(m_pDoc, uwi, m_dViewTop, 0);
+    m_dMdBottom = docx::ViewDepthToMd(m_pDoc, uwi, m_dViewBottom, 1);
+    double bandTop = 0, bandBottom = 0;
+    m_bBandWindow = m_bPrintPass && CurrentBandDepthWindow(bandTop, bandBottom);
+    if (m_bBandWindow) {
+        m_pageWindow[0] = m_dViewTop;
+        m_pageWindow[1] = m_dViewBottom;
+        m_pageWindow[2] = m_dMdTop;
+        m_pageWindow[3] = m_dMdBottom;
+        // Only the rows that can reach the band being printed; marks keep
+        // their places on the page, whose window is unchanged.
+        const LayerWindow b =
+            ComputeLayerWindow(bandTop, bandBottom, trackOffset, layerOffset,
+                               docx::Direction(m_pDoc), docx::PixelsPerUnit(m_pDoc));
+        const double k = docx::Direction(m_pDoc) < 0 ? -1.0 : 1.0;
+        if (k * (b.viewTop - m_dViewTop) > 0)
+            m_dViewTop = b.viewTop;
+        if (k * (b.viewBottom - m_dViewBottom) < 0)
+            m_dViewBottom = b.viewBottom;
+        if (k * (m_dViewBottom - m_dViewTop) < 0)
+            m_dViewBottom = m_dViewTop;
+        m_dMdTop = docx::ViewDepthToMd(m_pDoc, uwi, m_dViewTop, 0);
+        m_dMdBottom = docx::ViewDepthToMd(m_pDoc, uwi, m_dViewBottom, 1);
+    }
     m_ptSavedOrg = dc.viewportOrg();
     m_nLayerShift = w.shift;
     if (IsVertical()) {
@@ -188,9 +241,15 @@ void CLayerView::PrepareLayerDC(DC& dc) {
         m_rcLayer.left -= w.shift;
         m_rcLayer.right -= w.shift;
     }
-    const QString uwi = GetLayerWellId();
-    m_dMdTop = docx::ViewDepthToMd(m_pDoc, uwi, m_dViewTop, 0);
-    m_dMdBottom = docx::ViewDepthToMd(m_pDoc, uwi, m_dViewBottom, 1);
+}
+
+void CLayerView::EndBandWindow() {
+    if (!std::exchange(m_bBandWindow, false))
+        return;
+    m_dViewTop = m_pageWindow[0];
+    m_dViewBottom = m_pageWindow[1];
+    m_dMdTop = m_pageWindow[2];
+    m_dMdBottom = m_pageWindow[3];
 }
 
 void CLayerView::ReapplyLayerDC(DC& dc) {

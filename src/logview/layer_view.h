@@ -66,6 +66,10 @@ public:
     bool m_bRectBelowHeader = false;
     double m_dViewTop = -9999999, m_dViewBottom = 9999999;
     double m_dMdTop = -9999999, m_dMdBottom = 9999999;
+    // The page's window (view top and bottom, MD top and bottom) while a
+    // band of a print holds a narrower one in the fields above.
+    double m_pageWindow[4] = {0, 0, 0, 0};
+    bool m_bBandWindow = false;
     QPoint m_ptSavedOrg;
     int m_nLayerShift = 0; // the depth shift of the current paint
     double m_dTrackOriginX = 0;
@@ -210,6 +214,8 @@ public:
     double PixelToScaleValue(int pixel) const;
     void PrepareLayerDC(kv::DC& dc);
     void RestoreViewportOrg(kv::DC& dc);
+    // Puts back the page's window after a band of a print drew with less.
+    void EndBandWindow();
     // The depth shift PrepareLayerDC set, applied again for a later pass of
     // the same paint (the labels).
     void ReapplyLayerDC(kv::DC& dc);

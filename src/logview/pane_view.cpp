@@ -420,6 +420,8 @@ void CPaneView::DrawTrack(DC& dc, int drawMode, const Rect& rect, bool partial, 
             v.RestoreViewportOrg(dc);
             v.m_bPrintPass = false;
         }
+    for (auto& v : m_layers)
+        v->EndBandWindow();
     dc.selectClipRgn(nullptr);
     if (m_bDrawFooter && (dc.isPrinting() || m_bPrintPass))
         DrawTrackFooter(dc);

@@ -1418,6 +1418,19 @@ void DC::drawTextRun(QPoint ref, const QString& text, const QFont& qf, bool opaq
         pathShape(place.map(glyphs), false);
         return;
     }
+    // Text wholly outside the clip is left out: a printed page would keep it
+    // as hidden text that a search of the file finds.
+    if (s_.hasClip) {
+        QTransform place;
+        place.translate(ref.x(), ref.y());
+        if (s_.font.escapement != 0)
+            place.rotate(-double(s_.font.escapement) / 10.0);
+        const QRect box = place.mapRect(QRect(x0, base - a, std::max(1, w), a + d));
+        // A little room for a slanted or overhanging glyph.
+        const int m = std::max(1, a / 8);
+        if (!s_.clip.intersects(box.adjusted(-m, -m, m, m)))
+            return;
+    }
     painter_->save();
     painter_->translate(ref);
     if (s_.font.escapement != 0)
@@ -1529,14 +1542,29 @@ int DC::drawText(const QString& text, Rect& rect, unsigned flags) {
     }
     painter_->setFont(qf);
     QRect br = fm.boundingRect(local, qflags, text);
+    const int height = roundHalfAway(double(br.height()) * std::abs(s_.wExt.height()) /
+                                     std::abs(s_.vExt.height()));
+    if (s_.hasClip) {
+        // As for a run of text: nothing wholly outside the clip.
+        QTransform place;
+        if (s_.font.escapement != 0) {
+            place.translate(qr.left(), qr.top());
+            place.rotate(-double(s_.font.escapement) / 10.0);
+        }
+        const int m = std::max(1, fm.ascent() / 8);
+        if (!s_.clip.intersects(place.mapRect(br).adjusted(-m, -m, m, m))) {
+            painter_->restore();
+            applyClip();
+            return height;
+        }
+    }
     if (s_.bkMode == kOpaque)
         painter_->fillRect(br, QColor::fromRgb(toQRgb(s_.bkColor)));
     painter_->setPen(QColor::fromRgb(toQRgb(s_.textColor)));
     painter_->drawText(local, qflags, text);
     painter_->restore();
     applyClip();
-    return roundHalfAway(double(br.height()) * std::abs(s_.wExt.height()) /
-                         std::abs(s_.vExt.height()));
+    return height;
 }
 
 QSize DC::getTextExtent(const QString& text) const {

@@ -10,6 +10,7 @@
 #include "import/progress_dlg_sink.h"
 #include "layers/legend/symbol_collection.h"
 #include "layers/lithology/lithology_view.h"
+#include "logview/band_window.h"
 #include "logview/doc_access.h"
 #include "logview/pane_view.h"
 #include "platform/db_error.h"
@@ -724,7 +725,9 @@ void TiffBuilder::tracksSection(const ImagePass& pass, bool footerFlag) {
     CKelvaneDoc* d = &doc;
     CPaneLogPrintHost* h = &host;
     kv::DC* calDc = &cal;
-    s.drawBand = [d, h, pass, sectionLength, footerFlag, calDc](kv::DC& dc, const QRect&) {
+    const bool vert = vertical;
+    s.drawBand = [d, h, pass, sectionLength, footerFlag, vert, calDc](kv::DC& dc,
+                                                                      const QRect& visible) {
         // A band is a slice of one page of the whole interval: the page's
         // depth window and header, drawn from the section's top and cut to
         // the band. Whatever a page places by its window (the header, the
@@ -736,6 +739,13 @@ void TiffBuilder::tracksSection(const ImagePass& pass, bool footerFlag) {
         d->ComputeHeaderHeight(calDc);
         d->m_topDepth = pass.top;
         d->m_bottomDepth = pass.base;
+        // The layers draw the rows whose marks can reach the band: its
+        // depths widened by more than a label or symbol stands off its row.
+        const int reach = InchesToPixels(calDc, vert ? 'y' : 'x', 2.0);
+        const int first = (vert ? visible.top() : visible.left()) - reach;
+        const int last = (vert ? visible.bottom() : visible.right()) + 1 + reach;
+        const kv::logview::BandDepthWindow band(d->PixelToDepthExact(first),
+                                                d->PixelToDepthExact(last));
         const QPoint origin = dc.viewportOrg();
         h->DrawTracks(dc, origin.x(), origin.y(), sectionLength, footerFlag, false);
         h->DrawFrameOverlays(dc, origin.x(), origin.y());

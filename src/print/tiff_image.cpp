@@ -11,6 +11,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 struct CTiffWriter::Impl {
@@ -141,9 +142,15 @@ void CTiffImageJob::RenderBand(QImage& band, int top, std::vector<QImage>& pages
         }
         if (s.drawBand) {
             // The section draws as on a page of its own: its device pixels
-            // count from its top-left corner, whichever band shows them.
-            QImage slice = kv::makeImage(part.width(), part.height(), m_nDpi);
-            slice.fill(band.pixel(part.left(), part.top() - top));
+            // count from its top-left corner, whichever band shows them. It
+            // draws on its part of the band's own pixels (no copy), bounded
+            // to that part.
+            const int depth = band.depth() / 8;
+            QImage slice(band.bits() + qsizetype(part.top() - top) * band.bytesPerLine() +
+                             qsizetype(part.left()) * depth,
+                         part.width(), part.height(), band.bytesPerLine(), band.format());
+            slice.setDotsPerMeterX(int(std::lround(std::max(m_nDpi, 1) / 0.0254)));
+            slice.setDotsPerMeterY(slice.dotsPerMeterX());
             {
                 QPainter painter(&slice);
                 painter.translate(s.rect.left() - part.left(), s.rect.top() - part.top());
@@ -154,7 +161,6 @@ void CTiffImageJob::RenderBand(QImage& band, int top, std::vector<QImage>& pages
                 sectionDc.selectClipRgn(&clip);
                 s.drawBand(sectionDc, part.translated(-s.rect.topLeft()));
             }
-            dc.drawImage(part.left(), part.top() - top, slice);
         }
     }
 }

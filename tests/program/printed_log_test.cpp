@@ -1307,6 +1307,18 @@ protected:
                     ASSERT_GT(d1, d0);
                     EXPECT_NEAR((y1 - y0) / (d1 - d0), unitPoints, unitPoints * 0.01) << "page " << page + 1;
                     topOf[page] = d0 - y0 / unitPoints;
+                    // A page holds only what it shows: no depth beyond the
+                    // interval stands wholly under the log's end as text
+                    // that the paper hides but a search of the file finds.
+                    const double end = y0 + (base - d0) * unitPoints;
+                    for (const PdfWord& w : words) {
+                        bool ok = false;
+                        const double depth = w.text.toDouble(&ok);
+                        if (ok && depth > base && depth < base + 2 * perPage)
+                            EXPECT_LT(w.box.top(), end)
+                                << w.text.toStdString() << " below the log's end on page "
+                                << page + 1;
+                    }
                 }
                 // What the first page held: the interval the dialog said.
                 const double held = topOf[1] - topOf[0];
