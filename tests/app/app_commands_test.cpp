@@ -511,15 +511,7 @@ TEST_F(AppCommands, PrinterKeysAreWrittenAtExitAndClearedByTheDefaultPrinter) {
 // Cancel keeps the printer as it was.
 TEST_F(AppCommands, PrintSetupIsTitledPrintSetup) {
     QString title = QStringLiteral("no dialog");
-    QTimer poll; // until the dialog is up
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (QWidget* dialog = QApplication::activeModalWidget()) {
-            poll.stop();
-            title = dialog->windowTitle();
-            dialog->close();
-        }
-    });
-    poll.start(10);
+    kv::setModalDriver([&](QDialog& d) { title = d.windowTitle(); }); // left open: Cancel
     Run(57606);
     EXPECT_EQ(title, "Print Setup");
     EXPECT_EQ(app_->GetPrinterSettingsName(), "printer not set...");

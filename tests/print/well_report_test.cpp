@@ -3,6 +3,7 @@
 #include "print/log_print_job.h"
 #include "print/report_data.h"
 #include "print/well_report.h"
+#include "platform/dialog.h"
 #include "support/schema/program_tables.h"
 #include "support/test_database.h"
 
@@ -535,12 +536,11 @@ TEST_F(ReportDays, PagesTwoToTwoChosenInThePrintDialogPrintTheSecondDayAlone) {
     printer.setOutputFileName(pdf);
     printer.setPageSize(QPageSize(QPageSize::Letter));
     QString title, trouble = QStringLiteral("the print dialog was not shown");
-    QTimer poll; // until the dialog is up
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    // The print dialog runs as every modal window does: the driver works it.
+    kv::ModalDriver previous = kv::setModalDriver([&](QDialog& shown) {
+        auto* dialog = qobject_cast<QPrintDialog*>(&shown);
         if (!dialog)
             return;
-        poll.stop();
         title = dialog->windowTitle();
         auto button = [&](const QString& text) -> QPushButton* {
             for (QPushButton* b : dialog->findChildren<QPushButton*>())
@@ -576,8 +576,9 @@ TEST_F(ReportDays, PagesTwoToTwoChosenInThePrintDialogPrintTheSecondDayAlone) {
         }
         QTest::mouseClick(print, Qt::LeftButton);
     });
-    poll.start(10);
-    ASSERT_TRUE(kv::reports::ChoosePrinter(printer, QStringLiteral("morning"))) << trouble.toStdString();
+    const bool chosen = kv::reports::ChoosePrinter(printer, QStringLiteral("morning"));
+    kv::setModalDriver(std::move(previous));
+    ASSERT_TRUE(chosen) << trouble.toStdString();
     ASSERT_TRUE(trouble.isEmpty()) << trouble.toStdString();
     EXPECT_EQ(title, "Print Morning Report");
     const kv::reports::Result r = kv::reports::PrintWellReport(&tdb.db(), "W1", "I", "morning", TemplateOf("morning"),

@@ -169,6 +169,8 @@ protected:
         }
         if (guard)
             QTest::mouseRelease(area, Qt::RightButton, Qt::NoModifier, at);
+        // The menu pops up and returns: it is worked from the event loop.
+        QApplication::processEvents();
         CloseMenus();
     }
 };
