@@ -1,9 +1,9 @@
 // The report printer's pages: the morning and well-end templates laid out
 // for a seeded well on an image page, the template found by the well's units.
+#include "platform/dialog.h"
 #include "print/log_print_job.h"
 #include "print/report_data.h"
 #include "print/well_report.h"
-#include "platform/dialog.h"
 #include "support/schema/program_tables.h"
 #include "support/test_database.h"
 
