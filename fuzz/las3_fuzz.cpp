@@ -12,12 +12,6 @@
 #include <cstdint>
 #include <memory>
 
-// The unwrap offer is never reached here: its file passes stand idle, so the
-// target needs no dialog code.
-CLasUnwrapJoiner::ScanResult CLasUnwrapDlg::ScanFile(const QString&, int&, int&) { return {}; }
-bool CLasUnwrapDlg::WriteCopy(const QString&, const QString&, int, int, QString*) { return false; }
-QString CLasUnwrapDlg::CopyPathOf(const QString&) { return {}; }
-
 namespace {
 // Boxes answer at once and print nothing.
 class Quiet final : public kv::Interaction {

@@ -52,7 +52,8 @@ printf '%s\n' "${METAFILE_SRCS[@]}" "${LAS_SRCS[@]}" "${UNWRAP_SRCS[@]}" "${CURV
 for t in wmf emf; do
   clang++ "${COMMON[@]}" "${SANITIZE[@]}" "fuzz/${t}_fuzz.cpp" $(objs "${METAFILE_SRCS[@]}") $QT_LIBS -o "$OUT/${t}_fuzz"
 done
-clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/las3_fuzz.cpp $(objs "${LAS_SRCS[@]}") $QT_LIBS -o "$OUT/las3_fuzz"
+clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/las3_fuzz.cpp fuzz/las_unwrap_stub.cpp $(objs "${LAS_SRCS[@]}") $QT_LIBS \
+    -o "$OUT/las3_fuzz"
 clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/las_unwrap_fuzz.cpp $(objs "${UNWRAP_SRCS[@]}") $QT_LIBS \
     -o "$OUT/las_unwrap_fuzz"
 clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/curve_walk_fuzz.cpp $(objs "${CURVE_SRCS[@]}" "${METAFILE_SRCS[@]}" | sort -u) \
@@ -93,8 +94,10 @@ IMPORT_SRCS=(src/import/las_transfer.cpp src/import/las_transfer_file.cpp src/im
 export KV_FUZZ_IMPORTFLAGS="${ARCHIVE_FLAGS[*]} -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
 printf '%s\n' "${IMPORT_SRCS[@]}" |
   xargs -P "$(nproc)" -I{} sh -c 'clang++ $KV_FUZZ_IMPORTFLAGS -c "$1" -o "$2/$(echo "$1" | tr / _).o"' _ {} "$OBJ"
+# The LAS 2.0 export checks each curve line with the LAS reader built above.
+READER_OBJS=$(objs src/import/las3.cpp src/import/las3_query.cpp src/import/las_import_common.cpp)
 for t in las_transfer column_lines mapped_lines fixed_columns ags_lines; do
-  clang++ "${ARCHIVE_FLAGS[@]}" "${SANITIZE[@]}" "fuzz/${t}_fuzz.cpp" $(objs "${IMPORT_SRCS[@]}") "${TREE_LIBS[@]}" \
+  clang++ "${ARCHIVE_FLAGS[@]}" "${SANITIZE[@]}" "fuzz/${t}_fuzz.cpp" fuzz/las_unwrap_stub.cpp $(objs "${IMPORT_SRCS[@]}") $READER_OBJS "${TREE_LIBS[@]}" \
       $ARCHIVE_LIBS -o "$OUT/${t}_fuzz"
 done
 # Report templates, their bitmaps and the printer settings file, over the
