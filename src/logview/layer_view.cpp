@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 using namespace kv;
@@ -651,11 +652,32 @@ bool CLayerView::HeadingRowsFit(const DC& dc, int first, int count) const {
 QString CLayerView::FitHeadingText(const DC& dc, const QString& text, int room) {
     if (room <= 0)
         return {};
-    if (dc.getTextExtent(text).width() <= room)
+    // A page's font is hinted to other widths than the screen's, so a text is
+    // also measured as the screen measures it (the same font at the screen's
+    // resolution, against the room scaled to it): what the screen shows whole
+    // the page shows whole, at any resolution.
+    const int dpiX = dc.getDeviceCaps(DevCap::LogPixelsX), dpiY = dc.getDeviceCaps(DevCap::LogPixelsY);
+    const int screenX = screenDpiX(), screenY = screenDpiY();
+    std::optional<QImage> screenImage;
+    std::optional<DC> screen;
+    int screenRoom = 0;
+    if (dpiX > 0 && dpiY > 0 && (dpiX != screenX || dpiY != screenY)) {
+        Font f = dc.font();
+        f.height = int(std::lround(double(f.height) * screenY / dpiY));
+        f.width = int(std::lround(double(f.width) * screenX / dpiX));
+        screenImage.emplace(makeImage(1, 1, screenX, screenY));
+        screen.emplace(&*screenImage);
+        screen->selectFont(f);
+        screenRoom = int(std::lround(double(room) * screenX / dpiX));
+    }
+    const auto fits = [&](const QString& s) {
+        return dc.getTextExtent(s).width() <= room || (screen && screen->getTextExtent(s).width() <= screenRoom);
+    };
+    if (fits(text))
         return text;
     const QString more = QStringLiteral("\u2026");
     QString s = text;
-    while (s.size() > 1 && dc.getTextExtent(s + more).width() > room)
+    while (s.size() > 1 && !fits(s + more))
         s.chop(1);
     return s + more;
 }
