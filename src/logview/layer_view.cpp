@@ -656,7 +656,8 @@ QString CLayerView::FitHeadingText(const DC& dc, const QString& text, int room) 
     // also measured as the screen measures it (the same font at the screen's
     // resolution, against the room scaled to it): what the screen shows whole
     // the page shows whole, at any resolution.
-    const int dpiX = dc.getDeviceCaps(DevCap::LogPixelsX), dpiY = dc.getDeviceCaps(DevCap::LogPixelsY);
+    const int dpiX = dc.getDeviceCaps(DevCap::LogPixelsX),
+              dpiY = dc.getDeviceCaps(DevCap::LogPixelsY);
     const int screenX = screenDpiX(), screenY = screenDpiY();
     std::optional<QImage> screenImage;
     std::optional<DC> screen;
@@ -671,7 +672,8 @@ QString CLayerView::FitHeadingText(const DC& dc, const QString& text, int room) 
         screenRoom = int(std::lround(double(room) * screenX / dpiX));
     }
     const auto fits = [&](const QString& s) {
-        return dc.getTextExtent(s).width() <= room || (screen && screen->getTextExtent(s).width() <= screenRoom);
+        return dc.getTextExtent(s).width() <= room ||
+               (screen && screen->getTextExtent(s).width() <= screenRoom);
     };
     if (fits(text))
         return text;

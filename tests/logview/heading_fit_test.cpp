@@ -32,13 +32,15 @@ TEST(HeadingFit, ANameWholeOnScreenIsWholeOnThePageForEveryTemplateLayer) {
     struct Case {
         int points, width, weight, pageDpi;
     };
-    for (const Case c : {Case{9, 4, 700, 300}, Case{9, 4, 400, 300}, Case{9, 4, 700, 600}, Case{9, 4, 400, 600},
-                         Case{9, 0, 700, 300}, Case{8, 0, 400, 600}, Case{10, 0, 700, 300}, Case{10, 4, 700, 1200}}) {
+    for (const Case c : {Case{9, 4, 700, 300}, Case{9, 4, 400, 300}, Case{9, 4, 700, 600},
+                         Case{9, 4, 400, 600}, Case{9, 0, 700, 300}, Case{8, 0, 400, 600},
+                         Case{10, 0, 700, 300}, Case{10, 4, 700, 1200}}) {
         QImage pageImage = makeImage(1, 1, c.pageDpi);
         DC page(&pageImage);
         auto fontOf = [&](DC& dc) {
-            return CreateLogFont(PointsToLogical(&dc, c.points), c.width ? PointsToLogical(&dc, c.width) : 0, 0, 0, c.weight, false, false,
-                                 QStringLiteral("Arial"));
+            return CreateLogFont(PointsToLogical(&dc, c.points),
+                                 c.width ? PointsToLogical(&dc, c.width) : 0, 0, 0, c.weight, false,
+                                 false, QStringLiteral("Arial"));
         };
         screen.selectFont(fontOf(screen));
         page.selectFont(fontOf(page));
@@ -48,14 +50,15 @@ TEST(HeadingFit, ANameWholeOnScreenIsWholeOnThePageForEveryTemplateLayer) {
             // The room the name just takes on screen, and as much of the page.
             const int room = screen.getTextExtent(name).width();
             ASSERT_EQ(CLayerView::FitHeadingText(screen, name, room), name);
-            ASSERT_NE(CLayerView::FitHeadingText(screen, name, room - 1), name) << name.toStdString();
+            ASSERT_NE(CLayerView::FitHeadingText(screen, name, room - 1), name)
+                << name.toStdString();
             const int pageRoom = InchesToPixels(&page, 'x', double(room) / screenDpi);
             const QString shown = CLayerView::FitHeadingText(page, name, pageRoom);
             if (shown != name)
                 cut << shown;
             // A room the screen cuts the name in still cuts it on the page.
-            const QString pageCut =
-                CLayerView::FitHeadingText(page, name, InchesToPixels(&page, 'x', double(room / 2) / screenDpi));
+            const QString pageCut = CLayerView::FitHeadingText(
+                page, name, InchesToPixels(&page, 'x', double(room / 2) / screenDpi));
             EXPECT_TRUE(pageCut.endsWith(QChar(0x2026))) << name.toStdString();
         }
         EXPECT_TRUE(cut.isEmpty()) << c.points << " pt, weight " << c.weight << ", " << c.pageDpi
