@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <utility>
 
 using namespace kv;
@@ -560,11 +559,30 @@ void CLayerView::DrawHeadingLine(DC& dc, int /*flag*/, int* line, const Rect& ce
         esc = vertical ? 2700 : 900;
     Font font;
     ColorRef color = kBlack;
-    if (plainArial)
-        font = CreateLogFont(PointsToLogical(&dc, 9), PointsToLogical(&dc, 4), esc, m_nTextOrientation > 0 ? esc : 0,
-                             (m_bTextBold || !vertical) ? 700 : 400, m_bTextItalic, false, QStringLiteral("Arial"));
-    else
-        color = CreateRtfLayerFont(dc, esc, m_nTextOrientation > 0 ? esc : 0, font, -1);
+    const auto makeFont = [&](DC& on) {
+        if (plainArial)
+            font = CreateLogFont(PointsToLogical(&on, 9), PointsToLogical(&on, 4), esc,
+                                 m_nTextOrientation > 0 ? esc : 0,
+                                 (m_bTextBold || !vertical) ? 700 : 400, m_bTextItalic, false,
+                                 QStringLiteral("Arial"));
+        else
+            color = CreateRtfLayerFont(on, esc, m_nTextOrientation > 0 ? esc : 0, font, -1);
+    };
+    const int screenX = screenDpiX(), screenY = screenDpiY();
+    const int dpiX = dc.getDeviceCaps(DevCap::LogPixelsX),
+              dpiY = dc.getDeviceCaps(DevCap::LogPixelsY);
+    if (dpiX > 0 && dpiY > 0 && (dpiX != screenX || dpiY != screenY)) {
+        // A page writes the screen's font scaled to it, never larger: sized in
+        // points at the page's resolution it rounds to other proportions than
+        // the screen's, and cuts names the screen shows whole.
+        QImage screenImage = makeImage(1, 1, screenX, screenY);
+        DC screen(&screenImage);
+        makeFont(screen);
+        font.height = int(static_cast<long long>(font.height) * dpiY / screenY);
+        font.width = int(static_cast<long long>(font.width) * dpiX / screenX);
+    } else {
+        makeFont(dc);
+    }
     const Font oldFont = dc.selectFont(font);
     // A given text, even an empty one, is the line; only no text names the layer.
     QString s = text ? *text : m_pLayer->m_ID;
@@ -652,34 +670,11 @@ bool CLayerView::HeadingRowsFit(const DC& dc, int first, int count) const {
 QString CLayerView::FitHeadingText(const DC& dc, const QString& text, int room) {
     if (room <= 0)
         return {};
-    // A page's font is hinted to other widths than the screen's, so a text is
-    // also measured as the screen measures it (the same font at the screen's
-    // resolution, against the room scaled to it): what the screen shows whole
-    // the page shows whole, at any resolution.
-    const int dpiX = dc.getDeviceCaps(DevCap::LogPixelsX),
-              dpiY = dc.getDeviceCaps(DevCap::LogPixelsY);
-    const int screenX = screenDpiX(), screenY = screenDpiY();
-    std::optional<QImage> screenImage;
-    std::optional<DC> screen;
-    int screenRoom = 0;
-    if (dpiX > 0 && dpiY > 0 && (dpiX != screenX || dpiY != screenY)) {
-        Font f = dc.font();
-        f.height = int(std::lround(double(f.height) * screenY / dpiY));
-        f.width = int(std::lround(double(f.width) * screenX / dpiX));
-        screenImage.emplace(makeImage(1, 1, screenX, screenY));
-        screen.emplace(&*screenImage);
-        screen->selectFont(f);
-        screenRoom = int(std::lround(double(room) * screenX / dpiX));
-    }
-    const auto fits = [&](const QString& s) {
-        return dc.getTextExtent(s).width() <= room ||
-               (screen && screen->getTextExtent(s).width() <= screenRoom);
-    };
-    if (fits(text))
+    if (dc.getTextExtent(text).width() <= room)
         return text;
     const QString more = QStringLiteral("\u2026");
     QString s = text;
-    while (s.size() > 1 && !fits(s + more))
+    while (s.size() > 1 && dc.getTextExtent(s + more).width() > room)
         s.chop(1);
     return s + more;
 }
