@@ -223,3 +223,47 @@ TEST_F(GeologistDay, TheTemplatesLayerNamesAreShortenedOnlyWhereTheyCannotStandW
         core += written.contains(r.value(0)) ? 1 : 0;
     EXPECT_GT(core, 1);
 }
+
+// The same log as an image at a printer's resolution: a layer name the
+// screen writes whole across its track's heading is whole on the page too.
+TEST_F(GeologistDay, TheTemplatesLayerNamesWholeOnScreenAreWholeOnThePage) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    CSplitFrame* log = NewLog(frame, "W-P", "Names 2", "SYSTEM", 1000);
+    ASSERT_NE(log, nullptr) << Describe();
+    db_->execute("UPDATE KV_LOG_TRACK SET DISPLAY = 'Y' WHERE PRJ_ID = 'Names 2'");
+    ASSERT_TRUE(frame->executeCommand(10203)); // View > Refresh Data
+    QCoreApplication::processEvents();
+    log = dynamic_cast<CSplitFrame*>(frame->activeChild());
+    ASSERT_NE(log, nullptr);
+    int whole = 0;
+    QStringList cut;
+    for (CPaneView* pane : Panes(log)) {
+        ASSERT_EQ(pane->logicalDpiY(), 96);
+        for (auto& l : pane->m_layers)
+            l->m_headingNameShown = {};
+        pane->update();
+        Picture(pane);
+        QHash<QString, QString> onScreen;
+        for (auto& l : pane->m_layers)
+            if (!l->m_headingNameShown.whole.isEmpty())
+                onScreen.insert(l->m_headingNameShown.whole, l->m_headingNameShown.shown);
+        for (const int dpi : {300, 600}) {
+            for (auto& l : pane->m_layers)
+                l->m_headingNameShown = {};
+            QImage page = kv::makeImage(pane->width() * dpi / 96, pane->height() * dpi / 96, dpi);
+            pane->RenderTo(page);
+            for (auto& l : pane->m_layers) {
+                const CLayerView::HeadingName& n = l->m_headingNameShown;
+                if (onScreen.value(n.whole) != n.whole)
+                    continue;
+                ++whole;
+                if (n.shown != n.whole)
+                    cut << QStringLiteral("%1 at %2 dpi: %3").arg(n.whole).arg(dpi).arg(n.shown);
+            }
+        }
+        pane->update();
+    }
+    EXPECT_GT(whole, 50);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
+}
