@@ -217,40 +217,18 @@ struct PaneLog {
     }
 };
 
-void BM_PrintPanesToTiff(benchmark::State& state) {
-    PaneLog p(QStringLiteral("print_bench_tiff_%1").arg(state.range(0)));
+// Prints the whole log to a TIFF through the Print to TIFF dialog's choices,
+// at the given scale and, when dpi is not 0, resolution.
+void PrintLogToTiff(benchmark::State& state, PaneLog& p, int scale, int dpi) {
     QTemporaryDir dir;
     for (auto _ : state) {
         CPrintToBMPDlg dlg;
         dlg.m_strPrintSection = QStringLiteral("User-defined Interval");
         dlg.m_dFrom = 0;
         dlg.m_dTo = kLogLength;
-        dlg.m_strScale = QString::number(state.range(0));
-        dlg.m_bHeader = 1;
-        dlg.m_dMargin = 0.1;
-        CPrintDocState restore(*p.log.doc);
-        CTiffImageJob job;
-        BuildTiffImage(*p.log.doc, p.raw, dlg, job);
-        if (!job.Write(dir.filePath("log.tif"), nullptr))
-            state.SkipWithError("the TIFF was not written");
-        state.counters["rows"] = job.m_nHeight;
-    }
-    state.counters["peak_MiB"] = kvbench::PeakMiB();
-}
-BENCHMARK(BM_PrintPanesToTiff)->Arg(240)->Arg(48)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// The same at 1:240 and 300 dpi with a dense curve in the first track.
-void BM_PrintDenseCurveToTiff(benchmark::State& state) {
-    PaneLog p(QStringLiteral("print_bench_dense"));
-    p.AddDenseCurve();
-    QTemporaryDir dir;
-    for (auto _ : state) {
-        CPrintToBMPDlg dlg;
-        dlg.m_strPrintSection = QStringLiteral("User-defined Interval");
-        dlg.m_dFrom = 0;
-        dlg.m_dTo = kLogLength;
-        dlg.m_strScale = QStringLiteral("240");
-        dlg.m_nDpi = 300;
+        dlg.m_strScale = QString::number(scale);
+        if (dpi > 0)
+            dlg.m_nDpi = dpi;
         dlg.m_bHeader = 1;
         dlg.m_dMargin = 0.1;
         CPrintDocState restore(*p.log.doc);
@@ -262,6 +240,19 @@ void BM_PrintDenseCurveToTiff(benchmark::State& state) {
         state.counters["bands"] = (job.m_nHeight + job.m_nBandRows - 1) / job.m_nBandRows;
     }
     state.counters["peak_MiB"] = kvbench::PeakMiB();
+}
+
+void BM_PrintPanesToTiff(benchmark::State& state) {
+    PaneLog p(QStringLiteral("print_bench_tiff_%1").arg(state.range(0)));
+    PrintLogToTiff(state, p, int(state.range(0)), 0);
+}
+BENCHMARK(BM_PrintPanesToTiff)->Arg(240)->Arg(48)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same at 1:240 and 300 dpi with a dense curve in the first track.
+void BM_PrintDenseCurveToTiff(benchmark::State& state) {
+    PaneLog p(QStringLiteral("print_bench_dense"));
+    p.AddDenseCurve();
+    PrintLogToTiff(state, p, 240, 300);
 }
 BENCHMARK(BM_PrintDenseCurveToTiff)->Unit(benchmark::kMillisecond)->Iterations(1);
 

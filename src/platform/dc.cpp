@@ -59,6 +59,18 @@ int maxStretch(int pixelSize) {
     return std::clamp(100 * kMaxStretchedEm / std::max(1, pixelSize), 100, kMaxStretch);
 }
 
+// Whether a text's box, placed at origin and turned by its escapement (tenths
+// of a degree), lies wholly outside the clip, with a little room for a
+// slanted or overhanging glyph.
+bool textOutside(const QRegion& clip, QPoint origin, int escapement, const QRect& box, int ascent) {
+    QTransform place;
+    place.translate(origin.x(), origin.y());
+    if (escapement != 0)
+        place.rotate(-double(escapement) / 10.0);
+    const int m = std::max(1, ascent / 8);
+    return !clip.intersects(place.mapRect(box).adjusted(-m, -m, m, m));
+}
+
 // Pixel size of a face per unit of cell height (ascent plus descent).
 double emPerCell(const QString& family) {
     static QHash<QString, double> cache;
@@ -1420,17 +1432,9 @@ void DC::drawTextRun(QPoint ref, const QString& text, const QFont& qf, bool opaq
     }
     // Text wholly outside the clip is left out: a printed page would keep it
     // as hidden text that a search of the file finds.
-    if (s_.hasClip) {
-        QTransform place;
-        place.translate(ref.x(), ref.y());
-        if (s_.font.escapement != 0)
-            place.rotate(-double(s_.font.escapement) / 10.0);
-        const QRect box = place.mapRect(QRect(x0, base - a, std::max(1, w), a + d));
-        // A little room for a slanted or overhanging glyph.
-        const int m = std::max(1, a / 8);
-        if (!s_.clip.intersects(box.adjusted(-m, -m, m, m)))
-            return;
-    }
+    if (s_.hasClip && textOutside(s_.clip, ref, s_.font.escapement,
+                                  QRect(x0, base - a, std::max(1, w), a + d), a))
+        return;
     painter_->save();
     painter_->translate(ref);
     if (s_.font.escapement != 0)
@@ -1544,19 +1548,12 @@ int DC::drawText(const QString& text, Rect& rect, unsigned flags) {
     QRect br = fm.boundingRect(local, qflags, text);
     const int height = roundHalfAway(double(br.height()) * std::abs(s_.wExt.height()) /
                                      std::abs(s_.vExt.height()));
-    if (s_.hasClip) {
-        // As for a run of text: nothing wholly outside the clip.
-        QTransform place;
-        if (s_.font.escapement != 0) {
-            place.translate(qr.left(), qr.top());
-            place.rotate(-double(s_.font.escapement) / 10.0);
-        }
-        const int m = std::max(1, fm.ascent() / 8);
-        if (!s_.clip.intersects(place.mapRect(br).adjusted(-m, -m, m, m))) {
-            painter_->restore();
-            applyClip();
-            return height;
-        }
+    // As for a run of text: nothing wholly outside the clip.
+    if (s_.hasClip && textOutside(s_.clip, s_.font.escapement != 0 ? qr.topLeft() : QPoint(),
+                                  s_.font.escapement, br, fm.ascent())) {
+        painter_->restore();
+        applyClip();
+        return height;
     }
     if (s_.bkMode == kOpaque)
         painter_->fillRect(br, QColor::fromRgb(toQRgb(s_.bkColor)));
