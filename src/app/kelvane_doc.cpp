@@ -537,10 +537,20 @@ bool CKelvaneDoc::MayCloseModelessDialog() {
     return true;
 }
 
-bool CKelvaneDoc::MakeWayForTool() {
-    if (!MayCloseModelessDialog())
-        return false;
-    CloseModelessDialog();
+bool CKelvaneDoc::MakeWayForTool(const QWidget* handingOver) {
+    if (!handingOver || m_pModelessDialog != handingOver) {
+        if (!MayCloseModelessDialog())
+            return false;
+        CloseModelessDialog();
+        return true;
+    }
+    // The tool in the slot hands it over: the sheet beside it makes way now.
+    if (QWidget* sheet = m_pBitRecordsSheet) {
+        if (!kv::OfferToSaveWork(sheet, true))
+            return false;
+        kv::OfferToSaveWork(sheet);
+        ReleaseEditObjects();
+    }
     return true;
 }
 

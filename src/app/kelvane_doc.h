@@ -300,7 +300,10 @@ public:
     // Another tool opens in the slot: the open one is asked about as above
     // (on a log the login may not change, whether to let its typing go) and
     // closed; false when the user keeps it, and the new tool does not open.
-    bool MakeWayForTool();
+    // A tool that hands its place over (`handingOver`) asks first and closes
+    // itself once the others made way; only the others are asked and closed
+    // here, so that a refusal leaves it open as it was.
+    bool MakeWayForTool(const QWidget* handingOver = nullptr);
     // The user closes the log: every window on it offers its typing with
     // Cancel; false when the user keeps the log (and the windows).
     bool MayCloseLog();

@@ -1,6 +1,7 @@
 #include "logview/dictionary_choices.h"
 
 #include "annotations/db_dictionary.h"
+#include "data/generic_write_back.h"
 #include "symbols/symbol.h"
 
 #include <algorithm>
@@ -42,4 +43,28 @@ int DictionaryChoices::findCategory(const QString& category, bool orAfter) const
 kv::CSymbol* DictionaryChoices::findSymbol(const QString& key) const {
     auto it = m_dict.m_symbols.find(key);
     return it == m_dict.m_symbols.end() ? nullptr : it->second.get();
+}
+
+int FillTypeChoices::fillTypeCount() const {
+    return buffer ? buffer->GetCount() : 0;
+}
+
+std::optional<FillTypeRow> FillTypeChoices::fillTypeAt(int index) const {
+    const CFillTypeData* t =
+        buffer && index >= 0 && index < buffer->GetCount() ? buffer->RowAt(index) : nullptr;
+    if (!t)
+        return std::nullopt;
+    FillTypeRow r;
+    r.groupId = t->m_strGroupId;
+    r.fillId = t->m_strFillId;
+    r.longName = t->m_strLongName;
+    r.bgRed = t->m_strBgColorRed.GetValue(0);
+    r.bgGreen = t->m_strBgColorGreen.GetValue(0);
+    r.bgBlue = t->m_strBgColorBlue.GetValue(0);
+    r.fgRed = t->m_strFgColorRed.GetValue(0);
+    r.fgGreen = t->m_strFgColorGreen.GetValue(0);
+    r.fgBlue = t->m_strFgColorBlue.GetValue(0);
+    r.pattern = t->m_strPattern;
+    r.gradient = t->m_strGradient;
+    return r;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 class CDBDictionary;
+class CFillTypeBuffer;
 
 // The choice rows and symbols of the application's dictionary as the symbol
 // boxes read them (a snapshot: made again after the dictionary reloads).
@@ -24,4 +25,13 @@ private:
     const CDBDictionary& m_dict;
     std::vector<ChoiceRow> m_rows;
     QMap<QString, QString> m_refs;
+};
+
+// The fill types of a fill-type buffer as the fill boxes read them (the
+// buffer's rows as they are at each read).
+class FillTypeChoices : public FillTypeSource {
+public:
+    const CFillTypeBuffer* buffer = nullptr;
+    int fillTypeCount() const override;
+    std::optional<FillTypeRow> fillTypeAt(int index) const override;
 };

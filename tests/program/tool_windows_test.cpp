@@ -7,6 +7,7 @@
 
 #include "app/kelvane_doc.h"
 #include "app/log_frame.h"
+#include "app/log_windows.h"
 #include "app/track_splitter.h"
 #include "logview/layer_view.h"
 #include "logview/pane_view.h"
@@ -289,6 +290,46 @@ TEST_F(ToolWindows, TheBuilderAndItsToolboxComeBackWhereTheyWere) {
     EXPECT_EQ(builders[0], QPoint(40, 200));
     EXPECT_EQ(builders[2], builders[0]);
     EXPECT_EQ(toolboxes[2], toolboxes[0]);
+}
+
+// The builders that keep a place of their own come back where they were at
+// every opening, whatever way they close: the Sedimentary Structures
+// builder, and the Rock Type Builder of a login that may only read the well
+// (its last line, which says why, makes it taller). Under a window manager
+// each window is looked at once it is framed.
+TEST_F(ToolWindows, BuildersWithAPlaceOfTheirOwnDoNotCreep) {
+    kv::profile().writeInt("Dialog positions", "RckBdrX", 40);
+    kv::profile().writeInt("Dialog positions", "RckBdrY", 200);
+    kv::profile().writeInt("Dialog positions", "CSedStructureDlgX", 60);
+    kv::profile().writeInt("Dialog positions", "CSedStructureDlgY", 220);
+    OpenLog({12, 29});
+    const bool framed = QGuiApplication::platformName() == QLatin1String("xcb");
+    kv::SetLogReadOnly(doc_, QStringLiteral("You may read the well W1 but not change it."),
+                       QString(), false);
+    for (size_t pane = 0; pane < 2; ++pane) {
+        SCOPED_TRACE(pane == 0 ? "Rock Type Builder, read only" : "Sedimentary Structures builder");
+        if (pane == 1)
+            kv::SetLogReadOnly(doc_, QString(), QString(), false);
+        std::vector<QPoint> corners;
+        for (int i = 0; i < 4; ++i) {
+            DoubleClick(panes_[pane]);
+            QWidget* builder = doc_->m_pModelessDialog.data();
+            ASSERT_TRUE(builder);
+            Settle();
+            if (framed)
+                QTest::qWait(400);
+            corners.push_back(builder->frameGeometry().topLeft());
+            // Closed by the user (Escape) and by the program in turn.
+            if (i % 2 == 0)
+                QTest::keyClick(builder, Qt::Key_Escape);
+            else
+                doc_->CloseModelessDialog();
+            Settle();
+        }
+        EXPECT_EQ(corners[0], pane == 0 ? QPoint(40, 200) : QPoint(60, 220));
+        for (const QPoint& c : corners)
+            EXPECT_EQ(c, corners[0]) << c.x() << "," << c.y();
+    }
 }
 
 // F1 on a track opens the help of its active layer in the browser, at an

@@ -2,6 +2,7 @@
 // "Fill Type Builder": the fill types of one fill group, record by record:
 // short name, description, colours, hatch pattern, gradient and, for facies
 // groups, the sampling settings. A renamed fill type keeps its stored fills.
+#include "common/fill_type_args.h"
 #include "forms/record_dialog.h"
 #include "platform/dc.h"
 
@@ -100,14 +101,6 @@ private:
 };
 
 namespace kv::fills {
-// What the openers of the builder by name may give as DialogArgs::in besides
-// a plain type text ("Facies").
-struct FillTypeBuilderArgs {
-    QString type;
-    QString longName, fillId; // open on this fill type
-    QString newFillId;        // preset for a new row
-    bool bedRestricted = false;
-};
 // Registers the builder by name: db, key = group, context = CKelvaneDoc*
 // (may be null), in = QString type or FillTypeBuilderArgs. Ends with IdOk.
 void InstallFillTypeBuilder();

@@ -4,22 +4,23 @@
 #include "app/app_dialogs.h"
 #include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
-#include "common/field_exchange.h"
-#include "common/named_position.h"
-#include "forms/symbol_choice.h"
-#include "platform/profile.h"
-#include "common/dialog_registry.h"
-#include "layers/fills/fill_type_builder_dlg.h"
 #include "common/db_transaction.h"
-#include "common/message_box.h"
+#include "common/dialog_registry.h"
 #include "common/dyna_database.h"
+#include "common/field_exchange.h"
+#include "common/message_box.h"
+#include "common/named_position.h"
 #include "data/generic_write_back.h"
 #include "data/lith_interval_buffer.h"
+#include "forms/symbol_choice.h"
 #include "layers/fills/fill_paint.h"
+#include "layers/fills/fill_type_builder_dlg.h"
 #include "layers/fills/generic_category_view.h"
 #include "layers/fills/undo_batch.h"
+#include "logview/dictionary_choices.h"
 #include "logview/doc_access.h"
 #include "platform/interaction.h"
+#include "platform/profile.h"
 #include "platform/sql_text.h"
 #include "schema/generic_sets.h"
 
@@ -45,29 +46,7 @@ double baseOf(const CGenericData& r) {
 
 namespace kv::fills {
 // The fill-type buffer as the fill chooser reads it.
-class FillTypeList : public FillTypeSource {
-public:
-    const CFillTypeBuffer* buffer = nullptr;
-    int fillTypeCount() const override { return buffer ? buffer->GetCount() : 0; }
-    std::optional<FillTypeRow> fillTypeAt(int index) const override {
-        const CFillTypeData* t = buffer && index >= 0 && index < buffer->GetCount() ? buffer->RowAt(index) : nullptr;
-        if (!t)
-            return std::nullopt;
-        FillTypeRow r;
-        r.groupId = t->m_strGroupId;
-        r.fillId = t->m_strFillId;
-        r.longName = t->m_strLongName;
-        r.bgRed = t->m_strBgColorRed.GetValue(0);
-        r.bgGreen = t->m_strBgColorGreen.GetValue(0);
-        r.bgBlue = t->m_strBgColorBlue.GetValue(0);
-        r.fgRed = t->m_strFgColorRed.GetValue(0);
-        r.fgGreen = t->m_strFgColorGreen.GetValue(0);
-        r.fgBlue = t->m_strFgColorBlue.GetValue(0);
-        r.pattern = t->m_strPattern;
-        r.gradient = t->m_strGradient;
-        return r;
-    }
-};
+class FillTypeList : public FillTypeChoices {};
 } // namespace kv::fills
 
 namespace {

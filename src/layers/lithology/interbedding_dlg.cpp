@@ -1,6 +1,8 @@
 #include "layers/lithology/interbedding_dlg.h"
 
+#include "annotations/db_dictionary.h"
 #include "app/app_dialogs.h"
+#include "app/deferred_reloads.h"
 #include "app/kelvane_doc.h"
 #include "common/dialog_registry.h"
 #include "common/message_box.h"
@@ -9,7 +11,6 @@
 #include "layers/lithology/lith_maintenance.h"
 #include "layers/lithology/rock_type_builder.h"
 #include "logview/doc_access.h"
-#include "annotations/db_dictionary.h"
 
 #include <cmath>
 
@@ -318,9 +319,14 @@ bool CInterbeddingDlg::OnDel() {
     return deleted;
 }
 
+bool CInterbeddingDlg::MayHandOver() {
+    // What is typed here goes with this dialog: asked about as a move is.
+    return kv::OfferToSaveWork(this, true);
+}
+
 void CInterbeddingDlg::OnRockType() {
     CKelvaneDoc* doc = m_pDoc;
-    if (!doc)
+    if (!doc || !MayHandOver())
         return;
     const double top = m_pLithBuffer && m_dHeldBase >= m_dHeldTop ? m_dHeldTop : docx::CursorDepth(doc);
     auto* b = new CRockTypeBuilderDlg(parentWidget());
@@ -347,6 +353,8 @@ void CInterbeddingDlg::OnAccessory() {
         kv::OpenRegisteredDialog(kv::dialogs::kRockAccessoryBuilder, args);
         return;
     }
+    if (!MayHandOver() || (m_pDoc && !m_pDoc->MakeWayForTool(this)))
+        return;
     CKelvaneDoc* doc = m_pDoc;
     CLayerView* view = m_pView;
     if (doc)

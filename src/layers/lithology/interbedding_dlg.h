@@ -62,6 +62,8 @@ public:
     bool OnSave();
     // True when a row was deleted (the dialog then closes).
     bool OnDel();
+    // Rock Type and Accessory hand the slot over; typing here is asked about
+    // first (Yes saves, No drops, Cancel keeps the dialog).
     void OnRockType();
     void OnAccessory();
 
@@ -84,6 +86,7 @@ private:
     // writes over what another user changed since.
     std::shared_ptr<CLithIntervalData> m_lithAsRead, m_faciesAsRead;
     void TakeAsRead();
+    bool MayHandOver();
     void Close();
     void FillGrainLists(const QString& scale, bool crystalline);
 };

@@ -81,6 +81,16 @@ double CLithologyView::DepthAt(int x, int y, double step) const {
     return docx::PixelToDepth(m_pDoc, IsVertical() ? y : x, step);
 }
 
+double CLithologyView::PointerDepth(int x, int y) const {
+    if (!m_pDoc)
+        return 0.0;
+    return std::round(m_pDoc->PixelToDepthExact(IsVertical() ? y : x) * 1000) / 1000;
+}
+
+double CLithologyView::MenuDepth() const {
+    return m_ptMenu.isNull() ? docx::CursorDepth(m_pDoc) : PointerDepth(m_ptMenu.x(), m_ptMenu.y());
+}
+
 double CLithologyView::SnapToBoundary(double depth) {
     CLithIntervalBuffer* buffer = GetIntervalBuffer();
     if (!buffer || !m_pDoc)
@@ -168,7 +178,8 @@ void CLithologyView::OnLayerMouseMove(int flags, int x, int y) {
     if (!m_bCtrlDown)
         m_bResizeArmed = false;
     if (b && m_bCtrlDown && !m_bLeftDown) {
-        if (!m_bResizeArmed)
+        // A hover cannot ask: while a bed is typed, its edges are the ones offered.
+        if (!m_bResizeArmed && !b->HasUnsavedEntry())
             b->SelectIntervalAtDepth(GetIntervalBuffer(), docx::CursorDepth(m_pDoc), false);
         m_bResizeArmed = HitTestIntervalEdge(x, y) != 0;
         if (m_pPane)
@@ -221,7 +232,7 @@ void CLithologyView::OnLayerDragSelect(int flags, int x, int y) {
             const double s = docx::PressDepth(m_pDoc), e = docx::DragDepth(m_pDoc);
             bool ok = true;
             if (!b->HasHeldInterval() || !(s > b->m_pHeld->m_dTopDepth && s < b->m_pHeld->m_dBaseDepth))
-                ok = b->SelectIntervalAtDepth(GetIntervalBuffer(), s, false) >= 0;
+                ok = b->PickIntervalAtDepth(GetIntervalBuffer(), s) >= 0;
             if (ok && b->HasHeldInterval()) {
                 const double t = b->m_pHeld->m_dTopDepth, base = b->m_pHeld->m_dBaseDepth;
                 const bool inside = e >= t && e <= base;
@@ -261,11 +272,11 @@ void CLithologyView::OnLayerDragSelect(int flags, int x, int y) {
     m_bResizeArmed = false;
 }
 
-void CLithologyView::OnLayerClick(int flags, int, int) {
+void CLithologyView::OnLayerClick(int flags, int x, int y) {
     if (flags & kShift)
         return;
     if (CRockTypeBuilderDlg* b = RockTypeBuilder()) {
-        b->SelectIntervalAtDepth(GetIntervalBuffer(), docx::CursorDepth(m_pDoc), false);
+        b->PickIntervalAtDepth(GetIntervalBuffer(), PointerDepth(x, y));
         return;
     }
     kv::IAccessoryTool* tool = AccessoryTool();
@@ -290,18 +301,18 @@ void CLithologyView::OnLayerDoubleClick(int flags, int x, int y) {
     if (!b) {
         const CDBDictionary* dict = m_pDictionary ? m_pDictionary : docx::Dictionary();
         if (!(dict && dict->m_bBuilderDisabled))
-            OpenRockTypeBuilder();
+            OpenRockTypeBuilder(PointerDepth(x, y));
         return;
     }
     b->raise();
     CLithIntervalBuffer* buffer = GetIntervalBuffer();
     if (!buffer)
         return;
-    const double depth = docx::CursorDepth(m_pDoc);
+    const double depth = PointerDepth(x, y);
     const int h = buffer->FindByDepth(depth, QStringLiteral("<="), 1);
     // On a bed: the double-click took the click that picks it, so it picks it.
     if (h >= 0 && depth >= buffer->GetAt(h)->m_dTopDepth && depth < buffer->GetAt(h)->m_dBaseDepth) {
-        b->SelectIntervalAtDepth(buffer, depth, false);
+        b->PickIntervalAtDepth(buffer, depth);
         return;
     }
     const int o = buffer->FindByDepth(depth, QStringLiteral(">="), 1);
@@ -441,6 +452,9 @@ int CLithologyView::DeleteIntervalsBetweenPixels(int first, int last) {
                                 QStringLiteral(" and ") + FormatFixed(base, 2) + QStringLiteral("?"),
                             QStringLiteral("Delete Intervals"), mb::YesNo | mb::IconQuestion) != IdYes)
         return 0;
+    if (!b->MayLeaveTypedBed(QStringLiteral("deletes the beds between %1 and %2")
+                                 .arg(FormatFixed(top, 2), FormatFixed(base, 2))))
+        return 0;
     int deleted = 0;
     QString failure;
     for (int p = first; p <= last; ++p) {
@@ -511,7 +525,7 @@ int CLithologyView::DeleteAccessoriesIn(const kv::Rect& r) {
 
 // ---- tools ----------------------------------------------------------------------------------
 
-void CLithologyView::OpenRockTypeBuilder() {
+void CLithologyView::OpenRockTypeBuilder(std::optional<double> pickDepth) {
     if (!m_pDoc)
         return;
     if (m_pDoc->m_pModelessDialog) {
@@ -541,11 +555,13 @@ void CLithologyView::OpenRockTypeBuilder() {
     CLithIntervalBuffer* buffer = GetIntervalBuffer();
     if (buffer)
         buffer->LoadWindow(0, 99999, false, true);
-    ShowRockTypeBuilder(m_pDoc, this, buffer);
+    ShowRockTypeBuilder(m_pDoc, this, buffer, nullptr, pickDepth);
 }
 
 CRockTypeBuilderDlg* kv::lithology::ShowRockTypeBuilder(CKelvaneDoc* doc, CLithologyView* view,
-                                                         CLithIntervalBuffer* buffer, const RockBuilderEntry* entry) {
+                                                        CLithIntervalBuffer* buffer,
+                                                        const RockBuilderEntry* entry,
+                                                        std::optional<double> pickDepth) {
     if (!doc)
         return nullptr;
     // An entry kept for a return that did not happen is of no use any more.
@@ -576,13 +592,12 @@ CRockTypeBuilderDlg* kv::lithology::ShowRockTypeBuilder(CKelvaneDoc* doc, CLitho
     if (entry) {
         b->RestoreEntry(*entry);
     } else {
-        const double depth = docx::CursorDepth(doc);
+        const double depth = pickDepth.value_or(docx::CursorDepth(doc));
+        // An empty place of the column: the new bed starts where it was
+        // clicked, at the screen's accuracy.
         b->SelectIntervalAtDepth(buffer, depth, false);
-        // An empty place of the column: the new bed starts where it was clicked.
-        const int row = buffer ? buffer->FindByDepth(depth, QStringLiteral("<="), 1) : -1;
-        const CLithIntervalData* bed = row >= 0 ? buffer->GetAt(row) : nullptr;
-        if (!bed || depth < bed->m_dTopDepth || depth > bed->m_dBaseDepth)
-            b->SetTopText(depth, false);
+        if (CRockTypeBuilderDlg::RowAtDepth(buffer, depth) < 0)
+            b->SetTopText(docx::CursorDepth(doc), false);
     }
     return b;
 }
@@ -592,7 +607,9 @@ void CLithologyView::OpenInterbeddingDialog() {
         return;
     int index = -1;
     if (CRockTypeBuilderDlg* b = RockTypeBuilder()) {
-        index = b->SelectIntervalAtDepth(GetIntervalBuffer(), docx::CursorDepth(m_pDoc), false);
+        index = b->PickIntervalAtDepth(GetIntervalBuffer(), MenuDepth());
+        if (index == CRockTypeBuilderDlg::kKeptTyping)
+            return;
         if (index < 0) {
             TaskModalMessageBox(nullptr, QStringLiteral("No currently selected lithology."),
                                 QStringLiteral("System Message: LITH"), mb::Ok | mb::IconError);
@@ -623,8 +640,10 @@ void CLithologyView::OpenInterbeddingDialog() {
 
 bool CLithologyView::ShowContextMenu(int flags, int x, int y) {
     CRockTypeBuilderDlg* b = RockTypeBuilder();
-    if (b)
-        b->SelectIntervalAtDepth(GetIntervalBuffer(), docx::CursorDepth(m_pDoc), false);
+    // Typing kept (Cancel): the right-click does nothing more.
+    if (b && b->PickIntervalAtDepth(GetIntervalBuffer(), PointerDepth(x, y)) ==
+                 CRockTypeBuilderDlg::kKeptTyping)
+        return true;
     if (b || IsAccessoryBuilderOpen())
         m_bMenuActive = true;
     return CLayerView::ShowContextMenu(flags, x, y);
@@ -710,7 +729,7 @@ bool CLithologyView::OnCommand(int id, long long extra) {
     } else if (id == 217) {
         OpenInterbeddingDialog();
     } else if (b && id == 210) {
-        b->DeleteAtCurrentDepth();
+        b->DeleteAtCurrentDepth(MenuDepth());
         docx::RedrawAllViews(m_pDoc);
     } else if (b && id == 212) {
         b->SaveFromView();

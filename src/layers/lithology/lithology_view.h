@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class CLithIntervalBuffer;
 class CLithIntervalData;
 class CLithInterbedBuffer;
@@ -33,9 +35,11 @@ struct RockBuilderEntry;
 // Creates and shows the rock type builder over a lithology interval buffer as
 // the document's tool (kind 3) acting for `view` (may be null). With `entry`
 // it takes up what the user had before another tool took its place; else it
-// selects the interval at the cursor depth.
-CRockTypeBuilderDlg* ShowRockTypeBuilder(CKelvaneDoc* doc, CLithologyView* view, CLithIntervalBuffer* buffer,
-                                         const RockBuilderEntry* entry = nullptr);
+// selects the interval at `pickDepth` (the cursor depth without one).
+CRockTypeBuilderDlg* ShowRockTypeBuilder(CKelvaneDoc* doc, CLithologyView* view,
+                                         CLithIntervalBuffer* buffer,
+                                         const RockBuilderEntry* entry = nullptr,
+                                         std::optional<double> pickDepth = std::nullopt);
 } // namespace kv::lithology
 
 class CLithologyView : public CLayerView {
@@ -136,7 +140,8 @@ public:
     void AddContextMenuItems(std::vector<LayerMenuItem>& menu) override;
     bool OnCommand(int id, long long extra = 0) override;
     void OnLayerEditModeChanged() override;
-    void OpenRockTypeBuilder();
+    // `pickDepth`: the depth the bed is picked at (the cursor depth without one).
+    void OpenRockTypeBuilder(std::optional<double> pickDepth = std::nullopt);
     void OpenInterbeddingDialog();
     void AddIntervalFromFacies(int x, int y);
     void DeleteIntervalsInRect(int x, int y);
@@ -159,4 +164,11 @@ public:
 protected:
     void BindBuffers();
     double DepthAt(int x, int y, double step) const;
+    // The depth a click at a point picks a bed by: the pointer's own depth, not
+    // the cursor depth snapped to the screen accuracy, which may lie on the
+    // base of the bed above a click just below it.
+    double PointerDepth(int x, int y) const;
+    // The depth of the point where the context menu was opened (the cursor
+    // depth without one).
+    double MenuDepth() const;
 };

@@ -10,21 +10,24 @@
 #include "app/well_cache.h"
 #include "common/dialog_registry.h"
 #include "common/field_exchange.h"
+#include "common/fill_type_args.h"
 #include "common/message_box.h"
 #include "common/number_text.h"
 #include "common/window_helpers.h"
 #include "data/generic_write_back.h"
-#include "forms/record_boxes.h"
-#include "forms/well_dlg.h"
-#include "schema/lithology_sets.h"
 #include "data/lith_interval_buffer.h"
+#include "forms/record_boxes.h"
+#include "forms/symbol_choice.h"
+#include "forms/well_dlg.h"
 #include "layers/lithology/interbedding_dlg.h"
 #include "layers/lithology/lithology_rules.h"
 #include "layers/lithology/lithology_view.h"
+#include "logview/dictionary_choices.h"
 #include "logview/doc_access.h"
 #include "logview/pane_view.h"
 #include "platform/interaction.h"
 #include "platform/profile.h"
+#include "schema/lithology_sets.h"
 #include "symbols/symbol.h"
 
 #include <QComboBox>
@@ -233,7 +236,26 @@ CRockTypeBuilderDlg::CRockTypeBuilderDlg(QWidget* parent) : Dialog(builderTempla
     m_pHeld->m_dBaseDepth = -1.0;
 }
 
-CRockTypeBuilderDlg::~CRockTypeBuilderDlg() = default;
+CRockTypeBuilderDlg::~CRockTypeBuilderDlg() {
+    // The list's pictures point into what goes before the controls do.
+    if (auto* rocks = dynamic_cast<CBmpChoiceCbx*>(item(IdRockType))) {
+        rocks->m_pChoiceBuffer = nullptr;
+        rocks->m_pFillBuffer = nullptr;
+    }
+}
+
+QWidget* CRockTypeBuilderDlg::createControl(const kv::ControlEntry& entry) {
+    if (entry.id == IdRockType)
+        return new CBmpChoiceCbx(entry, this);
+    return Dialog::createControl(entry);
+}
+
+void CRockTypeBuilderDlg::InsertRockEntry(int index, const QString& entry) {
+    if (auto* rocks = dynamic_cast<CBmpChoiceCbx*>(item(IdRockType)))
+        rocks->InsertBitmapItem(index, entry, nullptr);
+    else
+        insertString(IdRockType, index, entry);
+}
 
 bool CRockTypeBuilderDlg::IsFacies() const {
     return m_strMode.compare(QLatin1String("Facies"), Qt::CaseInsensitive) == 0;
@@ -410,9 +432,28 @@ void CRockTypeBuilderDlg::SwitchToFacies() {
 
 void CRockTypeBuilderDlg::FillRockList() {
     resetContent(IdRockType);
+    // Each entry drawn with its picture: the rock's library symbol (the
+    // well's own first, as "Well Specific" says), or in facies mode the
+    // fill's colours and hatch.
+    auto* rocks = dynamic_cast<CBmpChoiceCbx*>(item(IdRockType));
+    const QString uwi = m_pDoc ? m_pDoc->GetUwi() : QString();
+    if (rocks) {
+        const CDBDictionary* dict = docx::Dictionary();
+        m_pChoices = dict ? std::make_unique<DictionaryChoices>(*dict) : nullptr;
+        if (!m_pFillChoices)
+            m_pFillChoices = std::make_unique<FillTypeChoices>();
+        m_pFillChoices->buffer = m_pFillTypeBuffer;
+        rocks->m_strCategory = QStringLiteral("rock");
+        rocks->m_strQualifier = QStringLiteral("rock");
+        rocks->m_strUWI = uwi;
+        rocks->m_pChoiceBuffer = m_pChoices.get();
+        rocks->m_bFillTypes = IsFacies();
+        rocks->m_pFillBuffer = m_pFillChoices.get();
+        rocks->m_strFillGroup = m_strFaciesGroup;
+    }
     if (!IsFacies()) {
-        for (const QString& e : RockListEntries(m_pDoc ? m_pDoc->GetUwi() : QString()))
-            addString(IdRockType, e);
+        for (const QString& e : RockListEntries(uwi))
+            InsertRockEntry(-1, e);
         return;
     }
     if (!m_pFillTypeBuffer)
@@ -421,7 +462,7 @@ void CRockTypeBuilderDlg::FillRockList() {
         const CFillTypeData* f = m_pFillTypeBuffer->RowAt(i);
         if (!f || f->m_strGroupId.compare(m_strFaciesGroup, Qt::CaseInsensitive) != 0)
             continue;
-        addString(IdRockType, FaciesEntry(*f));
+        InsertRockEntry(-1, FaciesEntry(*f));
     }
 }
 
@@ -445,7 +486,7 @@ void CRockTypeBuilderDlg::ShowStoredRock() {
     const QString entry = longForm.isEmpty() ? code : code + QStringLiteral(" [") + longForm + QLatin1Char(']');
     entries << entry;
     kv::SortChoicesByCode(entries);
-    insertString(IdRockType, int(entries.indexOf(entry)), entry);
+    InsertRockEntry(int(entries.indexOf(entry)), entry);
 }
 
 void CRockTypeBuilderDlg::BuildContactList() {
@@ -483,6 +524,14 @@ void CRockTypeBuilderDlg::SaveDisplayOptions() const {
 // ---- field exchange --------------------------------------------------------------------------
 
 void CRockTypeBuilderDlg::doDataExchange(kv::DataExchange& dx) {
+    // Empty depths (after a save, say) are no bed yet: said so, not "Enter a number.".
+    if (dx.saving() &&
+        (itemText(IdTop).trimmed().isEmpty() || itemText(IdBase).trimmed().isEmpty())) {
+        dx.prepareEditControl(itemText(IdTop).trimmed().isEmpty() ? IdTop : IdBase);
+        dx.message(QStringLiteral(
+            "No bed to save: enter its top and base depths, or drag over it on the log."));
+        dx.fail();
+    }
     dx.text(IdTop, m_dTop);
     dx.text(IdBase, m_dBase);
     int confirm = m_bConfirmDelete ? 1 : 0, snap = m_bSnapTo ? 1 : 0;
@@ -519,13 +568,11 @@ void CRockTypeBuilderDlg::doDataExchange(kv::DataExchange& dx) {
     if (isIB(m_strNoDataDesc) && itemText(IdNoData).isEmpty())
         m_strNoDataDesc = QStringLiteral("IB");
     if (!(m_dBase > m_dTop) || DoubleEqual(m_dBase, m_dTop)) {
-        dx.prepareEditControl(itemText(IdTop).trimmed().isEmpty() ? IdTop : IdBase);
-        if (itemText(IdTop).trimmed().isEmpty() || itemText(IdBase).trimmed().isEmpty())
-            dx.message(QStringLiteral("No bed to save: enter its top and base depths, or drag over it on the log."));
-        else
-            dx.message(QStringLiteral("Not saved: the base %1 must lie below the top %2. Enter a deeper base, or "
-                                      "drag over the bed on the log.")
-                           .arg(FormatFixed(m_dBase, 2), FormatFixed(m_dTop, 2)));
+        dx.prepareEditControl(IdBase);
+        dx.message(QStringLiteral(
+                       "Not saved: the base %1 must lie below the top %2. Enter a deeper base, or "
+                       "drag over the bed on the log.")
+                       .arg(FormatFixed(m_dBase, 2), FormatFixed(m_dTop, 2)));
         dx.fail();
     }
     const bool metric = m_strUnits.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0;
@@ -547,11 +594,33 @@ bool CRockTypeBuilderDlg::Exchange() {
 
 // ---- selection --------------------------------------------------------------------------------
 
+int CRockTypeBuilderDlg::RowAtDepth(CLithIntervalBuffer* buffer, double depth) {
+    if (!buffer)
+        return -1;
+    const int row = buffer->FindByDepth(depth, QStringLiteral("<="), 1);
+    const CLithIntervalData* found = row >= 0 ? buffer->GetAt(row) : nullptr;
+    return found && depth >= found->m_dTopDepth && depth <= found->m_dBaseDepth ? row : -1;
+}
+
+int CRockTypeBuilderDlg::PickIntervalAtDepth(CLithIntervalBuffer* buffer, double depth) {
+    if (HasUnsavedEntry()) {
+        const int row = RowAtDepth(buffer, depth);
+        const CLithIntervalData* bed = row >= 0 ? buffer->GetAt(row) : nullptr;
+        const QString before =
+            bed ? QStringLiteral("shows the bed ") +
+                      CLithIntervalBuffer::BedDepthsText(bed->m_dTopDepth, bed->m_dBaseDepth)
+                : QStringLiteral("empties its depths");
+        if (!MayLeaveTypedBed(before))
+            return kKeptTyping;
+    }
+    return SelectIntervalAtDepth(buffer, depth, false);
+}
+
 int CRockTypeBuilderDlg::SelectIntervalAtDepth(CLithIntervalBuffer* buffer, double depth, bool keep) {
     m_pFaciesRow = nullptr;
     if (!buffer)
         return -1;
-    const int row = buffer->FindByDepth(depth, QStringLiteral("<="), 1);
+    const int row = RowAtDepth(buffer, depth);
     const CLithIntervalData* found = row >= 0 ? buffer->GetAt(row) : nullptr;
     // A facies bed is shown by its fill: one whose fill type is gone cannot
     // be, and is not taken up.
@@ -572,7 +641,7 @@ int CRockTypeBuilderDlg::SelectIntervalAtDepth(CLithIntervalBuffer* buffer, doub
         }
         return true;
     };
-    if (!found || depth < found->m_dTopDepth || depth > found->m_dBaseDepth || !fillFound(*found)) {
+    if (!found || !fillFound(*found)) {
         // A click where there is no bed (or none the builder can show) holds
         // none: what is typed next is a new bed, and no bed is resized by it.
         if (!keep) {
@@ -745,8 +814,22 @@ void CRockTypeBuilderDlg::ApplyDisplayOption(int code) {
         args.db = m_pDoc ? m_pDoc->GetDatabase() : nullptr;
         args.key = m_strFaciesGroup;
         args.context = m_pDoc;
+        // It opens on the fill of the chosen entry, when one is chosen.
+        kv::fills::FillTypeBuilderArgs in;
         if (IsFacies())
-            args.in = QStringLiteral("Facies");
+            in.type = QStringLiteral("Facies");
+        in.fillId = FillIdOfEntry(SelectedRockEntry());
+        if (!in.fillId.isEmpty()) {
+            const CFillTypeData* fill = nullptr;
+            if (m_pFillTypeBuffer) {
+                const int f = m_pFillTypeBuffer->FindByKey(
+                    (m_strFaciesGroup + QLatin1Char(' ') + in.fillId).toLower(),
+                    QStringLiteral("="), 0);
+                fill = f >= 0 ? m_pFillTypeBuffer->RowAt(f) : nullptr;
+            }
+            in.longName = fill ? fill->m_strLongName : EntryShortForm(SelectedRockEntry());
+        }
+        args.in = in;
         if (!openNamedTool(kv::dialogs::kFillTypeBuilder, args))
             return;
         using Renames = std::vector<std::pair<QString, QString>>;
@@ -1009,8 +1092,14 @@ bool CRockTypeBuilderDlg::SaveResize(double top, double base, const QString& fil
                                  .arg(FormatFixed(m_pHeld->m_dTopDepth, 2), FormatFixed(m_pHeld->m_dBaseDepth, 2),
                                       FormatFixed(top, 2), FormatFixed(base, 2));
     if (TaskModalMessageBox(this, question, QStringLiteral("System Verification"),
-                            mb::YesNoCancel | mb::IconQuestion | mb::DefButton2) != IdYes)
+                            mb::YesNoCancel | mb::IconQuestion | mb::DefButton2) != IdYes) {
+        kv::ui().statusText(
+            QStringLiteral(
+                "Nothing was saved: the bed %1 keeps its depths. What you typed is kept.")
+                .arg(CLithIntervalBuffer::BedDepthsText(m_pHeld->m_dTopDepth,
+                                                        m_pHeld->m_dBaseDepth)));
         return false;
+    }
     auto after = std::unique_ptr<CLithIntervalData>((new CLithIntervalData())->CopyFrom(*m_pHeld));
     after->m_dTopDepth = top;
     after->m_dBaseDepth = base;
@@ -1136,7 +1225,9 @@ bool CRockTypeBuilderDlg::Commit(CLithIntervalData* before, std::unique_ptr<CLit
     // The buffer holds the written interval from now on.
     after.release();
     RefreshAfterWrite(refreshAll ? -1 : 1);
+    // What was typed is stored, whether Save or the log asked for it.
     m_savedEntry = CurrentEntry();
+    kv::TypingTaken(this);
     return true;
 }
 
@@ -1182,8 +1273,16 @@ void CRockTypeBuilderDlg::RefreshAfterWrite(int mask) {
 }
 
 bool CRockTypeBuilderDlg::OnDelete() {
-    if (kv::IsReadOnlyWindow(this) || !m_pLithBuffer || !Exchange())
+    if (kv::IsReadOnlyWindow(this) || !m_pLithBuffer)
         return false;
+    if (itemText(IdTop).trimmed().isEmpty() || itemText(IdBase).trimmed().isEmpty() ||
+        !Exchange()) {
+        if (itemText(IdTop).trimmed().isEmpty() || itemText(IdBase).trimmed().isEmpty())
+            TaskModalMessageBox(this,
+                                QStringLiteral("Click on lithology to select an interval first."),
+                                QStringLiteral("System Message"), mb::Ok | mb::IconInformation);
+        return false;
+    }
     if (!HasHeldInterval() || !sameDepth(std::round(m_dTop * 100) / 100, m_pHeld->m_dTopDepth) ||
         !sameDepth(std::round(m_dBase * 100) / 100, m_pHeld->m_dBaseDepth)) {
         TaskModalMessageBox(this, QStringLiteral("Click on lithology to select an interval first."),
@@ -1230,10 +1329,10 @@ void CRockTypeBuilderDlg::FollowUndo() {
         ShowKeptBed();
 }
 
-void CRockTypeBuilderDlg::DeleteAtCurrentDepth() {
+void CRockTypeBuilderDlg::DeleteAtCurrentDepth(std::optional<double> depth) {
     if (!m_pDoc)
         return;
-    if (SelectIntervalAtDepth(m_pLithBuffer, docx::CursorDepth(m_pDoc), false) >= 0)
+    if (PickIntervalAtDepth(m_pLithBuffer, depth.value_or(docx::CursorDepth(m_pDoc))) >= 0)
         OnDelete();
 }
 
@@ -1253,10 +1352,25 @@ void CRockTypeBuilderDlg::OnInterbeds() {
     }
     int index = -1, faciesIndex = -1;
     if (m_pDoc->m_pModelessDialog == this) {
-        if (faciesLog)
-            faciesIndex = SelectIntervalAtDepth(m_pFaciesLogBuffer, m_pHeld->m_dTopDepth + 0.01, false);
-        index = SelectIntervalAtDepth(m_pLithBuffer, m_pHeld->m_dTopDepth, false);
+        // The dialog opens on the held bed; a bed typed is asked about first,
+        // and once saved it is the bed the dialog opens on. Refused, the
+        // builder stays as it was, typing and all.
+        const bool held = HasHeldInterval();
+        double top = m_pHeld->m_dTopDepth;
+        const RockBuilderEntry asSaved = m_savedEntry;
+        bool saved = false;
+        if (!MayLeaveTypedBed(QStringLiteral("closes"), &saved))
+            return;
+        if (saved)
+            top = std::round(m_dTop * 100) / 100;
+        if (saved || held) {
+            if (faciesLog)
+                faciesIndex = RowAtDepth(m_pFaciesLogBuffer, top + 0.01);
+            index = RowAtDepth(m_pLithBuffer, top);
+        }
         if ((faciesLog ? faciesIndex : index) < 0) {
+            if (!saved)
+                m_savedEntry = asSaved; // what is typed stays typing: nothing was handed over
             TaskModalMessageBox(this, QStringLiteral("No currently selected Interval."), QStringLiteral("System Message"),
                                 mb::Ok | mb::IconError);
             return;
@@ -1296,7 +1410,7 @@ void CRockTypeBuilderDlg::OnIntervals() {
     box.m_strLithLogID = IsFacies() ? QStringLiteral("Facies") : QStringLiteral("GEOLOGIST");
     if (RunLookupTable(box, this, IsFacies() ? QStringLiteral("Facies List") : QStringLiteral("Lithology List")) != kv::IdOk)
         return;
-    SelectIntervalAtDepth(m_pLithBuffer, box.m_set.m_TOP_DEPTH.GetValue(0), false);
+    PickIntervalAtDepth(m_pLithBuffer, box.m_set.m_TOP_DEPTH.GetValue(0));
 }
 
 void CRockTypeBuilderDlg::OpenAccessoryBuilder() {
@@ -1310,6 +1424,10 @@ void CRockTypeBuilderDlg::OpenAccessoryBuilder() {
         kv::OpenRegisteredDialog(kv::dialogs::kRockAccessoryBuilder, args);
         return;
     }
+    // The other tools make way while this builder still stands: kept, they
+    // leave it open as it was.
+    if (m_pDoc && !m_pDoc->MakeWayForTool(this))
+        return;
     m_bLeaving = true;
     m_arrContacts.clear();
     CKelvaneDoc* doc = m_pDoc;
@@ -1428,7 +1546,7 @@ bool CRockTypeBuilderDlg::onHelpInfo() {
     return true;
 }
 
-int CRockTypeBuilderDlg::AskToSaveTypedBed(unsigned buttons) {
+int CRockTypeBuilderDlg::AskToSaveTypedBed(unsigned buttons, const QString& before) {
     const QString rock = itemText(IdRockType).trimmed().isEmpty() ? itemText(IdNoData).trimmed()
                                                                   : EntryShortForm(itemText(IdRockType).trimmed());
     auto depth = [this](int id) {
@@ -1438,15 +1556,45 @@ int CRockTypeBuilderDlg::AskToSaveTypedBed(unsigned buttons) {
     };
     const int answer = TaskModalMessageBox(
         this,
-        QStringLiteral("The bed %1 – %2%3 you typed is not saved.\n\nSave it before the %4 closes?")
+        QStringLiteral("The bed %1 – %2%3 you typed is not saved.\n\nSave it before the %4 %5?")
             .arg(depth(IdTop), depth(IdBase),
                  rock.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(rock),
                  IsFacies() ? QStringLiteral("Facies Builder")
-                            : QStringLiteral("Rock Type Builder")),
+                            : QStringLiteral("Rock Type Builder"),
+                 before),
         windowTitle(), buttons | mb::IconQuestion);
     if (answer == IdYes && !OnSave())
         return IdCancel;
     return answer;
+}
+
+bool CRockTypeBuilderDlg::MayLeaveTypedBed(const QString& before, bool* saved) {
+    if (saved)
+        *saved = false;
+    if (!HasUnsavedEntry())
+        return true;
+    if (kv::IsReadOnlyWindow(this)) {
+        // Typing that cannot be saved is let go only when the user says so.
+        const QString what =
+            IsFacies() ? QStringLiteral("Facies Builder") : QStringLiteral("Rock Type Builder");
+        if (TaskModalMessageBox(
+                this,
+                QStringLiteral("What you typed in the %1 cannot be saved (its last line says "
+                               "why).\n\nLet it go, so that the %1 %2?")
+                    .arg(what, before),
+                windowTitle(), mb::YesNo | mb::IconQuestion | mb::DefButton2) != IdYes)
+            return false;
+    } else {
+        const int answer = AskToSaveTypedBed(mb::YesNoCancel, before);
+        if (answer == IdCancel)
+            return false;
+        if (saved)
+            *saved = answer == IdYes;
+    }
+    // Saved or dropped: what the fields show next is no typing of the user's.
+    m_savedEntry = CurrentEntry();
+    kv::TypingTaken(this);
+    return true;
 }
 
 void CRockTypeBuilderDlg::onCancel() {

@@ -16,6 +16,8 @@
 
 class CFillTypeBuffer;
 class CFillTypeData;
+class DictionaryChoices;
+class FillTypeChoices;
 class CKelvaneDoc;
 class CLayerView;
 class CLithIntervalBuffer;
@@ -163,7 +165,9 @@ public:
     // typing kept (its held bed taken up as stored now), else showing the
     // held bed as stored now.
     void FollowUndo();
-    void DeleteAtCurrentDepth();
+    // The bed at the depth (the document's current depth without one) is
+    // picked, as a click picks it, and deleted.
+    void DeleteAtCurrentDepth(std::optional<double> depth = std::nullopt);
     void OpenAccessoryBuilder();
     void ShowRockDescriptionAtDepth(CLithIntervalBuffer* buffer, double depth);
     void ClearSelection();
@@ -174,9 +178,23 @@ public:
     // A bed typed (depths and a rock or no-data description) and not saved:
     // the fields differ from what the last pick, save or clear left in them.
     bool HasUnsavedEntry() const;
-    // The question of a typed, unsaved bed; Yes saves it. IdCancel when
-    // cancelled or the save was refused.
-    int AskToSaveTypedBed(unsigned buttons);
+    // The question of a typed, unsaved bed before the builder `before` ("closes",
+    // "shows the bed ..."); Yes saves it. IdCancel when cancelled or the save
+    // was refused.
+    int AskToSaveTypedBed(unsigned buttons, const QString& before = QStringLiteral("closes"));
+    // Before what the user does next takes the typing away (another bed shown,
+    // the builder handed over): a typed bed not saved is asked about as a move
+    // does. Yes saves it, No drops it; false when the user keeps it (Cancel, or
+    // a save refused), and what was asked for then does not happen.
+    // `saved` (when given) tells whether Yes stored it.
+    bool MayLeaveTypedBed(const QString& before, bool* saved = nullptr);
+    // A pick of the user's (a click, a right-click, a list): the bed at the
+    // depth, after the question above; kKeptTyping when the user kept what
+    // was typed, and nothing was picked.
+    static constexpr int kKeptTyping = -2;
+    int PickIntervalAtDepth(CLithIntervalBuffer* buffer, double depth);
+    // The row of the bed that holds the depth (its base included), -1 when none.
+    static int RowAtDepth(CLithIntervalBuffer* buffer, double depth);
     void RestoreEntry(const kv::lithology::RockBuilderEntry& entry);
     // The rock list's selected text ("" when none).
     QString SelectedRockEntry() const;
@@ -193,6 +211,8 @@ public:
 
     // ---- dialog ----------------------------------------------------------------------
     void doDataExchange(kv::DataExchange& dx) override;
+    // The rock list is an owner-drawn box of symbol pictures (fill samples in facies mode).
+    QWidget* createControl(const kv::ControlEntry& entry) override;
     bool onInitDialog() override;
     bool onCommand(int id, kv::Notify code) override;
     void onCancel() override;
@@ -207,6 +227,10 @@ public:
 
 private:
     void FillRockList();
+    // An entry of the rock list at `index` (the end for -1), pictured.
+    void InsertRockEntry(int index, const QString& entry);
+    std::unique_ptr<DictionaryChoices> m_pChoices;   // what the rock list's pictures come from
+    std::unique_ptr<FillTypeChoices> m_pFillChoices; // the facies list's fills
     void SwitchToFacies();
     void BuildContactList();
     void LoadDisplayOptions();

@@ -2,9 +2,9 @@
 
 #include "annotations/db_dictionary.h"
 #include "app/kelvane_doc.h"
-#include "platform/dialog.h"
 #include "app/well_cache.h"
 #include "common/message_box.h"
+#include "common/number_text.h"
 #include "common/window_helpers.h"
 #include "data/dictionary_buffers.h"
 #include "data/symbol_write_back.h"
@@ -15,6 +15,7 @@
 #include "logview/doc_access.h"
 #include "logview/pane_view.h"
 #include "platform/db_error.h"
+#include "platform/dialog.h"
 #include "platform/interaction.h"
 #include "platform/profile.h"
 #include "schema/log_sets.h"
@@ -30,6 +31,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace kv;
 namespace docx = kv::logview::docx;
@@ -316,6 +318,19 @@ bool CGeoPermeabilityDlg::AddInterval() {
     const QString type = GetSelectedType();
     if (type.isEmpty() || !m_pBuffer || !m_pDoc)
         return false;
+    // The same interval of the same type again: nothing changes, so nothing
+    // is written and no undo step is left.
+    const auto cents = [](double d) { return std::llround(d * 100); };
+    for (int i = 0; i < m_pBuffer->GetCount(); ++i) {
+        const CGeoPermeabilityData* r = m_pBuffer->RowAt(i);
+        if (r && r->m_cStatus != 'd' && cents(topOf(r)) == cents(m_dPendingTop) &&
+            cents(baseOf(r)) == cents(m_dPendingBase) && r->m_strPermeabilityType == type) {
+            kv::ui().statusText(
+                QStringLiteral("%1 to %2 is %3 already: nothing was saved.")
+                    .arg(FormatFixed(topOf(r), 2), FormatFixed(baseOf(r), 2), type));
+            return true;
+        }
+    }
     m_bNewUndoGroup = 1;
     if (!ResolveOverlaps())
         return false;

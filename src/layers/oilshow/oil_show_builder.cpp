@@ -2,6 +2,7 @@
 
 #include "annotations/db_dictionary.h"
 #include "app/kelvane_doc.h"
+#include "app/log_windows.h"
 #include "common/field_exchange.h"
 #include "common/message_box.h"
 #include "common/window_helpers.h"
@@ -373,6 +374,8 @@ bool COilShowBuilderDlg::commitBed(std::unique_ptr<CLithIntervalData> edited, co
     if (ok) {
         edited.release(); // the buffer holds the written bed now
         RedrawChangedRange();
+        // What was typed is stored, whether Save or the log asked for it.
+        kv::TypingTaken(this);
     } else if (error.isEmpty()) {
         TaskModalMessageBox(nullptr, QString(), QStringLiteral("Oil Show Error"), mb::IconError);
     }
@@ -395,6 +398,13 @@ bool COilShowBuilderDlg::SaveEntireShow() {
         return false;
     const double top = round2(edited->m_dTopDepth), base = round2(edited->m_dBaseDepth);
     int w = WholeBedShowIndex(*c, top, base);
+    if (w >= 0 && SameShow(c->m_OilShows[size_t(w)],
+                           {m_strEntireStain, m_ntEntirePct.GetText(), m_strEntireDead})) {
+        // The show as stored: a Save again writes nothing and leaves no undo step.
+        kv::ui().statusText(QStringLiteral("No field was changed: nothing was saved."));
+        kv::TypingTaken(this);
+        return true;
+    }
     if (w < 0) {
         LithSubRow r(LithTable::OilShow);
         r.m_strSpare = c->m_strMajorRockType;

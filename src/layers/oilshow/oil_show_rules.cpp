@@ -105,6 +105,18 @@ int WholeBedShowIndex(const LithComponent& c, double top, double base) {
     return -1;
 }
 
+bool SameShow(const LithSubRow& row, const ShowValues& v) {
+    if (row.col("STAIN_TYPE") != v.stain || row.col("HYDROCARBON_TYPE") != v.dead)
+        return false;
+    const QString stored = row.col("STAIN_FROM").trimmed(), chosen = v.percent.trimmed();
+    if (stored.isEmpty() || chosen.isEmpty())
+        return stored.isEmpty() && chosen.isEmpty();
+    double a = 0, b = 0;
+    if (!ParseDoubleText(stored, a) || !ParseDoubleText(chosen, b))
+        return stored == chosen;
+    return DoubleEqual(a, b);
+}
+
 namespace {
 LithSubRow newShow(const LithComponent& c, double top, double base, const ShowValues& v) {
     LithSubRow r(LithTable::OilShow);

@@ -41,6 +41,10 @@ struct ShowValues {
     QString dead;    // HYDROCARBON_TYPE
 };
 
+// Whether a stored show holds these values: the stain and the dead stain as
+// texts, the percent as a number (a stored "50.0" is the chosen "50").
+bool SameShow(const LithSubRow& row, const ShowValues& v);
+
 // Enters a sub-interval show over T .. B in a component of bed top .. base:
 // rows it overlaps are trimmed (marked 'u') or, when nothing is left of
 // them, marked 'd'; a row enclosing the new range is split into the part

@@ -5,6 +5,9 @@
 // the pane's rest notification.
 #include "annotations/db_dictionary.h"
 #include "app/app_dialogs.h"
+#include "app/deferred_reloads.h"
+#include "app/kelvane_doc.h"
+#include "app/log_windows.h"
 #include "app/undo_redo.h"
 #include "common/device_units.h"
 #include "common/dialog_registry.h"
@@ -20,6 +23,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -335,4 +341,186 @@ TEST_F(AccessoryEditTest, InterbeddingAccHandsOverOrSaysTheBuilderIsMissing) {
     EXPECT_EQ(f.log.doc->m_modelessKind, kAccessoryBuilderKind);
     EXPECT_NE(dynamic_cast<CRockAccBuilderDlg*>(f.log.doc->m_pModelessDialog.data()), nullptr);
     EXPECT_EQ(f.log.doc->m_pModelessOwnerView, view);
+}
+
+namespace {
+// The rock type builder of the layer, opened by a double-click where there is
+// no bed (nothing held, nothing typed).
+CRockTypeBuilderDlg* OpenRockBuilder(kvtest::LithFixture& f, CLithologyView* view, double depth) {
+    docx::UpdateCursorDepth(f.log.doc.get(), f.y(depth));
+    view->OnLayerDoubleClick(kLeft, 50, f.y(depth));
+    return dynamic_cast<CRockTypeBuilderDlg*>(f.log.doc->m_pModelessDialog.data());
+}
+} // namespace
+
+// A hand-over button asks about what is typed in the window it closes, as a
+// move to another bed does: Cancel keeps the window with its typing, No
+// hands over and stores nothing, Yes stores the typing and hands over. The
+// Rock Type Builder's Interbeds on a picked bed whose rock was changed, and
+// on a bed typed with no bed picked; the Interbedding dialog's Rock Type and
+// Accessory with a share typed.
+TEST_F(AccessoryEditTest, HandOverButtonsAskAboutTypingAsAMoveDoes) {
+    f.tile(QStringLiteral("sh rock"), kv::RGB(0, 120, 0))->m_strLongForm = QStringLiteral("Shale");
+    f.exec(QStringLiteral(
+        "INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) "
+        "VALUES ('W2', 'GEOLOGIST', 1010, 1020)")); // another well's bed, same depths
+    pane = f.pane(100, 1200);
+    view = dynamic_cast<CLithologyView*>(pane->m_layers.at(0).get());
+    ASSERT_TRUE(view);
+    f.render(*pane);
+    auto stored = [&](const char* sql) {
+        QStringList out;
+        for (const QStringList& r : f.log.tdb->selectTexts(QString::fromLatin1(sql)))
+            out << r.join(QLatin1Char('|'));
+        return out;
+    };
+    auto rock1010 = [&] {
+        return stored("SELECT MAJOR_ROCK_TYPE FROM KV_LITH_MAJOR_ROCK_TYPE WHERE UWI = 'W1' AND "
+                      "TOP_DEPTH = 1010");
+    };
+    auto close = [&] {
+        f.log.doc->CloseModelessDialog();
+        flushDeletes();
+    };
+    const QString question =
+        QStringLiteral("The bed %1 you typed is not saved.\n\nSave it before the Rock Type "
+                       "Builder closes?");
+    for (const int answer : {int(kv::IdCancel), int(kv::IdNo), int(kv::IdYes)}) {
+        SCOPED_TRACE(answer);
+        // A picked bed, its rock changed and not saved.
+        CRockTypeBuilderDlg* b = OpenRockBuilder(f, view, 1005);
+        ASSERT_TRUE(b);
+        ASSERT_GE(b->PickIntervalAtDepth(view->GetIntervalBuffer(), 1015), 0);
+        b->SelectRockType(QStringLiteral("rock:sh"));
+        f.ui->boxes.clear();
+        f.ui->answers = {answer};
+        b->clickButton(CRockTypeBuilderDlg::IdInterbeds);
+        flushDeletes();
+        ASSERT_EQ(f.ui->boxes.size(), 1u);
+        EXPECT_EQ(f.ui->boxes[0].text, question.arg(QStringLiteral("1010.00 – 1020.00 (sh)")));
+        EXPECT_EQ(rock1010(), QStringList{answer == kv::IdYes ? "sh" : "ss"});
+        if (answer == kv::IdCancel) {
+            ASSERT_EQ(f.log.doc->m_pModelessDialog.data(), b);
+            EXPECT_EQ(EntryShortForm(b->itemText(CRockTypeBuilderDlg::IdRockType)),
+                      QStringLiteral("sh"));
+            EXPECT_TRUE(b->HasUnsavedEntry());
+            f.ui->answers = {int(kv::IdNo)};
+        } else {
+            // The dialog is open on the bed as stored now.
+            auto* ib = dynamic_cast<CInterbeddingDlg*>(f.log.doc->m_pModelessDialog.data());
+            ASSERT_NE(ib, nullptr);
+            EXPECT_EQ(EntryShortForm(ib->itemText(CInterbeddingDlg::IdMain)),
+                      QString::fromLatin1(answer == kv::IdYes ? "sh" : "ss"));
+        }
+        close();
+        f.exec(QStringLiteral(
+            "UPDATE KV_LITH_MAJOR_ROCK_TYPE SET MAJOR_ROCK_TYPE = 'ss' WHERE UWI = 'W1'"));
+        f.log.doc->RefreshData(-1);
+    }
+    // No bed picked, a bed typed: a refusal keeps the typed depths.
+    for (const int answer : {int(kv::IdCancel), int(kv::IdNo), int(kv::IdYes)}) {
+        SCOPED_TRACE(answer);
+        CRockTypeBuilderDlg* b = OpenRockBuilder(f, view, 1045);
+        ASSERT_TRUE(b);
+        b->setItemText(CRockTypeBuilderDlg::IdTop, QStringLiteral("1040"));
+        b->setItemText(CRockTypeBuilderDlg::IdBase, QStringLiteral("1042"));
+        b->SelectRockType(QStringLiteral("rock:ss"));
+        f.ui->boxes.clear();
+        f.ui->answers = {answer};
+        b->clickButton(CRockTypeBuilderDlg::IdInterbeds);
+        flushDeletes();
+        ASSERT_GE(f.ui->boxes.size(), 1u);
+        EXPECT_EQ(f.ui->boxes[0].text, question.arg(QStringLiteral("1040.00 – 1042.00 (ss)")));
+        EXPECT_EQ(boxShown(QStringLiteral("No currently selected Interval."),
+                           QStringLiteral("System Message")),
+                  answer == kv::IdNo);
+        EXPECT_EQ(stored("SELECT TOP_DEPTH FROM KV_LITH_INTERVAL WHERE TOP_DEPTH = 1040").size(),
+                  answer == kv::IdYes ? 1u : 0u);
+        if (answer == kv::IdYes) {
+            EXPECT_EQ(f.log.doc->m_modelessKind, kInterbeddingKind);
+            f.log.doc->m_pUndoRedo->Undo();
+        } else {
+            ASSERT_EQ(f.log.doc->m_pModelessDialog.data(), b);
+            EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdTop), QStringLiteral("1040"));
+            EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdBase), QStringLiteral("1042"));
+            EXPECT_TRUE(b->HasUnsavedEntry());
+            f.ui->answers = {int(kv::IdNo)};
+        }
+        close();
+    }
+
+    // The Interbedding dialog with a share typed: Rock Type and Accessory ask.
+    enum { RockType, Accessory };
+    for (const int button : {RockType, Accessory})
+        for (const int answer : {int(kv::IdCancel), int(kv::IdNo)}) {
+            SCOPED_TRACE(button * 10 + answer);
+            CRockTypeBuilderDlg* b = OpenRockBuilder(f, view, 1015);
+            ASSERT_TRUE(b);
+            b->clickButton(CRockTypeBuilderDlg::IdInterbeds);
+            flushDeletes();
+            auto* ib = dynamic_cast<CInterbeddingDlg*>(f.log.doc->m_pModelessDialog.data());
+            ASSERT_NE(ib, nullptr);
+            ib->show();
+            auto* share = qobject_cast<QLineEdit*>(ib->item(CInterbeddingDlg::IdTopPercent));
+            ASSERT_TRUE(share);
+            QTest::mouseClick(share, Qt::LeftButton);
+            QTest::keyClick(share, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(share, QStringLiteral("30"));
+            ASSERT_TRUE(kv::HoldsTyping(ib));
+            f.ui->boxes.clear();
+            f.ui->answers = {answer};
+            ib->clickButton(button == RockType ? CInterbeddingDlg::IdRockType
+                                               : CInterbeddingDlg::IdAccessory);
+            flushDeletes();
+            EXPECT_EQ(f.ui->boxes.size(), 1u);
+            if (answer == kv::IdCancel) {
+                ASSERT_EQ(f.log.doc->m_pModelessDialog.data(), ib);
+                EXPECT_EQ(ib->itemText(CInterbeddingDlg::IdTopPercent), QStringLiteral("30"));
+            } else {
+                EXPECT_EQ(f.log.doc->m_modelessKind,
+                          button == RockType ? kRockTypeBuilderKind : kAccessoryBuilderKind);
+            }
+            EXPECT_TRUE(stored("SELECT TOP_PERCENT FROM KV_LITH_INTERBEDS").isEmpty());
+            close();
+        }
+}
+
+// "Acc" while another tool beside the builder (the bit records sheet) holds
+// typing: that tool is asked while the builder still stands; Cancel keeps
+// both as they were, No lets the accessory builder take the builder's place.
+TEST_F(AccessoryEditTest, AccWithAnotherToolHoldingTypingAsksBeforeTheBuilderGoes) {
+    pane = f.pane(100, 1200);
+    view = dynamic_cast<CLithologyView*>(pane->m_layers.at(0).get());
+    ASSERT_TRUE(view);
+    f.render(*pane);
+    for (const int answer : {int(kv::IdCancel), int(kv::IdNo)}) {
+        SCOPED_TRACE(answer);
+        CRockTypeBuilderDlg* b = OpenRockBuilder(f, view, 1015);
+        ASSERT_TRUE(b);
+        QPointer<QWidget> sheet = new QWidget;
+        int asked = 0;
+        kv::HoldReloadsWhile(
+            sheet, [] { return true; },
+            [&](bool mayKeep) {
+                ++asked;
+                return !(mayKeep && answer == kv::IdCancel);
+            });
+        f.log.doc->m_pBitRecordsSheet = sheet;
+        b->clickButton(CRockTypeBuilderDlg::IdAccessory);
+        flushDeletes();
+        EXPECT_GE(asked, 1);
+        if (answer == kv::IdCancel) {
+            EXPECT_EQ(f.log.doc->m_pModelessDialog.data(), b);
+            EXPECT_EQ(f.log.doc->m_modelessKind, kRockTypeBuilderKind);
+            EXPECT_TRUE(b->isVisible());
+            EXPECT_EQ(f.log.doc->m_pBitRecordsSheet.data(), sheet.data());
+        } else {
+            EXPECT_EQ(f.log.doc->m_modelessKind, kAccessoryBuilderKind);
+            EXPECT_EQ(f.log.doc->m_pBitRecordsSheet.data(), nullptr);
+        }
+        f.log.doc->m_pBitRecordsSheet = nullptr;
+        delete sheet.data();
+        f.log.doc->CloseModelessDialog();
+        flushDeletes();
+    }
 }

@@ -10,12 +10,14 @@
 #include "lith_fixture.h"
 #include "logview/doc_access.h"
 
-#include "support/force_failure.h"
-#include "support/test_role.h"
-#include "layers/lithology/interbedding_dlg.h"
 #include "app/app_dialogs.h"
 #include "common/dialog_registry.h"
+#include "common/fill_type_args.h"
+#include "forms/symbol_choice.h"
 #include "layers/fills/fill_groups.h"
+#include "layers/lithology/interbedding_dlg.h"
+#include "support/force_failure.h"
+#include "support/test_role.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,6 +27,7 @@
 #include <QPointer>
 
 #include <new>
+#include <optional>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -1148,4 +1151,189 @@ TEST_F(BuilderTest, AFaciesBedStoresOneFormOfItsRock) {
     EXPECT_EQ(c.rows(), (std::vector<QStringList>{{"c2", "c2"}}));
     ASSERT_EQ(kv::fills::RenameStoredFillId(c.g.log.tdb.db(), QStringLiteral("FG"), "c2", "c9", true), 1);
     EXPECT_EQ(c.rows(), (std::vector<QStringList>{{"c9", "c9"}}));
+}
+
+// A bed typed and not saved, then a click, a double-click or a right-click on
+// another bed: the builder asks as a move does. Cancel keeps the typing (and
+// the right-click opens no menu), No shows the clicked bed and stores
+// nothing, Yes stores the typed bed first. Another well's bed and a
+// colleague's (stored by plain SQL after the builder read) stay as they were.
+TEST_F(BuilderTest, APickOfAnotherBedAsksAboutATypedBed) {
+    f.tile(QStringLiteral("tuff rock"), kv::RGB(200, 0, 200))->m_strLongForm =
+        QStringLiteral("Tuff");
+    f.bed(1010, 1020, QStringLiteral("ss"));
+    f.exec(QStringLiteral("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH) "
+                          "VALUES ('W2', 'GEOLOGIST', 1035, 1040)"));
+    enum Gesture { Click, DoubleClick, RightClick };
+    auto beds = [&] {
+        return f.log.tdb->selectTexts(
+            QStringLiteral("SELECT i.UWI, i.TOP_DEPTH, i.BASE_DEPTH, r.MAJOR_ROCK_TYPE FROM "
+                           "KV_LITH_INTERVAL i LEFT JOIN "
+                           "KV_LITH_MAJOR_ROCK_TYPE r ON r.UWI = i.UWI AND r.TOP_DEPTH = "
+                           "i.TOP_DEPTH ORDER BY i.UWI, i.TOP_DEPTH"));
+    };
+    for (const Gesture gesture : {Click, DoubleClick, RightClick})
+        for (const int answer : {int(kv::IdCancel), int(kv::IdNo), int(kv::IdYes)}) {
+            SCOPED_TRACE(int(gesture) * 10 + answer);
+            CRockTypeBuilderDlg* b = open();
+            ASSERT_TRUE(b);
+            f.bed(1050, 1060, QStringLiteral("sh")); // a colleague's
+            const auto before = beds();
+            b->setItemText(CRockTypeBuilderDlg::IdTop, QStringLiteral("1035"));
+            b->setItemText(CRockTypeBuilderDlg::IdBase, QStringLiteral("1040"));
+            b->SelectRockType(QStringLiteral("rock:tuff"));
+            f.ui->boxes.clear();
+            f.ui->answers = {answer};
+            docx::UpdateCursorDepth(f.log.doc.get(), f.y(1015));
+            view->m_lastMenu.clear();
+            if (gesture == Click)
+                view->OnLayerClick(kLeft, 50, f.y(1015));
+            else if (gesture == DoubleClick)
+                view->OnLayerDoubleClick(kLeft, 50, f.y(1015));
+            else
+                EXPECT_TRUE(view->ShowContextMenu(0, 50, f.y(1015)));
+            ASSERT_GE(f.ui->boxes.size(), 1u);
+            EXPECT_EQ(f.ui->boxes[0].text,
+                      QStringLiteral("The bed 1035.00 – 1040.00 (tuff) you typed is not "
+                                     "saved.\n\nSave it before the "
+                                     "Rock Type Builder shows the bed 1010.00 – 1020.00?"));
+            if (answer == kv::IdCancel) {
+                EXPECT_EQ(beds(), before);
+                EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdTop), QStringLiteral("1035"));
+                EXPECT_EQ(EntryShortForm(b->itemText(CRockTypeBuilderDlg::IdRockType)),
+                          QStringLiteral("tuff"));
+                EXPECT_FALSE(b->HasHeldInterval());
+                EXPECT_TRUE(view->m_lastMenu.empty());
+                f.ui->answers = {int(kv::IdNo)};
+            } else {
+                EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdRange),
+                          QStringLiteral("1010.00 to 1020.00"));
+                EXPECT_EQ(EntryShortForm(b->itemText(CRockTypeBuilderDlg::IdRockType)),
+                          QStringLiteral("ss"));
+                auto expected = before;
+                if (answer == kv::IdYes)
+                    expected.insert(expected.begin() + 1,
+                                    QStringList{"W1", "1035", "1040", "tuff"});
+                std::vector<QStringList> now = beds();
+                for (QStringList& r : now)
+                    for (int i : {1, 2})
+                        r[i] = QString::number(r[i].toDouble());
+                for (QStringList& r : expected)
+                    for (int i : {1, 2})
+                        r[i] = QString::number(r[i].toDouble());
+                EXPECT_EQ(now, expected);
+                EXPECT_FALSE(b->HasUnsavedEntry());
+                if (answer == kv::IdYes)
+                    f.log.doc->m_pUndoRedo->Undo();
+            }
+            f.log.doc->CloseModelessDialog();
+            f.exec(QStringLiteral("DELETE FROM KV_LITH_MAJOR_ROCK_TYPE WHERE TOP_DEPTH = 1050"));
+            f.exec(QStringLiteral("DELETE FROM KV_LITH_INTERVAL WHERE TOP_DEPTH = 1050"));
+            f.log.doc->RefreshData(-1);
+        }
+}
+
+// At a screen accuracy of 1 m a click 0.1 m below a bed's base lies outside
+// it: it holds no bed, so the bed typed next is added without a RESIZE
+// question. Told No to RESIZE, the builder says that nothing was stored.
+TEST_F(BuilderTest, AClickJustBelowABedHoldsNoneAndNoToResizeSaysSo) {
+    f.bed(1020, 1025, QStringLiteral("sh"));
+    f.log.doc->m_accuracyStep = 1.0;
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    f.log.doc->CloseModelessDialog();
+    // A double-click just below the base opens the builder there.
+    const int below = f.y(1025) + 1; // 1025.1 m
+    docx::UpdateCursorDepth(f.log.doc.get(), below);
+    ASSERT_DOUBLE_EQ(docx::CursorDepth(f.log.doc.get()), 1025.0);
+    view->OnLayerDoubleClick(kLeft, 50, below);
+    b = dynamic_cast<CRockTypeBuilderDlg*>(f.log.doc->m_pModelessDialog.data());
+    ASSERT_TRUE(b);
+    EXPECT_FALSE(b->HasHeldInterval());
+    EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdTop), QStringLiteral("1025.00"));
+    // A click there holds none either; one just above the base holds the bed.
+    view->OnLayerClick(kLeft, 50, f.y(1024.6));
+    EXPECT_TRUE(b->HasHeldInterval());
+    view->OnLayerClick(kLeft, 50, below);
+    EXPECT_FALSE(b->HasHeldInterval());
+    b->setItemText(CRockTypeBuilderDlg::IdTop, QStringLiteral("1025"));
+    b->setItemText(CRockTypeBuilderDlg::IdBase, QStringLiteral("1030"));
+    b->SelectRockType(QStringLiteral("rock:ss"));
+    f.ui->boxes.clear();
+    f.ui->answers = {int(kv::IdYes)};
+    ASSERT_TRUE(b->OnSave());
+    for (const kvtest::ShownBox& box : f.ui->boxes)
+        EXPECT_FALSE(box.text.contains(QStringLiteral("RESIZE"))) << box.text.toStdString();
+    EXPECT_EQ(intervals(), spans({{1020, 1025}, {1025, 1030}}));
+
+    // No (and Cancel) to RESIZE: nothing stored, and the status bar says so.
+    for (const int answer : {int(kv::IdNo), int(kv::IdCancel)}) {
+        ASSERT_GE(b->PickIntervalAtDepth(view->GetIntervalBuffer(), 1022), 0);
+        const auto before = dump();
+        b->setItemText(CRockTypeBuilderDlg::IdBase, QStringLiteral("1024"));
+        f.ui->statusTexts.clear();
+        f.ui->answers = {answer};
+        EXPECT_FALSE(b->OnSave());
+        EXPECT_EQ(dump(), before);
+        EXPECT_EQ(f.ui->statusTexts, std::vector<QString>{QStringLiteral(
+                                         "Nothing was saved: the bed 1020.00 – 1025.00 keeps its "
+                                         "depths. What you typed is kept.")});
+        EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdBase), QStringLiteral("1024"));
+        f.ui->answers = {int(kv::IdNo)};
+        b->OnClearFields();
+    }
+    // A bed updated leaves the depths empty: Save then says there is no bed
+    // to save, not "Enter a number.".
+    ASSERT_GE(b->PickIntervalAtDepth(view->GetIntervalBuffer(), 1022), 0);
+    b->SelectRockType(QStringLiteral("rock:ss"));
+    ASSERT_TRUE(b->OnSave());
+    EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdTop), QString());
+    b->SelectRockType(QStringLiteral("rock:sh"));
+    f.ui->statusTexts.clear();
+    EXPECT_FALSE(b->OnSave());
+    EXPECT_EQ(f.ui->statusTexts,
+              std::vector<QString>{QStringLiteral(
+                  "No bed to save: enter its top and base depths, or drag over it on the log.")});
+}
+
+// The facies list shows each fill's sample, the rock list each rock's
+// symbol; Add / Edit Fill opens the Fill Type Builder on the chosen facies.
+TEST_F(BuilderTest, ListsShowPicturesAndAddEditFillOpensOnTheChosenFacies) {
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    auto* rocks = dynamic_cast<CBmpChoiceCbx*>(b->item(CRockTypeBuilderDlg::IdRockType));
+    ASSERT_TRUE(rocks);
+    auto colourShown = [](QWidget* box, QColor colour) {
+        const QImage img = box->grab().toImage();
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (QColor(img.pixel(x, y)) == colour)
+                    return true;
+        return false;
+    };
+    b->resize(b->width(), b->height());
+    rocks->resize(200, 40);
+    EXPECT_TRUE(colourShown(rocks, QColor(230, 200, 0))) << "the sandstone's symbol";
+    f.log.doc->CloseModelessDialog();
+
+    FaciesCase c;
+    ASSERT_TRUE(c.b);
+    auto* fills = dynamic_cast<CBmpChoiceCbx*>(c.b->item(CRockTypeBuilderDlg::IdRockType));
+    ASSERT_TRUE(fills);
+    fills->resize(200, 40);
+    c.b->setCurSel(CRockTypeBuilderDlg::IdRockType, c.entry("coral [c2]"));
+    EXPECT_TRUE(colourShown(fills, QColor(0, 200, 0))) << "the second coral's sample";
+    std::optional<kv::fills::FillTypeBuilderArgs> seen;
+    const kv::DialogMaker kept =
+        kv::RegisterDialogMaker(kv::dialogs::kFillTypeBuilder, [&](kv::DialogArgs& a) {
+            if (const auto* in = std::any_cast<kv::fills::FillTypeBuilderArgs>(&a.in))
+                seen = *in;
+            return int(kv::IdOk);
+        });
+    c.b->clickButton(CRockTypeBuilderDlg::IdAddEditFill);
+    kv::RegisterDialogMaker(kv::dialogs::kFillTypeBuilder, kept);
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(seen->type, QStringLiteral("Facies"));
+    EXPECT_EQ(seen->fillId, QStringLiteral("c2"));
+    EXPECT_EQ(seen->longName, QStringLiteral("coral"));
 }

@@ -213,3 +213,29 @@ TEST_F(GeoPerm, PressTakesTheDragLimitsFromThePaneOnTheScreen) {
     EXPECT_EQ(f.log.doc->m_dragAnchor1, 300);
     f.log.doc->CloseModelessDialog();
 }
+
+// The same interval of the same type added again (a second click or drag
+// over it) writes nothing and leaves no undo step; another type replaces it.
+TEST_F(GeoPerm, TheSameIntervalAgainStoresNothing) {
+    seed({{10, 12}});
+    ASSERT_TRUE(add(10, 2));
+    EXPECT_EQ(rows(), QStringList({"10-12 A"}));
+    last = buf->GetCount() - 1;
+    f.ui->statusTexts.clear();
+    EXPECT_TRUE(add(10, 2));
+    EXPECT_EQ(f.ui->statusTexts, std::vector<QString>{QStringLiteral(
+                                     "10.00 to 12.00 is A already: nothing was saved.")});
+    EXPECT_EQ(rows(), QStringList({"10-12 A"}));
+    // The replacement's two steps (the deletion, the addition) undo to the
+    // row as seeded: the second add left none of its own.
+    f.log.doc->OnUndo();
+    f.log.doc->OnUndo();
+    EXPECT_EQ(rows(), QStringList({"10-12 B"}));
+    f.log.doc->OnRedo();
+    f.log.doc->OnRedo();
+    EXPECT_EQ(rows(), QStringList({"10-12 A"}));
+    last = buf->GetCount() - 1;
+    dlg->SelectType(QStringLiteral("II"));
+    EXPECT_TRUE(add(10, 2));
+    EXPECT_EQ(rows(), QStringList({"10-12 II"}));
+}

@@ -209,3 +209,47 @@ TEST_F(OilShowBuilder, ClosingReleasesTheDocument) {
     SetMainWindow(nullptr);
 }
 
+// A second Save of the whole-bed show, unchanged (the stored percent read
+// back as "75.0" or "75"), writes nothing and leaves no undo step; a changed
+// one writes it again. Another bed's show, written by plain SQL, is left alone.
+TEST_F(OilShowBuilder, AnUnchangedSaveStoresNothingAndLeavesNoUndoStep) {
+    f.show(15, 20, 15, 20, QStringLiteral("fluorescence"));
+    ASSERT_GE(dlg->SelectIntervalAt(buf, 12), 0);
+    dlg->SetEntireShow(QStringLiteral("live"), 75, QString());
+    ASSERT_TRUE(dlg->SaveEntireShow());
+    const QStringList stored = f.shows();
+    ASSERT_TRUE(f.log.doc->m_pUndoRedo->CanUndo());
+    // The bed picked again and saved as it shows; then the same values set again.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_GE(dlg->SelectIntervalAt(buf, 12), 0);
+        if (round == 1)
+            dlg->SetEntireShow(QStringLiteral("live"), 75, QString());
+        f.ui->statusTexts.clear();
+        EXPECT_TRUE(dlg->SaveEntireShow());
+        EXPECT_EQ(f.ui->statusTexts,
+                  std::vector<QString>{QStringLiteral("No field was changed: nothing was saved.")});
+        EXPECT_EQ(f.shows(), stored);
+        f.log.doc->OnUndo(); // the first save's step, not an empty one of the second
+        EXPECT_EQ(f.column(QStringLiteral(
+                      "SELECT STAIN_TYPE FROM KV_LITH_OIL_SHOW WHERE TOP_DEPTH = 10")),
+                  QStringList());
+        f.log.doc->OnRedo();
+        EXPECT_EQ(f.shows(), stored);
+    }
+    ASSERT_GE(dlg->SelectIntervalAt(buf, 12), 0);
+    dlg->SetEntireShow(QStringLiteral("live"), 50, QString());
+    ASSERT_TRUE(dlg->SaveEntireShow());
+    EXPECT_EQ(
+        f.column(QStringLiteral("SELECT STAIN_FROM FROM KV_LITH_OIL_SHOW WHERE TOP_DEPTH = 10"))
+            .size(),
+        1);
+    EXPECT_DOUBLE_EQ(
+        f.column(QStringLiteral("SELECT STAIN_FROM FROM KV_LITH_OIL_SHOW WHERE TOP_DEPTH = 10"))
+            .value(0)
+            .toDouble(),
+        50);
+    EXPECT_EQ(
+        f.column(QStringLiteral("SELECT STAIN_TYPE FROM KV_LITH_OIL_SHOW WHERE TOP_DEPTH = 15")),
+        QStringList({"fluorescence"}));
+}
