@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 #include <QEvent>
 
 #include <cstring>
@@ -230,33 +231,50 @@ QPoint KeptFramePosition(const QWidget* window, const QPoint& clientOrigin) {
 }
 
 namespace {
-// Watches a window until it is framed (or a second after it is shown) and
-// puts its client back at the corner when its frame was put there instead.
-// Not a child of the window: dialogs take every child for a control.
-class ClientCorner : public QObject {
+// Watches a window the program put at a corner until it is framed (a second
+// or two after it is shown). Some window managers take a corner given for the
+// client as the frame's, others one given for the frame as the client's
+// (a window resized before it is framed, say): the window is put back where
+// it was meant to stand. Not a child of the window: dialogs take every child
+// for a control.
+class CornerWatch : public QObject {
 public:
-    ClientCorner(QWidget* window, const QPoint& corner) : window_(window), corner_(corner) {
+    // `client`: the corner is the client area's; else the frame's.
+    CornerWatch(QWidget* window, const QPoint& corner, bool client)
+        : window_(window), corner_(corner), client_(client) {
         window->installEventFilter(this);
         connect(window, &QObject::destroyed, this, &QObject::deleteLater);
         Watches()[window] = this;
+        if (window->isVisible())
+            Start();
     }
-    ~ClientCorner() override {
+    ~CornerWatch() override {
         auto it = Watches().find(window_.data());
         if (it != Watches().end() && it->second == this)
             Watches().erase(it);
         if (window_)
             window_->removeEventFilter(this);
     }
-    static std::map<QWidget*, QPointer<ClientCorner>>& Watches() {
-        static std::map<QWidget*, QPointer<ClientCorner>> watches;
+    static std::map<QWidget*, QPointer<CornerWatch>>& Watches() {
+        static std::map<QWidget*, QPointer<CornerWatch>> watches;
         return watches;
+    }
+    // Whether the window waits to have its client put at a corner (PlaceClientAt).
+    static bool PlacesClient(QWidget* window) {
+        const auto it = Watches().find(window);
+        return it != Watches().end() && it->second && it->second->client_;
+    }
+    // A watch of a window given up: the next placement brings its own.
+    static void Forget(QWidget* window) {
+        if (auto it = Watches().find(window); it != Watches().end() && it->second)
+            delete it->second.data();
     }
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (watched != window_)
             return false;
         if (e->type() == QEvent::Show) {
-            QTimer::singleShot(1000, this, [this] { deleteLater(); });
-        } else if (e->type() == QEvent::Move) {
+            Start();
+        } else if (client_ && e->type() == QEvent::Move) {
             const QRect frame = window_->frameGeometry();
             const QPoint inset = window_->geometry().topLeft() - frame.topLeft();
             if (!inset.isNull()) {
@@ -269,26 +287,66 @@ public:
                     return true; // the stale move is not heard after the one that mends it
                 }
             }
+        } else if (!client_ && (e->type() == QEvent::Move || e->type() == QEvent::Resize)) {
+            CheckFrame();
         }
         return false;
     }
 
 private:
+    // Watched for a second or two from the show: a frame that came without
+    // a move of the client is seen by looking.
+    void Start() {
+        if (started_)
+            return;
+        started_ = true;
+        QTimer::singleShot(client_ ? 1000 : 2000, this, [this] { deleteLater(); });
+        if (!client_) {
+            auto* look = new QTimer(this);
+            connect(look, &QTimer::timeout, this, [this] { CheckFrame(); });
+            look->start(40);
+        }
+    }
+    // The frame's corner went to the client: the frame goes back there. The
+    // window system's margins are asked afresh; the widget's may predate the frame.
+    void CheckFrame() {
+        QWindow* handle = window_ ? window_->windowHandle() : nullptr;
+        if (!handle || !window_->isVisible())
+            return;
+        const QMargins m = handle->frameMargins();
+        if (m.isNull())
+            return;
+        // The client is put below and right of the corner by the frame's
+        // margins (a client geometry, whatever the widget takes its frame for).
+        if (handle->geometry().topLeft() == corner_ && handle->framePosition() != corner_)
+            window_->setGeometry(QRect(corner_ + QPoint(m.left(), m.top()), window_->size()));
+    }
+
     QPointer<QWidget> window_;
     QPoint corner_;
+    bool client_;
+    bool started_ = false;
 };
 } // namespace
 
 void PlaceClientAt(QWidget* window, const QPoint& client) {
     if (!window)
         return;
-    if (auto it = ClientCorner::Watches().find(window); it != ClientCorner::Watches().end() && it->second)
-        delete it->second.data();
+    CornerWatch::Forget(window);
     // A window not made yet takes the corner for its frame's; the watch puts
     // the client back there once the frame is known.
     window->move(client);
     if (window->isWindow())
-        new ClientCorner(window, client);
+        new CornerWatch(window, client, true);
+}
+
+void PlaceFrameAt(QWidget* window, const QPoint& frame) {
+    if (!window)
+        return;
+    CornerWatch::Forget(window);
+    window->move(frame);
+    if (window->isWindow())
+        new CornerWatch(window, frame, false);
 }
 
 QPoint KeepInside(const QPoint& corner, const QSize& size, const QRect& screen) {
@@ -344,10 +402,15 @@ void AdoptToolWindow(QWidget* window, const QRect& avoid) {
     const QRect frame = window->frameGeometry();
     const QPoint corner = frame.topLeft() - desk.topLeft();
     const bool atCorner = corner.x() >= 0 && corner.x() <= 10 && corner.y() >= 0 && corner.y() <= 10;
-    if ((!window->testAttribute(Qt::WA_Moved) || atCorner) && !avoid.isEmpty())
-        window->move(PlaceBeside(frame.size(), avoid, desk));
+    const QPoint at = (!window->testAttribute(Qt::WA_Moved) || atCorner) && !avoid.isEmpty()
+                          ? PlaceBeside(frame.size(), avoid, desk)
+                          : KeepInside(frame.topLeft(), frame.size(), desk);
+    // Its frame goes there, and stays there once the window manager framed
+    // it; a window placed by its client's corner keeps that watch.
+    if (CornerWatch::PlacesClient(window))
+        window->move(at);
     else
-        window->move(KeepInside(frame.topLeft(), frame.size(), desk));
+        PlaceFrameAt(window, at);
     // Its own tool windows (a builder's Toolbox) stand beside it, not under it.
     const QRect placed = window->frameGeometry();
     for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))

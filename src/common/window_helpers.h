@@ -74,3 +74,10 @@ QPoint KeptFramePosition(const QWidget* window, const QPoint& clientOrigin);
 // show; once the window is framed it is put back, so that a corner kept and
 // given back again never creeps by a title bar at each opening.
 void PlaceClientAt(QWidget* window, const QPoint& client);
+// Puts a window's frame at `frame` (a corner kept from where its frame stood),
+// whether or not the window exists yet. Some window managers take that corner
+// for the client's once the window is resized before it is framed (a window
+// that grows a line at its foot); once framed the frame is put back, so that
+// a corner kept and given back again never creeps by a title bar at each
+// opening. The tool windows are placed through it (AdoptToolWindow).
+void PlaceFrameAt(QWidget* window, const QPoint& frame);

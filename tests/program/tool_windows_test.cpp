@@ -318,7 +318,8 @@ TEST_F(ToolWindows, BuildersWithAPlaceOfTheirOwnDoNotCreep) {
             Settle();
             if (framed)
                 QTest::qWait(400);
-            corners.push_back(builder->frameGeometry().topLeft());
+            // The window system's own word: the widget's frame may predate the frame.
+            corners.push_back(builder->windowHandle()->framePosition());
             // Closed by the user (Escape) and by the program in turn.
             if (i % 2 == 0)
                 QTest::keyClick(builder, Qt::Key_Escape);
