@@ -11,6 +11,7 @@
 #include "logview/doc_access.h"
 
 #include "app/app_dialogs.h"
+#include "app/log_windows.h"
 #include "common/dialog_registry.h"
 #include "common/fill_type_args.h"
 #include "forms/symbol_choice.h"
@@ -1336,4 +1337,34 @@ TEST_F(BuilderTest, ListsShowPicturesAndAddEditFillOpensOnTheChosenFacies) {
     EXPECT_EQ(seen->type, QStringLiteral("Facies"));
     EXPECT_EQ(seen->fillId, QStringLiteral("c2"));
     EXPECT_EQ(seen->longName, QStringLiteral("coral"));
+}
+
+// On a well the login may only read, what is typed cannot be saved: a click
+// on another bed asks whether to let it go (No keeps it), never to save it.
+TEST_F(BuilderTest, AReadOnlyBuilderAsksBeforeAPickLetsTypingGo) {
+    f.bed(1010, 1020, QStringLiteral("ss"));
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    kv::SetLogReadOnly(f.log.doc.get(),
+                       QStringLiteral("You may read the well W1 but not change it."), QString(),
+                       false);
+    b->setItemText(CRockTypeBuilderDlg::IdTop, QStringLiteral("1035"));
+    b->setItemText(CRockTypeBuilderDlg::IdBase, QStringLiteral("1040"));
+    const auto before = dump();
+    for (const int answer : {int(kv::IdNo), int(kv::IdYes)}) {
+        f.ui->boxes.clear();
+        f.ui->answers = {answer};
+        view->OnLayerClick(kLeft, 50, f.y(1015));
+        ASSERT_EQ(f.ui->boxes.size(), 1u);
+        EXPECT_EQ(
+            f.ui->boxes[0].text,
+            QStringLiteral(
+                "What you typed in the Rock Type Builder cannot be saved (its last line says why)."
+                "\n\nLet it go, so that the Rock Type Builder shows the bed 1010.00 – 1020.00?"));
+        EXPECT_EQ(b->HasHeldInterval(), answer == kv::IdYes);
+        EXPECT_DOUBLE_EQ(b->itemText(CRockTypeBuilderDlg::IdTop).toDouble(),
+                         answer == kv::IdYes ? 1010 : 1035);
+    }
+    EXPECT_EQ(dump(), before);
+    kv::SetLogReadOnly(f.log.doc.get(), QString(), QString(), false);
 }
