@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -17,7 +18,6 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
-#include <QEvent>
 
 #include <cstring>
 #include <map>
