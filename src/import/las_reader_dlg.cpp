@@ -271,10 +271,12 @@ void CLasReaderDlg::OnImport() {
     sink.reset();
     if (m_lastResult.ok)
         ++m_nImports;
-    setItemText(IdStatus, m_lastResult.ok ? QStringLiteral("Imported: %1 curve(s), %2 samples.")
-                                                .arg(m_lastResult.curves)
-                                                .arg(m_lastResult.samples)
-                                          : QStringLiteral("Nothing was imported."));
+    setItemText(IdStatus, CLasWellImport::StoredNothing(m_lastResult)
+                              ? QStringLiteral("Nothing was stored: the well held it already.")
+                          : m_lastResult.ok ? QStringLiteral("Imported: %1 curve(s), %2 samples.")
+                                                  .arg(m_lastResult.curves)
+                                                  .arg(m_lastResult.samples)
+                                            : QStringLiteral("Nothing was imported."));
     // The log shows what was stored when the import ends, not when this
     // window closes.
     if (m_lastResult.ok) {

@@ -485,6 +485,8 @@ bool CDTLASODBCSource::StoreCurve(CDTCurve& c) {
         return false;
     const QString uwi = TargetUwi();
     const double fileNull = data->NullValue();
+    c.changedSamples = 0;
+    c.rowChanged = false;
     try {
         CXYBinary fresh = OrderedSamples(std::move(c.samples));
         CDigitalCurveSet set(connection);
@@ -511,6 +513,7 @@ bool CDTLASODBCSource::StoreCurve(CDTCurve& c) {
         const QString unitsWas = set.m_UNITS.trimmed(), remarkWas = set.m_REMARK.trimmed(),
                       depthUnitsWas = set.m_DEPTH_UNITS.trimmed(), nullWas = set.m_NULL_VALUE.GetText().trimmed();
         CXYBinary block;
+        bool removes = false;
         if (!isNew) {
             // The scale the samples stored before would have had: a scale
             // equal to it was the import's, and follows the samples.
@@ -528,7 +531,14 @@ bool CDTLASODBCSource::StoreCurve(CDTCurve& c) {
                 NoteWrittenOver(c.item.mnemonic, over);
                 change.over = over;
                 change.added = block.GetCount() - stored.GetCount();
-            } else if (stored.GetCount() > 0) {
+                c.changedSamples =
+                    std::max(change.added, 0) + over.changed + over.gaps + over.filled;
+            } else {
+                c.changedSamples = SamplesNotHeld(stored, fresh);
+                // Samples the file does not give are removed: a change too.
+                removes = stored.GetCount() > fresh.GetCount() - c.changedSamples;
+            }
+            if (!merge && stored.GetCount() > 0 && (c.changedSamples > 0 || removes)) {
                 change.replaced = true;
                 change.held = stored.GetCount();
                 change.fresh = fresh.GetCount();
@@ -539,6 +549,8 @@ bool CDTLASODBCSource::StoreCurve(CDTCurve& c) {
         }
         if (!merge)
             block = std::move(fresh);
+        if (isNew)
+            c.changedSamples = block.GetCount();
         // The first scale from the samples in hand: reading them back
         // from the database would cost more than the whole import.
         c.firstScale = FirstScale(ScaleValues(block, fileNull, storedNullValue));
@@ -575,7 +587,8 @@ bool CDTLASODBCSource::StoreCurve(CDTCurve& c) {
             set.m_DIGITS = block.GetBytes();
         }
         c.samples.Free();
-        if (m_pChanges && !isNew) {
+        c.rowChanged = isNew;
+        if (!isNew) {
             auto name = [](const QString& v) { return v.isEmpty() ? QStringLiteral("none") : v; };
             const struct {
                 QString was, now;
@@ -587,12 +600,19 @@ bool CDTLASODBCSource::StoreCurve(CDTCurve& c) {
                 {nullWas, set.m_NULL_VALUE.GetText().trimmed(), "null value"},
             };
             for (const auto& f : fields)
-                if (f.was != f.now)
+                if (f.was != f.now) {
+                    c.rowChanged = true;
                     change.fields << QStringLiteral("its %1 becomes %2 (was %3)")
                                          .arg(QString::fromLatin1(f.what), name(f.now), name(f.was));
-            m_pChanges->push_back(std::move(change));
+                }
+            if (m_pChanges)
+                m_pChanges->push_back(std::move(change));
         }
-        set.Update();
+        // A curve that takes nothing new stays the row it was.
+        if (c.changedSamples == 0 && !c.rowChanged && !removes)
+            set.cancelUpdate();
+        else
+            set.Update();
         set.Close();
     } catch (const kv::DbError& e) {
         data->errorText = e.text();
@@ -600,6 +620,21 @@ bool CDTLASODBCSource::StoreCurve(CDTCurve& c) {
         return false;
     }
     return true;
+}
+
+long long CDTLASODBCSource::SamplesNotHeld(const CXYBinary& stored, const CXYBinary& fresh) {
+    const CXYBinary old = stored.IsMonotonic(true) ? stored : SortedSamples(stored);
+    const CXYBinary now = fresh.IsMonotonic(true) ? fresh : SortedSamples(fresh);
+    long long notHeld = 0;
+    int i = 0;
+    for (int j = 0; j < now.GetCount(); ++j) {
+        const double x = now.GetX(j);
+        while (i < old.GetCount() && DoubleLess(old.GetX(i), x))
+            ++i;
+        if (!(i < old.GetCount() && DoubleEqual(old.GetX(i), x) && old.GetY(i) == now.GetY(j)))
+            ++notHeld;
+    }
+    return notHeld;
 }
 
 void CDTLASODBCSource::NoteWrittenOver(const QString& curve, const WrittenOver& over) {

@@ -90,6 +90,9 @@ public:
     // pass; a fresh sample replaces a stored one of equal depth (counted in
     // `over` when given).
     static CXYBinary MergeSamples(const CXYBinary& stored, const CXYBinary& fresh, WrittenOver* over = nullptr);
+    // The samples of `fresh` that `stored` does not hold as they are (at
+    // their depth, with their value).
+    static long long SamplesNotHeld(const CXYBinary& stored, const CXYBinary& fresh);
     // Notes what a merge into `curve` wrote over (nothing when it held no value there).
     void NoteWrittenOver(const QString& curve, const WrittenOver& over);
     // A first scale a user can read: the 1st to 99th percentile of the

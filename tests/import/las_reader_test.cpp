@@ -697,13 +697,17 @@ TEST_F(LasReader, ADrillingSectionFileIsRefusedWithTheSectionAndWhatToDo) {
     dlg.clickButton(CLasReaderDlg::IdSelectFile);
     EXPECT_EQ(dlg.itemText(CLasReaderDlg::IdStatus), "The file cannot be imported.");
     const QString shown = dlg.itemText(CLasReaderDlg::IdFindings);
-    for (const char* said :
-         {"There is no curve information in this file:\nIts data are in the LAS 3.0 section ~Drilling_Data (2 row(s) "
-          "from line 15), drilling data, which the program does not store.",
-          "rename", "~Drilling_Definition and ~Drilling_Data | Drilling_Definition to ~Log_Parameter, ~Log_Definition "
-          "and ~Log_Data | Log_Definition",
-          // The reader's other findings are shown too.
-          "Drilling has no parameters"})
+    for (const char* said : {"There is no curve information in this file:\nIts data are in the LAS "
+                             "3.0 section ~Drilling_Data (2 row(s) "
+                             "from line 15), drilling data, which the program does not store.",
+                             "Its first column, DEPT, is a depth index: to import its columns as "
+                             "curves, save a copy of the file with "
+                             "the titles ~Drilling_Definition and ~Drilling_Data | "
+                             "Drilling_Definition renamed to ~Log_Definition and "
+                             "~Log_Data | Log_Definition and read the copy.",
+                             // The reader's other findings are shown too.
+                             "Note: the file has no parameter section (~Drilling_Parameter) beside "
+                             "~Drilling_Definition"})
         EXPECT_TRUE(shown.contains(said)) << said << "\n" << shown.toStdString();
 
     // Read as the message says, its columns import as curves.

@@ -385,11 +385,15 @@ TEST_F(GeologistDay, LasFilesThatContradictThemselvesAreCheckedKeptWholeAndDrawn
 
     // Every inconsistency is a finding with its line and what the import does.
     for (const char* finding :
-         {"Finding: Warning: the curve SFLU is defined again (first at line 12); the import offers this one as SFLU:2 (line 14)",
-          "Finding: Warning: the value \"123,420\" of SFLU is not a number: a decimal comma is the likely cause",
-          "Finding: Warning: the ~Version section has no WRAP line; the data are read as one line per depth step (line 1)",
+         {"Finding: Warning: the curve SFLU is defined again (first at line 12); the import offers "
+          "this one as SFLU:2, into the curve SFLU_2 (line 14)",
+          "Finding: Warning: the value \"123,420\" of SFLU is not a number: a decimal comma is the "
+          "likely cause",
+          "Finding: Warning: the ~Version section has no WRAP line; the data are read as one line "
+          "per depth step (line 1)",
           "Finding: Warning: STOP 136.6 (line 6) is not the last depth of the data, 12.2",
-          "Finding: Warning: 147 data row(s) repeat a depth read before, the first 1670; the import keeps the first row "
+          "Finding: Warning: 147 data row(s) repeat a depth read before, the first 1670; the "
+          "import keeps the first row "
           "of each depth (line 17)"})
         EXPECT_TRUE(checks.contains(QString::fromUtf8(finding))) << finding << "\n" << checks.toStdString();
     EXPECT_FALSE(checks.contains("No problems found.")) << checks.toStdString();
