@@ -8,6 +8,8 @@
 #include "platform/interaction.h"
 #include "platform/local_service.h"
 
+#include <QComboBox>
+#include <QCompleter>
 #include <QFileInfo>
 
 namespace {
@@ -77,6 +79,12 @@ bool CLasReaderDlg::onInitDialog() {
     setCheck(IdSections, 1);
     for (int id : {IdCurves, IdTarget, IdSelectAll, IdReplace, IdWellHeader, IdCores, IdSections, IdImport})
         enableItem(id, false);
+    // A new curve name typed here stays as typed: the well's curves are
+    // offered in a list beside it, never written into it ("GR" is no "GR_CDR").
+    if (auto* combo = qobject_cast<QComboBox*>(item(IdTarget)); combo && combo->completer()) {
+        combo->completer()->setCompletionMode(QCompleter::PopupCompletion);
+        combo->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    }
     FillTargets();
     return true;
 }

@@ -14,7 +14,11 @@
 #include "support/schema/program_tables.h"
 #include "support/test_database.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -424,4 +428,34 @@ TEST_F(LasFindings, ACurveOfLengthsKeepsItsUnitAndIsSaidToWhenDepthsAreConverted
     ASSERT_EQ(tvd.size(), 2u);
     EXPECT_NEAR(tvd[0].first, 3280 * 0.3048, 1e-9);
     EXPECT_EQ(tvd[0].second, 3270);
+}
+
+// A new curve name typed into "goes into curve" stays as typed beside a
+// well's curve it begins.
+TEST_F(LasFindings, ATypedNewCurveNameIsNotCompletedToAStoredCurve) {
+    tdb->execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS) VALUES ('W1', 'GR_CDR', 'API')");
+    const QByteArray las =
+        "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n STRT.M 1000 : s\n STOP.M 1001 : s\n"
+        " STEP.M 1 : s\n NULL. -999.25 : n\n UWI . W1 : u\n~Curve\n DEPT.M : d\n DD.US/M : t\n"
+        "~A\n1000 10\n1001 11\n";
+    CLasReaderDlg dlg;
+    dlg.m_pDatabase = &tdb.db();
+    dlg.m_strUwi = "W1";
+    dlg.show();
+    ui->fileNames.push_back(Write("dd.las", las));
+    dlg.clickButton(CLasReaderDlg::IdSelectFile);
+    dlg.setSel(CLasReaderDlg::IdCurves, 0, true);
+    auto* combo = qobject_cast<QComboBox*>(dlg.item(CLasReaderDlg::IdTarget));
+    ASSERT_TRUE(combo && combo->lineEdit());
+    ASSERT_TRUE(combo->isEnabled());
+    QLineEdit* edit = combo->lineEdit();
+    edit->clear();
+    for (const QChar c : QStringLiteral("GR")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key(c.unicode()), Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(edit, &press);
+    }
+    EXPECT_EQ(edit->text(), "GR");
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit, &tab);
+    EXPECT_EQ(edit->text(), "GR");
 }
