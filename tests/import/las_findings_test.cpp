@@ -14,6 +14,7 @@
 #include "support/schema/program_tables.h"
 #include "support/test_database.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -449,6 +450,11 @@ TEST_F(LasFindings, ATypedNewCurveNameIsNotCompletedToAStoredCurve) {
     ASSERT_TRUE(combo && combo->lineEdit());
     ASSERT_TRUE(combo->isEnabled());
     QLineEdit* edit = combo->lineEdit();
+    ASSERT_GE(combo->findText("GR_CDR"), 0) << combo->count();
+    // Typed as a user types, into the window in front.
+    QApplication::setActiveWindow(&dlg);
+    combo->setFocus();
+    ASSERT_TRUE(edit->hasFocus());
     edit->clear();
     for (const QChar c : QStringLiteral("GR")) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key(c.unicode()), Qt::NoModifier, QString(c));
