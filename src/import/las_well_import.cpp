@@ -16,6 +16,7 @@
 #include "platform/interaction.h"
 #include "schema/access_sets.h"
 #include "schema/replaced_rows.h"
+#include "schema/schema_registry.h"
 #include "schema/well_access_policies.h"
 #include "schema/well_sets.h"
 
@@ -552,9 +553,27 @@ namespace {
 // The rows of a table that belong to a well, each as one text, to tell
 // which rows a write added or changed.
 QStringList WellRows(CDynaDatabase& db, const char* table, const QString& uwi) {
+    // The table's own columns, as the registry describes them: a row number
+    // the engine keeps beside them is no part of what a row holds.
+    static std::map<QString, QString> columnsOf;
+    QString& columns = columnsOf[QLatin1String(table)];
+    if (columns.isEmpty()) {
+        QStringList names;
+        for (const CTableClassEntry& entry : AllTableClasses()) {
+            const kv::TableDesc desc = entry.create(nullptr)->DescribeTable();
+            if (desc.name.compare(QLatin1String(table), Qt::CaseInsensitive) != 0)
+                continue;
+            for (const kv::ColumnDesc& c : desc.columns)
+                if (!c.name.contains(u'('))
+                    names << c.name;
+            break;
+        }
+        columns = names.isEmpty() ? QStringLiteral("*") : names.join(QStringLiteral(", "));
+    }
     QStringList rows;
     for (const QStringList& row : db.selectTexts(
-             QStringLiteral("SELECT * FROM %1 WHERE UWI = ?").arg(QLatin1String(table)), {uwi}))
+             QStringLiteral("SELECT %1 FROM %2 WHERE UWI = ?").arg(columns, QLatin1String(table)),
+             {uwi}))
         rows << row.join(QChar(0x1f));
     return rows;
 }
