@@ -819,13 +819,17 @@ void CDTLASODBCSource::WidenScale(const CDTCurve& c, int rows, const QString& le
     // A reversed scale (high value on the left) stays reversed.
     const double leftValue = left.trimmed().toDouble(), rightValue = right.trimmed().toDouble();
     const bool reversed = leftValue > rightValue;
-    const QString was = QStringLiteral("%1 to %2").arg(kv::shortestNumberText(leftValue), kv::shortestNumberText(rightValue));
+    const QString was =
+        QStringLiteral("(%1 to %2)")
+            .arg(kv::shortestNumberText(leftValue), kv::shortestNumberText(rightValue));
     const QString wideLeft = reversed ? c.firstScale.second : c.firstScale.first;
     const QString wideRight = reversed ? c.firstScale.first : c.firstScale.second;
     if (!automatic) {
-        data->notes << QStringLiteral("%1: the samples reach beyond its scale %2; a scale of %3 to %4 shows them "
-                                      "(Curve Maintenance > Curve Scales).")
-                           .arg(c.item.mnemonic, was, wideLeft, wideRight);
+        data->notes
+            << QStringLiteral(
+                   "%1: the samples reach beyond its scale %2; a scale of (%3 to %4) shows them "
+                   "(Curve Maintenance > Curve Scales).")
+                   .arg(c.item.mnemonic, was, wideLeft, wideRight);
         return;
     }
     CDigitalCurveScaleSet set(connection);
@@ -844,9 +848,10 @@ void CDTLASODBCSource::WidenScale(const CDTCurve& c, int rows, const QString& le
     // Said as it changed: narrower, wider, or over other values altogether.
     const bool around = newLow <= low && newHigh >= high;
     if (m_pChanges) {
-        const QString moved = QStringLiteral("its first scale %1 from %2 to %3 to %4")
-                                  .arg(inside ? QStringLiteral("narrows") : around ? QStringLiteral("widens")
-                                                                                   : QStringLiteral("moves"),
+        const QString moved = QStringLiteral("its first scale %1 from %2 to (%3 to %4)")
+                                  .arg(inside   ? QStringLiteral("narrows")
+                                       : around ? QStringLiteral("widens")
+                                                : QStringLiteral("moves"),
                                        was, wideLeft, wideRight);
         auto at = std::find_if(m_pChanges->begin(), m_pChanges->end(), [&](const CurveChange& ch) {
             return ch.curve.compare(c.item.mnemonic, Qt::CaseInsensitive) == 0;
@@ -858,12 +863,17 @@ void CDTLASODBCSource::WidenScale(const CDTCurve& c, int rows, const QString& le
         }
         at->scale = moved;
     }
-    data->notes << (inside ? QStringLiteral("%1: its first scale narrowed from %2 to %3 to %4 to follow the stored "
-                                            "samples.")
-                    : around ? QStringLiteral("%1: its first scale widened from %2 to %3 to %4 for the samples added.")
-                             : QStringLiteral("%1: its first scale moved from %2 to %3 to %4 to follow the stored "
-                                              "samples."))
-                       .arg(c.item.mnemonic, was, wideLeft, wideRight);
+    data->notes
+        << (inside ? QStringLiteral(
+                         "%1: its first scale narrowed from %2 to (%3 to %4) to follow the stored "
+                         "samples.")
+            : around
+                ? QStringLiteral(
+                      "%1: its first scale widened from %2 to (%3 to %4) for the samples added.")
+                : QStringLiteral(
+                      "%1: its first scale moved from %2 to (%3 to %4) to follow the stored "
+                      "samples."))
+               .arg(c.item.mnemonic, was, wideLeft, wideRight);
 }
 
 namespace {

@@ -76,7 +76,7 @@ public:
         WrittenOver over;        // a merge: the stored readings written over
         int added = 0;           // a merge: samples at depths it held none
         QStringList fields;      // "its unit becomes OHMM (it had none)"
-        QString scale;           // "its first scale moves from 0 to 100 to 20 to 40"
+        QString scale;           // "its first scale moves from (0 to 100) to (20 to 40)"
     };
     // When set, StoreCurve and StoreCurveScales note here what they change of
     // the curves the well holds.

@@ -609,9 +609,10 @@ TEST_F(LasFieldImport, MergedSamplesWidenTheFirstScaleOrAreOfferedOne) {
     ASSERT_EQ(wide.size(), 2);
     EXPECT_LE(wide[0].toDouble(), 41);
     EXPECT_GE(wide[1].toDouble(), 123);
-    EXPECT_TRUE(widened.message.contains(QStringLiteral("GR: its first scale widened from %1 to %2 to")
-                                             .arg(first[0].toDouble())
-                                             .arg(first[1].toDouble())))
+    EXPECT_TRUE(
+        widened.message.contains(QStringLiteral("GR: its first scale widened from (%1 to %2) to (")
+                                     .arg(first[0].toDouble())
+                                     .arg(first[1].toDouble())))
         << widened.message.toStdString();
     // A scale the user set is not changed: the wider one is offered.
     tdb->execute("UPDATE KV_DIGITAL_CURVE_SCALE SET LEFT_SCALE = 60, RIGHT_SCALE = 110 WHERE CURVE_ID = 'GR'");
@@ -620,7 +621,8 @@ TEST_F(LasFieldImport, MergedSamplesWidenTheFirstScaleOrAreOfferedOne) {
                                     " STRT.M 1700 : s\n STOP.M 1700.2 : s\n STEP.M 0.1 : s\n"));
     ASSERT_TRUE(offered.ok) << offered.message.toStdString();
     EXPECT_EQ(Row("SELECT LEFT_SCALE, RIGHT_SCALE FROM KV_DIGITAL_CURVE_SCALE WHERE CURVE_ID = 'GR'")[0].toDouble(), 60);
-    EXPECT_TRUE(offered.message.contains("GR: the samples reach beyond its scale 60 to 110; a scale of"))
+    EXPECT_TRUE(offered.message.contains(
+        "GR: the samples reach beyond its scale (60 to 110); a scale of ("))
         << offered.message.toStdString();
 }
 

@@ -109,11 +109,21 @@ TEST_F(GeologistDay, LasFilesImportedWholeIntoAMetricWellAndDrawnAtOnce) {
     EXPECT_EQ(launched, "korvelan-lasreader");
     // Every example with depths is imported, the wrapped ones through their
     // unwrapped copies; the 3.0 example without a data section is refused,
-    // and so is the one indexed by time in seconds, named as such.
+    // and so is the one indexed by time in seconds, named as such. Two 2.0
+    // examples give the samples of sample_2.0.las again: the well holds them
+    // already, nothing is stored, and that ends as work not done.
     EXPECT_EQ(exits.size(), 10u);
     for (const auto& [file, code] : exits)
-        EXPECT_EQ(code, file == "sample_3.0.las" || file == "sample_2.0_based.las" ? 1 : 0)
-            << file.toStdString() << "\n" << output.toStdString();
+        EXPECT_EQ(code, file == "sample_3.0.las" || file == "sample_2.0_based.las" ||
+                                file == "sample_2.0_minimal.las" || file == "sample_2.0_wrapped.las"
+                            ? 1
+                            : 0)
+            << file.toStdString() << "\n"
+            << output.toStdString();
+    EXPECT_TRUE(output.contains(
+        "Nothing was stored from sample_2.0_minimal.las: well W-LAS already holds what was "
+        "chosen of it"))
+        << output.toStdString();
     EXPECT_TRUE(output.contains("is indexed by time (ETIM in S")) << output.toStdString();
     EXPECT_TRUE(QFileInfo::exists(files.filePath("uw_sample_2.0_wrapped.las")));
     EXPECT_TRUE(QFileInfo::exists(files.filePath("uw_sample_wrapped.las")));
