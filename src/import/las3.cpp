@@ -401,6 +401,9 @@ void CLas3::Reset() {
     m_bParametersSeen = m_bDefinitionsSeen = m_bLogDataSeen = false;
     m_repeatedDepthRows = 0;
     m_firstRepeatLine = 0;
+    m_otherLines.clear();
+    m_otherTitleLine = 0;
+    m_titles.clear();
 }
 
 void CLas3::FreeSections() {
@@ -632,6 +635,7 @@ void CLas3::ProcessSectionTitle(const QString& titleLine, int line) {
     const QString lower = section.toLower();
     m_strCurrentSection = lower;
     m_sectionNames << lower;
+    m_titles[line] = titleLine;
 
     const double vers = h.m_VERS;
     const bool las3 = vers > 2.0;
@@ -647,7 +651,10 @@ void CLas3::ProcessSectionTitle(const QString& titleLine, int line) {
         ReadWellSection();
         return;
     }
-    if ((las3 && holds("log_parameter")) || (!las3 && (is("Parameter") || begins("p")))) {
+    // LAS 3.0 keeps the LAS 2.0 titles ~Parameter, ~Curve and ~ASCII as the
+    // log's own sections.
+    if ((las3 && (holds("log_parameter") || is("Parameter"))) ||
+        (!las3 && (is("Parameter") || begins("p")))) {
         m_bParametersSeen = true;
         ReadItemSection(*m_pCurves, true);
         return;
@@ -669,17 +676,12 @@ void CLas3::ProcessSectionTitle(const QString& titleLine, int line) {
         ReadDataBlock(*m_pCurves, lower);
         return;
     }
-    if (m_bLogDataSeen) {
-        if (vers >= 3.0 && !m_bParametersSeen) {
-            AddError(QStringLiteral("\nLog Data found but no Parameters"), line);
-            SkipBody();
-            return;
-        }
-        if (!m_bDefinitionsSeen) {
-            AddError(QStringLiteral("\nLog Data found but no Definitions"), line);
-            SkipBody();
-            return;
-        }
+    // Log data without parameters or definitions is said where the check of
+    // each category finds it (and a data block without definitions where it
+    // stands); the sections after it are read all the same.
+    if ((las3 && is("other")) || (!las3 && (is("O") || is("OTHER")))) {
+        ReadOtherSection();
+        return;
     }
     if (!las3) {
         SkipBody();
@@ -851,7 +853,11 @@ void CLas3::ReadWellSection() {
         // (nothing after the colon) keeps its value.
         if (!depthItem && h.m_VERS > 0 && h.m_VERS < 2.0 && !item.m_description.isEmpty()) {
             w.m_description = item.m_valueText;
-            w.m_value = item.m_description;
+            // "COMPANY:  # ANY OIL COMPANY LTD.": the mark before the value is no part of it.
+            QString value = item.m_description;
+            while (value.startsWith(u'#'))
+                value = TrimBlanks(value.mid(1));
+            w.m_value = value;
             if (k == Clas3Header::DATE)
                 w.m_format = item.m_format.isEmpty() ? QStringLiteral("DD/MM/YYYY") : item.m_format;
             continue;
@@ -870,10 +876,13 @@ void CLas3::ReadWellSection() {
         case Clas3Header::STEP:
         case Clas3Header::NUL:
             w.m_unit = item.m_unit;
-            if (!item.m_numbers.empty())
+            if (!item.m_numbers.empty()) {
                 w.m_number = item.m_numbers.front();
-            else if (k == Clas3Header::STRT)
+                w.m_hasNumber = true;
+            } else if (k == Clas3Header::STRT) {
                 w.m_number = -1;
+                w.m_hasNumber = false;
+            }
             // A value that is no number (a date and time) is shown as written.
             w.m_value = item.m_texts.isEmpty() ? QString() : item.m_valueText;
             break;
@@ -883,10 +892,12 @@ void CLas3::ReadWellSection() {
         case Clas3Header::X:
         case Clas3Header::Y:
             w.m_unit = item.m_unit;
-            if (!item.m_texts.isEmpty())
+            if (!item.m_texts.isEmpty()) {
                 w.m_value = written;
-            else if (!item.m_numbers.empty())
+            } else if (!item.m_numbers.empty()) {
                 w.m_number = item.m_numbers.front();
+                w.m_hasNumber = true;
+            }
             break;
         case Clas3Header::DATE:
             w.m_value = written;
@@ -932,6 +943,7 @@ bool CLas3::ValidateWellSection() {
 void CLas3::ReadItemSection(Clas3DataSection& cat, bool parameters) {
     if (!m_pFile)
         return;
+    const int titleLine = m_pFile->lineNumber();
     // A title the file stands at is the start of the section read.
     m_bPendingTitle = false;
     Clas3ItemSet set;
@@ -952,7 +964,26 @@ void CLas3::ReadItemSection(Clas3DataSection& cat, bool parameters) {
         m_mnemonics << item.m_mnemonic;
         set.push_back(std::move(item));
     }
+    if (!parameters)
+        cat.m_definitionLines.push_back(titleLine);
     (parameters ? cat.m_parameterSets : cat.m_definitionSets).push_back(std::move(set));
+}
+
+void CLas3::ReadOtherSection() {
+    // Free text: the remarks a user reads beside the header.
+    if (m_otherTitleLine == 0)
+        m_otherTitleLine = m_pFile->lineNumber();
+    std::string_view raw;
+    while (ReadBodyLine(raw)) {
+        const QString line = TrimBlanks(Text(raw));
+        if (!line.isEmpty())
+            m_otherLines.emplace_back(m_pFile->lineNumber(), line);
+    }
+}
+
+QString CLas3::TitleAt(int line) const {
+    const auto at = m_titles.find(line);
+    return at == m_titles.end() ? QString() : at->second;
 }
 
 void CLas3::ReadCurveDataBlock() {
@@ -1326,6 +1357,19 @@ void CLas3::CheckLogData() {
         }
         if (up || down)
             continue;
+        // A set whose other columns hold no number (lithology names, nulls)
+        // gives no curve: the depths it repeats are stored nowhere.
+        const double null = h.m_items[Clas3Header::NUL].IsEmpty()
+                                ? std::nan("")
+                                : h.m_items[Clas3Header::NUL].m_number;
+        bool givesCurve = false;
+        for (std::size_t c = 1; c < set.m_columns.size() && !givesCurve; ++c) {
+            const Clas3Column& column = set.m_columns[c];
+            for (int r = 0; r < column.RowCount() && !givesCurve; ++r)
+                givesCurve = column.IsNumber(r) && column.Number(r) != null;
+        }
+        if (!givesCurve)
+            continue;
         std::vector<std::pair<double, int>> order;
         order.reserve(std::size_t(n));
         for (int r = 0; r < n; ++r)
@@ -1396,8 +1440,24 @@ void CLas3::CheckSectionAssociations(Clas3DataSection& cat) {
     };
     if (check(cat.m_parameterSets))
         check(cat.m_definitionSets);
-    if (!cat.m_definitionSets.empty() && cat.m_parameterSets.empty())
-        AddError(QStringLiteral("\n") + cat.GetKindName() + QStringLiteral(" has no parameters"), 0);
+    if (!cat.m_definitionSets.empty() && cat.m_parameterSets.empty()) {
+        // Named by the definitions' own title: the file has no section of
+        // the category's parameters, which LAS 3.0 asks for beside them.
+        const int line = cat.m_definitionLines.empty() ? 0 : cat.m_definitionLines.front();
+        QString title = TitleAt(line);
+        if (title.isEmpty())
+            title = QStringLiteral("~") + cat.GetKindName() + QStringLiteral("_Definition");
+        const bool curves = &cat == m_pCurves.get();
+        const QString wanted =
+            curves ? QStringLiteral("~Log_Parameter or ~Parameter")
+                   : QStringLiteral("~") + cat.GetKindName() + QStringLiteral("_Parameter");
+        AddError(
+            QStringLiteral(
+                "\nNote: the file has no parameter section (%1) beside %2; LAS 3.0 asks for one, "
+                "and the import needs none (nothing to do)")
+                .arg(wanted, title),
+            line);
+    }
 }
 
 QString CLas3::GetVersionSummary() const {
@@ -1427,7 +1487,20 @@ bool CLas3::NextValue(QString& list, QString& value) {
         return false;
     const bool las2 = IsLas2();
     const char* illegal = las2 ? "{}|" : ":{}|";
-    if (HoldsAny(list, illegal)) {
+    // A colon between digits is a time's ("01/01/2001 00:00:00"), which a
+    // header value may hold; any other is illegal.
+    auto illegalIn = [&](const QString& text) {
+        if (HoldsAny(text, "{}|"))
+            return true;
+        if (las2)
+            return false;
+        for (qsizetype at = text.indexOf(u':'); at >= 0; at = text.indexOf(u':', at + 1))
+            if (!(at > 0 && at + 1 < text.size() && text[at - 1].isDigit() &&
+                  text[at + 1].isDigit()))
+                return true;
+        return false;
+    };
+    if (illegalIn(list)) {
         AddError(QStringLiteral("\nValues Error ( illegal characters in value -") + QLatin1String(illegal) + u')', m_nItemLine);
         return false;
     }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +46,7 @@ struct Clas3WellItem {
     QString m_description;
     QString m_value;
     double m_number = -1;
+    bool m_hasNumber = false; // m_number is the file's, not the -1 of an empty value
     QString m_format;
     int m_line = 0;
     bool IsEmpty() const { return m_mnemonic.isEmpty(); }
@@ -137,6 +139,7 @@ public:
     QStringList m_comments;
     std::vector<Clas3ItemSet> m_parameterSets;
     std::vector<Clas3ItemSet> m_definitionSets;
+    std::vector<int> m_definitionLines; // the title line of each definition set
     std::vector<Clas3DataSet> m_dataSets;
     std::vector<Clas3RejectedBlock> m_rejected;
 };
@@ -211,6 +214,13 @@ public:
     // first of them at line `m_firstRepeatLine`); 0 when none.
     long long m_repeatedDepthRows = 0;
     int m_firstRepeatLine = 0;
+    // The remarks of the ~Other section, as written, each with its line.
+    std::vector<std::pair<int, QString>> m_otherLines;
+    int m_otherTitleLine = 0;
+    // A section title as the file writes it ("~Tops_Data | Tops_Definition"),
+    // by its line; empty for a line that holds none.
+    QString TitleAt(int line) const;
+    const std::map<int, QString>& Titles() const { return m_titles; }
 
     QString GetVersionSummary() const;
     const QString& GetErrorText() const { return m_strError; }
@@ -314,6 +324,7 @@ private:
     void ProcessSectionTitle(const QString& title, int line);
     void ReadVersionSection();
     void ReadWellSection();
+    void ReadOtherSection();
     bool ValidateWellSection();
     void ReadDataBlock(Clas3DataSection& cat, const QString& definitionName);
     void CheckAllAssociations();
@@ -351,6 +362,7 @@ private:
     bool m_bDefinitionsSeen = false;
     bool m_bLogDataSeen = false;
     QStringList m_mnemonics;
+    std::map<int, QString> m_titles; // by line, as written
 
     // The title line that ended the section just read, handed to the scan.
     int m_nWellTitleLine = 0;

@@ -148,11 +148,18 @@ QString HeaderSummary(const CLas3& reader) {
     const Clas3Header& h = reader.GetHeader();
     auto text = [&](int item) { return h.m_items[item].m_value.trimmed(); };
     // A value that is no number (a date and time) as the file writes it.
+    // A line given without a value ("STOP.S  :") says so, without a unit.
     auto number = [&](int item) {
         const Clas3WellItem& w = h.m_items[item];
         return w.IsEmpty()                      ? QStringLiteral("(none)")
                : !w.m_value.trimmed().isEmpty() ? w.m_value.trimmed()
-                                                : kv::shortestNumberText(w.m_number);
+               : w.m_hasNumber                  ? kv::shortestNumberText(w.m_number)
+                               : QStringLiteral("(no value, line %1)").arg(w.m_line);
+    };
+    auto numberAndUnit = [&](int item, const QString& unit) {
+        const Clas3WellItem& w = h.m_items[item];
+        const bool valued = w.IsEmpty() || !w.m_value.trimmed().isEmpty() || w.m_hasNumber;
+        return valued ? number(item) + u' ' + unit : number(item);
     };
     QString uwi = text(Clas3Header::UWI);
     if (uwi.isEmpty())
@@ -167,12 +174,23 @@ QString HeaderSummary(const CLas3& reader) {
     s += QStringLiteral("UWI: ") + (uwi.isEmpty() ? QStringLiteral("(none)") : uwi) + u'\n';
     s += QStringLiteral("Well name: ") + text(Clas3Header::WELL) + u'\n';
     s += QStringLiteral("Company: ") + text(Clas3Header::COMP) + u'\n';
-    s += QStringLiteral("Start: ") + number(Clas3Header::STRT) + u' ' + unitOf(Clas3Header::STRT) + u'\n';
-    s += QStringLiteral("Stop: ") + number(Clas3Header::STOP) + u' ' + unitOf(Clas3Header::STOP) + u'\n';
-    s += QStringLiteral("Step: ") + number(Clas3Header::STEP) + u' ' + unitOf(Clas3Header::STEP) + u'\n';
+    s += QStringLiteral("Start: ") + numberAndUnit(Clas3Header::STRT, unitOf(Clas3Header::STRT)) +
+         u'\n';
+    s += QStringLiteral("Stop: ") + numberAndUnit(Clas3Header::STOP, unitOf(Clas3Header::STOP)) +
+         u'\n';
+    s += QStringLiteral("Step: ") + numberAndUnit(Clas3Header::STEP, unitOf(Clas3Header::STEP)) +
+         u'\n';
     s += QStringLiteral("Null: ") + number(Clas3Header::NUL) + u'\n';
     s += QStringLiteral("LAS version %1, %2").arg(h.m_VERS, 0, 'f', 1).arg(h.m_WRAP ? QStringLiteral("wrapped")
                                                                                        : QStringLiteral("one line per depth step"));
+    // The file's free remarks (~Other) belong to what a user checks.
+    if (!reader.m_otherLines.empty()) {
+        QStringList remarks;
+        for (const auto& [line, text] : reader.m_otherLines)
+            remarks << text;
+        s += QStringLiteral("\nRemarks (~Other, line %1): ").arg(reader.m_otherTitleLine) +
+             remarks.join(u' ');
+    }
     return s;
 }
 
@@ -694,6 +712,51 @@ const Clas3ItemSet* DefinitionsOf(const Clas3DataSection& cat, const Clas3DataSe
 
 bool IsPerforationSection(const QString& name) { return name.startsWith(u"perforation", Qt::CaseInsensitive); }
 
+namespace {
+// Why the first column of a data section is no depth index the log's data
+// could run by (a length, each row deeper or each shallower than the one
+// before); empty when it is one.
+QString NotADepthIndex(const CLas3& reader, const Clas3Item& index, const Clas3Column& column) {
+    const QString name = index.m_mnemonic.trimmed().isEmpty() ? QStringLiteral("its first column")
+                                                              : index.m_mnemonic.trimmed();
+    const QString own = index.m_unit.trimmed();
+    // A column without a unit is read in STRT's, as the log's data would be.
+    const QString unit =
+        own.isEmpty() ? reader.GetHeader().m_items[Clas3Header::STRT].m_unit.trimmed() : own;
+    const QString where = QStringLiteral("%1%2, line %3")
+                              .arg(name, own.isEmpty() ? QStringLiteral(" without a unit")
+                                                       : QStringLiteral(" in ") + own)
+                              .arg(index.m_line);
+    if (IsTimeIndex(index) || IsTimeUnit(unit))
+        return QStringLiteral("its first column holds times (%1), not depths").arg(where);
+    if (!(DepthUnitMetres(unit) > 0))
+        return QStringLiteral("its first column (%1) is no length").arg(where);
+    bool up = true, down = true;
+    for (int r = 0; r < column.RowCount(); ++r) {
+        if (!column.IsNumber(r))
+            return QStringLiteral("its first column (%1) holds \"%2\", not a depth")
+                .arg(where, column.ValueText(r));
+        if (r > 0) {
+            up = up && column.Number(r) > column.Number(r - 1);
+            down = down && column.Number(r) < column.Number(r - 1);
+        }
+    }
+    if (!up && !down)
+        return QStringLiteral("the values of its first column (%1) repeat or turn back, as no "
+                              "depths of a log do")
+            .arg(where);
+    return {};
+}
+
+// "A, B and C".
+QString Listed(const QStringList& items) {
+    if (items.size() < 2)
+        return items.join(QString());
+    return QStringList(items.mid(0, items.size() - 1)).join(QStringLiteral(", ")) +
+           QStringLiteral(" and ") + items.back();
+}
+} // namespace
+
 QString DataElsewhere(const CLas3& reader) {
     QStringList out;
     for (const Clas3DataSection* cat : {reader.GetDrilling(), reader.GetUserDefined()}) {
@@ -706,35 +769,71 @@ QString DataElsewhere(const CLas3& reader) {
             const Clas3Column& first = set.m_columns.front();
             if (cat == reader.GetUserDefined() && kv::las::IsPerforationSection(first.m_dataSection))
                 continue;
-            // The titles as the file writes them ("~Drilling_Data | Drilling_Definition").
-            QString stem = first.m_dataSection;
-            if (const qsizetype at = stem.lastIndexOf(QLatin1String("_data"), -1, Qt::CaseInsensitive); at > 0)
-                stem = stem.left(at);
-            if (!stem.isEmpty())
-                stem[0] = stem[0].toUpper();
+            // The titles as the file writes them ("~Phase_A_data | Phase_A_definition").
+            QString dataTitle = reader.TitleAt(set.m_titleLine);
+            if (const qsizetype bar = dataTitle.indexOf(u'|'); bar > 0)
+                dataTitle = dataTitle.left(bar).trimmed();
+            if (dataTitle.isEmpty())
+                dataTitle = QStringLiteral("~") + first.m_dataSection;
             const QString kind = cat == reader.GetDrilling() ? QStringLiteral("drilling data")
                                                              : QStringLiteral("a section of the file's own");
-            out << QStringLiteral("Its data are in the LAS 3.0 section ~%1 (%2 row(s) from line %3), %4, which the "
-                                  "program does not store. To import its depth-indexed columns as curves, save a copy of "
-                                  "the file with the titles of the %5 sections renamed to the log's (~%5_Parameter, "
-                                  "~%5_Definition and ~%5_Data | %5_Definition to ~Log_Parameter, ~Log_Definition and "
-                                  "~Log_Data | Log_Definition) and read the copy.")
-                       .arg(stem + QStringLiteral("_Data"))
+            out << QStringLiteral("Its data are in the LAS 3.0 section %1 (%2 row(s) from line "
+                                  "%3), %4, which the "
+                                  "program does not store.")
+                       .arg(dataTitle)
                        .arg(set.RowCount())
                        .arg(set.m_titleLine)
-                       .arg(kind, stem);
-            // Renamed titles alone do not help a section indexed by time: said now, not after the
-            // rename.
+                       .arg(kind);
+            // Renamed to the log's, the section is read as curves by its first
+            // column: advised only where that column is a depth index.
             const Clas3ItemSet* defs = DefinitionsOf(*cat, set, k);
-            const std::size_t at = defs ? DepthColumn(*defs, set) : 0;
-            if (defs && at < defs->size() && IsTimeIndex((*defs)[at]))
+            if (!defs || defs->empty()) {
+                out.back() +=
+                    QStringLiteral(" It has no definitions of its columns to read them by.");
+                continue;
+            }
+            if (const QString why = NotADepthIndex(reader, defs->front(), first); !why.isEmpty()) {
                 out.back() +=
                     QStringLiteral(
-                        " But the section is indexed by time (%1 in %2, line %3), not by depth, "
-                        "and a depth log cannot take columns logged against time: the copy "
-                        "needs a first column that holds their depths (in m or ft) as well.")
-                        .arg((*defs)[at].m_mnemonic.trimmed(), (*defs)[at].m_unit.trimmed())
-                        .arg((*defs)[at].m_line);
+                        " Renamed to the log's sections it would not import as curves either: %1, "
+                        "and a log's data run by depth.")
+                        .arg(why);
+                continue;
+            }
+            // The stem as written ("Phase_A" of "~Phase_A_data") names the
+            // section's parameter and definition titles.
+            QString stem = dataTitle.mid(1);
+            if (const qsizetype at =
+                    stem.lastIndexOf(QLatin1String("_data"), -1, Qt::CaseInsensitive);
+                at > 0)
+                stem = stem.left(at);
+            QString parameters, definitions;
+            for (const auto& [line, title] : reader.Titles()) {
+                QString name = title.mid(1);
+                if (const qsizetype bar = name.indexOf(u'|'); bar >= 0)
+                    name = name.left(bar);
+                name = name.trimmed();
+                if (parameters.isEmpty() &&
+                    name.compare(stem + QStringLiteral("_Parameter"), Qt::CaseInsensitive) == 0)
+                    parameters = QStringLiteral("~") + name;
+                if (definitions.isEmpty() &&
+                    name.compare(stem + QStringLiteral("_Definition"), Qt::CaseInsensitive) == 0)
+                    definitions = QStringLiteral("~") + name;
+            }
+            if (definitions.isEmpty())
+                definitions = QStringLiteral("~") + stem + QStringLiteral("_Definition");
+            QStringList from, to;
+            if (!parameters.isEmpty()) {
+                from << parameters;
+                to << QStringLiteral("~Log_Parameter");
+            }
+            from << definitions << reader.TitleAt(set.m_titleLine);
+            to << QStringLiteral("~Log_Definition") << QStringLiteral("~Log_Data | Log_Definition");
+            out.back() +=
+                QStringLiteral(
+                    " Its first column, %1, is a depth index: to import its columns as curves, "
+                    "save a copy of the file with the titles %2 renamed to %3 and read the copy.")
+                    .arg(defs->front().m_mnemonic.trimmed(), Listed(from), Listed(to));
         }
     }
     return out.join(u'\n');
@@ -758,8 +857,13 @@ struct Section {
     const Clas3ItemSet* defs;
     QString name; // "tops_data"
     double null;
+    QString written; // the title as the file writes it ("~Tops_Data | Tops_Definition")
 
-    QString Title() const { return QStringLiteral("~%1 (line %2)").arg(name).arg(data->m_titleLine); }
+    QString Title() const {
+        return QStringLiteral("%1 (line %2)")
+            .arg(written.isEmpty() ? QStringLiteral("~") + name : written)
+            .arg(data->m_titleLine);
+    }
     int Line(int row) const { return data->m_rowLines[std::size_t(row)]; }
     const Clas3Column* Column(int column, int row) const {
         if (column < 0 || std::size_t(column) >= data->m_columns.size())
@@ -801,7 +905,8 @@ std::vector<Section> SectionsOf(const CLas3& reader, const Clas3DataSection* cat
         if (data.RowCount() == 0 || (perforations && !IsPerforationSection(name)))
             continue;
         if (const Clas3ItemSet* defs = DefinitionsOf(*cat, data, k))
-            out.push_back({&data, defs, name, reader.GetNullValue()});
+            out.push_back(
+                {&data, defs, name, reader.GetNullValue(), reader.TitleAt(data.m_titleLine)});
     }
     return out;
 }
@@ -818,6 +923,34 @@ int SectionDepthColumn(const CLas3& reader, const Clas3DataSection* cat, const C
     if (cat == reader.GetTest())
         return ColumnNamed(defs, {"TESTT", "TOP", "TSTT", "TTOP", "DTOP"});
     return ColumnNamed(defs, {"PERFT", "TOP", "PERFTOP", "TOPD"});
+}
+
+// What a section lacks of the columns its rows are stored by (the kind of
+// row, and the column names the import looks for); empty when it has them.
+// The count, the check and the import all go by it.
+QString SectionKeysMissing(const CLas3& reader, const Clas3DataSection* cat,
+                           const Clas3ItemSet& defs) {
+    const bool top = SectionDepthColumn(reader, cat, defs) >= 0;
+    if (cat == reader.GetCores())
+        return top ? QString() : QStringLiteral("no top depth column (CORET, TOP or DEPT)");
+    if (cat == reader.GetTops()) {
+        const bool name = ColumnNamed(defs, {"TOPN", "NAME", "FORMATION", "FORM"}) >= 0;
+        return name && top ? QString()
+               : name      ? QStringLiteral("no top depth column (TOPT, TOP or MD)")
+               : top       ? QStringLiteral("no formation name column (TOPN or NAME)")
+                           : QStringLiteral(
+                                 "no formation name column (TOPN or NAME) and no top depth column "
+                                       "(TOPT, TOP or MD)");
+    }
+    if (cat == reader.GetInclinometry())
+        return top ? QString() : QStringLiteral("no measured depth column (MD)");
+    if (cat == reader.GetTest())
+        return top ? QString() : QStringLiteral("no test top depth column (TESTT)");
+    const bool base = ColumnNamed(defs, {"PERFB", "BASE", "BOT", "PERFBOT", "BOTTOM"}) >= 0;
+    return top && base ? QString()
+           : top       ? QStringLiteral("no perforation base depth column (PERFB)")
+           : base      ? QStringLiteral("no perforation top depth column (PERFT)")
+                  : QStringLiteral("no perforation top (PERFT) and base (PERFB) depth columns");
 }
 
 } // namespace
@@ -842,7 +975,18 @@ std::vector<SectionBlock> SectionBlocks(const CLas3& reader, const QString& file
                 b.unit = (*s.defs)[std::size_t(at)].m_unit.trimmed();
                 b.ownUnit = true;
             }
-            if (!b.unit.isEmpty() && !(DepthUnitMetres(b.unit) > 0)) {
+            if (const QString missing = SectionKeysMissing(reader, k.cat, *s.defs);
+                !missing.isEmpty()) {
+                QStringList names;
+                for (const Clas3Item& d : *s.defs)
+                    names << d.m_mnemonic.trimmed();
+                b.refusal = QStringLiteral(
+                                "%1 has %2 (its columns are %3): its %4 %5 row(s) are left out. To "
+                                "import them, read a copy with the column named so.")
+                                .arg(s.Title(), missing, names.join(QStringLiteral(", ")))
+                                .arg(s.data->RowCount())
+                                .arg(QLatin1String(k.what));
+            } else if (!b.unit.isEmpty() && !(DepthUnitMetres(b.unit) > 0)) {
                 const QString by =
                     b.ownUnit ? QStringLiteral("%1 in %2, line %3")
                                     .arg((*s.defs)[std::size_t(at)].m_mnemonic.trimmed(), b.unit)

@@ -8,6 +8,8 @@
 #include "platform/interaction.h"
 #include "platform/local_service.h"
 
+#include <QComboBox>
+#include <QCompleter>
 #include <QFileInfo>
 
 namespace {
@@ -77,6 +79,12 @@ bool CLasReaderDlg::onInitDialog() {
     setCheck(IdSections, 1);
     for (int id : {IdCurves, IdTarget, IdSelectAll, IdReplace, IdWellHeader, IdCores, IdSections, IdImport})
         enableItem(id, false);
+    // A new curve name typed here stays as typed: the well's curves are
+    // offered in a list beside it, never written into it ("GR" is no "GR_CDR").
+    if (auto* combo = qobject_cast<QComboBox*>(item(IdTarget)); combo && combo->completer()) {
+        combo->completer()->setCompletionMode(QCompleter::PopupCompletion);
+        combo->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    }
     FillTargets();
     return true;
 }
@@ -271,10 +279,12 @@ void CLasReaderDlg::OnImport() {
     sink.reset();
     if (m_lastResult.ok)
         ++m_nImports;
-    setItemText(IdStatus, m_lastResult.ok ? QStringLiteral("Imported: %1 curve(s), %2 samples.")
-                                                .arg(m_lastResult.curves)
-                                                .arg(m_lastResult.samples)
-                                          : QStringLiteral("Nothing was imported."));
+    setItemText(IdStatus, CLasWellImport::StoredNothing(m_lastResult)
+                              ? QStringLiteral("Nothing was stored: the well held it already.")
+                          : m_lastResult.ok ? QStringLiteral("Imported: %1 curve(s), %2 samples.")
+                                                  .arg(m_lastResult.curves)
+                                                  .arg(m_lastResult.samples)
+                                            : QStringLiteral("Nothing was imported."));
     // The log shows what was stored when the import ends, not when this
     // window closes.
     if (m_lastResult.ok) {

@@ -62,6 +62,11 @@ struct CDTCurve {
     // right) of the samples as stored, and of those stored before a merge.
     std::pair<QString, QString> firstScale;
     std::pair<QString, QString> scaleBefore;
+    // What storing it changed in the database: the samples added or given
+    // another value (0 when the curve held every one already), and whether
+    // its row is new or took another field.
+    long long changedSamples = 0;
+    bool rowChanged = false;
 };
 
 inline constexpr double kNoNewStep = -1000.0;

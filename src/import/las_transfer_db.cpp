@@ -485,6 +485,8 @@ bool CDTLASODBCSource::StoreCurve(CDTCurve& c) {
         return false;
     const QString uwi = TargetUwi();
     const double fileNull = data->NullValue();
+    c.changedSamples = 0;
+    c.rowChanged = false;
     try {
         CXYBinary fresh = OrderedSamples(std::move(c.samples));
         CDigitalCurveSet set(connection);
@@ -511,6 +513,7 @@ bool CDTLASODBCSource::StoreCurve(CDTCurve& c) {
         const QString unitsWas = set.m_UNITS.trimmed(), remarkWas = set.m_REMARK.trimmed(),
                       depthUnitsWas = set.m_DEPTH_UNITS.trimmed(), nullWas = set.m_NULL_VALUE.GetText().trimmed();
         CXYBinary block;
+        bool removes = false;
         if (!isNew) {
             // The scale the samples stored before would have had: a scale
             // equal to it was the import's, and follows the samples.
@@ -528,7 +531,14 @@ bool CDTLASODBCSource::StoreCurve(CDTCurve& c) {
                 NoteWrittenOver(c.item.mnemonic, over);
                 change.over = over;
                 change.added = block.GetCount() - stored.GetCount();
-            } else if (stored.GetCount() > 0) {
+                c.changedSamples =
+                    std::max(change.added, 0) + over.changed + over.gaps + over.filled;
+            } else {
+                c.changedSamples = SamplesNotHeld(stored, fresh);
+                // Samples the file does not give are removed: a change too.
+                removes = stored.GetCount() > fresh.GetCount() - c.changedSamples;
+            }
+            if (!merge && stored.GetCount() > 0 && (c.changedSamples > 0 || removes)) {
                 change.replaced = true;
                 change.held = stored.GetCount();
                 change.fresh = fresh.GetCount();
@@ -539,6 +549,8 @@ bool CDTLASODBCSource::StoreCurve(CDTCurve& c) {
         }
         if (!merge)
             block = std::move(fresh);
+        if (isNew)
+            c.changedSamples = block.GetCount();
         // The first scale from the samples in hand: reading them back
         // from the database would cost more than the whole import.
         c.firstScale = FirstScale(ScaleValues(block, fileNull, storedNullValue));
@@ -575,7 +587,8 @@ bool CDTLASODBCSource::StoreCurve(CDTCurve& c) {
             set.m_DIGITS = block.GetBytes();
         }
         c.samples.Free();
-        if (m_pChanges && !isNew) {
+        c.rowChanged = isNew;
+        if (!isNew) {
             auto name = [](const QString& v) { return v.isEmpty() ? QStringLiteral("none") : v; };
             const struct {
                 QString was, now;
@@ -587,12 +600,19 @@ bool CDTLASODBCSource::StoreCurve(CDTCurve& c) {
                 {nullWas, set.m_NULL_VALUE.GetText().trimmed(), "null value"},
             };
             for (const auto& f : fields)
-                if (f.was != f.now)
+                if (f.was != f.now) {
+                    c.rowChanged = true;
                     change.fields << QStringLiteral("its %1 becomes %2 (was %3)")
                                          .arg(QString::fromLatin1(f.what), name(f.now), name(f.was));
-            m_pChanges->push_back(std::move(change));
+                }
+            if (m_pChanges)
+                m_pChanges->push_back(std::move(change));
         }
-        set.Update();
+        // A curve that takes nothing new stays the row it was.
+        if (c.changedSamples == 0 && !c.rowChanged && !removes)
+            set.cancelUpdate();
+        else
+            set.Update();
         set.Close();
     } catch (const kv::DbError& e) {
         data->errorText = e.text();
@@ -600,6 +620,21 @@ bool CDTLASODBCSource::StoreCurve(CDTCurve& c) {
         return false;
     }
     return true;
+}
+
+long long CDTLASODBCSource::SamplesNotHeld(const CXYBinary& stored, const CXYBinary& fresh) {
+    const CXYBinary old = stored.IsMonotonic(true) ? stored : SortedSamples(stored);
+    const CXYBinary now = fresh.IsMonotonic(true) ? fresh : SortedSamples(fresh);
+    long long notHeld = 0;
+    int i = 0;
+    for (int j = 0; j < now.GetCount(); ++j) {
+        const double x = now.GetX(j);
+        while (i < old.GetCount() && DoubleLess(old.GetX(i), x))
+            ++i;
+        if (!(i < old.GetCount() && DoubleEqual(old.GetX(i), x) && old.GetY(i) == now.GetY(j)))
+            ++notHeld;
+    }
+    return notHeld;
 }
 
 void CDTLASODBCSource::NoteWrittenOver(const QString& curve, const WrittenOver& over) {
@@ -784,13 +819,17 @@ void CDTLASODBCSource::WidenScale(const CDTCurve& c, int rows, const QString& le
     // A reversed scale (high value on the left) stays reversed.
     const double leftValue = left.trimmed().toDouble(), rightValue = right.trimmed().toDouble();
     const bool reversed = leftValue > rightValue;
-    const QString was = QStringLiteral("%1 to %2").arg(kv::shortestNumberText(leftValue), kv::shortestNumberText(rightValue));
+    const QString was =
+        QStringLiteral("(%1 to %2)")
+            .arg(kv::shortestNumberText(leftValue), kv::shortestNumberText(rightValue));
     const QString wideLeft = reversed ? c.firstScale.second : c.firstScale.first;
     const QString wideRight = reversed ? c.firstScale.first : c.firstScale.second;
     if (!automatic) {
-        data->notes << QStringLiteral("%1: the samples reach beyond its scale %2; a scale of %3 to %4 shows them "
-                                      "(Curve Maintenance > Curve Scales).")
-                           .arg(c.item.mnemonic, was, wideLeft, wideRight);
+        data->notes
+            << QStringLiteral(
+                   "%1: the samples reach beyond its scale %2; a scale of (%3 to %4) shows them "
+                   "(Curve Maintenance > Curve Scales).")
+                   .arg(c.item.mnemonic, was, wideLeft, wideRight);
         return;
     }
     CDigitalCurveScaleSet set(connection);
@@ -809,9 +848,10 @@ void CDTLASODBCSource::WidenScale(const CDTCurve& c, int rows, const QString& le
     // Said as it changed: narrower, wider, or over other values altogether.
     const bool around = newLow <= low && newHigh >= high;
     if (m_pChanges) {
-        const QString moved = QStringLiteral("its first scale %1 from %2 to %3 to %4")
-                                  .arg(inside ? QStringLiteral("narrows") : around ? QStringLiteral("widens")
-                                                                                   : QStringLiteral("moves"),
+        const QString moved = QStringLiteral("its first scale %1 from %2 to (%3 to %4)")
+                                  .arg(inside   ? QStringLiteral("narrows")
+                                       : around ? QStringLiteral("widens")
+                                                : QStringLiteral("moves"),
                                        was, wideLeft, wideRight);
         auto at = std::find_if(m_pChanges->begin(), m_pChanges->end(), [&](const CurveChange& ch) {
             return ch.curve.compare(c.item.mnemonic, Qt::CaseInsensitive) == 0;
@@ -823,12 +863,17 @@ void CDTLASODBCSource::WidenScale(const CDTCurve& c, int rows, const QString& le
         }
         at->scale = moved;
     }
-    data->notes << (inside ? QStringLiteral("%1: its first scale narrowed from %2 to %3 to %4 to follow the stored "
-                                            "samples.")
-                    : around ? QStringLiteral("%1: its first scale widened from %2 to %3 to %4 for the samples added.")
-                             : QStringLiteral("%1: its first scale moved from %2 to %3 to %4 to follow the stored "
-                                              "samples."))
-                       .arg(c.item.mnemonic, was, wideLeft, wideRight);
+    data->notes
+        << (inside ? QStringLiteral(
+                         "%1: its first scale narrowed from %2 to (%3 to %4) to follow the stored "
+                         "samples.")
+            : around
+                ? QStringLiteral(
+                      "%1: its first scale widened from %2 to (%3 to %4) for the samples added.")
+                : QStringLiteral(
+                      "%1: its first scale moved from %2 to (%3 to %4) to follow the stored "
+                      "samples."))
+               .arg(c.item.mnemonic, was, wideLeft, wideRight);
 }
 
 namespace {

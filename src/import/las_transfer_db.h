@@ -76,7 +76,7 @@ public:
         WrittenOver over;        // a merge: the stored readings written over
         int added = 0;           // a merge: samples at depths it held none
         QStringList fields;      // "its unit becomes OHMM (it had none)"
-        QString scale;           // "its first scale moves from 0 to 100 to 20 to 40"
+        QString scale;           // "its first scale moves from (0 to 100) to (20 to 40)"
     };
     // When set, StoreCurve and StoreCurveScales note here what they change of
     // the curves the well holds.
@@ -90,6 +90,9 @@ public:
     // pass; a fresh sample replaces a stored one of equal depth (counted in
     // `over` when given).
     static CXYBinary MergeSamples(const CXYBinary& stored, const CXYBinary& fresh, WrittenOver* over = nullptr);
+    // The samples of `fresh` that `stored` does not hold as they are (at
+    // their depth, with their value).
+    static long long SamplesNotHeld(const CXYBinary& stored, const CXYBinary& fresh);
     // Notes what a merge into `curve` wrote over (nothing when it held no value there).
     void NoteWrittenOver(const QString& curve, const WrittenOver& over);
     // A first scale a user can read: the 1st to 99th percentile of the

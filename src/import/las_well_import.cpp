@@ -16,10 +16,12 @@
 #include "platform/interaction.h"
 #include "schema/access_sets.h"
 #include "schema/replaced_rows.h"
+#include "schema/schema_registry.h"
 #include "schema/well_access_policies.h"
 #include "schema/well_sets.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -254,8 +256,17 @@ QString CLasWellImport::Findings() const {
     static const QRegularExpression kRunTogether(QStringLiteral("(\\(line \\d+\\))(?=\\S)"));
     text.replace(kRunTogether, QStringLiteral("\\1\n"));
     QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
-    for (QString& line : lines)
+    for (QString& line : lines) {
         line = line.trimmed();
+        // A curve offered under another name is stored under the curve ID the
+        // list shows beside it ("SFLU:2" into "SFLU_2"): both are said.
+        for (const FileCurve& c : m_curves)
+            if (c.into != c.mnemonic &&
+                line.contains(QStringLiteral("offers this one as %1 (line").arg(c.mnemonic)))
+                line.replace(QStringLiteral("offers this one as %1 (line").arg(c.mnemonic),
+                             QStringLiteral("offers this one as %1, into the curve %2 (line")
+                                 .arg(c.mnemonic, c.into));
+    }
     lines.removeAll(QString());
     const std::vector<kv::las::CurveBlock> blocks = kv::las::CurveBlocks(*m_pReader);
     // Depth items and the depth column that name different units: the depths
@@ -303,6 +314,38 @@ QString CLasWellImport::Findings() const {
     for (const kv::las::SectionBlock& b : kv::las::SectionBlocks(*m_pReader, m_depthUnit))
         if (!b.refusal.isEmpty())
             lines << b.refusal;
+    // A log data set that holds a deviation survey is stored as curves: said,
+    // with what stores it as the well's survey stations instead.
+    for (const kv::las::CurveBlock& block : blocks) {
+        if (!block.data || !block.indexRefusal.isEmpty())
+            continue;
+        QStringList angles;
+        for (const Clas3Item& d : *block.defs)
+            for (const char* n : {"INC", "INCL", "INCLINATION", "DEVI", "HDEV", "AZI", "AZIM",
+                                  "AZM", "AZIMUTH", "HAZI"})
+                if (d.m_mnemonic.trimmed().compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+                    angles << d.m_mnemonic.trimmed();
+        if (angles.size() < 2)
+            continue;
+        const Clas3Item& index = (*block.defs)[block.depthAt];
+        QString note =
+            QStringLiteral(
+                "Note: log data set %1 (line %2) holds a deviation survey (%3 by %4): the import "
+                "offers its columns as curves, not as the well's survey stations, which it takes "
+                "from an ~Inclinometry section.")
+                .arg(block.ordinal)
+                .arg(block.data->m_titleLine)
+                .arg(angles.join(QStringLiteral(", ")), index.m_mnemonic.trimmed());
+        bool measured = false;
+        for (const char* n : {"MD", "DEPT", "DEPTH", "MDEP"})
+            measured = measured || index.m_mnemonic.trimmed().compare(QLatin1String(n),
+                                                                      Qt::CaseInsensitive) == 0;
+        if (measured && block.depthAt == 0)
+            note += QStringLiteral(
+                " To store them as stations, read a copy with the set's titles renamed to "
+                "~Inclinometry_Definition and ~Inclinometry_Data | Inclinometry_Definition.");
+        lines << note;
+    }
     lines << kv::las::BlocksKeptApart(blocks);
     if (!m_carriedNames.isEmpty())
         lines << QStringLiteral("Note: curve names that backups and transfer files (Windows-1252) cannot carry are "
@@ -507,6 +550,50 @@ QStringList CLasWellImport::SectionsLeftOut(bool cores, bool sections) const {
 
 namespace {
 
+// The rows of a table that belong to a well, each as one text, to tell
+// which rows a write added or changed.
+QStringList WellRows(CDynaDatabase& db, const char* table, const QString& uwi) {
+    // The table's own columns, as the registry describes them: a row number
+    // the engine keeps beside them is no part of what a row holds.
+    static std::map<QString, QString> columnsOf;
+    QString& columns = columnsOf[QLatin1String(table)];
+    if (columns.isEmpty()) {
+        QStringList names;
+        for (const CTableClassEntry& entry : AllTableClasses()) {
+            const kv::TableDesc desc = entry.create(nullptr)->DescribeTable();
+            if (desc.name.compare(QLatin1String(table), Qt::CaseInsensitive) != 0)
+                continue;
+            for (const kv::ColumnDesc& c : desc.columns)
+                if (!c.name.contains(u'('))
+                    names << c.name;
+            break;
+        }
+        columns = names.isEmpty() ? QStringLiteral("*") : names.join(QStringLiteral(", "));
+    }
+    QStringList rows;
+    for (const QStringList& row : db.selectTexts(
+             QStringLiteral("SELECT %1 FROM %2 WHERE UWI = ?").arg(columns, QLatin1String(table)),
+             {uwi}))
+        rows << row.join(QChar(0x1f));
+    return rows;
+}
+
+// The rows of `after` that `before` does not hold as they are.
+int RowsAddedOrChanged(const QStringList& before, const QStringList& after) {
+    QHash<QString, int> held;
+    for (const QString& row : before)
+        ++held[row];
+    int changed = 0;
+    for (const QString& row : after) {
+        auto at = held.find(row);
+        if (at != held.end() && at.value() > 0)
+            --at.value();
+        else
+            ++changed;
+    }
+    return changed;
+}
+
 // A stored text against the file's: numbers as numbers, a null or empty
 // stored value replaced by anything loses nothing.
 bool SameStored(const QString& stored, const QString& file) {
@@ -525,11 +612,24 @@ bool SameStored(const QString& stored, const QString& file) {
 bool CLasWellImport::StoreSections(const QString& uwi, const kv::las::LasSectionRows& rows, Result& result,
                                    QStringList& said) {
     // A formation of the same name takes the file's log top; another is added.
-    int movedTvd = 0, calculatedTvd = 0;
+    int movedTvd = 0, calculatedTvd = 0, sameTops = 0;
+    // A stored number the file gives again, as a number.
+    auto held = [](const QString& stored, std::optional<double> file) {
+        bool ok = false;
+        const double x = stored.trimmed().toDouble(&ok);
+        return file ? ok && std::fabs(x - *file) <= 1e-6 * std::max(1.0, std::fabs(x)) : true;
+    };
     for (const auto& top : rows.tops) {
         const auto same = m_pDatabase->selectTexts(
-            QStringLiteral("SELECT ID FROM KV_FORMATION WHERE UWI = ? AND UPPER(FORMATION) = ? ORDER BY ID"),
+            QStringLiteral("SELECT ID, LOG_TOP_MD, THICKNESS FROM KV_FORMATION WHERE UWI = ? AND "
+                           "UPPER(FORMATION) = ? "
+                           "ORDER BY ID"),
             {uwi, top.name.toUpper()});
+        if (!same.empty() && held(same.front().value(1), top.top) &&
+            held(same.front().value(2), top.thickness)) {
+            ++sameTops;
+            continue;
+        }
         if (!same.empty()) {
             const double id = same.front().value(0).toDouble();
             // A log top that moves takes the TVD of its new depth on the
@@ -575,6 +675,10 @@ bool CLasWellImport::StoreSections(const QString& uwi, const kv::las::LasSection
         said << QStringLiteral("%1 formation top(s) stored as log tops (a formation of the same name takes the file's "
                                "top)")
                     .arg(result.tops);
+    if (sameTops)
+        said << QStringLiteral("%1 formation top(s) the well held already at the file's depths: "
+                               "not stored again")
+                    .arg(sameTops);
     if (calculatedTvd)
         said << QStringLiteral("%1 moved log top(s) took the log TVD of the new depth from the well's master survey")
                     .arg(calculatedTvd);
@@ -602,14 +706,24 @@ bool CLasWellImport::StoreSections(const QString& uwi, const kv::las::LasSection
         survey.uwi = uwi;
         survey.group = group;
         CColumnImportResult written;
+        const QStringList before = WellRows(*m_pDatabase, "KV_DIRECTIONAL_SURVEY_POINT", uwi);
         if (!survey.WriteRowsInto(*m_pDatabase, mapped, nullptr, written))
             return false;
-        result.surveyStations = written.rowsWritten;
+        result.surveyStations =
+            RowsAddedOrChanged(before, WellRows(*m_pDatabase, "KV_DIRECTIONAL_SURVEY_POINT", uwi));
         result.surveyGroup = group;
-        said << QStringLiteral("%1 survey station(s) stored in the directional survey group \"%2\" (its stations from "
-                               "the file's first depth down replaced)")
-                    .arg(result.surveyStations)
-                    .arg(group);
+        if (result.surveyStations)
+            said << QStringLiteral("%1 survey station(s) stored in the directional survey group "
+                                   "\"%2\" (its stations "
+                                   "from the file's first depth down replaced)")
+                        .arg(result.surveyStations)
+                        .arg(group);
+        if (const int same = written.rowsWritten - result.surveyStations; same > 0)
+            said << QStringLiteral("%1 survey station(s) the group \"%2\" held already as the file "
+                                   "gives them: not "
+                                   "stored again")
+                        .arg(same)
+                        .arg(group);
     }
 
     // Perforations as Import > Perforations stores them.
@@ -624,24 +738,41 @@ bool CLasWellImport::StoreSections(const QString& uwi, const kv::las::LasSection
         CMappedImport perf(MappedKind::Perforation);
         perf.uwi = uwi;
         CColumnImportResult written;
+        const QStringList before = WellRows(*m_pDatabase, "KV_GENERIC_CATEGORY", uwi);
         if (!perf.WriteRowsInto(*m_pDatabase, mapped, nullptr, written))
             return false;
-        result.perforations = written.rowsWritten;
-        said << QStringLiteral("%1 perforation(s) stored (the well's perforations from the file's first top down "
-                               "replaced)")
-                    .arg(result.perforations);
+        result.perforations =
+            RowsAddedOrChanged(before, WellRows(*m_pDatabase, "KV_GENERIC_CATEGORY", uwi));
+        if (result.perforations)
+            said << QStringLiteral("%1 perforation(s) stored (the well's perforations from the "
+                                   "file's first top down "
+                                   "replaced)")
+                        .arg(result.perforations);
+        if (const int same = written.rowsWritten - result.perforations; same > 0)
+            said << QStringLiteral("%1 perforation(s) the well held already as the file gives "
+                                   "them: not stored again")
+                        .arg(same);
     }
 
     // The test of that run, number and type is the same test: its other fields stay.
+    int sameTests = 0;
     for (const auto& test : rows.tests) {
         const QVariantList key{uwi, 1.0, test.number, test.type};
         QVariantList values{test.top, test.base ? QVariant(*test.base) : QVariant(),
                             test.remark.isEmpty() ? QVariant() : QVariant(test.remark)};
-        const bool known = !m_pDatabase
-                                ->selectTexts(QStringLiteral("SELECT UWI FROM KV_WELL_FORMATION_TEST WHERE UWI = ? AND "
-                                                             "RUN_NO = ? AND TEST_NO = ? AND TEST_TYPE = ?"),
-                                              key)
-                                .empty();
+        const auto stored =
+            m_pDatabase->selectTexts(QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH, GENERAL_REMARK "
+                                                    "FROM KV_WELL_FORMATION_TEST WHERE UWI = ? AND "
+                                                    "RUN_NO = ? AND TEST_NO = ? AND TEST_TYPE = ?"),
+                                     key);
+        const bool known = !stored.empty();
+        if (known && held(stored.front().value(0), test.top) &&
+            (test.base ? held(stored.front().value(1), test.base)
+                       : stored.front().value(1).trimmed().isEmpty()) &&
+            stored.front().value(2).trimmed() == test.remark.trimmed()) {
+            ++sameTests;
+            continue;
+        }
         if (known) {
             values += key;
             m_pDatabase->execute(QStringLiteral("UPDATE KV_WELL_FORMATION_TEST SET TOP_DEPTH = ?, BASE_DEPTH = ?, "
@@ -660,6 +791,10 @@ bool CLasWellImport::StoreSections(const QString& uwi, const kv::las::LasSection
         said << QStringLiteral("%1 test(s) stored (run 1; values without a field of their own in each test's general "
                                "remark)")
                     .arg(result.tests);
+    if (sameTests)
+        said << QStringLiteral(
+                    "%1 test(s) the well held already as the file gives them: not stored again")
+                    .arg(sameTests);
     said << rows.notes;
     return true;
 }
@@ -962,6 +1097,12 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
             }
         }
         planned.push_back({fc, unitFactor, uses[useOfCurve[std::size_t(i)]].factor, item});
+        // Values that are lengths (TVD) keep their unit: only the depths are converted.
+        if (planned.back().depthFactor != 1 && kv::las::DepthUnitMetres(fileUnit) > 0)
+            notes << QStringLiteral("%1 holds lengths in %2: its values are stored in %2 as the "
+                                    "file gives them (only "
+                                    "the depths were converted)")
+                         .arg(fc->mnemonic, fileUnit);
     }
 
     std::vector<CCorePlugImport::Record> plugs;
@@ -988,6 +1129,7 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
     // and run again on Yes.
     std::unique_ptr<CDTTransferData> data;
     QStringList sectionNotes, gapNotes;
+    int plugsHeld = 0; // plugs written as the well held them
     QString refusal; // a curve the file cannot give: said as it is, not as the database's
     bool noWell = false;
     std::vector<bool> fillsEmpty; // by planned curve: the well's curve holds no sample yet
@@ -1060,7 +1202,6 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
                     if (curve.maximum == nullValue || value > curve.maximum)
                         curve.maximum = value;
                 }
-                result.samples += curve.samples.GetCount();
                 if (m_pProgress && !m_pProgress->progress((i + 0.5) / double(planned.size()),
                                                           QStringLiteral("Storing curve ") + curve.item.mnemonic)) {
                     data->cancelled = true;
@@ -1069,6 +1210,12 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
                 }
                 ok = target.StoreCurve(curve);
                 stored.push_back(unsigned(i + 1));
+                // Stored counts what the database did not hold as it is.
+                result.samples += curve.changedSamples;
+                if (curve.changedSamples > 0 || curve.rowChanged)
+                    ++result.curves;
+                else
+                    result.unchangedCurves << curve.item.mnemonic;
             }
         }
         // The scales of these curves alone.
@@ -1103,6 +1250,9 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         result.corePlugs = result.tops = result.surveyStations = result.perforations = result.tests = 0;
         result.surveyGroup.clear();
         result.samples = 0;
+        result.curves = 0;
+        plugsHeld = 0;
+        result.unchangedCurves.clear();
 
         CDTLASODBCSource target;
         if (!openTarget(target))
@@ -1121,8 +1271,11 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         try {
             if (ok && !plugs.empty()) {
                 CColumnImportResult plugResult;
+                const QStringList before = WellRows(*m_pDatabase, "KV_CORE_PLUG_DATA", uwi);
                 ok = CCorePlugImport::WriteRecords(*m_pDatabase, uwi, plugs, nullptr, 0, plugResult);
-                result.corePlugs = plugResult.rowsWritten;
+                result.corePlugs =
+                    RowsAddedOrChanged(before, WellRows(*m_pDatabase, "KV_CORE_PLUG_DATA", uwi));
+                plugsHeld = plugResult.rowsWritten - result.corePlugs;
             }
             if (ok && options.sections)
                 ok = StoreSections(uwi, sectionRows, result, sectionNotes);
@@ -1196,10 +1349,15 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         return result;
     }
     result.ok = true;
-    result.curves = int(data->settings.selectedCurves.size());
 
     QString& m = result.message;
-    m = QStringLiteral("%1 imported into well %2:").arg(QFileInfo(m_strPath).fileName(), uwi);
+    // Stored counts only what the well did not hold as it is.
+    m = StoredNothing(result)
+            ? QStringLiteral("Nothing was stored from %1: well %2 already holds what was chosen of "
+                             "it, as the file "
+                             "gives it:")
+                  .arg(QFileInfo(m_strPath).fileName(), uwi)
+            : QStringLiteral("%1 imported into well %2:").arg(QFileInfo(m_strPath).fileName(), uwi);
     m += QStringLiteral("\n- %1 curve(s), %2 samples stored").arg(result.curves).arg(result.samples);
     if (result.depths == kv::las::DepthChoice::Convert)
         m += QStringLiteral(", depths converted from %1 to %2").arg(firstUnit, kv::las::DepthUnitName(wellKind));
@@ -1210,7 +1368,8 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
                                                   : uses[i].whose.left(1).toLower() + uses[i].whose.mid(1),
                           uses[i].unit, kv::las::DepthUnitName(wellKind));
     if (const Clas3Header& h = m_pReader->GetHeader();
-        result.curves > 0 && (h.m_items[Clas3Header::STRT].IsEmpty() || h.m_items[Clas3Header::STOP].IsEmpty()))
+        !planned.empty() &&
+        (h.m_items[Clas3Header::STRT].IsEmpty() || h.m_items[Clas3Header::STOP].IsEmpty()))
         m += h.m_tvdLines.empty() ? QStringLiteral("\n- the file gives no STRT or STOP: the depths of the data were "
                                                    "stored as measured depths")
                                   : QStringLiteral("\n- the file gives no STRT or STOP but depths labelled TVD: the "
@@ -1218,13 +1377,42 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
                                                    "vertical depths");
     else if (result.depths == kv::las::DepthChoice::AsTheyAre)
         m += QStringLiteral(", depths stored as they are (%1)").arg(firstUnit);
-    if (!result.newCurves.isEmpty())
-        m += QStringLiteral("\n- new curves, each given a first scale: %1 (a curve layer shows one once it is bound "
-                            "to it: Edit > Curve Maintenance..., click the layer, click the curve, Update Mapping)")
+    if (!result.newCurves.isEmpty()) {
+        // A new curve a layer of the well's logs already names is drawn
+        // there: only the others need binding.
+        QStringList bound, unbound;
+        QStringList named;
+        try {
+            for (const QStringList& row : m_pDatabase->selectTexts(
+                     QStringLiteral("SELECT KV_DIGITAL_CURVE_ID FROM KV_LOG_LAYER WHERE PRJ_ID IN "
+                                    "(SELECT ID FROM "
+                                    "KV_PROJECT WHERE PRIMARY_UWI = ?)"),
+                     {uwi}))
+                named << row.value(0).trimmed().toUpper();
+        } catch (const kv::DbError&) {
+            named.clear(); // unknown: every new curve is told how to bind it
+        }
+        for (const QString& c : result.newCurves)
+            (named.contains(c.trimmed().toUpper()) ? bound : unbound) << c;
+        m += QStringLiteral("\n- new curves, each given a first scale: %1")
                  .arg(result.newCurves.join(QStringLiteral(", ")));
+        if (!bound.isEmpty())
+            m += QStringLiteral(" (%1 drawn by the layer of the well's log that names it%2)")
+                     .arg(bound.join(QStringLiteral(", ")),
+                          unbound.isEmpty()
+                              ? QString()
+                              : QStringLiteral(
+                                    "; a curve layer shows another once it is bound to it: "
+                                    "Edit > Curve Maintenance..., click the layer, click the "
+                                    "curve, Update Mapping"));
+        else
+            m += QStringLiteral(" (a curve layer shows one once it is bound to it: Edit > Curve "
+                                "Maintenance..., click "
+                                "the layer, click the curve, Update Mapping)");
+    }
     if (const QStringList out = LeftOut() + unitsLeftOut; !out.isEmpty())
         m += QStringLiteral("\n- left out: %1").arg(out.join(QStringLiteral(", ")));
-    if (result.curves > 0) {
+    if (!planned.empty()) {
         for (const Clas3DataSet& set : m_pReader->GetCurves()->m_dataSets)
             for (const auto& [line, why] : set.m_leftOutRows)
                 m += QStringLiteral("\n- data line %1 left out: %2").arg(line).arg(why);
@@ -1234,6 +1422,11 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
                      .arg(m_pReader->m_repeatedDepthRows)
                      .arg(m_pReader->m_firstRepeatLine);
     }
+    if (!result.unchangedCurves.isEmpty())
+        m += QStringLiteral(
+                 "\n- %1 curve(s) held every sample of the file already, with its value: %2")
+                 .arg(result.unchangedCurves.size())
+                 .arg(result.unchangedCurves.join(QStringLiteral(", ")));
     result.notes = notes + gapNotes + data->notes;
     for (const QString& note : result.notes)
         m += QStringLiteral("\n- ") + note;
@@ -1246,11 +1439,24 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
                                      .arg(fileUwi);
     if (result.corePlugs)
         m += QStringLiteral("\n- %1 core plug(s) stored (plug group 1)").arg(result.corePlugs);
+    if (plugsHeld > 0)
+        m += QStringLiteral("\n- %1 core plug(s) plug group 1 held already as the file gives them: "
+                            "not stored again")
+                 .arg(plugsHeld);
     for (const QString& out : m_coreRowsLeftOut)
         m += QStringLiteral("\n- ") + out;
     for (const QString& line : sectionNotes)
         m += QStringLiteral("\n- ") + line;
     for (const QString& section : SectionsLeftOut(options.cores, options.sections))
         m += QStringLiteral("\n- not imported: ") + section;
+    // Chosen sections the import cannot store, as the reader said when it read them.
+    for (const kv::las::SectionBlock& b : kv::las::SectionBlocks(*m_pReader, m_depthUnit))
+        if (!b.refusal.isEmpty() && (b.cores ? options.cores : options.sections))
+            m += QStringLiteral("\n- not imported: ") + b.refusal;
     return result;
+}
+
+bool CLasWellImport::StoredNothing(const Result& r) {
+    return r.ok && r.curves == 0 && r.samples == 0 && r.corePlugs == 0 && r.tops == 0 &&
+           r.surveyStations == 0 && r.perforations == 0 && r.tests == 0 && r.headerFields.isEmpty();
 }

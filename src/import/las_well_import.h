@@ -97,8 +97,9 @@ public:
         bool cancelled = false;
         QString message;          // what was stored, or why nothing was
         QString uwi;              // the well written
-        int curves = 0;           // curves stored
-        long long samples = 0;    // samples stored
+        int curves = 0;        // curves stored: new, or given a sample or field they did not hold
+        long long samples = 0; // samples stored: added, or given another value
+        QStringList unchangedCurves; // chosen curves the well held as the file gives them
         QStringList newCurves;    // curves new to the well (given a first scale)
         QStringList headerFields; // well fields filled from the header
         int corePlugs = 0;
@@ -112,6 +113,8 @@ public:
         kv::las::DepthChoice depths = kv::las::DepthChoice::Same;
     };
     Result Import(const Options& options);
+    // Whether an import that went through added or changed no row.
+    static bool StoredNothing(const Result& result);
 
 private:
     bool ResolveWell(const QString& wanted, const QString& userId, QString& uwi, QString& storageUnits,

@@ -129,7 +129,8 @@ TEST_F(WellLasExport, EveryTableReadsBackValueByValue) {
     CLas3 las;
     ASSERT_EQ(las.Parse(path), 1) << las.GetErrorText().toStdString();
     QStringList findings = las.GetErrorText().split('\n', Qt::SkipEmptyParts);
-    findings.removeIf([](const QString& f) { return f.endsWith(" has no parameters"); });
+    findings.removeIf(
+        [](const QString& f) { return f.startsWith("Note: the file has no parameter section"); });
     EXPECT_TRUE(findings.isEmpty()) << findings.join('\n').toStdString();
 
     int tablesChecked = 0;

@@ -373,20 +373,26 @@ TEST_F(LasFieldImport, TheCheckNamesEachInconsistencyWithItsLineAndWhatTheImport
         const char* finding;
     } cases[] = {
         {"two SFLU", kvtest::TwoSfluFile(),
-         "Warning: the curve SFLU is defined again (first at line 12); the import offers this one as SFLU:2 (line 14)"},
+         "Warning: the curve SFLU is defined again (first at line 12); the import offers this one "
+         "as SFLU:2, into the curve SFLU_2 (line 14)"},
         {"no WRAP", kvtest::NoWrapFile(),
-         "Warning: the ~Version section has no WRAP line; the data are read as one line per depth step (line 1)"},
+         "Warning: the ~Version section has no WRAP line; the data are read as one line per depth "
+         "step (line 1)"},
         {"header beyond the data", kvtest::HeaderBeyondDataFile(),
-         "Warning: STRT 0.05 (line 5) is not the first depth of the data, 12; the import takes the depths of the data "
+         "Warning: STRT 0.05 (line 5) is not the first depth of the data, 12; the import takes the "
+         "depths of the data "
          "(line 14)"},
         {"header beyond the data", kvtest::HeaderBeyondDataFile(),
-         "Warning: STOP 136.6 (line 6) is not the last depth of the data, 12.2; the import takes the depths of the data "
+         "Warning: STOP 136.6 (line 6) is not the last depth of the data, 12.2; the import takes "
+         "the depths of the data "
          "(line 16)"},
         {"repeated depths", kvtest::RepeatedDepthsFile(4),
-         "Warning: 9 data row(s) repeat a depth read before, the first 1670; the import keeps the first row of each depth "
+         "Warning: 9 data row(s) repeat a depth read before, the first 1670; the import keeps the "
+         "first row of each depth "
          "(line 17)"},
         {"decimal comma", kvtest::DecimalCommaFile(),
-         "Warning: the value \"123,420\" of SFLU is not a number: a decimal comma is the likely cause (1 value(s) of the "
+         "Warning: the value \"123,420\" of SFLU is not a number: a decimal comma is the likely "
+         "cause (1 value(s) of the "
          "curve); the import offers to read the comma as the decimal mark (line 16)"},
     };
     for (const Case& c : cases) {
@@ -603,9 +609,10 @@ TEST_F(LasFieldImport, MergedSamplesWidenTheFirstScaleOrAreOfferedOne) {
     ASSERT_EQ(wide.size(), 2);
     EXPECT_LE(wide[0].toDouble(), 41);
     EXPECT_GE(wide[1].toDouble(), 123);
-    EXPECT_TRUE(widened.message.contains(QStringLiteral("GR: its first scale widened from %1 to %2 to")
-                                             .arg(first[0].toDouble())
-                                             .arg(first[1].toDouble())))
+    EXPECT_TRUE(
+        widened.message.contains(QStringLiteral("GR: its first scale widened from (%1 to %2) to (")
+                                     .arg(first[0].toDouble())
+                                     .arg(first[1].toDouble())))
         << widened.message.toStdString();
     // A scale the user set is not changed: the wider one is offered.
     tdb->execute("UPDATE KV_DIGITAL_CURVE_SCALE SET LEFT_SCALE = 60, RIGHT_SCALE = 110 WHERE CURVE_ID = 'GR'");
@@ -614,7 +621,8 @@ TEST_F(LasFieldImport, MergedSamplesWidenTheFirstScaleOrAreOfferedOne) {
                                     " STRT.M 1700 : s\n STOP.M 1700.2 : s\n STEP.M 0.1 : s\n"));
     ASSERT_TRUE(offered.ok) << offered.message.toStdString();
     EXPECT_EQ(Row("SELECT LEFT_SCALE, RIGHT_SCALE FROM KV_DIGITAL_CURVE_SCALE WHERE CURVE_ID = 'GR'")[0].toDouble(), 60);
-    EXPECT_TRUE(offered.message.contains("GR: the samples reach beyond its scale 60 to 110; a scale of"))
+    EXPECT_TRUE(offered.message.contains(
+        "GR: the samples reach beyond its scale (60 to 110); a scale of ("))
         << offered.message.toStdString();
 }
 
@@ -722,7 +730,10 @@ TEST_F(LasFieldImport, AHeaderThatFailsAChecksIsReadWholeWithOneFindingALine) {
                                   "code (US, CA, GB ...); the file is read as it stands (nothing to do, or write the "
                                   "code on that line) (line 13)"))
         << import.Findings().toStdString();
-    EXPECT_TRUE(findings.contains("Curve has no parameters")) << import.Findings().toStdString();
+    EXPECT_TRUE(findings.contains(
+        "Note: the file has no parameter section (~Log_Parameter or ~Parameter) beside "
+        "~Curve; LAS 3.0 asks for one, and the import needs none (nothing to do) (line 14)"))
+        << import.Findings().toStdString();
     const CLasWellImport::Result r = ImportAll(import);
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     const auto gr = StoredSamples(tdb, "W1", "GR");

@@ -567,10 +567,11 @@ TEST_F(LasReader, TheQuestionNamesTheReadingsThatBecomeGapsAndNoKeepsThem) {
         ASSERT_FALSE(ui->boxes.empty());
         const QString question = ui->boxes.front().text;
         EXPECT_EQ(ui->boxes.front().caption, kv::kReplaceStoredDataCaption);
-        EXPECT_TRUE(question.contains("The curves of the well W1: 1 curve, 1 curve scale.\n  RHOB: 1 stored reading(s) "
-                                      "take the file's values (at 1669.875 m); 1 stored reading(s) become gaps at the "
-                                      "file's nulls (at 1669.75 m); its first scale widens from 2550 to 2552 to 2550 "
-                                      "to 2600."))
+        EXPECT_TRUE(question.contains(
+            "The curves of the well W1: 1 curve, 1 curve scale.\n  RHOB: 1 stored reading(s) "
+            "take the file's values (at 1669.875 m); 1 stored reading(s) become gaps at the "
+            "file's nulls (at 1669.75 m); its first scale widens from (2550 to 2552) to "
+            "(2550 to 2600)."))
             << question.toStdString();
         EXPECT_FALSE(question.contains("changed to the file's values")) << question.toStdString();
         const auto now = Samples("W1", "RHOB");
@@ -624,9 +625,10 @@ TEST_F(LasReader, AMergeThatOnlyAddsReadingsNamesTheScaleThatMoves) {
     ASSERT_EQ(after.size(), 2);
     ASSERT_NE(after, before);
     auto number = [](const QString& text) { return kv::shortestNumberText(text.toDouble()); };
-    EXPECT_TRUE(question.contains(QStringLiteral("  GR: no stored reading changes; 3 reading(s) added where it holds "
-                                                 "none; its first scale widens from %1 to %2 to %3 to %4.")
-                                      .arg(number(before[0]), number(before[1]), number(after[0]), number(after[1]))))
+    EXPECT_TRUE(question.contains(
+        QStringLiteral("  GR: no stored reading changes; 3 reading(s) added where it holds "
+                       "none; its first scale widens from (%1 to %2) to (%3 to %4).")
+            .arg(number(before[0]), number(before[1]), number(after[0]), number(after[1]))))
         << question.toStdString();
     // The rows the measurement found changed are the ones it words.
     EXPECT_TRUE(question.contains("The curves of the well W1: 1 curve, 1 curve scale.\n")) << question.toStdString();
@@ -697,13 +699,17 @@ TEST_F(LasReader, ADrillingSectionFileIsRefusedWithTheSectionAndWhatToDo) {
     dlg.clickButton(CLasReaderDlg::IdSelectFile);
     EXPECT_EQ(dlg.itemText(CLasReaderDlg::IdStatus), "The file cannot be imported.");
     const QString shown = dlg.itemText(CLasReaderDlg::IdFindings);
-    for (const char* said :
-         {"There is no curve information in this file:\nIts data are in the LAS 3.0 section ~Drilling_Data (2 row(s) "
-          "from line 15), drilling data, which the program does not store.",
-          "rename", "~Drilling_Definition and ~Drilling_Data | Drilling_Definition to ~Log_Parameter, ~Log_Definition "
-          "and ~Log_Data | Log_Definition",
-          // The reader's other findings are shown too.
-          "Drilling has no parameters"})
+    for (const char* said : {"There is no curve information in this file:\nIts data are in the LAS "
+                             "3.0 section ~Drilling_Data (2 row(s) "
+                             "from line 15), drilling data, which the program does not store.",
+                             "Its first column, DEPT, is a depth index: to import its columns as "
+                             "curves, save a copy of the file with "
+                             "the titles ~Drilling_Definition and ~Drilling_Data | "
+                             "Drilling_Definition renamed to ~Log_Definition and "
+                             "~Log_Data | Log_Definition and read the copy.",
+                             // The reader's other findings are shown too.
+                             "Note: the file has no parameter section (~Drilling_Parameter) beside "
+                             "~Drilling_Definition"})
         EXPECT_TRUE(shown.contains(said)) << said << "\n" << shown.toStdString();
 
     // Read as the message says, its columns import as curves.

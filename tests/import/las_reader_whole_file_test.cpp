@@ -183,17 +183,30 @@ TEST_F(LasWholeFile, TopsSurveysPerforationsAndTestsAreStoredInTheImportsOneTran
                  "VALUES ('W1', 1, 'VIKING', 999, 1, 'typed')");
     tdb->execute("INSERT INTO KV_WELL_FORMATION_TEST (UWI, RUN_NO, TEST_NO, TEST_TYPE, TESTING_COMPANY) "
                  "VALUES ('W1', 1, '1', 'DST', 'Acme')");
-    for (int round = 0; round < 2; ++round) { // a second import stores the same rows again, not twice
+    // A second import holds the same rows again, not twice, and stores none:
+    // the well held them as the file gives them.
+    for (int round = 0; round < 2; ++round) {
         const CLasWellImport::Result r = import(nullptr);
         ASSERT_TRUE(r.ok) << r.message.toStdString();
-        EXPECT_EQ(r.tops, 2);
-        EXPECT_EQ(r.surveyStations, 1);
-        EXPECT_EQ(r.perforations, 1);
-        EXPECT_EQ(r.tests, 1);
+        EXPECT_EQ(r.tops, round == 0 ? 2 : 0);
+        EXPECT_EQ(r.surveyStations, round == 0 ? 1 : 0);
+        EXPECT_EQ(r.perforations, round == 0 ? 1 : 0);
+        EXPECT_EQ(r.tests, round == 0 ? 1 : 0);
+        EXPECT_EQ(r.corePlugs, round == 0 ? 3 : 0);
+        EXPECT_EQ(CLasWellImport::StoredNothing(r), round == 1);
         EXPECT_EQ(counts(), (QStringList{"2", "1", "1", "1", "3"}));
-        for (const char* said : {"2 formation top(s) stored as log tops",
-                                 "1 survey station(s) stored in the directional survey group \"LAS sections\"",
-                                 "1 perforation(s) stored", "1 test(s) stored"})
+        const std::vector<const char*> first = {
+            "2 formation top(s) stored as log tops",
+            "1 survey station(s) stored in the directional survey group \"LAS sections\"",
+            "1 perforation(s) stored", "1 test(s) stored", "3 core plug(s) stored"};
+        const std::vector<const char*> second = {
+            "2 formation top(s) the well held already at the file's depths: not stored again",
+            "1 survey station(s) the group \"LAS sections\" held already as the file gives them: "
+            "not stored again",
+            "1 perforation(s) the well held already as the file gives them: not stored again",
+            "1 test(s) the well held already as the file gives them: not stored again",
+            "3 core plug(s) plug group 1 held already as the file gives them: not stored again"};
+        for (const char* said : round == 0 ? first : second)
             EXPECT_TRUE(r.message.contains(QString::fromUtf8(said))) << said << "\n" << r.message.toStdString();
         EXPECT_FALSE(r.message.contains("~tops_data (2")) << r.message.toStdString();
     }
@@ -234,11 +247,15 @@ TEST_F(LasWholeFile, SectionRowsWithoutTheirDepthsAreNamedWithTheirLines) {
     EXPECT_DOUBLE_EQ(Row("SELECT LOG_TOP_MD FROM KV_FORMATION").value(0).toDouble(), 304.8);
     EXPECT_DOUBLE_EQ(Row("SELECT MEASURED_DEPTH FROM KV_DIRECTIONAL_SURVEY_POINT").value(0).toDouble(), 304.8);
     EXPECT_EQ(Numbers("SELECT COALESCE(DOG_LEG_SERVERITY, -1) FROM KV_DIRECTIONAL_SURVEY_POINT"), QStringList{"-1"});
-    for (const char* said : {"~tops_data (line 24): TOPS not stored", "top at line 26 left out: it has no name",
-                             "survey station at line 33 left out: its measured depth repeats line 32",
-                             "survey station at line 34 left out: it has no measured depth",
-                             "DLS not stored (degrees per a length of the file's depth unit",
-                             "~perforations_data (line 37): not stored, it has no top (PERFT) or base (PERFB) depth"})
+    for (const char* said :
+         {"~Tops_Data | Tops_Definition (line 24): TOPS not stored",
+          "top at line 26 left out: it has no name",
+          "survey station at line 33 left out: its measured depth repeats line 32",
+          "survey station at line 34 left out: it has no measured depth",
+          "DLS not stored (degrees per a length of the file's depth unit",
+          "not imported: ~Perforations_Data | Perforations_Definition (line 37) has no perforation "
+          "base depth column (PERFB) (its columns are PERFT): its 1 perforation row(s) are left "
+          "out"})
         EXPECT_TRUE(r.message.contains(QString::fromUtf8(said))) << said << "\n" << r.message.toStdString();
 }
 
@@ -433,7 +450,11 @@ TEST_F(LasWholeFile, AReimportLeavesTheSectionsAloneUnlessChosenAndAsksBeforeRep
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(questions(), 1);
     EXPECT_EQ(viking(), (QStringList{"1000.2", "-1"}));
-    EXPECT_EQ(r.tops, 2);
+    // Only the top that moved is stored; the other the well held as it is.
+    EXPECT_EQ(r.tops, 1);
+    EXPECT_TRUE(r.message.contains(
+        "1 formation top(s) the well held already at the file's depths: not stored again"))
+        << r.message.toStdString();
     EXPECT_EQ(r.samples, 3);
     EXPECT_TRUE(r.message.contains("1 curve(s), 3 samples stored")) << r.message.toStdString();
     EXPECT_EQ(r.message.count("1 moved log top(s) had a log TVD of the old depth: it was cleared"), 1)
@@ -579,8 +600,9 @@ TEST_F(LasWholeFile, DrillingDataInTimeSaysThatARenameAloneDoesNotHelp) {
         "10 : s\n"
         " STEP.S 10 : s\n NULL. -999.25 : n\n CTRY. CA : c\n~Drilling_Definition\n ETIM.S : t {F}\n"
         " BDEP.M : bit depth {F}\n~Drilling_Data | Drilling_Definition\n0,1000\n10,1001\n")));
-    for (const char* said :
-         {"~Drilling_Data (2 row(s) from line 14)",
-          "But the section is indexed by time (ETIM in S, line 12), not by depth"})
+    for (const char* said : {"~Drilling_Data (2 row(s) from line 14)",
+                             "Renamed to the log's sections it would not import as curves either: "
+                             "its first column holds times (ETIM in "
+                             "S, line 12), not depths"})
         EXPECT_TRUE(import.Error().contains(said)) << said << "\n" << import.Error().toStdString();
 }

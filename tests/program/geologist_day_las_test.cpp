@@ -109,11 +109,21 @@ TEST_F(GeologistDay, LasFilesImportedWholeIntoAMetricWellAndDrawnAtOnce) {
     EXPECT_EQ(launched, "korvelan-lasreader");
     // Every example with depths is imported, the wrapped ones through their
     // unwrapped copies; the 3.0 example without a data section is refused,
-    // and so is the one indexed by time in seconds, named as such.
+    // and so is the one indexed by time in seconds, named as such. Two 2.0
+    // examples give the samples of sample_2.0.las again: the well holds them
+    // already, nothing is stored, and that ends as work not done.
     EXPECT_EQ(exits.size(), 10u);
     for (const auto& [file, code] : exits)
-        EXPECT_EQ(code, file == "sample_3.0.las" || file == "sample_2.0_based.las" ? 1 : 0)
-            << file.toStdString() << "\n" << output.toStdString();
+        EXPECT_EQ(code, file == "sample_3.0.las" || file == "sample_2.0_based.las" ||
+                                file == "sample_2.0_minimal.las" || file == "sample_2.0_wrapped.las"
+                            ? 1
+                            : 0)
+            << file.toStdString() << "\n"
+            << output.toStdString();
+    EXPECT_TRUE(output.contains(
+        "Nothing was stored from sample_2.0_minimal.las: well W-LAS already holds what was "
+        "chosen of it"))
+        << output.toStdString();
     EXPECT_TRUE(output.contains("is indexed by time (ETIM in S")) << output.toStdString();
     EXPECT_TRUE(QFileInfo::exists(files.filePath("uw_sample_2.0_wrapped.las")));
     EXPECT_TRUE(QFileInfo::exists(files.filePath("uw_sample_wrapped.las")));
@@ -385,11 +395,15 @@ TEST_F(GeologistDay, LasFilesThatContradictThemselvesAreCheckedKeptWholeAndDrawn
 
     // Every inconsistency is a finding with its line and what the import does.
     for (const char* finding :
-         {"Finding: Warning: the curve SFLU is defined again (first at line 12); the import offers this one as SFLU:2 (line 14)",
-          "Finding: Warning: the value \"123,420\" of SFLU is not a number: a decimal comma is the likely cause",
-          "Finding: Warning: the ~Version section has no WRAP line; the data are read as one line per depth step (line 1)",
+         {"Finding: Warning: the curve SFLU is defined again (first at line 12); the import offers "
+          "this one as SFLU:2, into the curve SFLU_2 (line 14)",
+          "Finding: Warning: the value \"123,420\" of SFLU is not a number: a decimal comma is the "
+          "likely cause",
+          "Finding: Warning: the ~Version section has no WRAP line; the data are read as one line "
+          "per depth step (line 1)",
           "Finding: Warning: STOP 136.6 (line 6) is not the last depth of the data, 12.2",
-          "Finding: Warning: 147 data row(s) repeat a depth read before, the first 1670; the import keeps the first row "
+          "Finding: Warning: 147 data row(s) repeat a depth read before, the first 1670; the "
+          "import keeps the first row "
           "of each depth (line 17)"})
         EXPECT_TRUE(checks.contains(QString::fromUtf8(finding))) << finding << "\n" << checks.toStdString();
     EXPECT_FALSE(checks.contains("No problems found.")) << checks.toStdString();

@@ -290,6 +290,42 @@ TEST_F(LasEdgeFiles, TheWindowTheCheckAndTheImportAgreeAndReadAsLasioReads) {
              EXPECT_EQ(Samples("TEST"), (std::vector<std::pair<double, double>>{
                                             {1000, 190}, {1001, 200}, {1002, 210}}));
          }},
+        // A tops section without a top depth column stores nothing: refused
+        // where it is read, alone and beside curves.
+        {"tops-without-top.las",
+         "~Version\n VERS. 3.0 : v\n WRAP. NO : w\n DLM . COMMA : d\n~Well\n STRT.M 1000 : s\n "
+         "STOP.M "
+         "1001 : s\n STEP.M 1 : s\n NULL. -999.25 : n\n UWI . W1 : u\n CTRY. CA : c\n"
+         "~Tops_Definition\n TOPN. : name {S}\n PICK.M : pick {F}\n"
+         "~Tops_Data | Tops_Definition\nViking,1000.5\nColony,1001\n",
+         {},
+         false,
+         0,
+         0,
+         0,
+         {},
+         0,
+         [](const CLas3& r) { EXPECT_EQ(Definition(r.GetTops(), 0, 1).m_mnemonic, "PICK"); }},
+        {"tops-without-top-beside-curves.las",
+         "~Version\n VERS. 3.0 : v\n WRAP. NO : w\n DLM . COMMA : d\n~Well\n STRT.M 1000 : s\n "
+         "STOP.M "
+         "1001 : s\n STEP.M 1 : s\n NULL. -999.25 : n\n UWI . W1 : u\n CTRY. CA : "
+         "c\n~Log_Parameter\n RUNS. 1 : r\n"
+         "~Log_Definition\n DEPT.M : d {F}\n GRZ.API : g {F}\n~Log_Data | "
+         "Log_Definition\n1000,10\n1001,11\n"
+         "~Tops_Definition\n TOPN. : name {S}\n PICK.M : pick {F}\n"
+         "~Tops_Data | Tops_Definition\nViking,1000.5\nColony,1001\n",
+         {},
+         true,
+         1,
+         1,
+         0,
+         {"GRZ"},
+         0,
+         [this](const CLas3&) {
+             EXPECT_EQ(Samples("GRZ"),
+                       (std::vector<std::pair<double, double>>{{1000, 10}, {1001, 11}}));
+         }},
         {"date-times.las",
          kV2 + "~Well\n STRT.   2020-01-01 00:00:00 : start\n STOP.   2020-01-01 00:00:10 : stop\n "
                "STEP.S 10 : s\n"
@@ -367,4 +403,19 @@ TEST_F(LasEdgeFiles, ADateAndTimeStartIsShownAsWritten) {
         << reader.HeaderText().toStdString();
     EXPECT_TRUE(reader.HeaderText().contains("Stop: 2020-01-01 00:00:10 \n"))
         << reader.HeaderText().toStdString();
+}
+
+// An import that adds or changes no row ends non-zero, saying so.
+TEST_F(LasEdgeFiles, AnImportThatStoresNothingEndsNonZero) {
+    const QString path = Write(
+        "twice.las", kV2 + kWell + "~Curve\n DEPT.M : d\n GR.API : g\n~A\n1000 10\n1001 20\n");
+    const Outcome first = Reader({"--import", path, "--uwi", "W1", "--yes"});
+    EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
+    const Outcome again = Reader({"--import", path, "--uwi", "W1", "--yes"});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.err.contains(
+        "Nothing was stored from twice.las: well W1 already holds what was chosen of it"))
+        << again.err.toStdString();
+    EXPECT_TRUE(again.err.contains("0 curve(s), 0 samples stored")) << again.err.toStdString();
+    EXPECT_EQ(Samples("GR"), (std::vector<std::pair<double, double>>{{1000, 10}, {1001, 20}}));
 }

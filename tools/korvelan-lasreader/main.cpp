@@ -21,7 +21,8 @@
 // that would remove or change rows the well holds (stored samples, a changed
 // top, a plug) names them and imports nothing unless --yes or --replace says
 // to replace them. Exit status 0 when the work
-// was done, 1 when it was not (the reason on standard error), 2 for a usage error;
+// was done, 1 when it was not or stored nothing (the reason on standard
+// error), 2 for a usage error;
 // --help prints the usage and exits 0.
 #include "common/dyna_database.h"
 #include "common/sibling_program.h"
@@ -132,11 +133,23 @@ int Unattended(const kv::sibling::Invocation& inv, kv::sibling::Identity identit
     const CLasWellImport::Result result = import.Import(options);
     if (!result.ok) {
         kv::sibling::say(kProgram, QString(result.message).replace(u'\n', u' '), true);
+        if (result.cancelled && !yes &&
+            result.message.contains(QLatin1String("the file is of another well")))
+            kv::sibling::say(
+                kProgram,
+                QStringLiteral("Give --yes to import it into the well given (--uwi) all the same."),
+                true);
         if (result.keptStoredRows && !replaceAllowed)
             kv::sibling::say(kProgram,
                              QStringLiteral("Give --yes to let the import replace them (--replace also replaces "
                                             "the curves' stored samples instead of merging)."),
                              true);
+        return 1;
+    }
+    // An import that added or changed no row did not do what was asked.
+    if (CLasWellImport::StoredNothing(result)) {
+        for (const QString& line : result.message.split(u'\n'))
+            kv::sibling::say(kProgram, line, true);
         return 1;
     }
     for (const QString& line : result.message.split(u'\n'))
