@@ -182,14 +182,17 @@ void RunRevokeAccessDialog(CDynaDatabase* db, const QString& userId) {
 // ---- the log document's own well and log commands ------------------------------
 
 void CKelvaneDoc::EditWell() {
-    const QString uwi = GetPrimaryUwi();
+    QString uwi = GetPrimaryUwi();
     // A well the login may not read (its access taken back) would show as an
-    // empty new record whose buttons ask for fields: told why instead.
+    // empty new record: the form opens on the wells the login may read
+    // instead, and says why.
     try {
-        if (QString refusal;
-            !kv::MayReadWellOrSay(m_pDatabase, uwi, QStringLiteral("The Well form does not open"), &refusal)) {
-            kv::ui().messageBox(refusal, QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
-            return;
+        if (QString refusal; !kv::MayReadWellOrSay(
+                m_pDatabase, uwi, QStringLiteral("The Well form shows the wells you may read"),
+                &refusal)) {
+            kv::ui().messageBox(refusal, QStringLiteral("System Message"),
+                                kv::mb::Ok | kv::mb::IconInformation);
+            uwi.clear();
         }
     } catch (const kv::DbError& e) {
         kv::ui().messageBox(e.text(), QStringLiteral("Database Error"), kv::mb::Ok | kv::mb::IconError);

@@ -368,6 +368,9 @@ void CKelvaneApp::MarkReadOnlyForm(QWidget& window) {
     if (!kv::RecordFormIn(&window) && writesWell.isEmpty())
         return;
     QString line = kv::ReadOnlyLineOf(GetActiveLogDoc());
+    // A line of the log's well alone is lifted where the form shows a row of
+    // a well the login may change.
+    QString well = kv::ReadOnlyWellOf(GetActiveLogDoc());
     if (line.isEmpty() && m_pDatabase && m_pDatabase->isOpen()) {
         try {
             if (!kv::LoginMayChangeRows(m_pDatabase))
@@ -384,11 +387,13 @@ void CKelvaneApp::MarkReadOnlyForm(QWidget& window) {
         question.why = QStringLiteral("Nothing is saved here");
         question.tell = false;
         QString refusal;
-        if (!MayWriteWell(m_pDatabase, question, &refusal))
+        if (!MayWriteWell(m_pDatabase, question, &refusal)) {
             line = refusal;
+            well = writesWell;
+        }
     }
     if (!line.isEmpty())
-        kv::ShowReadOnlyLineIn(&window, line);
+        kv::ShowReadOnlyLineIn(&window, line, well);
 }
 
 CKelvaneApp::CKelvaneApp() : m_docHost(std::make_unique<CShellDocHost>(*this)) {

@@ -242,13 +242,16 @@ void FollowWriteAccess(CKelvaneDoc& doc, CKelvaneApp& app, bool access, bool rev
     const QString user = app.m_strUserID.toUpper();
     if (!access) {
         kv::SetLogReadOnly(
-            &doc, QStringLiteral("You (%1) have no access to the well %2: nothing is saved here.").arg(user, uwi),
-            kv::NoWellAccessText(db, app.m_strUserID, uwi,
-                                 (revoked ? QStringLiteral("The log %1 shows nothing more and saves nothing")
-                                         : QStringLiteral("The log %1 shows nothing and saves nothing"))
-                                     .arg(doc.GetLogId())) +
+            &doc,
+            QStringLiteral("You (%1) have no access to the well %2: nothing is saved here.")
+                .arg(user, uwi),
+            kv::NoWellAccessText(
+                db, app.m_strUserID, uwi,
+                (revoked ? QStringLiteral("The log %1 shows nothing more and saves nothing")
+                         : QStringLiteral("The log %1 shows nothing and saves nothing"))
+                    .arg(doc.GetLogId())) +
                 QStringLiteral("\n\nWhat you typed in its open windows stays there, to be copied."),
-            revoked);
+            revoked, uwi);
         return;
     }
     bool mayChange = true;
@@ -279,7 +282,7 @@ void FollowWriteAccess(CKelvaneDoc& doc, CKelvaneApp& app, bool access, bool rev
                 "copies. Only the owner of the database schema (%3) may change it."
                 "\n\nIts windows show its data; nothing typed in them is saved.")
                 .arg(doc.GetLogId(), uwi, owner),
-            false);
+            false, uwi);
         return;
     }
     kv::SetLogReadOnly(&doc, QStringLiteral("You (%1) may read the well %2 but not change it.").arg(user, uwi),

@@ -275,6 +275,7 @@ QString TitleOf(const QWidget* window) {
 struct ReadOnlyLog {
     QString line; // what each window says
     QString why;  // what the user is told once
+    QString well; // the one well the line is of (empty: the whole login's)
     bool told = false;
 };
 std::map<unsigned long long, ReadOnlyLog>& ReadOnlyLogs() {
@@ -399,6 +400,18 @@ void HideReadOnlyLine(QWidget* window) {
     }
 }
 
+// The line of a log in one of its windows. A line of one well (its access
+// taken back, a log format) is the window's mark for that well: a record form
+// there that shows a row of a well the login may change lifts it.
+void ShowLineOfWell(QWidget* window, const QString& line, const QString& well) {
+    ShowReadOnlyLine(window, line);
+    if (well.isEmpty())
+        return;
+    MarkWindowMayNotWrite(window, line, well);
+    if (CRecordProtocol* form = RecordFormIn(window))
+        form->FollowWellMark();
+}
+
 // The user is told once per log, when a window of it is open to say it in.
 void TellOnce(unsigned long long serial) {
     const auto it = ReadOnlyLogs().find(serial);
@@ -417,7 +430,8 @@ bool AnyWindowShown(const Document* log) {
 
 } // namespace
 
-void SetLogReadOnly(const Document* log, const QString& line, const QString& why, bool tellNow) {
+void SetLogReadOnly(const Document* log, const QString& line, const QString& why, bool tellNow,
+                    const QString& well) {
     if (!log)
         return;
     Prune();
@@ -435,29 +449,36 @@ void SetLogReadOnly(const Document* log, const QString& line, const QString& why
         entry.told = false;
     entry.line = line;
     entry.why = why;
+    entry.well = well;
     for (QWidget* w : WindowsOnLog(log))
-        ShowReadOnlyLine(w, line);
+        ShowLineOfWell(w, line, well);
     if (tellNow && AnyWindowShown(log))
         TellOnce(log->serial());
 }
 
-void ShowReadOnlyLineIn(QWidget* window, const QString& line) {
-    ShowReadOnlyLine(window, line);
+void ShowReadOnlyLineIn(QWidget* window, const QString& line, const QString& well) {
+    ShowLineOfWell(window, line, well);
 }
 
 void LiftWellMarkIn(QWidget* window) {
     if (!window)
         return;
     HideReadOnlyLine(window);
-    // The line of its log stays.
+    // The line of its log stays, unless it is the line of one well: the
+    // window shows a row of another well now.
     if (const Document* log = LogOfWindow(window))
-        if (const ReadOnlyLog* entry = ReadOnlyOf(log))
+        if (const ReadOnlyLog* entry = ReadOnlyOf(log); entry && entry->well.isEmpty())
             ShowReadOnlyLine(window, entry->line);
 }
 
 QString ReadOnlyLineOf(const Document* log) {
     const ReadOnlyLog* entry = ReadOnlyOf(log);
     return entry ? entry->line : QString();
+}
+
+QString ReadOnlyWellOf(const Document* log) {
+    const ReadOnlyLog* entry = ReadOnlyOf(log);
+    return entry ? entry->well : QString();
 }
 
 bool IsReadOnlyWindow(const QWidget* window) {
@@ -484,7 +505,7 @@ void AttachToLog(QWidget* window, const Document* log, bool outlivesLog) {
     // On a well the login may not change: the window says so, and the first
     // window of the log tells why.
     if (const ReadOnlyLog* readOnly = ReadOnlyOf(log); readOnly && window->isWindow()) {
-        ShowReadOnlyLine(window, readOnly->line);
+        ShowLineOfWell(window, readOnly->line, readOnly->well);
         // The window's own code may make its buttons after this: looked at
         // again once it is shown.
         // Told once the window's opening is over, not inside it.
@@ -493,8 +514,11 @@ void AttachToLog(QWidget* window, const Document* log, bool outlivesLog) {
             const LogWindow* entry = EntryOf(window);
             if (!entry || entry->serial != serial || !Document::isOpenSerial(serial))
                 return;
-            if (const ReadOnlyLog* r = ReadOnlyOf(entry->log))
-                ShowReadOnlyLine(window, r->line);
+            // A line of one well stays lifted where the window shows another.
+            if (const ReadOnlyLog* r = ReadOnlyOf(entry->log);
+                r && (r->well.isEmpty() ||
+                      window->property(kReadOnlyForWellProperty).toString() == r->well))
+                ShowLineOfWell(window, r->line, r->well);
             if (!known)
                 TellOnce(serial);
         });

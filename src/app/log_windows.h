@@ -72,16 +72,23 @@ bool OfferToSaveTypingIn(QWidget* window, bool mayKeep);
 // is typed in it stays on view to be copied, never offered for saving. The
 // user is told why once per log (`why`): at once when `tellNow` and a window
 // is open on the log, else when the first window opens on it. An empty line:
-// the login may change the well again.
-void SetLogReadOnly(const Document* log, const QString& line, const QString& why, bool tellNow);
+// the login may change the well again. A line of one well (`well`: its access
+// taken back, a log format) is lifted in a record form that shows a row of a
+// well the login may change; a line without one (the login may change no
+// rows) stays whatever a window shows.
+void SetLogReadOnly(const Document* log, const QString& line, const QString& why, bool tellNow,
+                    const QString& well = QString());
 // The same line in a window that is not on a log's list (a form started
-// modally): its Save, Del and New are off while it is open.
-void ShowReadOnlyLineIn(QWidget* window, const QString& line);
+// modally): its Save, Del and New are off while it shows a row the line holds
+// for (any row, or the rows of `well`).
+void ShowReadOnlyLineIn(QWidget* window, const QString& line, const QString& well = QString());
 // Takes away the line a window was given for one well's rows; the line of
 // the log it is open on, if any, stays.
 void LiftWellMarkIn(QWidget* window);
 // The line of a log the login may not change; empty when it may.
 QString ReadOnlyLineOf(const Document* log);
+// The one well that line is of; empty when it is the whole login's.
+QString ReadOnlyWellOf(const Document* log);
 // Whether `window` is open on a log the login may not change.
 bool IsReadOnlyWindow(const QWidget* window);
 // The window's own Exit: typing not saved is offered (Yes, No or Cancel);

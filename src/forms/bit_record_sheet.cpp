@@ -477,58 +477,64 @@ void CDBPropPageBitRecords::doDataExchange(kv::DataExchange& dx) {
         // replace in the other boxes is asked about first; kept, the code
         // stays as typed for the box's own check.
         const int boxes[] = {IdIadcSeries, IdIadcType, IdIadcNum, IdIadcChar};
-        for (const int id : boxes)
-            if (const QString typed = itemText(id).trimmed();
-                const std::optional<IadcCode> code = ParseIadcCode(typed)) {
-                const bool letters = !code->letters.isEmpty() || id == IdIadcChar;
-                std::vector<std::pair<int, QString>> parts{{IdIadcSeries, code->series},
-                                                           {IdIadcType, code->type},
-                                                           {IdIadcNum, code->bearing}};
-                if (letters)
-                    parts.emplace_back(IdIadcChar, code->letters);
-                QStringList named, replaced;
-                for (const auto& [box, value] : parts) {
-                    named << (box == IdIadcChar ? QStringLiteral("%1 \"%2\"")
-                                                : QStringLiteral("%1 %2"))
-                                 .arg(fieldCaption(box), value);
-                    const QString held = itemText(box).trimmed();
-                    if (box != id && !held.isEmpty() && held != value)
-                        replaced << QStringLiteral("%1 (\"%2\")").arg(fieldCaption(box), held);
-                }
-                QString state;
-                for (const int box : boxes)
-                    state += itemText(box) + QLatin1Char('\n');
-                if (!replaced.isEmpty()) {
-                    if (state == m_iadcKept)
-                        break;
-                    const QString last = replaced.takeLast();
-                    const QString question =
-                        QStringLiteral(
-                            "%1: \"%2\" is an IADC code. Put it into the IADC boxes as %3?\n\n"
-                            "That replaces what is typed in %4.\n\n"
-                            "Yes fills the boxes. No keeps what you typed.")
-                            .arg(fieldCaption(id), typed, named.join(QStringLiteral(", ")),
-                                 replaced.isEmpty() ? last
-                                                    : replaced.join(QStringLiteral(", ")) +
-                                                          QStringLiteral(" and ") + last);
-                    if (kv::ui().messageBox(question, QStringLiteral("IADC Code"),
-                                            kv::mb::YesNo | kv::mb::IconQuestion) != kv::IdYes) {
-                        m_iadcKept = state;
-                        break;
-                    }
-                }
-                for (const auto& [box, value] : parts)
-                    setItemText(box, value);
-                NoteStoredAs(IdIadcSeries,
-                             QStringLiteral("%1: \"%2\" is the IADC code, stored as %3.")
-                                 .arg(fieldCaption(id), typed, named.join(QStringLiteral(", "))));
-                break;
+        for (const int id : boxes) {
+            const QString typed = itemText(id).trimmed();
+            // A box as the row holds it (a code kept as typed) is no typing.
+            if (typed == m_iadcLoaded[id].trimmed())
+                continue;
+            const std::optional<IadcCode> code = ParseIadcCode(typed);
+            if (!code)
+                continue;
+            const bool letters = !code->letters.isEmpty() || id == IdIadcChar;
+            std::vector<std::pair<int, QString>> parts{
+                {IdIadcSeries, code->series}, {IdIadcType, code->type}, {IdIadcNum, code->bearing}};
+            if (letters)
+                parts.emplace_back(IdIadcChar, code->letters);
+            QStringList named, replaced;
+            for (const auto& [box, value] : parts) {
+                named << (box == IdIadcChar ? QStringLiteral("%1 \"%2\"") : QStringLiteral("%1 %2"))
+                             .arg(fieldCaption(box), value);
+                const QString held = itemText(box).trimmed();
+                if (box != id && !held.isEmpty() && held != value)
+                    replaced << QStringLiteral("%1 (\"%2\")").arg(fieldCaption(box), held);
             }
+            QString state;
+            for (const int box : boxes)
+                state += itemText(box) + QLatin1Char('\n');
+            if (!replaced.isEmpty()) {
+                if (state == m_iadcKept)
+                    break;
+                const QString last = replaced.takeLast();
+                const QString question =
+                    QStringLiteral(
+                        "%1: \"%2\" is an IADC code. Put it into the IADC boxes as %3?\n\n"
+                        "That replaces what is typed in %4.\n\n"
+                        "Yes fills the boxes. No keeps what you typed.")
+                        .arg(fieldCaption(id), typed, named.join(QStringLiteral(", ")),
+                             replaced.isEmpty() ? last
+                                                : replaced.join(QStringLiteral(", ")) +
+                                                      QStringLiteral(" and ") + last);
+                if (kv::ui().messageBox(question, QStringLiteral("IADC Code"),
+                                        kv::mb::YesNo | kv::mb::IconQuestion) != kv::IdYes) {
+                    m_iadcKept = state;
+                    break;
+                }
+            }
+            for (const auto& [box, value] : parts)
+                setItemText(box, value);
+            NoteStoredAs(IdIadcSeries,
+                         QStringLiteral("%1: \"%2\" is the IADC code, stored as %3.")
+                             .arg(fieldCaption(id), typed, named.join(QStringLiteral(", "))));
+            break;
+        }
     }
     DDX_FieldTextField(&dx, IdIadcChar, s.m_IADC_CHAR, &s);
     DDX_FieldNumberText(&dx, IdIadcSeries, s.m_IADC_SERIES, &s);
     DDX_FieldNumberText(&dx, IdIadcType, s.m_IADC_TYPE, &s);
     DDX_FieldNumberText(&dx, IdIadcNum, s.m_IADC_NUM, &s);
+    if (dx.loading())
+        for (const int id : {IdIadcSeries, IdIadcType, IdIadcNum, IdIadcChar})
+            m_iadcLoaded[id] = itemText(id);
     CNumberText* sizes[4] = {&s.m_NOZZLE1_SIZE, &s.m_NOZZLE2_SIZE, &s.m_NOZZLE3_SIZE, &s.m_NOZZLE4_SIZE};
     CNumberText* counts[4] = {&s.m_NOZZLE1_NUM, &s.m_NOZZLE2_NUM, &s.m_NOZZLE3_NUM, &s.m_NOZZLE4_NUM};
     for (int i = 0; i < 4; ++i) {
@@ -692,9 +698,15 @@ void CDBPropPageBitGrade::doDataExchange(kv::DataExchange& dx) {
             DDX_FieldNumberText(&dx, id, *member, &s);
             if (const std::optional<double> v = kv::parseNumber(itemText(id)); v && *v >= 0 && *v == std::floor(*v))
                 setItemText(id, FormatGaugeGrade(int(*v)));
+            m_gaugeLoaded[id] = itemText(id);
             continue;
         }
         const QString typed = itemText(id).trimmed();
+        // Shown as the row holds it: the row keeps its value, nothing to say.
+        if (typed == m_gaugeLoaded[id].trimmed()) {
+            NoteStoredAs(id, QString());
+            continue;
+        }
         const std::optional<int> sixteenths = ParseGaugeGrade(typed);
         if (!sixteenths) {
             DDX_FieldNumberText(&dx, id, *member, &s);
@@ -705,14 +717,16 @@ void CDBPropPageBitGrade::doDataExchange(kv::DataExchange& dx) {
                                  : QString());
             continue;
         }
-        // The number goes to the row; the field keeps what was typed.
+        // The number goes to the row; the field keeps what was typed. The
+        // column holds a number, so the save says which ("I" is 0).
         setItemText(id, QString::number(*sixteenths));
         DDX_FieldNumberText(&dx, id, *member, &s);
         setItemText(id, typed);
-        NoteStoredAs(id, FormatGaugeGrade(*sixteenths) == typed
-                             ? QString()
-                             : QStringLiteral("%1: \"%2\" is stored as %3.")
-                                   .arg(fieldCaption(id), typed, FormatGaugeGrade(*sixteenths)));
+        NoteStoredAs(id, QStringLiteral("%1: \"%2\" is stored as %3 (%4).")
+                             .arg(fieldCaption(id), typed, QString::number(*sixteenths),
+                                  *sixteenths == 0 ? QStringLiteral("in gauge")
+                                                   : QStringLiteral("%1 of an inch out of gauge")
+                                                         .arg(FormatGaugeGrade(*sixteenths))));
     }
     for (const ComboField& f : kGradeCombos)
         DDX_FieldCBText(&dx, f.id, s.*f.member, &s);

@@ -7,6 +7,7 @@
 #include "schema/drilling_sets.h"
 
 #include <functional>
+#include <map>
 
 #include <memory>
 #include <optional>
@@ -99,6 +100,9 @@ public:
     // The IADC boxes as they stood when the user kept them rather than let a
     // typed code replace what they held: not asked again while they stand so.
     QString m_iadcKept;
+    // The IADC boxes as the row was loaded into them: a code they hold so is
+    // the row's, not typed, and asks nothing.
+    std::map<int, QString> m_iadcLoaded;
 };
 
 class CDBPropPageDrillPipe : public CBitSecondaryPage {
@@ -122,6 +126,9 @@ public:
     enum : int { IDD = 10480, IdRemarks = 1743 };
     CDBPropPageBitGrade(CBitRecordSet* set, const QString& units);
     void doDataExchange(kv::DataExchange& dx) override;
+
+private:
+    std::map<int, QString> m_gaugeLoaded; // the gauges as shown from the row
 };
 
 // The sheet with its four pages; modeless when `modeless`.

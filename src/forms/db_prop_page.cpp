@@ -2,6 +2,7 @@
 
 #include "common/ext_recordset.h"
 #include "common/message_box.h"
+#include "platform/db_error.h"
 #include "platform/interaction.h"
 
 #include <utility>
@@ -41,6 +42,8 @@ bool CDBPropPageParent::SaveWithShortcuts() {
         m_bSavedNothing = nothing;
         return true;
     }
+    CExtRecordset* rs = OnGetRecordset();
+    const QString browsing = rs ? rs->m_filter : QString();
     if (!SaveRecord(true))
         return false;
     if (m_bSavedNothing) {
@@ -51,6 +54,20 @@ bool CDBPropPageParent::SaveWithShortcuts() {
     m_bStayAfterSave = false;
     UpdateButtons();
     if (NewButtonEnabled()) {
+        // The save reopened the page on the saved row alone: the rows browsed
+        // before come back, so that Move to Next Record and the navigation
+        // reach the others.
+        ShowSavedAmong(browsing);
+        // The choice says the record is saved; what is stored otherwise than
+        // typed is said before it, while the saved record is still shown.
+        if (!m_savedAs.isEmpty())
+            TaskModalMessageBox(nullptr,
+                                QStringLiteral("Stored otherwise than typed:\n") +
+                                    m_savedAs.join(QLatin1Char('\n')),
+                                QStringLiteral("Database Message"),
+                                kv::mb::Ok | kv::mb::IconInformation);
+        m_savedAs.clear();
+        m_bShortcutsShown = true;
         switch (ShowShortcutOptions()) {
         case 2:
             OnMove(ID_RECORD_NEXT);
@@ -73,6 +90,33 @@ bool CDBPropPageParent::SaveWithShortcuts() {
     return true;
 }
 
+void CDBPropPageParent::ShowSavedAmong(const QString& browsing) {
+    CExtRecordset* rs = OnGetRecordset();
+    if (!rs || browsing.isEmpty() || rs->m_filter == browsing || !rs->IsOpen() || rs->IsBOF() ||
+        rs->IsEOF())
+        return;
+    const std::function<bool()> isSaved = ShownRowMatcher();
+    if (!isSaved)
+        return;
+    const QString alone = rs->m_filter;
+    try {
+        rs->m_filter = browsing;
+        OpenRecordset();
+        if (!MoveToRow(isSaved)) {
+            // Not among them (a new row outside the rows browsed): shown alone.
+            rs->m_filter = alone;
+            OpenRecordset();
+            return;
+        }
+    } catch (const kv::DbError&) {
+        return; // said by OpenRecordset
+    }
+    kv::FormLoad load(this);
+    updateData(false);
+    OnRecordLoaded();
+    UpdateButtons();
+}
+
 void CDBPropPageParent::NoteStoredAs(int id, const QString& note) {
     if (note.isEmpty())
         m_storedAs.erase(id);
@@ -90,8 +134,12 @@ bool CDBPropPageParent::OnRecordSaved() {
 
 bool CDBPropPageParent::OnRecordSave() {
     m_savedAs.clear();
+    m_bShortcutsShown = false;
     if (!SaveWithShortcuts())
         return false;
+    // The Shortcut Options said it, whichever the user chose.
+    if (std::exchange(m_bShortcutsShown, false))
+        return true;
     if (m_bSavedNothing) {
         // Nothing differed from the stored row: say so rather than claim a save.
         TaskModalMessageBox(nullptr, QStringLiteral("No field was changed: nothing was saved."),

@@ -59,6 +59,10 @@ protected:
     bool KeptOnPage() const { return m_keptOnPage; }
 
 private:
+    // After a save, the set on the rows browsed before (`browsing`), on the
+    // saved row; left on the saved row alone when they do not hold it.
+    void ShowSavedAmong(const QString& browsing);
+    bool m_bShortcutsShown = false;    // the last save offered the Shortcut Options
     std::map<int, QString> m_storedAs; // by field
     QStringList m_savedAs;             // the notes of the save that wrote last
     bool m_keptOnPage = false;         // a leave was refused: the page is in front with its typing

@@ -84,6 +84,22 @@ bool CRecordDialog::OnRecordSave() {
     return true;
 }
 
+bool CRecordDialog::SaveFirstBeforeAnother(bool changed) {
+    if (!changed)
+        return true;
+    const int answer = kv::ui().messageBox(
+        QStringLiteral("Record has changed. Do you want to save first?"),
+        QStringLiteral("System Message"), kv::mb::YesNoCancel | kv::mb::IconQuestion);
+    if (answer == kv::IdCancel)
+        return false;
+    if (answer == kv::IdYes)
+        return SaveRecord();
+    kv::FormLoad load(this);
+    DropPending();
+    updateData(false);
+    return true;
+}
+
 void CRecordDialog::CloseForm() { sendCommand(kv::IdCancel); }
 
 void CRecordDialog::OnFileOpen() {

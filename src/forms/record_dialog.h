@@ -19,6 +19,12 @@ public:
 
     bool SaveRecord() { return SaveRecordImpl(true); }
     bool OnRecordSave();
+    // Before the form shows another record picked in one of its lists: where
+    // the record shown holds changes (`changed`), asks "Record has changed. Do
+    // you want to save first?". True when the form may go on: nothing
+    // changed, Yes and the save went, or No, which lets the changes go. False
+    // keeps the record and its typing: Cancel, or a save refused (it said why).
+    bool SaveFirstBeforeAnother(bool changed);
     void OnFileOpen();
 
     bool onInitDialog() override;

@@ -209,6 +209,11 @@ public:
     // `leaving` says what the user did: "Exit"); false when the user keeps it
     // on view. Drops nothing: the caller does as it does with a No.
     bool UnsavableTypingMayGo(const QString& leaving);
+    // The row shown is of another well than the one the window was marked
+    // for, or of a log format: the write guard, asked quietly, lifts the mark
+    // or gives it for this row's well. Also asked when a mark is given to a
+    // form already showing its row.
+    void FollowWellMark();
 
 protected:
     virtual kv::Dialog& Form() = 0;
@@ -242,10 +247,6 @@ protected:
     // The well of the stored row as read (a log's primary well); empty when
     // its table names none.
     QString StoredRowWell();
-    // The row shown is of another well than the one the window was marked
-    // for, or of a log format: the write guard, asked quietly, lifts the mark
-    // or gives it for this row's well.
-    void FollowWellMark();
     // The caption of a bound column in the form (its column name when no
     // field shows it).
     QString FieldLabel(int field);

@@ -189,30 +189,7 @@ bool CExtLogPrintDlg::onInitDialog() {
 }
 
 QStringList CExtLogPrintDlg::ShownSetup() const {
-    QStringList shown;
-    for (const kv::ControlEntry& c : dialogTemplate().controls) {
-        switch (c.kind) {
-        case kv::Ctl::Edit:
-        case kv::Ctl::ComboBox:
-        case kv::Ctl::Static:
-            shown << itemText(c.id);
-            break;
-        case kv::Ctl::CheckBox:
-        case kv::Ctl::RadioButton:
-            shown << QString::number(checkState(c.id));
-            break;
-        case kv::Ctl::ListBox: {
-            QString selected;
-            for (const int i : selectedIndexes(c.id))
-                selected += QString::number(i) + QLatin1Char(' ');
-            shown << selected;
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    return shown;
+    return kv::print::ShownSetup(*this);
 }
 
 void CExtLogPrintDlg::doDataExchange(kv::DataExchange& dx) {

@@ -4,6 +4,7 @@
 #include "common/dyna_database.h"
 #include "common/units.h"
 #include "platform/db_error.h"
+#include "platform/dialog.h"
 #include "platform/ini_file.h"
 #include "platform/interaction.h"
 #include "platform/profile.h"
@@ -297,6 +298,33 @@ QString ViewModeCaption(int depthMode) {
     default: break;
     }
     return QStringLiteral("Print [View Mode: ") + QLatin1String(mode);
+}
+
+QStringList ShownSetup(const kv::Dialog& dialog) {
+    QStringList shown;
+    for (const kv::ControlEntry& c : dialog.dialogTemplate().controls) {
+        switch (c.kind) {
+        case kv::Ctl::Edit:
+        case kv::Ctl::ComboBox:
+        case kv::Ctl::Static:
+            shown << dialog.itemText(c.id);
+            break;
+        case kv::Ctl::CheckBox:
+        case kv::Ctl::RadioButton:
+            shown << QString::number(dialog.checkState(c.id));
+            break;
+        case kv::Ctl::ListBox: {
+            QString selected;
+            for (const int i : dialog.selectedIndexes(c.id))
+                selected += QString::number(i) + QLatin1Char(' ');
+            shown << selected;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return shown;
 }
 
 } // namespace kv::print

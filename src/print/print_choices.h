@@ -17,6 +17,7 @@ class CDynaDatabase;
 class QPrinter;
 
 namespace kv {
+class Dialog;
 class IniFile;
 }
 
@@ -99,5 +100,10 @@ QString ChooseLocationMapBitmap();
 
 // The dialogs' caption "Print [View Mode: MD]" for a depth mode.
 QString ViewModeCaption(int depthMode);
+
+// What a print dialog's controls show (texts, checks, list choices), in the
+// order of its template: taken as it opens, and again at Exit, whose question
+// about saving the setup is asked only when the two differ.
+QStringList ShownSetup(const kv::Dialog& dialog);
 
 } // namespace kv::print

@@ -422,6 +422,7 @@ bool CPrintToBMPDlg::onInitDialog() {
             enableItem(id, false);
     setItemText(IdLogWidth, QStringLiteral("Log Width: ") + QString::asprintf("%.2f", m_dLogWidth) + QStringLiteral(" \""));
     setItemText(IdResolution, QStringLiteral("Resolution: %1 dpi").arg(m_nDpi));
+    m_setupAsOpened = kv::print::ShownSetup(*this);
     return true;
 }
 
@@ -576,7 +577,10 @@ void CPrintToBMPDlg::onOK() {
 }
 
 void CPrintToBMPDlg::onCancel() {
-    if (kv::ui().messageBox(QStringLiteral("Do you want to save the setup?"), QStringLiteral("System Message"),
+    // A setup left as it opened has nothing to save.
+    if (kv::print::ShownSetup(*this) != m_setupAsOpened &&
+        kv::ui().messageBox(QStringLiteral("Do you want to save the setup?"),
+                            QStringLiteral("System Message"),
                             kv::mb::YesNo | kv::mb::IconQuestion) == kv::IdYes &&
         updateData(true))
         SaveSettings();

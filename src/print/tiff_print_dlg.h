@@ -58,6 +58,7 @@ public:
     double m_dViewTop = 0, m_dViewBottom = 0;
     QStringList m_logoFiles;
     bool m_bLoading = false;
+    QStringList m_setupAsOpened; // what the controls showed as the dialog opened
 
     static const QStringList& Papers();
     // The title page types offered (horizontal logs have no core titles).

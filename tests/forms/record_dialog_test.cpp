@@ -411,16 +411,26 @@ TEST_F(RecordDialog, PageSavesWithoutUpdateQuestionAndLeavesOnNoWithoutWriting) 
     EXPECT_FALSE(sheet.setActivePage(1));
     EXPECT_EQ(sheet.activeIndex(), 0);
 
-    // Save: no update question, reopened on the saved row alone.
+    // Save: no update question. The Shortcut Options say it is saved (no
+    // second box), and the page still browses its rows, on the saved one, so
+    // that their Move to Next Record and the navigation reach the others.
     ui->boxes.clear();
+    shortcutsShown = 0;
     page.clickButton(P::ID_FILE_SAVE);
     EXPECT_EQ(remarkOf("W1", "A"), "kept");
-    ASSERT_EQ(ui->boxes.size(), 1u);
-    EXPECT_EQ(ui->boxes[0].text, "Record saved successfully.");
-    EXPECT_EQ(ui->boxes[0].caption, "Database Message");
-    EXPECT_EQ(page.set.m_filter, "UWI = 'W1' AND ID = 'A'");
-    EXPECT_FALSE(page.isItemEnabled(P::ID_RECORD_NEXT));
-    EXPECT_FALSE(page.isItemEnabled(P::ID_RECORD_LAST));
+    EXPECT_EQ(shortcutsShown, 1);
+    EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text.toStdString();
+    EXPECT_EQ(page.set.m_filter, "UWI = 'W1'");
+    EXPECT_EQ(page.itemText(IdRemark), "kept");
+    EXPECT_TRUE(page.isItemEnabled(P::ID_RECORD_NEXT));
+    EXPECT_TRUE(page.isItemEnabled(P::ID_RECORD_LAST));
+    shortcutAnswer = 2; // Move to Next Record
+    page.setItemText(IdRemark, "kept again");
+    page.clickButton(P::ID_FILE_SAVE);
+    EXPECT_EQ(remarkOf("W1", "A"), "kept again");
+    EXPECT_EQ(page.itemText(IdRemark), "b");
+    EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text.toStdString();
+    shortcutAnswer = 4;
 
     // A key applied from the sheet opens the page on that row.
     sheet.ApplyToActivePage("O'Brien");

@@ -253,9 +253,20 @@ TEST_F(PrintDialogs, PrintToTiffFirstUseRulesAndResults) {
     EXPECT_EQ(horizontal.count(T::IdTitleType), 2);
     EXPECT_FALSE(horizontal.isItemEnabled(T::IdCores));
     EXPECT_EQ(horizontal.curSel(T::IdSection), 0); // the stored "None" line
-    ui->answers.push_back(kv::IdYes);
+    // Exit of a setup left as it opened asks nothing; a changed one asks.
+    ui->boxes.clear();
     horizontal.clickButton(kv::IdCancel);
+    EXPECT_TRUE(horizontal.isEnded());
+    EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text.toStdString();
+    T changed;
+    open(changed);
+    changed.setItemText(T::IdLine1, QStringLiteral("kept"));
+    ui->answers.push_back(kv::IdYes);
+    changed.clickButton(kv::IdCancel);
+    EXPECT_TRUE(changed.isEnded());
+    ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes.back().text, QStringLiteral("Do you want to save the setup?"));
+    EXPECT_EQ(setting("BMP Print Settings", "title page line 1"), QStringLiteral("kept"));
 }
 
 TEST_F(PrintDialogs, PrintSectionsKeepsTheWellsRangesAndTellsWhenSaved) {

@@ -1441,17 +1441,22 @@ TEST_F(TeamAccess, ARevokeSeenByABuilderHoldingTypingSaysSoKeepsTheTypingAndWrit
     EXPECT_EQ(Beds(), 0);
     EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_LITH_MAJOR_ROCK_TYPE WHERE UWI = 'W1'").at(0).at(0), "0");
 
-    // Edit > Well... says why rather than showing an empty record.
+    // Edit > Well... says why it does not show W1, and shows none of its row.
     ui_->boxes.clear();
     bool formShown = false;
-    Answer_("CWellDlg", [&formShown](QDialog&) {
+    QString shownUwi;
+    Answer_("CWellDlg", [&](QDialog& d) {
         formShown = true;
-        return false;
+        shownUwi = static_cast<kv::Dialog&>(d).itemText(CWellDlg::IdUwi);
+        static_cast<kv::Dialog&>(d).endDialog(kv::IdCancel);
+        return true;
     });
     Issue(main_, 6047);
-    EXPECT_FALSE(formShown);
-    EXPECT_EQ(Boxes(), QStringList{"The Well form does not open: you (" + role_->grantee() +
-                                   ") have no access to the well W1. " + GrantWords()});
+    EXPECT_TRUE(formShown);
+    EXPECT_NE(shownUwi, "W1");
+    EXPECT_EQ(Boxes(),
+              QStringList{"The Well form shows the wells you may read: you (" + role_->grantee() +
+                          ") have no access to the well W1. " + GrantWords()});
 }
 
 // A record form open on the log holds a top ben typed when his access is
@@ -2389,6 +2394,95 @@ TEST_F(TeamAccess, AFormMarkedForAWellTakenAwayStillSavesAnotherWell) {
     EXPECT_EQ(name("W1"), w1);
 }
 
+// W1 taken away from ben while its log is open: the log's line belongs to W1.
+// Edit > Well opens on the wells ben may read (saying why W1 is not among
+// them) and Edit > Log shows the line on W1's log; on W2's well and log,
+// which ben may change, the line goes, Save is offered and stores.
+TEST_F(TeamAccess, ALineOfOneWellIsLiftedOnAnotherWellsRowsInEditWellAndEditLog) {
+    ASSERT_NE(OpenLogAs("ben", true), nullptr);
+    db_->execute(
+        "INSERT INTO KV_WELL (UWI, WELL_NAME, STORAGE_UNITS) VALUES ('W2', 'Well Two', 'Metric')");
+    db_->execute("INSERT INTO KV_PROJECT (ID, PRIMARY_UWI, OBJ_TYPE, MEASURE_UNITS, START_DATE) "
+                 "VALUES ('LOG2', 'W2', 'vert', 'M', ?)",
+                 {QDateTime(QDate(2003, 1, 5), QTime(0, 0))});
+    Grant(role_->grantee(), "W2");
+    db_->execute("DELETE FROM KV_ACCESS_CONTROL_LIST WHERE AC_OBJECT_ID = 'W1'");
+    Issue(main_, 10203); // Refresh Data reads the access list
+    CKelvaneDoc* doc = Log()->GetDocument();
+    const QString w1Line =
+        "You (" + role_->grantee() + ") have no access to the well W1: nothing is saved here.";
+    ASSERT_EQ(kv::ReadOnlyLineOf(doc), w1Line) << Describe();
+    struct Seen {
+        QString key, line;
+        bool save = false;
+    };
+    const auto look = [](kv::Dialog& form, int keyId) {
+        auto* note = form.findChild<QLabel*>("readOnlyNote");
+        return Seen{form.itemText(keyId),
+                    note && note->isVisibleTo(&form) ? note->text() : QString(),
+                    form.item(CRecordProtocol::ID_FILE_SAVE)->isEnabled()};
+    };
+    const auto query = [this](kv::Dialog& form, int keyId, const char* key) {
+        ui_->answers = {kv::IdYes, kv::IdYes};
+        form.clickButton(CRecordProtocol::ID_RECORD_QUERY);
+        form.setItemText(keyId, key);
+        form.clickButton(CRecordProtocol::ID_RECORD_QUERY);
+    };
+    const auto stored = [this](const char* sql) { return db_->selectTexts(sql).at(0).at(0); };
+
+    // Edit > Well: W2, found as a user finds it, typed into and saved.
+    std::vector<Seen> wells;
+    ui_->boxes.clear();
+    Answer_("CWellDlg", [&](QDialog& d) {
+        auto& form = static_cast<kv::Dialog&>(d);
+        query(form, CWellDlg::IdUwi, "W2");
+        wells.push_back(look(form, CWellDlg::IdUwi));
+        kvtest::TypeInto(form.item(CWellDlg::IdName), "Well Two B");
+        ui_->answers = {kv::IdYes, kv::IdYes, kv::IdYes};
+        form.clickButton(CRecordProtocol::ID_FILE_SAVE);
+        ui_->answers = {kv::IdYes, kv::IdYes};
+        form.endDialog(kv::IdCancel);
+        return true;
+    });
+    Issue(main_, ID_EDIT_WELL);
+    ASSERT_EQ(wells.size(), 1u) << Describe();
+    ASSERT_FALSE(Boxes().isEmpty());
+    EXPECT_TRUE(Boxes().front().startsWith("The Well form shows the wells you may read: you (" +
+                                           role_->grantee() + ") have no access to the well W1."))
+        << Describe();
+    EXPECT_EQ(wells[0].key, "W2");
+    EXPECT_EQ(wells[0].line, QString()) << Describe();
+    EXPECT_TRUE(wells[0].save);
+    EXPECT_EQ(stored("SELECT WELL_NAME FROM KV_WELL WHERE UWI = 'W2'"), "Well Two B") << Describe();
+
+    // Edit > Log: opened with W1's line; LOG2 shown, typed into and saved.
+    std::vector<Seen> logs;
+    Answer_("CProjectDlg", [&](QDialog& d) {
+        auto& dlg = static_cast<CProjectDlg&>(d);
+        logs.push_back(look(dlg, CProjectDlg::IdId));
+        query(dlg, CProjectDlg::IdId, "LOG2");
+        logs.push_back(look(dlg, CProjectDlg::IdId));
+        kvtest::TypeInto(dlg.item(CProjectDlg::IdRemark), "log two remark");
+        ui_->answers = {kv::IdYes, kv::IdYes, kv::IdYes};
+        dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
+        ui_->answers = {kv::IdYes, kv::IdYes};
+        dlg.endDialog(kv::IdCancel);
+        return true;
+    });
+    main_->executeCommand(ID_EDIT_PROJECT);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(logs.size(), 2u) << Describe();
+    EXPECT_EQ(logs[0].line, w1Line);
+    EXPECT_FALSE(logs[0].save);
+    EXPECT_EQ(logs[1].key, "LOG2");
+    EXPECT_EQ(logs[1].line, QString()) << Describe();
+    EXPECT_TRUE(logs[1].save);
+    EXPECT_EQ(stored("SELECT REMARK FROM KV_PROJECT WHERE ID = 'LOG2'"), "log two remark")
+        << Describe();
+    Answer_("CWellDlg", nullptr);
+    Answer_("CProjectDlg", nullptr);
+}
+
 // On the server a writer who does not own the schema sees the log formats as
 // they are, never offered a save the owner's door then refuses: the log opened
 // through File > Open says so in every window's line, and Edit > Log shows the
@@ -2452,6 +2546,44 @@ TEST_F(TeamAccess, ALogFormatSeenByAnotherWriterShowsTheLineAndOffersNoSave) {
     ui_->answers = {kv::IdYes, kv::IdYes};
     form->clickButton(kv::IdCancel);
     QCoreApplication::processEvents();
+
+    // Edit > Log and Edit > Well with the format's log in front: its line
+    // shows on the format's rows and goes on the writer's own log and well.
+    seen.clear();
+    main_->executeCommand(ID_EDIT_PROJECT);
+    QCoreApplication::processEvents();
+    const QString formatLine =
+        "You (" + role_->grantee() + ") may read the log format SYSTEM but not change it.";
+    ASSERT_EQ(seen.size(), 2u) << Describe();
+    EXPECT_EQ(seen[0].line, formatLine);
+    EXPECT_FALSE(seen[0].save);
+    EXPECT_EQ(seen[1].id, "LOG1");
+    EXPECT_EQ(seen[1].line, QString()) << Describe();
+    EXPECT_TRUE(seen[1].save);
+    seen.clear();
+    Answer_("CWellDlg", [&](QDialog& d) {
+        auto& dlg = static_cast<kv::Dialog&>(d);
+        for (const char* uwi : {"SYSTEM", "W1"}) {
+            dlg.clickButton(CRecordProtocol::ID_RECORD_QUERY);
+            dlg.setItemText(CWellDlg::IdUwi, uwi);
+            dlg.clickButton(CRecordProtocol::ID_RECORD_QUERY);
+            auto* note = dlg.findChild<QLabel*>("readOnlyNote");
+            seen.push_back({dlg.itemText(CWellDlg::IdUwi),
+                            note && note->isVisibleTo(&dlg) ? note->text() : QString(),
+                            dlg.item(CRecordProtocol::ID_FILE_SAVE)->isEnabled(), false});
+        }
+        dlg.endDialog(kv::IdCancel);
+        return true;
+    });
+    Issue(main_, ID_EDIT_WELL);
+    ASSERT_EQ(seen.size(), 2u) << Describe();
+    EXPECT_FALSE(seen[0].line.isEmpty());
+    EXPECT_FALSE(seen[0].save);
+    EXPECT_EQ(seen[1].id, "W1");
+    EXPECT_EQ(seen[1].line, QString()) << Describe();
+    EXPECT_TRUE(seen[1].save);
+    Answer_("CWellDlg", nullptr);
+    Answer_("CProjectDlg", nullptr);
 }
 
 // A login that may only read: besides the windows above, the Lithology

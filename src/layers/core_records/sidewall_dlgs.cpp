@@ -39,8 +39,6 @@ void ReturnFocus(QWidget& dlg, QPointer<QWidget>& remembered) {
         remembered->setFocus();
 }
 
-
-const QString kSystemMessage = QStringLiteral("System Message");
 const QString kPositions = QStringLiteral("Dialog positions");
 const QString kTransferSection = QStringLiteral("Geo Desc Transfer Options");
 
@@ -128,16 +126,6 @@ void FillNumberCombo(Dialog& dlg, int comboId, CDynaDatabase* db, const QString&
 
 QString WholeText(const CNumberText& n) {
     return n.IsNull() ? QString() : CNumberText(n.GetValue(0.0), 0).GetText();
-}
-
-// The record has unsaved changes and the user does not drop them: true when
-// the chosen entry must not be shown.
-bool KeepCurrentRecord(CRecordDialog& dlg, bool dirty) {
-    if (!dirty)
-        return false;
-    const int answer = TaskModalMessageBox(&dlg, QStringLiteral("Record has changed. Do you want to save first?"),
-                                           kSystemMessage, mb::YesNoCancel | mb::IconQuestion);
-    return answer != IdNo;
 }
 
 } // namespace
@@ -267,7 +255,7 @@ void CSideWallCoreRunDlg::OnRunChosen() {
     const QString current = WholeText(m_pSet->m_RUN_NO);
     setItemText(IdRunCombo, current);
     updateData(true);
-    if (KeepCurrentRecord(*this, IsAnyFieldDirty())) {
+    if (!SaveFirstBeforeAnother(IsAnyFieldDirty())) {
         FillRunCombo();
         return;
     }
@@ -581,7 +569,7 @@ bool CSideWallCoreDlg::onCommand(int id, Notify code) {
         const QString chosen = stringAt(IdCoreCombo, sel);
         setItemText(IdCoreCombo, WholeText(m_pSet->m_CORE_NO));
         updateData(true);
-        if (KeepCurrentRecord(*this, IsAnyFieldDirty())) {
+        if (!SaveFirstBeforeAnother(IsAnyFieldDirty())) {
             FillCoreCombo();
             return true;
         }

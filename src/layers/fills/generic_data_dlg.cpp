@@ -828,6 +828,13 @@ bool CGenericDataDlg::CheckTopBaseChange() {
                             QStringLiteral("Depth Error"), mb::Ok | mb::IconWarning);
         return false;
     }
+    if (m_strFillId.isEmpty() && !ChooseSystemFill()) {
+        TaskModalMessageBox(
+            nullptr,
+            QStringLiteral("No fill is chosen: nothing is saved. Choose a fill, then Save."),
+            QStringLiteral("System Message"), mb::Ok | mb::IconWarning);
+        return false;
+    }
     if (m_pDoc) {
         logview::docx::SetPressDepth(m_pDoc, top);
         logview::docx::SetDragDepth(m_pDoc, base);
@@ -1178,6 +1185,10 @@ void CGenericDataDlg::OnAddEditFill() {
         logview::docx::RedrawAllViews(m_pDoc);
     if (isStarted()) {
         LoadFillChooser();
+        // A fill deleted there is no longer the window's: nothing is stored
+        // under its id while the chooser shows none chosen.
+        if (FillChooser() && FindChooserItem(kv::fills::FillIdProper(m_strFillId)) < 0)
+            m_strFillId.clear();
         RefreshControls();
     }
 }

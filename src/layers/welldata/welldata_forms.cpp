@@ -692,10 +692,7 @@ void CMDTRunDlg::OnRunChosen() {
     // Put the combo back on the record's run before anything else.
     setCurSel(IdRun, findStringExact(IdRun, -1, m_loadedRun.GetText()));
     updateData(true);
-    // Yes and Cancel keep the run: the user saves with Save.
-    if (IsAnyFieldDirty() &&
-        kv::ui().messageBox(QStringLiteral("Record has changed. Do you want to save first?"),
-                            kSystemMessage, kv::mb::YesNoCancel) != kv::IdNo)
+    if (!SaveFirstBeforeAnother(IsAnyFieldDirty()))
         return;
     if (text.isEmpty())
         return;

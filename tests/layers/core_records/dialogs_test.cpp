@@ -407,6 +407,38 @@ TEST_F(SidewallDialogs, ExitOnTheUntouchedFormAsksNothing) {
     }
 }
 
+// A run picked in the list while the run shown holds typing: Yes to "save
+// first?" stores it and shows the run picked; Cancel keeps the typing.
+TEST_F(SidewallDialogs, YesToSaveFirstStoresTheRunThenShowsThePickedOne) {
+    exec(QStringLiteral(
+        "INSERT INTO KV_SIDEWALL_CORE_RUN (UWI, RUN_NO, TOP_DEPTH, BASE_DEPTH) VALUES "
+        "('W1', 1, 1000, 1100), ('W1', 2, 1200, 1300)"));
+    CSideWallCoreRunDlg dlg;
+    dlg.m_pDoc = doc.get();
+    dlg.m_strUwi = QStringLiteral("W1");
+    dlg.show();
+    ASSERT_EQ(dlg.itemText(CSideWallCoreRunDlg::IdTop), QStringLiteral("1000"));
+    const auto pick = [&dlg](const char* run) {
+        dlg.setCurSel(CSideWallCoreRunDlg::IdRunCombo,
+                      dlg.findStringExact(CSideWallCoreRunDlg::IdRunCombo, -1, QLatin1String(run)));
+        dlg.sendCommand(CSideWallCoreRunDlg::IdRunCombo, kv::Notify::SelChange);
+    };
+    const auto geologist = [this] {
+        return rows(QStringLiteral("SELECT GEOLOGIST FROM KV_SIDEWALL_CORE_RUN WHERE RUN_NO = 1"))
+            .front()
+            .front();
+    };
+    dlg.setItemText(CSideWallCoreRunDlg::IdGeologist, QStringLiteral("Smith"));
+    rui->answers = {kv::IdCancel};
+    pick("2");
+    EXPECT_EQ(dlg.itemText(CSideWallCoreRunDlg::IdTop), QStringLiteral("1000"));
+    EXPECT_EQ(dlg.itemText(CSideWallCoreRunDlg::IdGeologist), QStringLiteral("Smith"));
+    rui->answers = {kv::IdYes, kv::IdYes};
+    pick("2");
+    EXPECT_EQ(geologist(), QStringLiteral("Smith")) << lastBoxes().join(u'|').toStdString();
+    EXPECT_EQ(dlg.itemText(CSideWallCoreRunDlg::IdTop), QStringLiteral("1200"));
+}
+
 TEST_F(SidewallDialogs, RunFilterIsANumber) {
     CSideWallCoreRunDlg dlg;
     dlg.m_strUwi = QStringLiteral("W1");

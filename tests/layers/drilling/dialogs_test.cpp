@@ -274,8 +274,9 @@ TEST_F(DrillingDialogs, TheBitFormTakesTheIadcCodeAndGaugesAsWritten) {
             EXPECT_FALSE(b.text.contains(QStringLiteral("Enter a number"))) << b.text.toStdString();
         // The save says where the code's parts went, naming the box typed in.
         const bool said = std::any_of(rui->boxes.begin(), rui->boxes.end(), [&](const auto& b) {
-            return b.text.startsWith(QStringLiteral("Record saved successfully.")) &&
-                   b.text.contains(p.fieldCaption(c.box) + QStringLiteral(": \"") + QLatin1String(c.typed)) &&
+            return b.text.startsWith(QStringLiteral("Stored otherwise than typed:")) &&
+                   b.text.contains(p.fieldCaption(c.box) + QStringLiteral(": \"") +
+                                   QLatin1String(c.typed)) &&
                    b.text.contains(QStringLiteral("IADC code"));
         });
         EXPECT_TRUE(said) << "the code was stored in parts without a word";
@@ -311,16 +312,22 @@ TEST_F(DrillingDialogs, TheBitFormTakesTheIadcCodeAndGaugesAsWritten) {
     EXPECT_EQ(rows(QStringLiteral("SELECT TBG_GAGE, IADC_GAGE FROM KV_BIT_RECORD WHERE BIT_NO = '5'")).front(),
               (QStringList{QStringLiteral("0"), QStringLiteral("2")}));
 
-    // Read back, each gauge shows the row's value as a grade writes it; one
-    // typed in another form than it is shown is said at the save.
+    // Read back, each gauge shows the row's value as a grade writes it; the
+    // save says the number each typed grade is stored as, and what it means.
     struct Gauge {
         const char* typed;
         const char* stored;
         const char* shown;
-        bool said;
+        const char* note;
     };
-    for (const Gauge& g : {Gauge{"I", "0", "I", false}, Gauge{"1/16", "1", "1/16", false},
-                           Gauge{"1/8\"", "2", "2/16", true}, Gauge{"3", "3", "3/16", true}}) {
+    for (const Gauge& g :
+         {Gauge{"I", "0", "I", "IADC Gage: \"I\" is stored as 0 (in gauge)."},
+          Gauge{"1/16", "1", "1/16",
+                "IADC Gage: \"1/16\" is stored as 1 (1/16 of an inch out of gauge)."},
+          Gauge{"1/8\"", "2", "2/16",
+                "IADC Gage: \"1/8\"\" is stored as 2 (2/16 of an inch out of gauge)."},
+          Gauge{"3", "3", "3/16",
+                "IADC Gage: 3 is stored as 3/16 (sixteenths of an inch out of gauge)."}}) {
         SCOPED_TRACE(g.typed);
         rui->boxes.clear();
         sheet.m_grade.setItemText(1745, QLatin1String(g.typed));
@@ -333,9 +340,17 @@ TEST_F(DrillingDialogs, TheBitFormTakesTheIadcCodeAndGaugesAsWritten) {
         EXPECT_EQ(sheet.m_grade.itemText(1732), QStringLiteral("I"));
         const bool said = std::any_of(rui->boxes.begin(), rui->boxes.end(), [&](const auto& b) {
             return b.text.contains(QStringLiteral("Stored otherwise than typed")) &&
-                   b.text.contains(QLatin1String(g.typed)) && b.text.contains(QLatin1String(g.shown));
+                   b.text.contains(QString::fromUtf8(g.note));
         });
-        EXPECT_EQ(said, g.said);
+        EXPECT_TRUE(said) << (rui->boxes.empty() ? std::string()
+                                                 : rui->boxes.back().text.toStdString());
+        // Saved again untouched, the shown grade is no typing: nothing is said of it.
+        rui->boxes.clear();
+        sheet.m_grade.setItemText(CDBPropPageBitGrade::IdRemarks,
+                                  QString::fromUtf8(g.typed) + " grade");
+        sheet.m_grade.clickButton(CRecordProtocol::ID_FILE_SAVE);
+        ASSERT_FALSE(rui->boxes.empty());
+        EXPECT_EQ(rui->boxes.back().text, QStringLiteral("Record saved successfully.")) << g.typed;
     }
 }
 
@@ -391,6 +406,70 @@ TEST_F(DrillingDialogs, AnIadcCodeAsksBeforeItReplacesTypedBoxes) {
     // The two gauges are told apart by their labels.
     EXPECT_EQ(sheet.m_grade.fieldCaption(1732), QStringLiteral("T/B/G Gage"));
     EXPECT_EQ(sheet.m_grade.fieldCaption(1745), QStringLiteral("IADC Gage"));
+}
+
+// A bit whose IADC box holds a whole code as stored ("517X", kept so after
+// No to the question) is no typing: Next, Prev and Cancel ask nothing and
+// change nothing. After a save, the Shortcut Options' Move to Next Record
+// shows the next bit with the navigation of its place, and neither choice is
+// followed by a second "Record saved successfully.".
+TEST_F(DrillingDialogs, ABitAsStoredAsksNothingAndTheShortcutsReachTheNextBit) {
+    for (const char* row :
+         {"('W1', '1', 0, 1000, '517X', 3)", "('W1', '2', 1000, 2000, NULL, NULL)",
+          "('W1', '3', 2000, 3000, NULL, NULL)"})
+        exec(QStringLiteral("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN, DEPTH_OUT, "
+                            "IADC_CHAR, IADC_TYPE) "
+                            "VALUES %1")
+                 .arg(QLatin1String(row)));
+    const auto bits = [this] {
+        return rows(
+            QStringLiteral("SELECT BIT_NO, MAKE, IADC_CHAR, IADC_SERIES, IADC_TYPE, IADC_NUM FROM "
+                           "KV_BIT_RECORD ORDER BY BIT_NO"));
+    };
+    const auto before = bits();
+    using P = CDBPropPageBitRecords;
+    {
+        CBitRecordSheet sheet(&tdb.db(), QStringLiteral("W1"), QStringLiteral("M"));
+        sheet.create();
+        CDBPropPageBitRecords& p = sheet.m_records;
+        ASSERT_EQ(p.itemText(P::IdIadcChar), QStringLiteral("517X"));
+        rui->boxes.clear();
+        p.clickButton(CRecordProtocol::ID_RECORD_NEXT);
+        EXPECT_EQ(p.itemText(P::IdBitNo), QStringLiteral("2"));
+        p.clickButton(CRecordProtocol::ID_RECORD_PREV);
+        EXPECT_EQ(p.itemText(P::IdBitNo), QStringLiteral("1"));
+        sheet.pressButton(kv::IdCancel);
+        EXPECT_TRUE(rui->boxes.empty()) << rui->boxes.front().text.toStdString();
+        EXPECT_EQ(bits(), before);
+    }
+
+    int shortcut = 2; // Move to Next Record
+    kv::setModalDriver(
+        [&shortcut](QDialog& d) { static_cast<kv::Dialog&>(d).endDialog(shortcut); });
+    CBitRecordSheet sheet(&tdb.db(), QStringLiteral("W1"), QStringLiteral("M"));
+    sheet.create();
+    CDBPropPageBitRecords& p = sheet.m_records;
+    ASSERT_EQ(p.itemText(P::IdBitNo), QStringLiteral("1"));
+    p.setItemText(P::IdMake, QStringLiteral("Acme"));
+    rui->boxes.clear();
+    p.clickButton(CRecordProtocol::ID_FILE_SAVE);
+    EXPECT_TRUE(rui->boxes.empty()) << rui->boxes.front().text.toStdString();
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT MAKE FROM KV_BIT_RECORD WHERE BIT_NO = '1'")).front().front(),
+        QStringLiteral("Acme"));
+    EXPECT_EQ(p.itemText(P::IdBitNo), QStringLiteral("2"));
+    for (const int id : {CRecordProtocol::ID_RECORD_FIRST, CRecordProtocol::ID_RECORD_PREV,
+                         CRecordProtocol::ID_RECORD_NEXT, CRecordProtocol::ID_RECORD_LAST})
+        EXPECT_TRUE(p.isItemEnabled(id)) << id;
+    // Start New Record: a new bit is begun, and nothing more is said.
+    shortcut = 1;
+    p.setItemText(P::IdMake, QStringLiteral("Varel"));
+    p.clickButton(CRecordProtocol::ID_FILE_SAVE);
+    EXPECT_TRUE(rui->boxes.empty()) << rui->boxes.front().text.toStdString();
+    EXPECT_EQ(p.itemText(P::IdBitNo), QString());
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT MAKE FROM KV_BIT_RECORD WHERE BIT_NO = '2'")).front().front(),
+        QStringLiteral("Varel"));
 }
 
 TEST(BitCodes, IadcCodesAndGaugeGrades) {

@@ -297,6 +297,57 @@ TEST_F(FillWindow, AFillRenamedThroughAddEditFillIsKeptByItsNewId) {
             << "Fill ID " << r[0].toStdString() << " missing";
 }
 
+// A fill deleted through Add / Edit Fill while it is the window's fill is no
+// longer the window's: the chooser shows none, a drag stores nothing, and a
+// Save of typed depths says why, keeps the depths and stores nothing. Neither
+// stores the deleted id (drawn "missing").
+TEST_F(FillWindow, AFillDeletedThroughAddEditFillIsNoLongerTheWindowsFill) {
+    f.fill(QStringLiteral("G1"), QStringLiteral("A   []"), 1000, 1010);
+    kv::fills::InstallFillTypeBuilder();
+    const kv::ModalDriver previous = kv::setModalDriver([this](QDialog& dialog) {
+        auto* b = dynamic_cast<CFillTypeBuilderDlg*>(&dialog);
+        if (!b)
+            return;
+        f.ui->answers = {kv::IdYes, kv::IdYes};
+        b->clickButton(CRecordProtocol::ID_RECORD_DELETE);
+        b->clickButton(kv::IdCancel);
+    });
+    struct Restore {
+        kv::ModalDriver driver;
+        ~Restore() { kv::setModalDriver(std::move(driver)); }
+    } restore{previous};
+    D* d = open(1030);
+    ASSERT_NE(d, nullptr);
+    ASSERT_FALSE(d->m_bLoaded);
+    pick(*d, QStringLiteral("Blue [B]"));
+    ASSERT_TRUE(d->clickButton(D::IdAddEditFill));
+    ASSERT_EQ(f.rows(QStringLiteral("SELECT FILL_ID FROM KV_FACIES_FILL_TYPES WHERE FILL_ID = 'B'"))
+                  .size(),
+              0u);
+    EXPECT_EQ(d->curSel(D::IdFills), -1);
+    EXPECT_EQ(d->m_strFillId, QString());
+    const QString before = table();
+    // A drag over the layer.
+    docx::SetPressDepth(f.log.doc.get(), 1030);
+    docx::SetDragDepth(f.log.doc.get(), 1040);
+    EXPECT_FALSE(d->AddFromSelection(2));
+    EXPECT_EQ(table(), before);
+    // Typed depths and Save.
+    f.ui->boxes.clear();
+    d->setItemText(D::IdTop, QStringLiteral("1050"));
+    d->setItemText(D::IdBase, QStringLiteral("1060"));
+    d->clickButton(D::IdSave);
+    ASSERT_EQ(f.ui->boxes.size(), 1u);
+    EXPECT_EQ(f.ui->boxes[0].text,
+              QStringLiteral("No fill is chosen: nothing is saved. Choose a fill, then Save."));
+    EXPECT_EQ(d->itemText(D::IdTop), QStringLiteral("1050"));
+    EXPECT_EQ(table(), before);
+    // A fill chosen again: the typed depths are stored under it.
+    pick(*d, QStringLiteral("Red [A]"));
+    ASSERT_TRUE(d->clickButton(D::IdSave));
+    EXPECT_EQ(table(), QStringLiteral("1000-1010:A 1050-1060:A"));
+}
+
 TEST_F(FillWindow, ClosingEndsTheEditingAndKeepsTheSettings) {
     D* d = open(1005);
     ASSERT_NE(d, nullptr);

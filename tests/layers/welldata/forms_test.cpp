@@ -14,6 +14,7 @@
 #include "platform/ini_file.h"
 
 #include <algorithm>
+#include <deque>
 
 #include <QDialog>
 
@@ -332,6 +333,26 @@ TEST_F(ParentForms, RunListShowsEveryRunAndChoosingOneAsksAboutEdits) {
     EXPECT_EQ(dlg.itemText(CMDTRunDlg::IdCompany), QString());
     EXPECT_EQ(column(QStringLiteral("SELECT GEOLOGIST FROM KV_MDT_RUN WHERE RUN_NO = 2")),
               QStringList{QString()});
+    // Yes saves, then moves; Yes with No to the update question stores
+    // nothing and keeps the run and its typing.
+    const auto choose = [&](const char* run, std::deque<int> answers) {
+        rui->answers = std::move(answers);
+        dlg.setCurSel(CMDTRunDlg::IdRun,
+                      dlg.findStringExact(CMDTRunDlg::IdRun, -1, QLatin1String(run)));
+        dlg.sendCommand(CMDTRunDlg::IdRun, kv::Notify::SelChange);
+    };
+    dlg.setItemText(CMDTRunDlg::IdGeologist, QStringLiteral("Jones"));
+    choose("2", {kv::IdYes, kv::IdNo});
+    EXPECT_EQ(dlg.itemText(CMDTRunDlg::IdRun), QStringLiteral("3"));
+    EXPECT_EQ(dlg.itemText(CMDTRunDlg::IdGeologist), QStringLiteral("Jones"));
+    EXPECT_EQ(column(QStringLiteral("SELECT GEOLOGIST FROM KV_MDT_RUN WHERE RUN_NO = 3")),
+              QStringList{QString()});
+    choose("2", {kv::IdYes, kv::IdYes});
+    EXPECT_EQ(column(QStringLiteral("SELECT GEOLOGIST FROM KV_MDT_RUN WHERE RUN_NO = 3")),
+              QStringList{QStringLiteral("Jones")})
+        << boxTexts().join('|').toStdString();
+    EXPECT_EQ(dlg.itemText(CMDTRunDlg::IdRun), QStringLiteral("2"));
+    EXPECT_EQ(dlg.itemText(CMDTRunDlg::IdCompany), QStringLiteral("Acme"));
 }
 
 TEST_F(ParentForms, DeletedRunDeletesItsPointsAfterSayingHowMany) {
