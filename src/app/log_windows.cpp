@@ -613,6 +613,13 @@ void TypingTaken(QWidget* window) {
         }
 }
 
+void FieldTaken(QWidget* field) {
+    if (!field || !field->property(kWatched).toBool())
+        return;
+    field->setProperty(kLoaded, ValueOf(field));
+    field->setProperty(kTyped, false);
+}
+
 CRecordProtocol* RecordFormIn(QWidget* window) {
     if (auto* sheet = dynamic_cast<PropertySheet*>(window))
         return dynamic_cast<CRecordProtocol*>(sheet->activePage());

@@ -59,6 +59,9 @@ bool MayEndProgram();
 bool HoldsTyping(const QWidget* window);
 // What `window` shows now counts as loaded (it saved or dropped its typing).
 void TypingTaken(QWidget* window);
+// The same for one field whose change is stored as it is made (a setting
+// ticked): the window's other typing stays.
+void FieldTaken(QWidget* field);
 // The record form a window shows: the window itself, or the page in front
 // of a sheet of record pages; else null.
 CRecordProtocol* RecordFormIn(QWidget* window);

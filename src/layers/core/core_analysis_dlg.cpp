@@ -210,9 +210,15 @@ bool CCoreAnalysisDlg::AskToSaveEdits() {
     if (!m_bDirty)
         return false;
     bool written = false;
-    if (ui().messageBox(QStringLiteral("Do you wish to save changes?"), QStringLiteral("Unsaved Data"), mb::YesNo) !=
-        IdNo)
+    if (ui().messageBox(QStringLiteral("Do you wish to save changes?"),
+                        QStringLiteral("Unsaved Data"), mb::YesNo) != IdNo) {
         written = UpdateSection();
+    } else {
+        // No drops the edits: the section shown comes back as stored.
+        FollowShown();
+        if (GetCurrentSection())
+            ShowSection(m_nCoreIndex, m_nSectionIndex);
+    }
     m_bDirty = false;
     UpdateButtons();
     return written;
@@ -334,6 +340,8 @@ void CCoreAnalysisDlg::ShowCore() {
     const CCoreAnalysisData* c = GetCurrentCore();
     if (!c)
         return;
+    // The tool fills its fields from the core: nothing the user typed.
+    kv::FormLoad load(this);
     m_shownCore = CoreKey{c->m_strId, c->m_strGraphicFile};
     SyncCoreList();
     m_strGraphicFile = c->m_strGraphicFile;
@@ -369,6 +377,7 @@ void CCoreAnalysisDlg::ShowSection(int i, int j) {
     if (!c || j < 0 || j >= int(c->m_sections.size()) || !c->m_sections[size_t(j)])
         return;
     const CoreAnalysisSection& s = *c->m_sections[size_t(j)];
+    kv::FormLoad load(this);
     m_dTop = s.m_strTopDepth.GetValue(0.0);
     m_dBase = s.m_strBaseDepth.GetValue(0.0);
     m_picLeft = int(std::trunc(s.m_strPicLeft.GetValue(0.0)));
@@ -506,13 +515,22 @@ bool CCoreAnalysisDlg::UpdateSection() {
     copy->m_strGraphicFile = m_strGraphicFile;
     s.m_strTopDepth.SetValue(m_dTop);
     s.m_strBaseDepth.SetValue(m_dBase);
-    s.m_strPicLeft.SetValue(m_picLeft);
-    s.m_strPicTop.SetValue(m_picTop);
-    s.m_strPicRight.SetValue(m_picRight);
-    s.m_strPicBottom.SetValue(m_picBottom);
-    s.m_strType = m_strType;
-    s.m_strOrient.SetValue(m_strRotation.toDouble());
-    (core::WorkingTops() ? s.m_strTopLock : s.m_strBaseLock).SetValue(m_bSectionLocked ? 1 : 0);
+    // What the fields show as it was loaded keeps its stored value: an empty
+    // lock or rotation, a picture edge between two pixels, written by
+    // another program, are not rewritten by an Update of something else.
+    const auto keepOrSet = [](CNumberText& stored, double shown, double asShown) {
+        if (asShown != shown)
+            stored.SetValue(shown);
+    };
+    keepOrSet(s.m_strPicLeft, m_picLeft, std::trunc(s.m_strPicLeft.GetValue(0.0)));
+    keepOrSet(s.m_strPicTop, m_picTop, std::trunc(s.m_strPicTop.GetValue(0.0)));
+    keepOrSet(s.m_strPicRight, m_picRight, std::trunc(s.m_strPicRight.GetValue(0.0)));
+    keepOrSet(s.m_strPicBottom, m_picBottom, std::trunc(s.m_strPicBottom.GetValue(0.0)));
+    if (s.m_strType.compare(m_strType, Qt::CaseInsensitive) != 0)
+        s.m_strType = m_strType;
+    keepOrSet(s.m_strOrient, m_strRotation.toDouble(), core::Orientation(s));
+    CNumberText& lock = core::WorkingTops() ? s.m_strTopLock : s.m_strBaseLock;
+    keepOrSet(lock, m_bSectionLocked ? 1 : 0, lock.GetValue(0.0) > 0 ? 1 : 0);
     s.m_cStatus = 'u';
     // Typed depths never lay a section over another (a piece of its own sleeve
     // too) or outside its core; a core stored that way still takes edits.
