@@ -254,7 +254,12 @@ void InstallInputWatch() {
     }
 }
 
+constexpr const char* kSaveButton = "kvSaveButton";
+
 QAbstractButton* SaveButtonOf(QWidget* window) {
+    if (auto* named = qobject_cast<QAbstractButton*>(window->property(kSaveButton).value<QObject*>());
+        named && named->isVisible() && named->isEnabled())
+        return named;
     for (QPushButton* b : window->findChildren<QPushButton*>()) {
         QString text = b->text();
         text.remove(QLatin1Char('&'));
@@ -618,6 +623,11 @@ void FieldTaken(QWidget* field) {
         return;
     field->setProperty(kLoaded, ValueOf(field));
     field->setProperty(kTyped, false);
+}
+
+void NameSaveButton(QWidget* window, QAbstractButton* save) {
+    if (window)
+        window->setProperty(kSaveButton, QVariant::fromValue<QObject*>(save));
 }
 
 CRecordProtocol* RecordFormIn(QWidget* window) {

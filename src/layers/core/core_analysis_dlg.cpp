@@ -2,6 +2,7 @@
 
 #include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
+#include "app/log_windows.h"
 #include "common/dyna_database.h"
 #include "data/core_analysis_buffer.h"
 #include "layers/core/core_analysis_view.h"
@@ -16,6 +17,7 @@
 #include "platform/sql_text.h"
 #include "schema/core_image_sets.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFileInfo>
 
@@ -186,6 +188,8 @@ bool CCoreAnalysisDlg::onInitDialog() {
     m_bLoading = true;
     Dialog::onInitDialog();
     m_bLoading = false;
+    // "Update" stores the section's edits: the question about them offers it.
+    kv::NameSaveButton(this, qobject_cast<QAbstractButton*>(item(IdUpdate)));
     ShowCore();
     UpdateButtons();
     core::PlaceToolWindow(this, QStringLiteral("CCoreAnalysisDlg"));

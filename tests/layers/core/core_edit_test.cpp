@@ -98,6 +98,22 @@ TEST_F(CoreEdit, PagingIsNoTypingAndDroppedEditsLeaveTheFields) {
     press(CCoreAnalysisDlg::IdNext);
     press(CCoreAnalysisDlg::IdNext);
     EXPECT_EQ(tool->m_dTop, 1020.0);
+    // Typing at Exit: the question offers "Update"; Cancel keeps the tool.
+    QTest::mouseClick(top, Qt::LeftButton);
+    QTest::keyClick(top, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(top, QStringLiteral("1021"));
+    rui->boxes.clear();
+    rui->answers = {kv::IdCancel};
+    tool->clickButton(kv::IdOk);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(rui->boxes.size(), 1u);
+    EXPECT_EQ(rui->boxes.front().text, QStringLiteral("Save what was typed in \"Core Group G1\"?"));
+    EXPECT_EQ(rui->boxes.front().style & kv::mb::ButtonMask, kv::mb::YesNoCancel);
+    ASSERT_TRUE(tool && tool->isVisible());
+    EXPECT_EQ(sections(), stored);
+    QTest::mouseClick(top, Qt::LeftButton);
+    QTest::keyClick(top, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(top, QStringLiteral("1020"));
     rui->boxes.clear();
     tool->clickButton(kv::IdOk);
     QCoreApplication::processEvents();
