@@ -219,6 +219,7 @@ bool CCoreAnalysisDlg::AskToSaveEdits() {
         written = UpdateSection();
     } else {
         // No drops the edits: the section shown comes back as stored.
+        kv::FormLoad load(this);
         FollowShown();
         if (GetCurrentSection())
             ShowSection(m_nCoreIndex, m_nSectionIndex);
@@ -230,6 +231,8 @@ bool CCoreAnalysisDlg::AskToSaveEdits() {
 
 void CCoreAnalysisDlg::StepSection(bool forward) {
     AskToSaveEdits();
+    // The section stepped to is shown as stored: nothing the user typed.
+    kv::FormLoad load(this);
     FollowShown();
     const CCoreAnalysisData* c = GetCurrentCore();
     const int next = m_nSectionIndex + (forward ? 1 : -1);
@@ -281,6 +284,7 @@ int CCoreAnalysisDlg::SelectCoreAtDepth(double depth) {
     if (!m_pCoreBuffer || m_pCoreBuffer->GetCount() <= 0)
         return -1;
     AskToSaveEdits();
+    kv::FormLoad load(this);
     int core = -1, section = -1;
     const bool found = FindCoreAtDepth(depth, &core, &section);
     int result = -1;
@@ -344,8 +348,6 @@ void CCoreAnalysisDlg::ShowCore() {
     const CCoreAnalysisData* c = GetCurrentCore();
     if (!c)
         return;
-    // The tool fills its fields from the core: nothing the user typed.
-    kv::FormLoad load(this);
     m_shownCore = CoreKey{c->m_strId, c->m_strGraphicFile};
     SyncCoreList();
     m_strGraphicFile = c->m_strGraphicFile;
@@ -381,7 +383,6 @@ void CCoreAnalysisDlg::ShowSection(int i, int j) {
     if (!c || j < 0 || j >= int(c->m_sections.size()) || !c->m_sections[size_t(j)])
         return;
     const CoreAnalysisSection& s = *c->m_sections[size_t(j)];
-    kv::FormLoad load(this);
     m_dTop = s.m_strTopDepth.GetValue(0.0);
     m_dBase = s.m_strBaseDepth.GetValue(0.0);
     m_picLeft = int(std::trunc(s.m_strPicLeft.GetValue(0.0)));
@@ -617,6 +618,9 @@ bool CCoreAnalysisDlg::ChangeGroupColor(int which) {
 
 bool CCoreAnalysisDlg::onCommand(int id, Notify code) {
     if (code == Notify::SelChange && id == IdCoreList) {
+        // The core chosen is shown as stored: no typing (the list is off
+        // while edits wait).
+        kv::FormLoad load(this);
         updateData(true);
         // The item chosen names its core; the buffer may hold it elsewhere now.
         if (m_nCoreIndex >= 0 && size_t(m_nCoreIndex) < m_listedCores.size())
