@@ -257,7 +257,8 @@ void InstallInputWatch() {
 constexpr const char* kSaveButton = "kvSaveButton";
 
 QAbstractButton* SaveButtonOf(QWidget* window) {
-    if (auto* named = qobject_cast<QAbstractButton*>(window->property(kSaveButton).value<QObject*>());
+    if (auto* named =
+            qobject_cast<QAbstractButton*>(window->property(kSaveButton).value<QObject*>());
         named && named->isVisible() && named->isEnabled())
         return named;
     for (QPushButton* b : window->findChildren<QPushButton*>()) {
