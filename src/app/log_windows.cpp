@@ -254,7 +254,13 @@ void InstallInputWatch() {
     }
 }
 
+constexpr const char* kSaveButton = "kvSaveButton";
+
 QAbstractButton* SaveButtonOf(QWidget* window) {
+    if (auto* named =
+            qobject_cast<QAbstractButton*>(window->property(kSaveButton).value<QObject*>());
+        named && named->isVisible() && named->isEnabled())
+        return named;
     for (QPushButton* b : window->findChildren<QPushButton*>()) {
         QString text = b->text();
         text.remove(QLatin1Char('&'));
@@ -635,6 +641,18 @@ void TypingTaken(QWidget* window) {
             o->setProperty(kLoaded, ValueOf(o));
             o->setProperty(kTyped, false);
         }
+}
+
+void FieldTaken(QWidget* field) {
+    if (!field || !field->property(kWatched).toBool())
+        return;
+    field->setProperty(kLoaded, ValueOf(field));
+    field->setProperty(kTyped, false);
+}
+
+void NameSaveButton(QWidget* window, QAbstractButton* save) {
+    if (window)
+        window->setProperty(kSaveButton, QVariant::fromValue<QObject*>(save));
 }
 
 CRecordProtocol* RecordFormIn(QWidget* window) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CRecordProtocol;
+class QAbstractButton;
 class QWidget;
 
 namespace kv {
@@ -59,6 +60,12 @@ bool MayEndProgram();
 bool HoldsTyping(const QWidget* window);
 // What `window` shows now counts as loaded (it saved or dropped its typing).
 void TypingTaken(QWidget* window);
+// The same for one field whose change is stored as it is made (a setting
+// ticked): the window's other typing stays.
+void FieldTaken(QWidget* field);
+// The button that stores what is typed in `window` where it is not called
+// "Save" (an "Update"): the question about the typing offers it.
+void NameSaveButton(QWidget* window, QAbstractButton* save);
 // The record form a window shows: the window itself, or the page in front
 // of a sheet of record pages; else null.
 CRecordProtocol* RecordFormIn(QWidget* window);

@@ -288,14 +288,17 @@ void CKVRectTracker::OnChangedRect(const Rect& old) {
     if (!m_pDoc)
         return;
     m_bDrawAllowed = true;
+    // Measured from where the drag started, not from the last rectangle
+    // shown: small mouse steps that each fall short of the accuracy step
+    // still add up, and the button comes up where the user let go.
     const double step = logview::docx::AccuracyStep(m_pDoc);
-    const int dTop = m_rect.top - old.top, dBottom = m_rect.bottom - old.bottom;
-    const double a = logview::docx::PixelToDepth(m_pDoc, old.top + dBottom - dTop, 0.01);
-    const double b = logview::docx::PixelToDepth(m_pDoc, old.top, step);
+    const int dTop = m_rect.top - m_start.top, dBottom = m_rect.bottom - m_start.bottom;
+    const double a = logview::docx::PixelToDepth(m_pDoc, m_start.top + dBottom - dTop, 0.01);
+    const double b = logview::docx::PixelToDepth(m_pDoc, m_start.top, step);
     const bool bothMoved = dTop != 0 && dBottom != 0;
     if (std::fabs(a - b) < step && !bothMoved) {
-        m_rect = old;
-        m_bDrawAllowed = false;
+        m_rect = m_start;
+        m_bDrawAllowed = !(old == m_start);
     }
 }
 

@@ -300,8 +300,13 @@ protected:
             });
             if (asked && !mayKeep && !field)
                 break; // the typing was asked about and the window closed
-            if (asked && !mayKeep)
+            if (asked && !mayKeep) {
+                // A question without Cancel: an answer that stored the
+                // typing leaves nothing for the window to hold.
+                if (!kv::HoldsTyping(field->window()))
+                    break;
                 continue;
+            }
             ASSERT_TRUE(field) << "the window went with the typing";
             if (source.userLeaves) {
                 field->window()->activateWindow(); // back in the window

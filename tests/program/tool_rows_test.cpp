@@ -305,7 +305,7 @@ TEST_F(ToolRows, RidoStarkDragSaveAndDeleteActOnTheShownInterval) {
     Drag(0, At(0, 1018) - QPoint(0, 3), At(0, 1020.4) - QPoint(0, 3));
     EXPECT_EQ(Rows(kRows), (std::vector<QStringList>{{"A1", "1014", "1020", "first"}, {"A2", "1022", "1026", "second"}}));
 
-    // A colleague's row above, read: A1's top dragged up (to 1013, the drag moves by whole steps), then its base into A2 (refused).
+    // A colleague's row above, read: A1's top dragged up (to 1012, where the mouse is let go), then its base into A2 (refused).
     std::unique_ptr<CDynaDatabase> colleague = db_.openSecondConnection();
     colleague->execute("INSERT INTO KV_RIDO_STARK (UWI, DS_ID, TOP_DEPTH, BASE_DEPTH, DSCRIP) VALUES "
                        "('W1', 'B1', 1008, 1010, 'above')");
@@ -313,7 +313,7 @@ TEST_F(ToolRows, RidoStarkDragSaveAndDeleteActOnTheShownInterval) {
     Drag(0, At(0, 1014) + QPoint(0, 3), At(0, 1012) + QPoint(0, 3));
     Drag(0, At(0, 1020) - QPoint(0, 3), At(0, 1024.4) - QPoint(0, 3));
     EXPECT_EQ(Rows(kRows), (std::vector<QStringList>{{"B1", "1008", "1010", "above"},
-                                                      {"A1", "1013", "1020", "first"},
+                                                      {"A1", "1012", "1020", "first"},
                                                       {"A2", "1022", "1026", "second"}}));
 
     // A colleague enters a row above and changes A1's description.
@@ -328,11 +328,11 @@ TEST_F(ToolRows, RidoStarkDragSaveAndDeleteActOnTheShownInterval) {
     tool->clickButton(CRidoStarkDlg::IdSave);
     Settle();
     ASSERT_EQ(ui_->boxes.size(), 1u) << Boxes().join(" | ").toStdString();
-    EXPECT_TRUE(ui_->boxes[0].text.startsWith("Another user has changed the Rido Stark interval A1 (1013.00 – 1020.00)"))
+    EXPECT_TRUE(ui_->boxes[0].text.startsWith("Another user has changed the Rido Stark interval A1 (1012.00 – 1020.00)"))
         << ui_->boxes[0].text.toStdString();
     const std::vector<QStringList> kept{{"B0", "990", "992", "higher"},
                                         {"B1", "1008", "1010", "above"},
-                                        {"A1", "1013", "1020", "theirs"},
+                                        {"A1", "1012", "1020", "theirs"},
                                         {"A2", "1022", "1026", "second"}};
     EXPECT_EQ(Rows(kRows), kept);
     EXPECT_EQ(tool->itemText(CRidoStarkDlg::IdDescription), "theirs") << "No shows theirs";
@@ -357,7 +357,7 @@ TEST_F(ToolRows, RidoStarkDragSaveAndDeleteActOnTheShownInterval) {
     tool->clickButton(CRidoStarkDlg::IdDelete);
     Settle();
     ASSERT_EQ(ui_->boxes.size(), 1u) << Boxes().join(" | ").toStdString();
-    EXPECT_EQ(ui_->boxes[0].text, "Delete the Rido Stark interval A1 (1013.00 – 1020.00)?");
+    EXPECT_EQ(ui_->boxes[0].text, "Delete the Rido Stark interval A1 (1012.00 – 1020.00)?");
     EXPECT_EQ(ui_->boxes[0].style & (kv::mb::DefButton2 | kv::mb::DefButton3), unsigned(kv::mb::DefButton2)) << "No is the default";
     EXPECT_EQ(Rows(kRows), (std::vector<QStringList>{{"B00", "980", "982", "highest"},
                                                       {"B0", "990", "992", "higher"},

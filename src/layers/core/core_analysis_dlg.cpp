@@ -2,6 +2,7 @@
 
 #include "app/kelvane_app.h"
 #include "app/kelvane_doc.h"
+#include "app/log_windows.h"
 #include "common/dyna_database.h"
 #include "data/core_analysis_buffer.h"
 #include "layers/core/core_analysis_view.h"
@@ -16,6 +17,7 @@
 #include "platform/sql_text.h"
 #include "schema/core_image_sets.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFileInfo>
 
@@ -186,6 +188,8 @@ bool CCoreAnalysisDlg::onInitDialog() {
     m_bLoading = true;
     Dialog::onInitDialog();
     m_bLoading = false;
+    // "Update" stores the section's edits: the question about them offers it.
+    kv::NameSaveButton(this, qobject_cast<QAbstractButton*>(item(IdUpdate)));
     ShowCore();
     UpdateButtons();
     core::PlaceToolWindow(this, QStringLiteral("CCoreAnalysisDlg"));
@@ -210,9 +214,16 @@ bool CCoreAnalysisDlg::AskToSaveEdits() {
     if (!m_bDirty)
         return false;
     bool written = false;
-    if (ui().messageBox(QStringLiteral("Do you wish to save changes?"), QStringLiteral("Unsaved Data"), mb::YesNo) !=
-        IdNo)
+    if (ui().messageBox(QStringLiteral("Do you wish to save changes?"),
+                        QStringLiteral("Unsaved Data"), mb::YesNo) != IdNo) {
         written = UpdateSection();
+    } else {
+        // No drops the edits: the section shown comes back as stored.
+        kv::FormLoad load(this);
+        FollowShown();
+        if (GetCurrentSection())
+            ShowSection(m_nCoreIndex, m_nSectionIndex);
+    }
     m_bDirty = false;
     UpdateButtons();
     return written;
@@ -220,6 +231,8 @@ bool CCoreAnalysisDlg::AskToSaveEdits() {
 
 void CCoreAnalysisDlg::StepSection(bool forward) {
     AskToSaveEdits();
+    // The section stepped to is shown as stored: nothing the user typed.
+    kv::FormLoad load(this);
     FollowShown();
     const CCoreAnalysisData* c = GetCurrentCore();
     const int next = m_nSectionIndex + (forward ? 1 : -1);
@@ -271,6 +284,7 @@ int CCoreAnalysisDlg::SelectCoreAtDepth(double depth) {
     if (!m_pCoreBuffer || m_pCoreBuffer->GetCount() <= 0)
         return -1;
     AskToSaveEdits();
+    kv::FormLoad load(this);
     int core = -1, section = -1;
     const bool found = FindCoreAtDepth(depth, &core, &section);
     int result = -1;
@@ -506,13 +520,22 @@ bool CCoreAnalysisDlg::UpdateSection() {
     copy->m_strGraphicFile = m_strGraphicFile;
     s.m_strTopDepth.SetValue(m_dTop);
     s.m_strBaseDepth.SetValue(m_dBase);
-    s.m_strPicLeft.SetValue(m_picLeft);
-    s.m_strPicTop.SetValue(m_picTop);
-    s.m_strPicRight.SetValue(m_picRight);
-    s.m_strPicBottom.SetValue(m_picBottom);
-    s.m_strType = m_strType;
-    s.m_strOrient.SetValue(m_strRotation.toDouble());
-    (core::WorkingTops() ? s.m_strTopLock : s.m_strBaseLock).SetValue(m_bSectionLocked ? 1 : 0);
+    // What the fields show as it was loaded keeps its stored value: an empty
+    // lock or rotation, a picture edge between two pixels, written by
+    // another program, are not rewritten by an Update of something else.
+    const auto keepOrSet = [](CNumberText& stored, double shown, double asShown) {
+        if (asShown != shown)
+            stored.SetValue(shown);
+    };
+    keepOrSet(s.m_strPicLeft, m_picLeft, std::trunc(s.m_strPicLeft.GetValue(0.0)));
+    keepOrSet(s.m_strPicTop, m_picTop, std::trunc(s.m_strPicTop.GetValue(0.0)));
+    keepOrSet(s.m_strPicRight, m_picRight, std::trunc(s.m_strPicRight.GetValue(0.0)));
+    keepOrSet(s.m_strPicBottom, m_picBottom, std::trunc(s.m_strPicBottom.GetValue(0.0)));
+    if (s.m_strType.compare(m_strType, Qt::CaseInsensitive) != 0)
+        s.m_strType = m_strType;
+    keepOrSet(s.m_strOrient, m_strRotation.toDouble(), core::Orientation(s));
+    CNumberText& lock = core::WorkingTops() ? s.m_strTopLock : s.m_strBaseLock;
+    keepOrSet(lock, m_bSectionLocked ? 1 : 0, lock.GetValue(0.0) > 0 ? 1 : 0);
     s.m_cStatus = 'u';
     // Typed depths never lay a section over another (a piece of its own sleeve
     // too) or outside its core; a core stored that way still takes edits.
@@ -595,6 +618,9 @@ bool CCoreAnalysisDlg::ChangeGroupColor(int which) {
 
 bool CCoreAnalysisDlg::onCommand(int id, Notify code) {
     if (code == Notify::SelChange && id == IdCoreList) {
+        // The core chosen is shown as stored: no typing (the list is off
+        // while edits wait).
+        kv::FormLoad load(this);
         updateData(true);
         // The item chosen names its core; the buffer may hold it elsewhere now.
         if (m_nCoreIndex >= 0 && size_t(m_nCoreIndex) < m_listedCores.size())

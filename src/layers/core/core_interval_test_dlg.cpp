@@ -90,6 +90,8 @@ void CCoreIntervalTestDlg::onDestroy() {
 }
 
 void CCoreIntervalTestDlg::ClearFields() {
+    // The tool empties its fields itself: no typing of the user's.
+    FormLoad load(this);
     m_current.reset();
     m_bNew = false;
     m_dTop = m_dBase = 0.0;
@@ -98,10 +100,23 @@ void CCoreIntervalTestDlg::ClearFields() {
     updateData(false);
 }
 
-CCoreTestData* CCoreIntervalTestDlg::SelectTestAt(double depth) {
+CCoreTestData* CCoreIntervalTestDlg::SelectTestAt(double depth, bool anyKind) {
     ClearFields();
-    if (core::LockToRidoStark())
-        return SelectLockedTestAt(depth);
+    CCoreTestData* t = TestAt(depth, anyKind);
+    if (t)
+        m_current.reset(core::CopyOfTest(*t, t->m_cStatus));
+    return t;
+}
+
+CCoreTestData* CCoreIntervalTestDlg::TestAt(double depth, bool anyKind) const {
+    const bool locked = core::LockToRidoStark();
+    CCoreTestData* t = locked ? LockedTestAt(depth) : FreeTestAt(depth);
+    if (!t && anyKind)
+        t = locked ? FreeTestAt(depth) : LockedTestAt(depth);
+    return t;
+}
+
+CCoreTestData* CCoreIntervalTestDlg::FreeTestAt(double depth) const {
     if (!m_pBuffer)
         return nullptr;
     const int i = m_pBuffer->FindByDepth(depth, QStringLiteral("<="), 1);
@@ -109,11 +124,10 @@ CCoreTestData* CCoreIntervalTestDlg::SelectTestAt(double depth) {
     if (!t || !t->m_strTopId.isEmpty() || depth < t->m_strTopDepth.GetValue(0.0) ||
         depth > t->m_strBaseDepth.GetValue(0.0))
         return nullptr;
-    m_current.reset(core::CopyOfTest(*t, t->m_cStatus));
     return t;
 }
 
-CCoreTestData* CCoreIntervalTestDlg::SelectLockedTestAt(double depth) {
+CCoreTestData* CCoreIntervalTestDlg::LockedTestAt(double depth) const {
     if (!m_pRidoStark || !m_pBuffer)
         return nullptr;
     auto sampleDepth = [&](const QString& id, bool top, double* out) {
@@ -134,17 +148,48 @@ CCoreTestData* CCoreIntervalTestDlg::SelectLockedTestAt(double depth) {
         // A test whose sample is gone ends the search.
         if (!sampleDepth(t->m_strTopId, true, &top) || !sampleDepth(t->m_strBaseId, false, &base))
             return nullptr;
-        if (top <= depth && depth <= base) {
-            m_current.reset(core::CopyOfTest(*t, t->m_cStatus));
+        if (top <= depth && depth <= base)
             return t;
-        }
     }
     return nullptr;
+}
+
+CCoreIntervalTestDlg::Pick CCoreIntervalTestDlg::SelectAtDepth(double depth, bool* asked) {
+    if (asked)
+        *asked = false;
+    // The test shown already: what is typed for it stays.
+    if (const CCoreTestData* under = TestAt(depth, true);
+        under && m_current && core::SameTest(*m_current, *under))
+        return Pick::Test;
+    if (kv::HoldsTyping(this)) {
+        if (asked)
+            *asked = true;
+        if (!MayDropTyping())
+            return Pick::Kept;
+    }
+    // A save may have read the rows again: the test is found afresh.
+    CCoreTestData* t = SelectTestAt(depth, true);
+    if (!t)
+        return Pick::Nothing;
+    ShowTest(t);
+    return Pick::Test;
+}
+
+bool CCoreIntervalTestDlg::MayDropTyping() {
+    if (!kv::HoldsTyping(this))
+        return true;
+    if (!kv::OfferToSaveTypingIn(this, true))
+        return false;
+    // Saved or dropped: the test held shows as stored.
+    if (m_current)
+        ShowTest(m_current.get());
+    return true;
 }
 
 void CCoreIntervalTestDlg::ShowTest(const CCoreTestData* test) {
     if (!test)
         return;
+    FormLoad load(this);
     if (test != m_current.get())
         m_current.reset(core::CopyOfTest(*test, test->m_cStatus));
     m_dTop = test->m_strTopDepth.GetValue(0.0);
@@ -164,11 +209,14 @@ void CCoreIntervalTestDlg::EnableFieldsForKind() {
 }
 
 void CCoreIntervalTestDlg::StartAt(double depth) {
+    FormLoad load(this);
     m_dTop = m_dBase = depth;
     updateData(false);
 }
 
 void CCoreIntervalTestDlg::New() {
+    // Empty fields for a new test: nothing typed yet.
+    FormLoad load(this);
     m_dTop = m_dBase = 0.0;
     m_strTopId.clear();
     m_strBaseId.clear();

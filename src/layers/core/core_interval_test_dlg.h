@@ -43,9 +43,21 @@ public:
     bool onCommand(int id, kv::Notify code) override;
     void onDestroy() override;
 
-    // The test at a depth of the kind "LockDS" chooses, made current; null when none.
-    CCoreTestData* SelectTestAt(double depth);
-    CCoreTestData* SelectLockedTestAt(double depth);
+    // The test at a depth of the kind "LockDS" chooses (with `anyKind`, of
+    // the other kind where there is none of it), made current; null when none.
+    CCoreTestData* SelectTestAt(double depth, bool anyKind = false);
+    // The same test found without changing what the tool holds.
+    CCoreTestData* TestAt(double depth, bool anyKind = false) const;
+    CCoreTestData* FreeTestAt(double depth) const;
+    CCoreTestData* LockedTestAt(double depth) const;
+    // Typing not saved is offered (Yes saves, No drops it); false when the
+    // user keeps it (Cancel).
+    bool MayDropTyping();
+    // A press or a menu of the layer at a depth: the test there (of either
+    // kind) becomes current and shows, none empties the fields. Typing held
+    // for another test is offered first; `asked` tells whether it was.
+    enum class Pick { Kept, Test, Nothing };
+    Pick SelectAtDepth(double depth, bool* asked = nullptr);
     void ShowTest(const CCoreTestData* test);
     void EnableFieldsForKind();
     // The fields of a new test at a depth (top and base alike).

@@ -180,7 +180,7 @@ void CCoreIntervalTestView::OpenTool(int x, int y) {
     tool->m_strUwi = m_strUwi;
     tool->create();
     const double depth = ConvertDepth(docx::PixelToDepth(m_pDoc, y, 0.001), 0);
-    if (CCoreTestData* t = tool->SelectTestAt(depth))
+    if (CCoreTestData* t = tool->SelectTestAt(depth, true))
         tool->ShowTest(t);
     else // a new test starts where the user clicked
         tool->StartAt(std::round(depth * 100.0) / 100.0);
@@ -203,12 +203,17 @@ bool CCoreIntervalTestView::OnLayerLButtonDown(int flags, int x, int y) {
     if (!tool)
         return false;
     m_ptLast = QPoint(x, y);
-    CCoreTestData* t = tool->SelectTestAt(ConvertDepth(docx::PixelToDepth(m_pDoc, y, 0.001), 0));
-    if (t)
-        tool->ShowTest(t);
+    // A press on a test selects it, of either kind: "LockDS" chooses the
+    // kind a drag makes, not which tests the user may look at.
+    bool asked = false;
+    const CCoreIntervalTestDlg::Pick pick =
+        tool->SelectAtDepth(ConvertDepth(docx::PixelToDepth(m_pDoc, y, 0.001), 0), &asked);
+    // The user keeps the typing, or the press went to the question.
+    if (pick == CCoreIntervalTestDlg::Pick::Kept || asked)
+        return true;
     if (flags & kShiftKey)
         DeleteTestsInBand(x, y);
-    else if (!t)
+    else if (pick == CCoreIntervalTestDlg::Pick::Nothing)
         AddTest(x, y);
     return true;
 }
@@ -352,7 +357,11 @@ void CCoreIntervalTestView::DeleteTestsInBand(int x, int y) {
                                      QStringLiteral(" and ") +
                                      QString::number(docx::PixelToDepth(m_pDoc, r.bottom, step), 'f', 2) +
                                      QLatin1Char('?');
-            if (ui().messageBox(question, QStringLiteral("Delete Core Interval Tests"), mb::YesNo) == IdYes) {
+            // The tests are found one by one as the tool's current one:
+            // typing held is offered before it goes.
+            if (ui().messageBox(question, QStringLiteral("Delete Core Interval Tests"),
+                                mb::YesNo) == IdYes &&
+                tool->MayDropTyping()) {
                 const Rect n = r.normalized();
                 for (int row = n.top; row <= n.bottom; ++row)
                     if (CCoreTestData* t = tool->SelectTestAt(
@@ -370,9 +379,9 @@ void CCoreIntervalTestView::DeleteTestsInBand(int x, int y) {
 bool CCoreIntervalTestView::ShowContextMenu(int flags, int x, int y) {
     if (CCoreIntervalTestDlg* tool = Tool()) {
         tool->activateWindow();
-        if (CCoreTestData* t =
-                tool->SelectTestAt(ConvertDepth(docx::PixelToDepth(m_pDoc, y, 0.001), 0)))
-            tool->ShowTest(t);
+        if (tool->SelectAtDepth(ConvertDepth(docx::PixelToDepth(m_pDoc, y, 0.001), 0)) ==
+            CCoreIntervalTestDlg::Pick::Kept)
+            return true; // the user keeps the test and its typing: no menu
         tool->EnableFieldsForKind();
     }
     return CLayerView::ShowContextMenu(flags, x, y);
@@ -396,8 +405,10 @@ bool CCoreIntervalTestView::OnCommand(int id, long long extra) {
             profile().writeInt(QStringLiteral("General"), QStringLiteral("LockDS"), core::LockToRidoStark() ? 0 : 1);
             if (m_pPane)
                 m_pPane->update();
-            if (CCoreTestData* t = tool->SelectTestAt(ConvertDepth(docx::CursorDepth(m_pDoc), 0)))
-                tool->ShowTest(t);
+            if (tool->MayDropTyping())
+                if (CCoreTestData* t =
+                        tool->SelectTestAt(ConvertDepth(docx::CursorDepth(m_pDoc), 0)))
+                    tool->ShowTest(t);
             tool->EnableFieldsForKind();
             break;
         case IdDelete: DeleteTestAtMenuPoint(); break;
@@ -414,8 +425,9 @@ void CCoreIntervalTestView::DeleteTestAtMenuPoint() {
     if (!tool)
         return;
     tool->activateWindow();
-    if (CCoreTestData* t =
-            tool->SelectTestAt(ConvertDepth(docx::PixelToDepth(m_pDoc, m_ptMenu.y(), 0.001), 0)))
+    // The test the menu's press selected, of either kind.
+    if (CCoreTestData* t = tool->SelectTestAt(
+            ConvertDepth(docx::PixelToDepth(m_pDoc, m_ptMenu.y(), 0.001), 0), true))
         tool->DeleteTest(t);
     docx::RedrawAllViews(m_pDoc);
 }
@@ -424,6 +436,9 @@ bool CCoreIntervalTestView::FillRidoStarkIntervals() {
     CRidoStarkDataBuffer* samples = RidoStarkBuffer();
     CCoreTestTableBuffer* table = m_pWellCache ? m_pWellCache->GetCoreTestTableBuffer() : nullptr;
     if (!samples || !table)
+        return false;
+    // The tests are replaced: typing held for one is offered first.
+    if (CCoreIntervalTestDlg* tool = Tool(); tool && !tool->MayDropTyping())
         return false;
     table->m_strTestType = m_pLayer->m_ID;
     samples->LoadWindow(m_dMdTop, m_dMdBottom, true, true);
@@ -469,6 +484,8 @@ bool CCoreIntervalTestView::FillRidoStarkIntervals() {
 }
 
 bool CCoreIntervalTestView::RenumberIntervals() {
+    if (CCoreIntervalTestDlg* tool = Tool(); tool && !tool->MayDropTyping())
+        return false;
     QString error;
     const bool ok = core::RenumberCoreTests(docx::Database(m_pDoc), m_strUwi, m_pLayer->m_ID, false, &error);
     if (!ok)

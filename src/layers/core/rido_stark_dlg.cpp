@@ -6,6 +6,7 @@
 #include "data/rido_stark_buffer.h"
 #include "layers/core/core_tool.h"
 #include "platform/db_error.h"
+#include "platform/dialog.h"
 #include "platform/interaction.h"
 #include "platform/profile.h"
 
@@ -83,6 +84,8 @@ bool CRidoStarkDlg::onCommand(int id, Notify code) {
         if (!updateData(true))
             return true;
         profile().writeInt(QStringLiteral("General"), QStringLiteral("Rido Stark Snap"), m_bSnap ? 1 : 0);
+        // Stored as it is ticked: a setting, not typing to offer at Exit.
+        FieldTaken(item(IdSnap));
         return true;
     case kv::IdOk:
     case kv::IdCancel:
@@ -98,30 +101,6 @@ void CRidoStarkDlg::onDestroy() {
     Dialog::onDestroy();
 }
 
-CRidoStarkData* CRidoStarkDlg::FindIntervalAtDepth(double depth) {
-    if (!m_pBuffer) {
-        m_current.reset();
-        return nullptr;
-    }
-    const int i = m_pBuffer->FindByDepth(depth, QStringLiteral("<"), 1);
-    CRidoStarkData* row = i >= 0 ? m_pBuffer->RowAt(i) : nullptr;
-    if (!row || depth > row->m_strBaseDepth.GetValue(0.0)) {
-        m_current.reset();
-        return nullptr;
-    }
-    MakeCurrent(*row);
-    return row;
-}
-
-void CRidoStarkDlg::MakeCurrent(const CRidoStarkData& row) {
-    m_current.reset(CopyOf(row, row.m_cStatus));
-    m_dTop = row.m_strTopDepth.GetValue(0.0);
-    m_dBase = row.m_strBaseDepth.GetValue(0.0);
-    m_strId = row.m_strDsId;
-    m_strDescription = row.m_strDscrip;
-    ShowFields();
-}
-
 namespace {
 bool SameKey(const CRidoStarkData& a, const CRidoStarkData& b) {
     return a.m_strUWI == b.m_strUWI && a.m_strDsId == b.m_strDsId &&
@@ -129,6 +108,79 @@ bool SameKey(const CRidoStarkData& a, const CRidoStarkData& b) {
            a.m_strBaseDepth.GetValue(0.0) == b.m_strBaseDepth.GetValue(0.0);
 }
 } // namespace
+
+int CRidoStarkDlg::RowAtDepth(double depth) {
+    if (!m_pBuffer)
+        return -1;
+    const int i = m_pBuffer->FindByDepth(depth, QStringLiteral("<"), 1);
+    const CRidoStarkData* row = i >= 0 ? m_pBuffer->RowAt(i) : nullptr;
+    return row && depth <= row->m_strBaseDepth.GetValue(0.0) ? i : -1;
+}
+
+CRidoStarkData* CRidoStarkDlg::FindIntervalAtDepth(double depth) {
+    const int i = RowAtDepth(depth);
+    CRidoStarkData* row = i >= 0 ? m_pBuffer->RowAt(i) : nullptr;
+    if (!row) {
+        m_current.reset();
+        return nullptr;
+    }
+    MakeCurrent(*row);
+    return row;
+}
+
+CRidoStarkDlg::Pick CRidoStarkDlg::SelectAtDepth(double depth, bool* asked) {
+    if (asked)
+        *asked = false;
+    const int i = RowAtDepth(depth);
+    const CRidoStarkData* row = i >= 0 ? m_pBuffer->RowAt(i) : nullptr;
+    // The interval shown already: what is typed for it stays, to be saved
+    // with it (a drag from there stores it with the new depths).
+    if (row && m_current && SameKey(*row, *m_current))
+        return Pick::Interval;
+    if (HoldsTyping(this)) {
+        if (asked)
+            *asked = true;
+        if (!MayDropTyping())
+            return Pick::Kept;
+    }
+    // A save may have read the rows again: the interval is found afresh.
+    return FindIntervalAtDepth(depth) ? Pick::Interval : Pick::Nothing;
+}
+
+bool CRidoStarkDlg::MayDropTyping() {
+    if (!HoldsTyping(this))
+        return true;
+    if (!OfferToSaveTypingIn(this, true))
+        return false;
+    // Saved (the fields show the stored row) or dropped: what was loaded.
+    ShowLoaded();
+    return true;
+}
+
+void CRidoStarkDlg::RememberLoaded() {
+    m_loaded = {m_strId, m_strDescription, m_dTop, m_dBase};
+}
+
+void CRidoStarkDlg::ShowLoaded() {
+    FormLoad load(this);
+    m_strId = m_loaded.id;
+    m_strDescription = m_loaded.description;
+    m_dTop = m_loaded.top;
+    m_dBase = m_loaded.base;
+    ShowFields();
+}
+
+void CRidoStarkDlg::MakeCurrent(const CRidoStarkData& row) {
+    // The tool fills its fields from the row: no typing of the user's.
+    FormLoad load(this);
+    m_current.reset(CopyOf(row, row.m_cStatus));
+    m_dTop = row.m_strTopDepth.GetValue(0.0);
+    m_dBase = row.m_strBaseDepth.GetValue(0.0);
+    m_strId = row.m_strDsId;
+    m_strDescription = row.m_strDscrip;
+    RememberLoaded();
+    ShowFields();
+}
 
 int CRidoStarkDlg::CurrentIndex() const {
     if (!m_current || !m_pBuffer)
@@ -151,8 +203,10 @@ void CRidoStarkDlg::SetDepthFromLayer(double depth, bool top) {
         if (top ? (t <= depth && depth < b) : (t < depth && depth <= b))
             return; // inside another interval: the end keeps its field value
     }
+    // Only the dragged end changes: what is typed in the other fields stays,
+    // to be saved with it.
     (top ? m_dTop : m_dBase) = depth;
-    ShowFields();
+    setItemText(top ? IdTop : IdBase, QString::number(depth, 'g', 15));
 }
 
 bool CRidoStarkDlg::DepthsRefused() {
@@ -286,9 +340,11 @@ void CRidoStarkDlg::DeleteCurrent(bool ask) {
     // (typed or not) is gone with it, so that no later Save or Exit question
     // writes it back.
     if (!FindIntervalAtDepth(top)) {
+        FormLoad load(this);
         m_strId.clear();
         m_dTop = m_dBase = 0.0;
         m_strDescription.clear();
+        RememberLoaded();
         ShowFields();
     }
     TypingTaken(this);
@@ -296,11 +352,14 @@ void CRidoStarkDlg::DeleteCurrent(bool ask) {
 
 void CRidoStarkDlg::New() {
     // A new interval: the one shown stays as it is, and Save adds beside it.
+    // The defaults put in are the tool's, not typing of the user's.
+    FormLoad load(this);
     m_current.reset();
     m_strId = QStringLiteral("9999");
     m_dTop = 0.0;
     m_dBase = 0.0;
     m_strDescription = QStringLiteral("desc");
+    RememberLoaded();
     ShowFields();
     setFocusTo(IdId);
 }

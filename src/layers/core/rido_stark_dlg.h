@@ -45,6 +45,14 @@ public:
     // Makes the interval holding the depth (its top above it, its base at or
     // below it) current and shows it; null when none (the fields stay).
     CRidoStarkData* FindIntervalAtDepth(double depth);
+    // A press or a menu of the layer at a depth: the interval there becomes
+    // current. Typing held for another interval (or for none) is offered
+    // first (Yes saves, No drops); `asked` tells whether that question came.
+    enum class Pick { Kept, Interval, Nothing };
+    Pick SelectAtDepth(double depth, bool* asked = nullptr);
+    // Typing not saved is offered (Yes saves, No drops it, the fields show
+    // what was loaded again); false when the user keeps it (Cancel).
+    bool MayDropTyping();
     // The buffer's row of the current interval now (-1: none, or not loaded).
     int CurrentIndex() const;
     bool HasCurrent() const { return m_current != nullptr; }
@@ -62,6 +70,16 @@ private:
     bool Commit(CRidoStarkData* oldRow, CRidoStarkData* newRow, const QString& undo);
     bool DepthsRefused();
     void MakeCurrent(const CRidoStarkData& row);
+    // The fields as the tool last filled them (a row, New, emptied): what
+    // dropped typing gives back.
+    void RememberLoaded();
+    void ShowLoaded();
+    struct Loaded {
+        QString id, description;
+        double top = 0.0, base = 0.0;
+    } m_loaded;
+    // The buffer's row at the depth as FindIntervalAtDepth finds it, or -1.
+    int RowAtDepth(double depth);
     // Compares the stored interval with the one read; false when it is gone or
     // the user keeps a colleague's change (then shown). `what`: the action asked about.
     bool StoredAsRead(const QString& what);

@@ -227,17 +227,23 @@ bool CRidoStarkView::OnLayerLButtonDown(int flags, int x, int y) {
     if (!m_pPane || m_pPane->ActiveTracker())
         return true;
     m_ptLast = QPoint(x, y);
-    const CRidoStarkData* found =
-        tool->FindIntervalAtDepth(ConvertDepth(docx::PixelToDepth(m_pDoc, y, 0.001), 0));
+    bool asked = false;
+    const CRidoStarkDlg::Pick pick =
+        tool->SelectAtDepth(ConvertDepth(docx::PixelToDepth(m_pDoc, y, 0.001), 0), &asked);
+    if (pick == CRidoStarkDlg::Pick::Kept) {
+        Repaint(); // the user keeps the interval and its typing
+        return true;
+    }
     // The tracker stays inside the layer, below the log header.
     Rect bound = m_rcLayer;
     bound.top = std::max(bound.top, HeaderHeight());
     m_intervalTracker.m_rectBound = bound;
-    if (found) {
+    if (pick == CRidoStarkDlg::Pick::Interval) {
         // The press selects the interval under it, whatever was selected
-        // before: a drag from there moves or sizes that interval, never makes one.
+        // before: a drag from there moves or sizes that interval, never makes
+        // one. A press that went to a question only selects.
         SelectRowRect(tool->CurrentIndex());
-        const int hit = m_intervalTracker.HitTest(QPoint(x, y));
+        const int hit = asked ? -1 : m_intervalTracker.HitTest(QPoint(x, y));
         if (hit >= 0 && hit <= 8) {
             m_intervalTracker.onFinished = [this](bool changed) {
                 if (changed)
@@ -248,6 +254,11 @@ bool CRidoStarkView::OnLayerLButtonDown(int flags, int x, int y) {
         } else {
             Repaint();
         }
+        return true;
+    }
+    if (asked) {
+        m_intervalTracker.m_rect = Rect();
+        Repaint();
         return true;
     }
     // Where there is no interval a drag makes a new one.
@@ -324,7 +335,11 @@ void CRidoStarkView::DeleteIntervalsInBand(int x, int y) {
         const QString question = QStringLiteral("Do you wish to delete all Rido Stark Intervals between ") +
                                  QString::number(top, 'f', 2) + QStringLiteral(" and ") +
                                  QString::number(base, 'f', 2) + QLatin1Char('?');
-        if (ui().messageBox(question, QStringLiteral("Delete Rido Stark Intervals"), mb::YesNo) != IdYes) {
+        // The intervals are found one by one as the tool's current one:
+        // typing held is offered before it goes.
+        if (ui().messageBox(question, QStringLiteral("Delete Rido Stark Intervals"), mb::YesNo) !=
+                IdYes ||
+            !tool->MayDropTyping()) {
             docx::RedrawAllViews(m_pDoc);
             return;
         }
@@ -342,7 +357,9 @@ void CRidoStarkView::DeleteIntervalsInBand(int x, int y) {
 
 bool CRidoStarkView::ShowContextMenu(int flags, int x, int y) {
     if (CRidoStarkDlg* tool = Tool())
-        tool->FindIntervalAtDepth(ConvertDepth(docx::PixelToDepth(m_pDoc, y, 0.001), 0));
+        if (tool->SelectAtDepth(ConvertDepth(docx::PixelToDepth(m_pDoc, y, 0.001), 0)) ==
+            CRidoStarkDlg::Pick::Kept)
+            return true; // the user keeps the interval and its typing: no menu
     return CLayerView::ShowContextMenu(flags, x, y);
 }
 
@@ -417,6 +434,9 @@ bool CRidoStarkView::GatherSources(core::RidoStarkSources* src, QString* missing
 bool CRidoStarkView::CalculateIntervals() {
     if (!m_bRidoData)
         return false;
+    // Every interval is replaced: typing held for one is offered first.
+    if (CRidoStarkDlg* tool = Tool(); tool && !tool->MayDropTyping())
+        return false;
     core::RidoStarkSources src;
     QString missing;
     if (!GatherSources(&src, &missing)) {
@@ -458,6 +478,8 @@ bool CRidoStarkView::CalculateIntervals() {
 
 bool CRidoStarkView::RenumberIntervals() {
     if (!m_bRidoData)
+        return false;
+    if (CRidoStarkDlg* tool = Tool(); tool && !tool->MayDropTyping())
         return false;
     std::unique_ptr<CRidoStarkTableData> old;
     try {

@@ -495,6 +495,7 @@ CRTFAnnoData CAnnoBuilderDlg::EditedRow(char status) const {
 }
 
 bool CAnnoBuilderDlg::SaveAnnotation() {
+    m_strNotSaved.clear();
     if (!m_pBuffer)
         return false;
     if (isStarted() && !updateData(true))
@@ -513,10 +514,37 @@ bool CAnnoBuilderDlg::SaveAnnotation() {
                             kv::mb::Ok | kv::mb::IconError);
         return false;
     }
-    if (NonNegative(m_box.height) && (m_box.width < 0.05 || m_box.height < 0.05))
+    // A gesture that placed nothing writes nothing and says nothing; the
+    // Save button tells why.
+    if (NonNegative(m_box.height) && (m_box.width < 0.05 || m_box.height < 0.05)) {
+        m_strNotSaved =
+            QStringLiteral("The annotation's box is smaller than 0.05 inch. Nothing is saved.");
         return false;
-    if (m_box.depth < 0 && !m_bLineShown)
+    }
+    if (m_box.depth < 0 && !m_bLineShown) {
+        m_strNotSaved = QStringLiteral(
+            "The annotation has no place on the log yet: drag its box there in text mode, "
+            "or draw its line in line mode. Nothing is saved.");
         return false;
+    }
+    // Nothing is stored that the log would never show: hidden text hides its
+    // box too, and a box without words shows at a size of its own only.
+    if (!m_bLineShown && !m_bTextShown) {
+        kv::ui().messageBox(
+            QStringLiteral(
+                "With \"Text\" unticked only a line shows. Tick \"Text\", or tick \"Line\" "
+                "and draw one. Nothing is saved."),
+            QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
+        return false;
+    }
+    if (!m_bLineShown && m_strText.isEmpty() && !(m_box.width > 0 && m_box.height > 0)) {
+        kv::ui().messageBox(
+            QStringLiteral(
+                "A box without words shows only at a size of its own: drag it on the log, "
+                "or type its words. Nothing is saved."),
+            QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
+        return false;
+    }
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
@@ -601,7 +629,17 @@ void CAnnoBuilderDlg::OnSave() {
     }
     m_box = m_savedBox;
     m_line = m_savedLine;
-    SaveAnnotation();
+    // The button says what it did, or why it did nothing.
+    if (SaveAnnotation()) {
+        kv::ui().statusText(
+            QStringLiteral("Annotation %1 saved at %2.")
+                .arg(m_nEditedId)
+                .arg(QString::number(
+                    m_savedBox.depth >= 0 ? m_savedBox.depth : m_savedLine.headDepth, 'f', 2)));
+    } else if (!m_strNotSaved.isEmpty()) {
+        kv::ui().messageBox(m_strNotSaved, QStringLiteral("System Message"),
+                            kv::mb::Ok | kv::mb::IconInformation);
+    }
 }
 
 void CAnnoBuilderDlg::OnNew() {

@@ -163,6 +163,9 @@ public:
     AnnoBox m_savedBox, m_box;
     AnnoLine m_savedLine, m_line;
     bool m_bClosing = false;
+    // Why the last SaveAnnotation wrote nothing where it said nothing itself
+    // (a gesture that placed nothing): the Save button tells it.
+    QString m_strNotSaved;
 
 private:
     bool Metric() const;

@@ -216,7 +216,10 @@ void CAnnotations::DrawTextBox(const CRTFAnnoData& row, ColorRef textColor, Colo
                                    Yes(row.m_strTextUnderline), m_bNaturalWidth);
     const Font headFont = AnnoFont(height, Yes(row.m_strHeadingBold), Yes(row.m_strHeadingItalic),
                                    Yes(row.m_strHeadingUnderline), m_bNaturalWidth);
-    if (row.m_strTextDesc.isEmpty() || !layer)
+    // Each row's box is its own: a row that draws none leaves no earlier
+    // row's rectangle for its frame or its tracker.
+    m_textRect = Rect();
+    if (!layer)
         return;
     const double depth = layer->ToDisplayDepth(row.m_strTextY.GetValue(0), 0);
     if (depth == -1)
@@ -270,6 +273,14 @@ void CAnnotations::DrawTextBox(const CRTFAnnoData& row, ColorRef textColor, Colo
         top = corners[0].y();
         right = corners[1].x();
         bottom = corners[1].y();
+    }
+
+    // A box without words (a frame the user drew) stands at its own size;
+    // without one there is nothing to draw.
+    if (row.m_strTextDesc.isEmpty()) {
+        if (sized)
+            m_textRect = Rect(left, top, right, bottom);
+        return;
     }
 
     const Font oldFont = dc.selectFont(textFont);

@@ -706,6 +706,10 @@ void CExtRichEditView::OnLayerClick(int, int x, int y) {
     auto* transfer = dynamic_cast<kv::annotations::IDescriptionTransfer*>(m_pDoc->m_pModelessDialog.data());
     if (!transfer)
         return;
+    // A click on the header (to make the layer active) is at no depth of the
+    // log: the cursor depth there is the one last shown below it.
+    if ((IsVertical() ? y : x) < HeaderHeight())
+        return;
     m_pDoc->m_pCurrentLayerView = this;
     const Rect r = GetLayerRect();
     const double cross = IsVertical() ? 0.01 : PixelsToInches(nullptr, 'Y', r.bottom - y) - 0.01;

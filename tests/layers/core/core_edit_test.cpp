@@ -2,15 +2,19 @@
 // colours; rows written once per action and one undo restoring them.
 #include "core_fixture.h"
 
+#include "app/log_windows.h"
 #include "app/undo_redo.h"
+#include "common/core_graphic_profile.h"
 #include "data/core_analysis_buffer.h"
 #include "layers/core/core_analysis_dlg.h"
 #include "layers/core/core_analysis_view.h"
 #include "layers/core/core_id_dlg.h"
-#include "common/core_graphic_profile.h"
 #include "support/test_role.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
 #include <QTransform>
 
 namespace {
@@ -59,6 +63,84 @@ TEST_F(CoreEdit, WithoutTheToolClicksAndEditingCommandsDoNothing) {
     v->ShowContextMenu(0, 10, row(1015));
     ASSERT_FALSE(v->m_lastMenu.empty());
     EXPECT_EQ(v->m_lastMenu.front().id, 251);
+}
+
+// Paging with <<< and >>> shows the sections as stored: nothing is typed,
+// and Exit asks nothing. Edits dropped at "Do you wish to save changes?"
+// are gone from the fields too.
+TEST_F(CoreEdit, PagingIsNoTypingAndDroppedEditsLeaveTheFields) {
+    CCoreAnalysisView* v = open();
+    ASSERT_NE(v, nullptr);
+    QPointer<CCoreAnalysisDlg> tool = v->CoreTool();
+    ASSERT_TRUE(tool);
+    const auto stored = sections();
+    const auto press = [&](int id) {
+        QTest::mouseClick(tool->item(id), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    };
+    press(CCoreAnalysisDlg::IdNext);
+    ASSERT_EQ(tool->m_dTop, 1020.0);
+    EXPECT_FALSE(kv::HoldsTyping(tool));
+    auto* top = qobject_cast<QLineEdit*>(tool->item(CCoreAnalysisDlg::IdTop));
+    ASSERT_NE(top, nullptr);
+    QTest::mouseClick(top, Qt::LeftButton);
+    QTest::keyClick(top, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(top, QStringLiteral("1021"));
+    ASSERT_TRUE(kv::HoldsTyping(tool));
+    rui->boxes.clear();
+    rui->answers = {kv::IdNo};
+    press(CCoreAnalysisDlg::IdPrevious);
+    ASSERT_EQ(rui->boxes.size(), 1u);
+    EXPECT_EQ(rui->boxes.front().text, QStringLiteral("Do you wish to save changes?"));
+    EXPECT_EQ(tool->m_dTop, 1010.0);
+    EXPECT_FALSE(kv::HoldsTyping(tool));
+    // The last section: >>> past it keeps it, and nothing is typed.
+    press(CCoreAnalysisDlg::IdNext);
+    press(CCoreAnalysisDlg::IdNext);
+    EXPECT_EQ(tool->m_dTop, 1020.0);
+    // Typing at Exit: the question offers "Update"; Cancel keeps the tool.
+    QTest::mouseClick(top, Qt::LeftButton);
+    QTest::keyClick(top, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(top, QStringLiteral("1021"));
+    rui->boxes.clear();
+    rui->answers = {kv::IdCancel};
+    tool->clickButton(kv::IdOk);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(rui->boxes.size(), 1u);
+    EXPECT_EQ(rui->boxes.front().text, QStringLiteral("Save what was typed in \"Core Group G1\"?"));
+    EXPECT_EQ(rui->boxes.front().style & kv::mb::ButtonMask, kv::mb::YesNoCancel);
+    ASSERT_TRUE(tool && tool->isVisible());
+    EXPECT_EQ(sections(), stored);
+    QTest::mouseClick(top, Qt::LeftButton);
+    QTest::keyClick(top, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(top, QStringLiteral("1020"));
+    rui->boxes.clear();
+    tool->clickButton(kv::IdOk);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rui->boxes.empty()) << rui->boxes.front().text.toStdString();
+    EXPECT_FALSE(tool && tool->isVisible());
+    EXPECT_EQ(sections(), stored);
+}
+
+// An Update leaves what the fields show as loaded as it is stored: a lock
+// and a rotation another program left empty stay empty.
+TEST_F(CoreEdit, AnUpdateKeepsEmptyLocksAndRotationsItShowsAsLoaded) {
+    CCoreAnalysisView* v = open();
+    ASSERT_NE(v, nullptr);
+    exec(QStringLiteral(
+        "UPDATE KV_CORE_ANALYSIS_SECTIONS SET TOP_LOCK = NULL, BASE_LOCK = NULL, ORIENT = NULL "
+        "WHERE BOX_ID = 1"));
+    doc->RefreshData(-1);
+    render();
+    CCoreAnalysisDlg* tool = v->CoreTool();
+    ASSERT_NE(tool, nullptr);
+    tool->SelectCoreAtDepth(1025);
+    ASSERT_EQ(tool->m_dTop, 1020.0);
+    tool->setItemText(CCoreAnalysisDlg::IdBase, QStringLiteral("1029"));
+    tool->clickButton(CCoreAnalysisDlg::IdUpdate);
+    EXPECT_EQ(rows(QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH, TOP_LOCK, BASE_LOCK, ORIENT FROM "
+                                  "KV_CORE_ANALYSIS_SECTIONS WHERE BOX_ID = 1")),
+              (std::vector<QStringList>{{"1020", "1029", "", "", ""}}));
 }
 
 TEST_F(CoreEdit, SplitWritesOnceAndOneUndoRestores) {

@@ -3,6 +3,7 @@
 // filled from Rido-Stark samples and renumbered in one transaction.
 #include "core_fixture.h"
 
+#include "app/log_windows.h"
 #include "app/undo_redo.h"
 #include "data/core_test_buffer.h"
 #include "data/rido_stark_buffer.h"
@@ -18,6 +19,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
 
 namespace {
 
@@ -154,6 +158,60 @@ TEST_F(CoreTests, FreeAndLockedTestsAddedDraggedDownAndUp) {
     ASSERT_TRUE(v->OnLayerLButtonDown(0, 10, row(1105)));
     dragTo(50, row(1045)); // ends on "NA"
     EXPECT_EQ(tests().size(), 4u);
+}
+
+// "LockDS" is on by default, and the tool's fields store a free test: a
+// press on a stored test selects it, of either kind, and keeps it when it is
+// the one shown. Typing held for it is asked about before another test is
+// shown: Cancel keeps it, No drops it.
+TEST_F(CoreTests, APressOnAStoredTestSelectsItAskingFirstAboutTyping) {
+    sample(QStringLiteral("1"), 1010, 1020);
+    test(1, 1045, 1049);
+    test(2, 1010, 1020, QStringLiteral("1"), QStringLiteral("1"));
+    lock(true);
+    auto* v = open<CCoreIntervalTestView>(74, row(1047));
+    ASSERT_NE(v, nullptr);
+    render();
+    QPointer<CCoreIntervalTestDlg> tool = v->Tool();
+    ASSERT_TRUE(tool);
+    const auto shown = [&] {
+        return tool->m_current ? tool->m_current->m_strTestId.GetValue(0.0) : 0.0;
+    };
+    ASSERT_EQ(shown(), 1.0);
+    ASSERT_TRUE(v->OnLayerLButtonDown(0, 10, row(1047)));
+    EXPECT_EQ(pane->ActiveTracker(), nullptr);
+    EXPECT_EQ(shown(), 1.0);
+    EXPECT_EQ(tool->m_dTop, 1045.0);
+    EXPECT_EQ(tool->m_dBase, 1049.0);
+
+    auto* base = qobject_cast<QLineEdit*>(tool->item(CCoreIntervalTestDlg::IdBase));
+    ASSERT_NE(base, nullptr);
+    QTest::mouseClick(base, Qt::LeftButton);
+    QTest::keyClick(base, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(base, QStringLiteral("1050"));
+    ASSERT_TRUE(kv::HoldsTyping(tool));
+    // The test shown: its typing stays.
+    ASSERT_TRUE(v->OnLayerLButtonDown(0, 10, row(1046)));
+    EXPECT_TRUE(rui->boxes.empty());
+    EXPECT_TRUE(kv::HoldsTyping(tool));
+    for (const int answer : {int(kv::IdCancel), int(kv::IdNo)}) {
+        rui->boxes.clear();
+        rui->answers = {answer};
+        ASSERT_TRUE(v->OnLayerLButtonDown(0, 10, row(1015)));
+        ASSERT_EQ(rui->boxes.size(), 1u);
+        EXPECT_EQ(rui->boxes.front().text,
+                  QStringLiteral("Save what was typed in \"Core Interval Test\"?"));
+        EXPECT_EQ(pane->ActiveTracker(), nullptr);
+    }
+    EXPECT_EQ(shown(), 2.0);
+    EXPECT_FALSE(kv::HoldsTyping(tool));
+    EXPECT_EQ(tests(), (std::vector<QStringList>{{"2", "1010", "1020", "1", "1"},
+                                                 {"1", "1045", "1049", "", ""}}));
+    rui->boxes.clear();
+    tool->clickButton(CCoreIntervalTestDlg::IdNew);
+    tool->clickButton(kv::IdCancel);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rui->boxes.empty());
 }
 
 TEST_F(CoreTests, FillTakesOnlySampledIntervalsAndOneUndoRestores) {

@@ -73,6 +73,25 @@ protected:
             v->OpenTool(10, clickRow);
         return v;
     }
+    // Keys typed into a field of a window, as the user types them.
+    static void typeInto(kv::Dialog& window, int id, const QString& text) {
+        auto* field = qobject_cast<QLineEdit*>(window.item(id));
+        ASSERT_NE(field, nullptr);
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClicks(field, text);
+        QCoreApplication::processEvents();
+    }
+    // The Exit button: the questions it asked (their texts).
+    QStringList exitAsks(CRidoStarkDlg* tool) {
+        rui->boxes.clear();
+        tool->clickButton(kv::IdOk);
+        QCoreApplication::processEvents();
+        QStringList asked;
+        for (const auto& b : rui->boxes)
+            asked << b.text;
+        return asked;
+    }
     // A drag on the pane's running tracker from the press to `to`.
     void dragTo(int x, int y) {
         CRectTrackerBase* t = pane->ActiveTracker();
@@ -427,6 +446,144 @@ TEST_F(RidoStark, AnIntervalDeletedWithTypingInItsFieldsStaysDeletedOnExit) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(rui->boxes.empty()) << rui->boxes.front().text.toStdString();
     EXPECT_TRUE(intervals().empty());
+}
+
+// A press or a right-click on another interval, or on no interval, while
+// the fields hold typing asks first: Yes saves what was typed, No drops it,
+// Cancel keeps the interval and its typing. A press on the interval shown
+// keeps the typing without a question.
+TEST_F(RidoStark, AClickOnAnotherIntervalAsksBeforeTheTypingGoes) {
+    const QString question = QStringLiteral("Save what was typed in \"Rido Stark Intervals\"?");
+    struct Case {
+        const char* name;
+        int answer;
+        bool menu;       // a right-click, not a press
+        double at;       // the depth clicked
+        QString shownId; // the interval the tool shows afterwards
+        QString rs1;     // RS1's stored description afterwards
+        bool typing;     // the tool still holds typing
+    } cases[] = {
+        {"press, Cancel", kv::IdCancel, false, 1021, "RS1", "d1", true},
+        {"press, No", kv::IdNo, false, 1021, "RS2", "d1", false},
+        {"press, Yes", kv::IdYes, false, 1021, "RS2", "d1 typed", false},
+        {"right-click, Cancel", kv::IdCancel, true, 1021, "RS1", "d1", true},
+        {"right-click, No", kv::IdNo, true, 1021, "RS2", "d1", false},
+        {"press on no interval, No", kv::IdNo, false, 1040, "RS1", "d1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM KV_RIDO_STARK"));
+        interval(QStringLiteral("RS1"), 1010, 1012, QStringLiteral("d1"));
+        interval(QStringLiteral("RS2"), 1020, 1022, QStringLiteral("d2"));
+        if (!pane)
+            addLayer(75);
+        CRidoStarkView* v = open(row(1011));
+        ASSERT_NE(v, nullptr);
+        QPointer<CRidoStarkDlg> tool = v->Tool();
+        ASSERT_TRUE(tool);
+        ASSERT_EQ(tool->m_strId, QStringLiteral("RS1"));
+        typeInto(*tool, CRidoStarkDlg::IdDescription, QStringLiteral(" typed"));
+        ASSERT_TRUE(kv::HoldsTyping(tool));
+        // The interval shown: its typing stays, nothing asked.
+        rui->boxes.clear();
+        ASSERT_TRUE(v->OnLayerLButtonDown(0, 50, row(1011)));
+        if (CRectTrackerBase* t = pane->ActiveTracker())
+            t->OnButtonUp(50, row(1011));
+        EXPECT_TRUE(rui->boxes.empty());
+        EXPECT_EQ(tool->itemText(CRidoStarkDlg::IdDescription), QStringLiteral("d1 typed"));
+
+        rui->answers = {c.answer};
+        if (c.menu)
+            v->ShowContextMenu(0, 50, row(c.at));
+        else
+            ASSERT_TRUE(v->OnLayerLButtonDown(0, 50, row(c.at)));
+        // A press that went to the question drags nothing.
+        EXPECT_EQ(pane->ActiveTracker(), nullptr);
+        ASSERT_EQ(rui->boxes.size(), 1u);
+        EXPECT_EQ(rui->boxes.front().text, question);
+        EXPECT_EQ(rui->boxes.front().style & kv::mb::ButtonMask, kv::mb::YesNoCancel);
+        if (c.at < 1030)
+            EXPECT_EQ(tool->m_strId, c.shownId);
+        EXPECT_EQ(kv::HoldsTyping(tool), c.typing);
+        if (c.typing)
+            EXPECT_EQ(tool->itemText(CRidoStarkDlg::IdDescription), QStringLiteral("d1 typed"));
+        EXPECT_EQ(intervals(), (std::vector<QStringList>{{"RS1", "1010", "1012", c.rs1},
+                                                         {"RS2", "1020", "1022", "d2"}}));
+        // Exit asks only about typing still there.
+        rui->answers = {kv::IdNo};
+        EXPECT_EQ(exitAsks(tool), c.typing ? QStringList{question} : QStringList{});
+        EXPECT_EQ(intervals().size(), 2u);
+        if (tool)
+            doc->CloseModelessDialog();
+    }
+}
+
+// A drag that sizes the interval shown stores what was typed for it with the
+// new depths; a drag on no interval makes one. Either way the window then
+// shows what is stored: Exit asks nothing.
+TEST_F(RidoStark, WritesFromTheLogTakeTheTypingTheyStored) {
+    interval(QStringLiteral("RS1"), 1010, 1020, QStringLiteral("d1"));
+    addLayer(75);
+    CRidoStarkView* v = open(row(1015));
+    ASSERT_NE(v, nullptr);
+    QPointer<CRidoStarkDlg> tool = v->Tool();
+    ASSERT_TRUE(tool);
+    typeInto(*tool, CRidoStarkDlg::IdDescription, QStringLiteral(" typed"));
+    ASSERT_TRUE(kv::HoldsTyping(tool));
+    render();
+    const kv::Rect r = v->m_intervalTracker.m_rect;
+    const int x = (r.left + r.right) / 2;
+    ASSERT_EQ(v->m_intervalTracker.HitTest(QPoint(x, r.bottom - 3)), CRectTrackerBase::hitBottom);
+    ASSERT_TRUE(v->OnLayerLButtonDown(0, x, r.bottom - 3));
+    dragTo(x, row(1025) - 3);
+    EXPECT_EQ(intervals(), (std::vector<QStringList>{{"RS1", "1010", "1025", "d1 typed"}}));
+    EXPECT_FALSE(kv::HoldsTyping(tool));
+    EXPECT_EQ(exitAsks(tool), QStringList{});
+
+    v = open(row(1015));
+    tool = v->Tool();
+    ASSERT_TRUE(tool);
+    ASSERT_TRUE(v->OnLayerLButtonDown(0, 50, row(1030)));
+    dragTo(50, row(1034));
+    EXPECT_EQ(intervals().size(), 2u);
+    EXPECT_FALSE(kv::HoldsTyping(tool));
+    EXPECT_EQ(exitAsks(tool), QStringList{});
+}
+
+// A band dragged on no interval stores the depths where the mouse was let
+// go, however slowly it moved (steps shorter than the accuracy each); New's
+// defaults are the tool's, not typing: Exit asks nothing after them.
+TEST_F(RidoStark, ADraggedBandStoresItsDepthsAndNewIsNoTyping) {
+    addLayer(75);
+    CRidoStarkView* v = open(row(1060));
+    ASSERT_NE(v, nullptr);
+    doc->m_accuracyStep = 1.0; // ten pixels
+    ASSERT_TRUE(v->OnLayerLButtonDown(0, 50, row(1030)));
+    CRectTrackerBase* t = pane->ActiveTracker();
+    ASSERT_NE(t, nullptr);
+    for (int y = row(1030) + 6; y < row(1033); y += 6)
+        t->OnMouseMove(50, y);
+    t->OnMouseMove(50, row(1033));
+    t->OnButtonUp(50, row(1033));
+    EXPECT_EQ(intervals(), (std::vector<QStringList>{{"9999", "1030", "1033", "desc"}}));
+
+    QPointer<CRidoStarkDlg> tool = v->Tool();
+    ASSERT_TRUE(tool);
+    auto* button = tool->item(CRidoStarkDlg::IdNew);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tool->itemText(CRidoStarkDlg::IdId), QStringLiteral("9999"));
+    EXPECT_FALSE(kv::HoldsTyping(tool));
+    // "Snap to Interval" is stored as it is ticked: no typing either.
+    QTest::mouseClick(tool->item(CRidoStarkDlg::IdSnap), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(
+        kv::profile().readInt(QStringLiteral("General"), QStringLiteral("Rido Stark Snap"), 0), 1);
+    EXPECT_FALSE(kv::HoldsTyping(tool));
+    EXPECT_EQ(exitAsks(tool), QStringList{});
+    EXPECT_EQ(intervals().size(), 1u);
+    kv::profile().writeInt(QStringLiteral("General"), QStringLiteral("Rido Stark Snap"), 0);
 }
 
 // A double-click on the layer brings its tool before the user, every time:

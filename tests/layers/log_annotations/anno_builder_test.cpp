@@ -91,6 +91,12 @@ TEST_F(Builder, ListLoadsTheChosenAnnotation) {
 TEST_F(Builder, RefusalsWriteNothing) {
     const QString needShow = "Need to show either text, box  or line.|System Message";
     const QString tooShort = "Line too short.|System Message";
+    const QString noSize =
+        "A box without words shows only at a size of its own: drag it on the log, or type its "
+        "words. Nothing is saved.|System Message";
+    const QString hidden =
+        "With \"Text\" unticked only a line shows. Tick \"Text\", or tick \"Line\" and draw one. "
+        "Nothing is saved.|System Message";
     struct Case {
         const char* name;
         std::function<void(CAnnoBuilderDlg&)> set;
@@ -108,6 +114,22 @@ TEST_F(Builder, RefusalsWriteNothing) {
         {"box under 0.05 inch", [](CAnnoBuilderDlg& b) { b.SetTextBox(1010, 0.5, 0.04, 1); }, false, {}},
         {"box without a depth and no line", [](CAnnoBuilderDlg& b) { b.SetTextBox(-1, 0.5, -1, -1); }, false, {}},
         {"unsized box at a depth", [](CAnnoBuilderDlg& b) { b.SetTextBox(1010, 0.5, -1, -1); }, true, {}},
+        // Nothing is stored that the log would never draw.
+        {"box without words or a size", [](CAnnoBuilderDlg& b) {
+             b.setItemText(CAnnoBuilderDlg::IdTextEdit, "");
+             b.setCheck(CAnnoBuilderDlg::IdBox, 1);
+             b.SetTextBox(1010, 0.5, -1, -1);
+         }, false, {noSize}},
+        {"box with its text hidden", [](CAnnoBuilderDlg& b) {
+             b.setCheck(CAnnoBuilderDlg::IdBox, 1);
+             b.SetTextBox(1010, 0.5, 1, 0.5);
+             b.setCheck(CAnnoBuilderDlg::IdText, 0);
+         }, false, {hidden}},
+        {"box without words at a size", [](CAnnoBuilderDlg& b) {
+             b.setItemText(CAnnoBuilderDlg::IdTextEdit, "");
+             b.setCheck(CAnnoBuilderDlg::IdBox, 1);
+             b.SetTextBox(1010, 0.5, 1, 0.5);
+         }, true, {}},
     };
     for (const Case& c : cases) {
         exec("DELETE FROM KV_RTF_ANNOTATION");
@@ -119,6 +141,32 @@ TEST_F(Builder, RefusalsWriteNothing) {
         EXPECT_EQ(shown(), c.messages) << c.name;
         EXPECT_EQ(b->EditChecked(), c.saved) << c.name;
     }
+}
+
+// The Save button says what it stored, or why it stored nothing where the
+// builder itself says nothing (a mouse gesture that placed nothing).
+TEST_F(Builder, TheSaveButtonSaysWhatItDidOrWhyNot) {
+    CAnnoBuilderDlg* b = fresh("Shale: grey");
+    rui->statusTexts.clear();
+    b->clickButton(CAnnoBuilderDlg::IdSave);
+    EXPECT_EQ(shown(),
+              QStringList{
+                  "The annotation has no place on the log yet: drag its box there in text mode, or "
+                  "draw its line in line mode. Nothing is saved.|System Message"});
+    EXPECT_EQ(count(), 0);
+    b->SetTextBox(1010, 0.5, 0.02, 0.5);
+    rui->boxes.clear();
+    EXPECT_FALSE(b->SaveAnnotation()); // a gesture: nothing said
+    EXPECT_TRUE(shown().isEmpty());
+    b->SetTextBox(1010, 0.5, 1.0, 0.5);
+    ASSERT_TRUE(b->SaveAnnotation());
+    EXPECT_TRUE(rui->statusTexts.empty());
+    b->clickButton(CAnnoBuilderDlg::IdSave);
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(rui->statusTexts,
+              std::vector<QString>{
+                  QStringLiteral("Annotation %1 saved at 1010.00.").arg(b->m_nEditedId)});
+    EXPECT_EQ(count(), 1);
 }
 
 TEST_F(Builder, AnAddThenSaveUpdatesTheSameRow) {

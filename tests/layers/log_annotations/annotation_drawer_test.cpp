@@ -183,6 +183,21 @@ TEST_F(Drawer, ABoxIsFilledAndFramedInTheTextColour) {
     EXPECT_EQ(img.pixel(frameRect.left() - 2, frameRect.center().y()), qRgb(200, 200, 200));
 }
 
+// A box without words (a frame the user drew) is framed at its own size;
+// one without a size has nothing to frame.
+TEST_F(Drawer, ABoxWithoutWordsIsFramedAtItsOwnSize) {
+    CLayerView* layer = activeLayer();
+    add({.text = "", .right = 1.0, .bottom = 0.5, .box = "Y", .textColor = 3});
+    add({.id = 2, .y = 1050, .text = "", .box = "Y", .textColor = 3});
+    const QImage img = draw(96, qRgb(200, 200, 200));
+    const QRect box(px('X', 0.5), layer->DepthToPixel(1010), px('X', 1.0), px('Y', 0.5));
+    EXPECT_EQ(img.pixel(box.center()), qRgb(255, 255, 255));
+    EXPECT_TRUE(isBlue(img.pixel(box.left() - 1, box.center().y())));
+    EXPECT_TRUE(isBlue(img.pixel(box.center().x(), box.bottom() + 1)));
+    EXPECT_EQ(countIn(img, QRect(0, layer->DepthToPixel(1049), 800, 100), isBlue), 0);
+    EXPECT_EQ(img.pixel(px('X', 0.5) + 5, layer->DepthToPixel(1050) + 5), qRgb(200, 200, 200));
+}
+
 TEST_F(Drawer, HiddenTextShowsOnlyItsLine) {
     CLayerView* layer = activeLayer();
     add({.x = 0.2, .text = "hidden: text", .textDisplay = "N", .line = "Y", .headX = 1.0, .headY = 1030, .tailX = 3.0,

@@ -857,6 +857,13 @@ TEST_F(RtfLayer, AClickHandsTheCursorDepthToTheTransferDialog) {
     EXPECT_EQ(probe->calls, QStringList{"W1|G1|1012.500000"});
     EXPECT_EQ(probe->click, QPoint(30, row(1012.5)));
     EXPECT_EQ(doc->m_pCurrentLayerView, v);
+    // A click on the header (it makes the layer active) is at no depth: it
+    // places nothing, in a vertical log and in a horizontal one.
+    v->OnLayerClick(0, 30, 40);
+    doc->m_isVertical = false;
+    v->OnLayerClick(0, 40, row(1012.5));
+    doc->m_isVertical = true;
+    EXPECT_EQ(probe->calls.size(), 1);
     // Another kind of modeless dialog gets nothing.
     doc->m_modelessKind = 38;
     v->OnLayerClick(0, 30, row(1012.5));
