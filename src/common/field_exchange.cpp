@@ -153,6 +153,44 @@ int showStoredValue(kv::Dialog& dlg, int id, const QString& value) {
     return added;
 }
 
+// Removes the entry a list got for the code of the record shown before
+// (showStoredCode); a load does so before it looks for its entry.
+void dropStoredEntry(kv::Dialog& dlg, int id) {
+    if (auto* box = qobject_cast<QComboBox*>(dlg.item(id)))
+        for (int i = box->count() - 1; i >= 0; --i)
+            if (box->itemData(i, kStoredEntryRole).toBool())
+                box->removeItem(i);
+}
+
+// A list whose entries carry codes behind their texts (colours, layer kinds)
+// shows a stored code by the entry carrying it (`found`, an index without the
+// entry of the record before); a code none of them carries gets an entry of
+// its own, naming the code, so that the list shows what is stored and an
+// untouched save keeps it (the entry's data, -1, changes nothing).
+int showStoredCode(kv::Dialog& dlg, int id, int found, const QString& code) {
+    auto* box = qobject_cast<QComboBox*>(dlg.item(id));
+    if (found >= 0 || !box || code.isEmpty()) {
+        dlg.setCurSel(id, found);
+        return found;
+    }
+    if (box->isEditable()) {
+        dlg.setCurSel(id, -1);
+        dlg.setItemText(id, code);
+        return -1;
+    }
+    box->addItem(code, -1);
+    box->setItemData(box->count() - 1, true, kStoredEntryRole);
+    const int added = box->findData(true, kStoredEntryRole);
+    dlg.setCurSel(id, added);
+    return added;
+}
+
+// Whether the entry selected is the one a stored code got (showStoredCode).
+bool isStoredEntry(kv::Dialog& dlg, int id, int sel) {
+    auto* box = qobject_cast<QComboBox*>(dlg.item(id));
+    return box && sel >= 0 && box->itemData(sel, kStoredEntryRole).toBool();
+}
+
 // A bound field's typing limit: the form's own, never more than the column holds.
 int typingLimit(CDynaRecordset* rs, const void* member, int maxLength) {
     const int capacity = FieldCapacity(rs, member, maxLength);
@@ -472,11 +510,8 @@ void DDX_CBStringText(CDataExchange* pDX, int id, QString& value) {
         value = dlg.itemText(id);
         return;
     }
-    if (value.isEmpty()) {
-        dlg.setCurSel(id, -1);
-        dlg.setItemText(id, value);
-        return;
-    }
+    // An empty value shows no entry (the one a stored value of the row
+    // before got goes too).
     showStoredValue(dlg, id, value);
 }
 
@@ -485,15 +520,16 @@ void DDX_CBItemDataNA(CDataExchange* pDX, int id, int& value) {
     pDX->prepareControl(id);
     kv::Dialog& dlg = pDX->dialog();
     if (pDX->loading()) {
+        dropStoredEntry(dlg, id);
         int found = -1;
         for (int i = 0, n = dlg.count(id); i < n && found < 0; ++i)
             if (dlg.itemData(id, i).toInt() == value)
                 found = i;
-        dlg.setCurSel(id, found);
+        showStoredCode(dlg, id, found, QString::number(value));
         return;
     }
     const int sel = dlg.curSel(id);
-    if (sel < 0)
+    if (sel < 0 || isStoredEntry(dlg, id, sel))
         return;
     const int data = dlg.itemData(id, sel).toInt();
     value = (data != -1 && isNaEntry(dlg.stringAt(id, sel))) ? 0 : data;
@@ -505,19 +541,25 @@ void DDX_FieldCBItemDataNA(CDataExchange* pDX, int id, CNumberText& value,
     pDX->bind(id, &value.m_strText);
     pDX->prepareControl(id);
     kv::Dialog& dlg = pDX->dialog();
+    const bool null = columnNull(recordset, &value.m_strText, value.m_strText.isEmpty());
+    // The entry whose code is the stored number itself (11.5 is no entry 11's).
+    const auto holdsStored = [&](int i) {
+        bool ok = false;
+        const int data = dlg.itemData(id, i).toInt(&ok);
+        return ok && !null && !isStoredEntry(dlg, id, i) && double(data) == value.m_dValue;
+    };
     if (pDX->loading()) {
+        dropStoredEntry(dlg, id);
         int found = -1;
-        if (!columnNull(recordset, &value.m_strText, value.m_strText.isEmpty())) {
-            const int wanted = kv::clampInt(value.m_dValue);
-            for (int i = 0, n = dlg.count(id); i < n && found < 0; ++i)
-                if (dlg.itemData(id, i).toInt() == wanted)
-                    found = i;
-        }
-        dlg.setCurSel(id, found);
+        for (int i = 0, n = null ? 0 : dlg.count(id); i < n && found < 0; ++i)
+            if (holdsStored(i))
+                found = i;
+        showStoredCode(dlg, id, found, null ? QString() : value.m_strText);
         return;
     }
     const int sel = dlg.curSel(id);
-    if (sel < 0)
+    // No choice, the stored code's own entry, or the entry loaded: the value stays as stored.
+    if (sel < 0 || isStoredEntry(dlg, id, sel) || holdsStored(sel))
         return;
     const int data = dlg.itemData(id, sel).toInt();
     if (data == -1)
@@ -535,19 +577,24 @@ void DDX_FieldCBStringDataNA(CDataExchange* pDX, int id, QString& value,
     pDX->bind(id, &value);
     pDX->prepareControl(id);
     kv::Dialog& dlg = pDX->dialog();
+    const bool null = columnNull(recordset, &value, value.isEmpty());
+    // The entry carrying the stored code, in any case (the stored spelling stays).
+    const auto holdsStored = [&](int i) {
+        const QVariant data = dlg.itemData(id, i);
+        return !null && data.isValid() && !isStoredEntry(dlg, id, i) &&
+               data.toString().compare(value, Qt::CaseInsensitive) == 0;
+    };
     if (pDX->loading()) {
+        dropStoredEntry(dlg, id);
         int found = -1;
-        if (!columnNull(recordset, &value, value.isEmpty()))
-            for (int i = 0, n = dlg.count(id); i < n && found < 0; ++i) {
-                const QVariant data = dlg.itemData(id, i);
-                if (data.isValid() && data.toString() == value)
-                    found = i;
-            }
-        dlg.setCurSel(id, found);
+        for (int i = 0, n = null ? 0 : dlg.count(id); i < n && found < 0; ++i)
+            if (holdsStored(i))
+                found = i;
+        showStoredCode(dlg, id, found, null ? QString() : value);
         return;
     }
     const int sel = dlg.curSel(id);
-    if (sel < 0)
+    if (sel < 0 || isStoredEntry(dlg, id, sel) || holdsStored(sel))
         return;
     const QVariant data = dlg.itemData(id, sel);
     if (!data.isValid() || data.toString() == QLatin1String("-1"))
@@ -558,6 +605,33 @@ void DDX_FieldCBStringDataNA(CDataExchange* pDX, int id, QString& value,
         return;
     }
     value = data.toString();
+}
+
+void DDX_FieldCBCode(CDataExchange* pDX, int id, QString& value, CDynaRecordset* recordset,
+                     const std::function<QString(const QString& entry)>& codeOf) {
+    pDX->bind(id, &value);
+    pDX->prepareControl(id);
+    kv::Dialog& dlg = pDX->dialog();
+    const bool null = columnNull(recordset, &value, value.isEmpty());
+    const auto holdsStored = [&](int i) {
+        return !null && !isStoredEntry(dlg, id, i) && codeOf(dlg.stringAt(id, i)) == value;
+    };
+    if (pDX->loading()) {
+        dropStoredEntry(dlg, id);
+        // Of entries sharing a code (a letter), the last stands for it.
+        int found = -1;
+        for (int i = null ? -1 : dlg.count(id) - 1; i >= 0 && found < 0; --i)
+            if (holdsStored(i))
+                found = i;
+        showStoredCode(dlg, id, found, null ? QString() : value);
+        return;
+    }
+    const int sel = dlg.curSel(id);
+    if (sel < 0 || isStoredEntry(dlg, id, sel) || holdsStored(sel))
+        return;
+    value = codeOf(dlg.stringAt(id, sel));
+    if (value.isEmpty())
+        setColumnNull(recordset, &value);
 }
 
 void DDX_FieldCBText(CDataExchange* pDX, int id, QString& value, CDynaRecordset* recordset,
@@ -602,11 +676,15 @@ void DDX_FieldCheckText(CDataExchange* pDX, int id, QString& value, CDynaRecords
     pDX->prepareControl(id);
     kv::Dialog& dlg = pDX->dialog();
     const bool null = columnNull(recordset, &value, value.isEmpty());
+    // A text stored in another case ("y" for "Y") shows as the box it stands for.
+    const auto is = [&value](const QString& text) {
+        return value.compare(text, Qt::CaseInsensitive) == 0;
+    };
     int loaded = 0;
-    if (!null && value != uncheckedText) {
-        if (value == checkedText)
+    if (!null && !is(uncheckedText)) {
+        if (is(checkedText))
             loaded = 1;
-        else if (value == indeterminateText)
+        else if (is(indeterminateText))
             loaded = 2;
     }
     if (pDX->loading()) {

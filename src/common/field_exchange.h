@@ -124,6 +124,14 @@ void DDX_FieldCBItemDataNA(CDataExchange* pDX, int id, CNumberText& value,
                            CDynaRecordset* recordset);
 // Entries carrying a text as item data, with a bound text column.
 void DDX_FieldCBStringDataNA(CDataExchange* pDX, int id, QString& value, CDynaRecordset* recordset);
+// Drop list whose entries stand for short codes (an alignment kept as the
+// first letter of its entry): `codeOf` gives an entry's code. Loading selects
+// the entry whose code is the stored value; a value no entry's code is
+// (another case, a longer text) is shown as an entry of its own. Saving keeps
+// the stored value while the entry loaded stays chosen; another entry stores
+// its code (an empty code sets the column null).
+void DDX_FieldCBCode(CDataExchange* pDX, int id, QString& value, CDynaRecordset* recordset,
+                     const std::function<QString(const QString& entry)>& codeOf);
 // Combo box text with a bound text column: typing up to maxLength characters,
 // saving up to the column's capacity (DDV_FieldCapacity).
 void DDX_FieldCBText(CDataExchange* pDX, int id, QString& value, CDynaRecordset* recordset,

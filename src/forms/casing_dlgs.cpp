@@ -106,7 +106,8 @@ void CCasingDlg::onCancel() {
 void CCasingDlg::SyncToDepth(const QString& depth) {
     if (m_bQueryMode)
         ToggleQueryMode(false);
-    ToggleQueryMode(false);
+    if (!ToggleQueryMode(false))
+        return;
     setItemText(IdLanded, depth);
     ToggleQueryMode(true);
 }

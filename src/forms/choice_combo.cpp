@@ -18,6 +18,35 @@ QString trimTrailing(const QString& s) {
     return s.left(n);
 }
 
+// What a box showed as its value was loaded, and the value: a save of the box
+// still showing that keeps the value as stored (its case, its line ends and
+// trailing blanks), for the entry chosen for it stands for it.
+constexpr const char* kLoadedShown = "kvChoiceLoadedShown";
+constexpr const char* kLoadedValue = "kvChoiceLoadedValue";
+
+void rememberLoaded(kv::Dialog& dlg, QComboBox* box, int id, const QString& value) {
+    box->setProperty(kLoadedShown, dlg.itemText(id));
+    box->setProperty(kLoadedValue, value);
+}
+
+// The value to store: the loaded one while the box shows it as loaded, or
+// shows the entry standing for it (the list filled again since).
+QString savedValue(kv::Dialog& dlg, const QComboBox* box, int id) {
+    const QString shown = dlg.itemText(id);
+    const QVariant loaded = box->property(kLoadedShown);
+    if (loaded.isValid()) {
+        const QString value = box->property(kLoadedValue).toString();
+        if (shown == loaded.toString())
+            return value;
+        const bool anEntry =
+            box->currentIndex() >= 0 && box->itemText(box->currentIndex()) == shown;
+        if (anEntry && !value.isEmpty() &&
+            ShortFormOf(shown).compare(ShortFormOf(value), Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return ShortFormOf(shown);
+}
+
 } // namespace
 
 bool WellSpecificSymbols() {
@@ -125,7 +154,7 @@ void DDX_ChoiceCombo(kv::DataExchange* pDX, int id, QString& value) {
     if (!box)
         return;
     if (pDX->saving()) {
-        value = ShortFormOf(pDX->dialog().itemText(id));
+        value = savedValue(pDX->dialog(), box, id);
         return;
     }
     if (value.isEmpty()) {
@@ -135,6 +164,7 @@ void DDX_ChoiceCombo(kv::DataExchange* pDX, int id, QString& value) {
     } else {
         SelectChoiceByShortForm(box, value);
     }
+    rememberLoaded(pDX->dialog(), box, id, value);
 }
 
 void DDX_ChoiceComboEx(kv::DataExchange* pDX, int id, QString& value, CDynaRecordset* recordset,
@@ -146,7 +176,7 @@ void DDX_ChoiceComboEx(kv::DataExchange* pDX, int id, QString& value, CDynaRecor
     if (!box)
         return;
     if (pDX->saving()) {
-        const QString shortForm = ShortFormOf(pDX->dialog().itemText(id));
+        const QString shortForm = savedValue(pDX->dialog(), box, id);
         DDV_FieldCapacity(pDX, shortForm, value, recordset, &value, maxLength);
         value = shortForm;
         if (recordset)
@@ -162,4 +192,5 @@ void DDX_ChoiceComboEx(kv::DataExchange* pDX, int id, QString& value, CDynaRecor
         if (box->isEditable())
             box->setEditText(QString());
     }
+    rememberLoaded(pDX->dialog(), box, id, null ? QString() : value);
 }

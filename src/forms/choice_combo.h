@@ -58,7 +58,10 @@ private:
 };
 
 // String exchange of the short form. Nothing happens when the dialog has no
-// such control. Loading an empty value clears the selection.
+// such control. Loading an empty value clears the selection. While the box
+// shows what the load put in it, saving keeps the value as loaded (a short
+// form its entry holds in another case, a text with line ends or trailing
+// blanks).
 void DDX_ChoiceCombo(kv::DataExchange* pDX, int id, QString& value);
 // Exchange with a bound text column: saving a short form longer than the
 // column holds (maxLength where no column is bound) fails with "Enter no more

@@ -178,6 +178,11 @@ bool CDBPropPageParent::onKillActive() {
     m_keptOnPage = false;
     if (m_nMode == 3)
         return true;
+    if (m_bQueryMode) {
+        // A query left unapplied is dropped: the page shows its row again.
+        OnRecordRefresh();
+        return true;
+    }
     if (!MayWrite()) {
         // Never offered for saving: let go with the page, or kept on it.
         if (!UnsavableTypingMayGo(QStringLiteral("Leave the page")))
@@ -298,7 +303,8 @@ void CDBPropertySheet::ApplyToActivePage(const QString& value) {
     if (!page)
         return;
     page->m_bQueryMode = false;
-    page->ToggleQueryMode(true);
+    if (!page->ToggleQueryMode(true))
+        return;
     page->SetQueryKey(value);
     page->ToggleQueryMode(false);
 }

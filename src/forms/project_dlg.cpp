@@ -47,27 +47,6 @@ kv::DialogTemplate makeTemplate() {
     return {P::IDD, QStringLiteral("Log"), 216, 232, std::move(c)};
 }
 
-// A combo box with a text column that may be null: a typed or chosen text is
-// stored, an empty one makes the column null; loading selects the first entry
-// that begins with the value.
-void DDX_FieldTextNull(kv::DataExchange& dx, int id, QString& value, CDynaRecordset* rs) {
-    dx.prepareControl(id);
-    dx.bind(id, &value);
-    kv::Dialog& dlg = dx.dialog();
-    if (dx.loading()) {
-        if (value.isEmpty() || rs->IsFieldNull(&value)) {
-            dlg.setCurSel(id, -1);
-            return;
-        }
-        if (dlg.selectString(id, -1, value) < 0)
-            dlg.setItemText(id, value);
-        return;
-    }
-    value = dlg.itemText(id);
-    if (value.isEmpty())
-        rs->SetFieldNull(&value, true);
-}
-
 } // namespace
 
 CProjectDlg::CProjectDlg(QWidget* parent) : CRecordDialog(makeTemplate(), parent) {
@@ -221,14 +200,15 @@ void CProjectDlg::doDataExchange(kv::DataExchange& dx) {
     DDX_FieldTextField(&dx, IdOutput, s.m_OUTPUT_LITH_TP_ID, &s);
     DDX_FieldCBText(&dx, IdType, s.m_OBJ_TYPE, &s, 10);
     DDX_FieldTextField(&dx, IdRemark, s.m_REMARK, &s, 100);
-    DDX_FieldTextNull(dx, IdUnits, s.m_MEASURE_UNITS, &s);
+    // The units are stored as their letter ("Metric" -> "M"); a text another
+    // program stored ("Metric", "m") is shown and kept as it is.
+    DDX_FieldCBCode(&dx, IdUnits, s.m_MEASURE_UNITS, &s,
+                    [](const QString& entry) { return entry.left(1); });
     DDX_FieldTextField(&dx, IdPrimaryUwi, s.m_PRIMARY_UWI, &s);
     DDV_MandatoryField(&dx, s.m_PRIMARY_UWI, &s, check);
     DDX_FieldDate(&dx, IdStartDate, s.m_START_DATE, &s);
     DDV_MandatoryEdit(&dx, IdStartDate, check);
     DDX_FieldDate(&dx, IdEndDate, s.m_END_DATE, &s);
-    // The units are stored as their letter: "Metric" -> "M", "Imperial" -> "I".
-    s.m_MEASURE_UNITS = s.m_MEASURE_UNITS.left(1);
     s.m_ID = s.m_ID.trimmed();
     m_strLogName = s.m_ID;
 }

@@ -104,7 +104,7 @@ void CRecordDialog::CloseForm() { sendCommand(kv::IdCancel); }
 
 void CRecordDialog::OnFileOpen() {
     if (m_bQueryMode) {
-        ToggleQueryMode(true);
+        OnRecordQuery();
         return;
     }
     if (m_nOpenMode == 2 && !SaveRecord())

@@ -156,14 +156,22 @@ bool CRecordProtocol::IsAnyFieldDirty() {
 }
 
 bool CRecordProtocol::HasTyping() {
-    if (m_nMode == 3 || ShowsNewAsBegun())
+    // What is typed in query mode looks for rows: it is no record's typing.
+    if (m_nMode == 3 || m_bQueryMode || ShowsNewAsBegun())
         return false;
     // A field left empty that must be filled (a new record not begun, or a
     // stored row as loaded) is not typing.
     const bool taken = ExchangeKeepingReason(Form(), nullptr);
-    if (!taken && ShowsAsLoaded())
-        return false;
-    return IsAnyFieldDirty() || (!taken && !Form().itemText(Form().failedControl()).trimmed().isEmpty());
+    if (taken)
+        return IsAnyFieldDirty();
+    // A field the exchange refused stops it before the fields after it: what
+    // the fields show tells the typing (a remark typed into a new record
+    // whose mandatory top is still empty).
+    if (m_nEditState == StateEditing && !loaded_.isEmpty())
+        return !ShowsAsLoaded();
+    if (m_nEditState == StateAdding && !shown_.isEmpty())
+        return true; // not as begun (above)
+    return IsAnyFieldDirty() || !Form().itemText(Form().failedControl()).trimmed().isEmpty();
 }
 
 bool CRecordProtocol::OfferToSaveTyping(bool mayKeep) {
@@ -186,8 +194,9 @@ bool CRecordProtocol::IsBlankOfAnyRow() {
 }
 
 bool CRecordProtocol::AskBeforeExit(bool mayKeep) {
-    // A new record nobody typed into is left without a word.
-    if (m_nMode == 3 || ShowsNewAsBegun())
+    // A new record nobody typed into is left without a word, and so is a
+    // query (it holds no record's typing).
+    if (m_nMode == 3 || m_bQueryMode || ShowsNewAsBegun())
         return true;
     QString reason;
     int answer = kv::IdNo;
@@ -964,6 +973,28 @@ void CRecordProtocol::AfterMoveToRow() {
         OnRecordLoaded();
 }
 
+int CRecordProtocol::AskToLeaveRow(const QString& leaving) {
+    if (m_nEditState != StateAdding && m_nEditState != StateEditing)
+        return kv::IdNo;
+    if (ShowsNewAsBegun())
+        return kv::IdNo; // a new record nobody typed into is left without a word
+    if (!MayWrite()) {
+        // Never offered for saving: let go, or kept on view.
+        return UnsavableTypingMayGo(leaving) ? kv::IdNo : kv::IdCancel;
+    }
+    if (m_bNoSavePrompt)
+        return kv::IdYes;
+    // A refused field is said once, by the save that follows Yes; a record
+    // with nothing typed in it (its mandatory fields empty) is left.
+    const bool taken = ExchangeKeepingReason(Form(), nullptr);
+    if (!taken)
+        return IsBlankOfAnyRow() || ShowsAsLoaded() ? kv::IdNo : kv::IdYes;
+    if (!IsAnyFieldDirty())
+        return kv::IdYes; // nothing to write: the save writes nothing
+    return ask(QStringLiteral("Would you like to save the current record?"),
+               kv::mb::YesNoCancel | kv::mb::IconQuestion | kv::mb::DefButton3);
+}
+
 bool CRecordProtocol::OnMove(int nID) {
     kv::FormLoad load(&Form());
     UpdateButtons();
@@ -975,23 +1006,7 @@ bool CRecordProtocol::OnMove(int nID) {
     // Prev from a new record goes back to the record shown before it.
     const bool fromNew = m_nEditState == StateAdding;
     if (nID != 0 && (m_nEditState == StateAdding || m_nEditState == StateEditing)) {
-        int answer = kv::IdYes;
-        if (ShowsNewAsBegun()) {
-            answer = kv::IdNo; // a new record nobody typed into is left without a word
-        } else if (!MayWrite()) {
-            // Never offered for saving: let go, or kept on view.
-            answer = UnsavableTypingMayGo(QStringLiteral("Move to another record")) ? kv::IdNo
-                                                                                    : kv::IdCancel;
-        } else if (!m_bNoSavePrompt) {
-            // A refused field is said once, by the save below; a record with
-            // nothing typed in it (its mandatory fields empty) is left.
-            const bool taken = ExchangeKeepingReason(Form(), nullptr);
-            if (!taken && (IsBlankOfAnyRow() || ShowsAsLoaded()))
-                answer = kv::IdNo;
-            else if (taken && IsAnyFieldDirty())
-                answer = ask(QStringLiteral("Would you like to save the current record?"),
-                             kv::mb::YesNoCancel | kv::mb::IconQuestion | kv::mb::DefButton3);
-        }
+        const int answer = AskToLeaveRow(QStringLiteral("Move to another record"));
         if (answer == kv::IdCancel)
             return true;
         if (answer == kv::IdYes) {
@@ -1141,12 +1156,27 @@ void CRecordProtocol::OnRecordRefresh() {
     UpdateButtons();
 }
 
+void CRecordProtocol::OnRecordQuery() {
+    const bool before = std::exchange(tellNothingFound_, true);
+    ToggleQueryMode(true);
+    tellNothingFound_ = before;
+}
+
 bool CRecordProtocol::ToggleQueryMode(bool bTakeTypedValues) {
     kv::FormLoad load(&Form());
     CExtRecordset* rs = OnGetRecordset();
     if (!rs)
         return true;
     if (!m_bQueryMode) {
+        // Query mode leaves the row shown: typing goes only as a move lets it
+        // go (Yes saves, No drops, Cancel keeps the row and its typing).
+        if (m_nEditState == StateAdding || m_nEditState == StateEditing) {
+            const int answer = AskToLeaveRow(QStringLiteral("Look for another record"));
+            if (answer == kv::IdCancel || (answer == kv::IdYes && !SaveRecordImpl(true))) {
+                UpdateButtons();
+                return false;
+            }
+        }
         if (rs->IsOpen() && !rs->IsBOF() && !rs->IsEOF()) {
             const bool suppressed = rs->m_suppressAfterMove;
             rs->m_suppressAfterMove = true;
@@ -1178,7 +1208,24 @@ bool CRecordProtocol::ToggleQueryMode(bool bTakeTypedValues) {
     }
     SetSortOrder();
     OnQueryApplied();
-    if (OpenRecordset())
+    // The row shown before, to go back to when the query finds nothing.
+    const long long shownBefore = rs->IsOpen() ? rs->rowIdentity() : 0;
+    const bool heldRows = rs->IsOpen() && !(rs->IsBOF() && rs->IsEOF());
+    bool opened = OpenRecordset();
+    if (opened && heldRows && tellNothingFound_ && rs->IsBOF() && rs->IsEOF()) {
+        // The user's query found nothing: said, and the form goes back to
+        // what it showed rather than to an empty new record. (A depth picked
+        // on the log that no row covers gives the new record to fill in.)
+        ask(QStringLiteral(
+                "No record matches the query. The form shows the record it showed before."),
+            kv::mb::Ok | kv::mb::IconInformation, QStringLiteral("System Message"));
+        rs->m_filter = before;
+        opened = OpenRecordset();
+        if (opened && shownBefore &&
+            MoveToRow([rs, shownBefore] { return rs->rowIdentity() == shownBefore; }))
+            AfterMoveToRow();
+    }
+    if (opened)
         ApplyMode(true);
     OnQueryDone();
     m_bQueryMode = false;

@@ -148,6 +148,11 @@ public:
 
     // ---- operations --------------------------------------------------------------
     bool IsRecordModified();
+    // Enters query mode, or applies the query. Entering leaves the row shown
+    // as a move does: false when the user keeps the row with its typing (or
+    // its save fails), and the form stays out of query mode. The user's own
+    // query (OnRecordQuery) that finds nothing is said, and the form shows
+    // the row it showed before.
     bool ToggleQueryMode(bool bTakeTypedValues);
     bool OpenRecordset();
     void ApplyMode(bool bNotify);
@@ -159,14 +164,14 @@ public:
     void OnRecordAdd();
     void OnRecordDelete();
     void OnRecordRefresh();
-    void OnRecordQuery() { ToggleQueryMode(true); }
+    // "?" and "S?": a query the user applies is told when it finds nothing.
+    void OnRecordQuery();
     // Enters query mode, lets `put` place a key chosen in a pick list in the
     // recordset and applies the query on it alone (typed values are not taken).
     template <class Put>
     void QueryWithKey(Put put) {
-        if (m_bQueryMode)
+        if (m_bQueryMode || !ToggleQueryMode(false))
             return;
-        ToggleQueryMode(false);
         put();
         ToggleQueryMode(false);
     }
@@ -201,6 +206,11 @@ public:
     // Yes to correct a refused field or a save that fails keep the form and
     // its typing (false).
     bool AskBeforeExit(bool mayKeep);
+    // Before the row shown is left (a move, query mode) with a pending
+    // AddNew or Edit: IdYes to save it first (asked, or nothing typed),
+    // IdNo to drop it, IdCancel to stay. `leaving` names the way out where
+    // nothing can be saved ("Move to another record").
+    int AskToLeaveRow(const QString& leaving);
     // Whether the form may write: every path that would save (Save, Next,
     // Prev, First, Last, New, a page change, OK, Exit, Close) asks here first.
     bool MayWrite();
@@ -286,6 +296,7 @@ protected:
     QStringList loaded_;
     std::map<int, QString> defaults_; // control id -> default shown
     bool queryRefused_ = false;
+    bool tellNothingFound_ = false; // the query applied is the user's
     // The row as stored when the form began to edit it (every bound column),
     // to tell another user's changes from the form's own.
     QStringList storedAsRead_;

@@ -81,15 +81,19 @@ void CWellAbstractDlg::onOK() {
         return;
     }
     CDynaDatabase* db = m_pRecord->GetDatabase();
+    // The text as loaded: the row stays as stored (an empty remark is not
+    // made NULL, nor another login's change since written over).
+    if (m_pRecord->m_REMARK == m_strLoaded) {
+        endDialog(kv::IdOk);
+        return;
+    }
     try {
-        if (m_pRecord->m_REMARK != m_strLoaded) {
-            const int answer = TaskModalMessageBox(
-                nullptr, QStringLiteral("Would you like to save the current record?"),
-                QStringLiteral("Confirmation"),
-                kv::mb::YesNoCancel | kv::mb::IconQuestion | kv::mb::DefButton3);
-            if (answer != kv::IdYes)
-                return;
-        }
+        const int answer = TaskModalMessageBox(
+            nullptr, QStringLiteral("Would you like to save the current record?"),
+            QStringLiteral("Confirmation"),
+            kv::mb::YesNoCancel | kv::mb::IconQuestion | kv::mb::DefButton3);
+        if (answer != kv::IdYes)
+            return;
         // The text goes in as typed, apostrophes included.
         const QVariant remark =
             m_pRecord->m_REMARK.isEmpty() ? QVariant() : QVariant(m_pRecord->m_REMARK);

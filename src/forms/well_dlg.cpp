@@ -196,7 +196,8 @@ int RunLookupTable(CRecordComboBox& box, QWidget* parent, const QString& caption
 }
 
 void QueryPickedRow(CRecordDialog& dlg, const std::vector<std::pair<int, QString>>& keys) {
-    dlg.ToggleQueryMode(false);
+    if (!dlg.ToggleQueryMode(false))
+        return;
     for (const auto& [id, text] : keys)
         dlg.setItemText(id, text);
     dlg.ToggleQueryMode(true);

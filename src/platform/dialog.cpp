@@ -950,12 +950,38 @@ bool Dialog::clickButton(int id) {
     return true;
 }
 
+namespace {
+
+// A multi-line box gives its lines back with "\n" ends whatever it was given
+// ("\r\n" from another program, a lone "\r"). The text as put in is kept
+// beside what the box made of it: while the box still shows that, the text
+// is the one put in, and typed text keeps the line ends the text had when
+// they were all "\r\n".
+constexpr const char* kPutText = "kvPutText";
+constexpr const char* kShownText = "kvShownText";
+
+QString multiLineText(const QPlainTextEdit* e) {
+    const QString shown = e->toPlainText();
+    const QVariant put = e->property(kPutText);
+    if (!put.isValid())
+        return shown;
+    const QString text = put.toString();
+    if (shown == e->property(kShownText).toString())
+        return text;
+    const qsizetype crlf = text.count(QStringLiteral("\r\n"));
+    if (crlf > 0 && crlf == text.count(QLatin1Char('\n')) && crlf == text.count(QLatin1Char('\r')))
+        return QString(shown).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return shown;
+}
+
+} // namespace
+
 QString Dialog::itemText(int id) const {
     QWidget* w = item(id);
     if (auto* e = qobject_cast<QLineEdit*>(w))
         return e->text();
     if (auto* e = qobject_cast<QPlainTextEdit*>(w))
-        return e->toPlainText();
+        return multiLineText(e);
     if (auto* l = qobject_cast<QLabel*>(w))
         return l->text();
     if (auto* b = qobject_cast<QPushButton*>(w))
@@ -981,11 +1007,13 @@ void Dialog::setItemText(int id, const QString& text) {
             e->setCursorPosition(0);
         }
     } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
-        if (e->toPlainText() != text) {
+        if (multiLineText(e) != text) {
             e->setProperty("kvProgram", true);
             e->setPlainText(text);
             e->setProperty("kvProgram", false);
         }
+        e->setProperty(kPutText, text);
+        e->setProperty(kShownText, e->toPlainText());
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
         l->setText(text);
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {

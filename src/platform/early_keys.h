@@ -1,8 +1,9 @@
 #pragma once
 // A question the program opens (a message box, a choice after a save) takes
-// no key typed before it showed: keys that reach the window in its first
-// moments on the screen, and the typing that goes on from them without a
-// pause, were aimed at the window under it. They are not taken as answers;
+// no key typed before it showed: keys typed before it was painted on the
+// screen (however long that takes), keys that reach it in its first moments
+// there, and the typing that goes on from them without a pause, were aimed
+// at the window under it. They are not taken as answers;
 // once the question is closed they go to the text box with the caret in that
 // window.
 class QWidget;

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDir>
@@ -237,10 +238,18 @@ void handBackHeldKeys() {
 }
 
 // Keeps the keys that reach a question before anyone can have read it from
-// being taken as its answer: those that come in its first moments on the
-// screen, and those of the typing that goes on without a pause from then.
-// They were typed for the window under the question, and go to it once the
-// question is closed. The first key after a pause is the question's.
+// being taken as its answer: those typed before it was on the screen, those
+// that come in its first moments there, and those of the typing that goes on
+// without a pause from then. They were typed for the window under the
+// question, and go to it once the question is closed. The first key after a
+// pause is the question's.
+//
+// Its first moments are counted from when it has been painted and the input
+// queued meanwhile has been taken, not from when it was asked to show: on a
+// slow display a box can take longer than those moments to paint, and the
+// keys typed meanwhile would then answer it (a queued Enter its default).
+// Keys typed before it showed went to the window under it, which Qt then
+// drops as blocked: they are held as well.
 class EarlyKeyEater final : public QObject {
 public:
     explicit EarlyKeyEater(QWidget* window) : QObject(window), window_(window) {
@@ -249,7 +258,7 @@ public:
         window->installEventFilter(this);
         qApp->installEventFilter(this);
         if (window->isVisible())
-            shown_.start();
+            shownNow();
     }
     ~EarlyKeyEater() override {
         if (!heldKeys().empty())
@@ -260,8 +269,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
         case QEvent::Show:
+            if (watched == window_) {
+                // A window that never paints is read all the same.
+                QTimer::singleShot(1000, this, [this] {
+                    if (!shown_.isValid())
+                        shown_.start();
+                });
+            }
+            return false;
+        case QEvent::Paint:
             if (watched == window_)
-                shown_.start();
+                shownNow();
             return false;
         case QEvent::Hide:
             if (watched == window_ && !heldKeys().empty())
@@ -270,22 +288,33 @@ protected:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
         case QEvent::ShortcutOverride: {
-            auto* w = qobject_cast<QWidget*>(watched);
-            if (!w || !(w == window_ || window_->isAncestorOf(w)))
+            QWidget* under = nullptr; // the window under the question a key was typed for
+            if (auto* w = qobject_cast<QWidget*>(watched)) {
+                if (!(w == window_ || window_->isAncestorOf(w)))
+                    return false;
+            } else if (auto* win = qobject_cast<QWindow*>(watched);
+                       win && window_->isVisible() && win != window_->windowHandle()) {
+                under = widgetOf(win);
+                if (!under)
+                    return false;
+            } else {
                 return false;
+            }
             const bool early = !shown_.isValid() || shown_.elapsed() < earlyKeyInterval;
             const bool typingOn = typed_.isValid() && typed_.elapsed() < earlyKeyInterval;
             if (early || typingOn) {
                 if (event->type() == QEvent::KeyPress) {
                     const auto* key = static_cast<QKeyEvent*>(event);
-                    heldKeys().push_back({typedFor_, typedFor_ ? typedFor_->focusWidget() : nullptr, key->key(),
+                    QWidget* to = under ? under : typedFor_.data();
+                    heldKeys().push_back({to, to ? to->focusWidget() : nullptr, key->key(),
                                           key->modifiers(), key->text()});
                     typed_.start();
                 }
                 event->accept(); // an accepted override also keeps the key from the box's shortcuts
                 return true;
             }
-            qApp->removeEventFilter(this); // from now on the window is read: nothing to watch
+            if (!under)
+                qApp->removeEventFilter(this); // from now on the window is read: nothing to watch
             return false;
         }
         default:
@@ -294,10 +323,29 @@ protected:
     }
 
 private:
+    // Painted: once the input queued meanwhile has been taken, its first
+    // moments on the screen begin.
+    void shownNow() {
+        if (shown_.isValid() || armed_)
+            return;
+        armed_ = true;
+        QTimer::singleShot(0, this, [this] {
+            if (!shown_.isValid())
+                shown_.start();
+        });
+    }
+    static QWidget* widgetOf(const QWindow* window) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == window)
+                return w;
+        return nullptr;
+    }
+
     QWidget* window_;
     QPointer<QWidget> typedFor_;
     QElapsedTimer shown_;
     QElapsedTimer typed_; // since the last key held
+    bool armed_ = false;
 };
 
 } // namespace

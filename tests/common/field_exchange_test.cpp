@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include <functional>
 
@@ -29,6 +30,7 @@ enum : int {
     IdRadio1 = 401,
     IdRadio2 = 402,
     IdAfter = 403,
+    IdMemo = 500,
 };
 
 kv::DialogTemplate formTemplate() {
@@ -46,6 +48,7 @@ kv::DialogTemplate formTemplate() {
                 {IdRadio1, Ctl::RadioButton, "B", 100, 16, 40, 10},
                 {IdRadio2, Ctl::RadioButton, "C", 100, 28, 40, 10},
                 {IdAfter, Ctl::Edit, "", 100, 44, 40, 12, cs::Group},
+                {IdMemo, Ctl::Edit, "", 100, 60, 90, 40, cs::Multiline},
             }};
 }
 
@@ -273,9 +276,14 @@ TEST_F(FieldExchange, ItemDataComboWithoutRecordset) {
     int nine = 9;
     EXPECT_TRUE(run(false, [&](auto& dx) { DDX_CBItemDataNA(&dx, IdDropList, nine); }));
     EXPECT_EQ(dlg.curSel(IdDropList), 3);
+    // A code no entry carries is shown by an entry of its own and kept.
     int none = 5;
     EXPECT_TRUE(run(false, [&](auto& dx) { DDX_CBItemDataNA(&dx, IdDropList, none); }));
-    EXPECT_EQ(dlg.curSel(IdDropList), -1);
+    EXPECT_EQ(dlg.itemText(IdDropList), "5");
+    EXPECT_TRUE(run(true, [&](auto& dx) { DDX_CBItemDataNA(&dx, IdDropList, none); }));
+    EXPECT_EQ(none, 5);
+    EXPECT_TRUE(run(false, [&](auto& dx) { DDX_CBItemDataNA(&dx, IdDropList, nine); }));
+    EXPECT_EQ(dlg.count(IdDropList), 4) << "the entry of the code shown before goes";
 }
 
 TEST_F(FieldExchange, RadioGroupWithNumberText) {
@@ -412,14 +420,17 @@ TEST_F(BoundFields, NotApplicableComboEntriesNullTheColumn) {
     dlg.setCurSel(IdDropList, 1);
     EXPECT_TRUE(run(false, exchange));
     EXPECT_EQ(dlg.curSel(IdDropList), -1);
-    // A stored number beyond the range of int selects nothing (4294967298
-    // would wrap to 2 in a bare conversion).
+    // A stored number beyond the range of int is no entry's (4294967298
+    // would wrap to 2 in a bare conversion): it shows as itself.
     for (const char* huge : {"4294967298", "-1e300"}) {
         CNumberText far{QString(huge)};
         far.Parse();
         dlg.setCurSel(IdDropList, 1);
         EXPECT_TRUE(run(false, [&](auto& dx) { DDX_FieldCBItemDataNA(&dx, IdDropList, far, nullptr); }));
-        EXPECT_EQ(dlg.curSel(IdDropList), -1) << huge;
+        EXPECT_EQ(dlg.itemText(IdDropList), huge);
+        EXPECT_TRUE(
+            run(true, [&](auto& dx) { DDX_FieldCBItemDataNA(&dx, IdDropList, far, nullptr); }));
+        EXPECT_EQ(far.m_strText, huge);
     }
 
     // Entries carrying texts.
@@ -646,6 +657,145 @@ TEST_F(BoundFields, ADropListShowsAStoredValueItsEntriesLackAndKeepsIt) {
     EXPECT_EQ(dlg.count(IdDropList), 3);
     EXPECT_TRUE(run(true, [&](auto& dx) { DDX_CBStringText(&dx, IdDropList, text); }));
     EXPECT_EQ(text, "25");
+    // A row holding nothing shows nothing, and the entry of the row before goes.
+    text.clear();
+    EXPECT_TRUE(run(false, [&](auto& dx) { DDX_CBStringText(&dx, IdDropList, text); }));
+    EXPECT_EQ(dlg.curSel(IdDropList), -1);
+    EXPECT_EQ(dlg.count(IdDropList), 2);
+}
+
+// Lists whose entries carry codes (colours, layer kinds, alignments, flags
+// behind a box): a stored code none of them carries, in any case or length,
+// is shown as it is and an untouched save keeps the row as stored; an entry
+// the user picks stores its own code; the entry made for one row is gone on
+// the next.
+TEST_F(BoundFields, ListsWithCodesShowAStoredCodeTheyLackAndKeepIt) {
+    // Loaded once before the list is filled (a sheet's first exchange): the
+    // code's own entry goes when the list holds the code.
+    set->m_STATE.SetText("9");
+    EXPECT_TRUE(run(
+        false, [&](auto& dx) { DDX_FieldCBItemDataNA(&dx, IdDropList, set->m_STATE, set.get()); }));
+    EXPECT_EQ(dlg.itemText(IdDropList), "9");
+    dlg.setItemData(IdDropList, dlg.addString(IdDropList, "Red"), 3);
+    dlg.setItemData(IdDropList, dlg.addString(IdDropList, "Blue"), 9);
+    dlg.setItemData(IdCombo, dlg.addString(IdCombo, "Yes"), QString("Y"));
+    dlg.setItemData(IdCombo, dlg.addString(IdCombo, "No"), QString("N"));
+    const auto codes = [&](auto& dx) {
+        DDX_FieldCBItemDataNA(&dx, IdDropList, set->m_STATE, set.get());
+        DDX_FieldCBStringDataNA(&dx, IdCombo, set->m_FLAG, set.get());
+    };
+    struct Case {
+        const char* state; // stored in STATE (a number column)
+        const char* flag;  // stored in FLAG
+        const char* shownState;
+        const char* shownFlag;
+    };
+    const Case cases[] = {
+        {"97", "x", "97", "x"},     // codes no entry holds
+        {"3.5", "y", "3.5", "Yes"}, // 3.5 is no entry 3's; "y" is entry "Y" in another case
+        {"9", "Z", "Blue", "Z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        (*tdb)->execute("UPDATE KV_TEST_FORM SET STATE = ?, FLAG = ? WHERE UWI = 'W1'",
+                        {QString(c.state).toDouble(), QString(c.flag)});
+        set->CancelUpdate();
+        set->Requery();
+        set->Edit();
+        const QString storedState = set->m_STATE.m_strText;
+        EXPECT_TRUE(run(false, codes));
+        EXPECT_EQ(dlg.itemText(IdDropList), c.shownState);
+        EXPECT_EQ(dlg.itemText(IdCombo), c.shownFlag);
+        EXPECT_LE(dlg.count(IdDropList), 3);
+        EXPECT_TRUE(run(true, codes));
+        EXPECT_EQ(set->m_STATE.m_strText, storedState);
+        EXPECT_EQ(set->m_FLAG, c.flag);
+        set->Update();
+        EXPECT_EQ(
+            tdb->db().selectTexts("SELECT FLAG FROM KV_TEST_FORM WHERE UWI = 'W1'").at(0).at(0),
+            c.flag);
+    }
+    // A pick stores the entry's code.
+    set->Edit();
+    EXPECT_TRUE(run(false, codes));
+    dlg.setCurSel(IdDropList, dlg.findStringExact(IdDropList, -1, "Red"));
+    dlg.setCurSel(IdCombo, dlg.findStringExact(IdCombo, -1, "No"));
+    EXPECT_TRUE(run(true, codes));
+    EXPECT_EQ(set->m_STATE.m_strText, "3");
+    EXPECT_EQ(set->m_FLAG, "N");
+
+    // A code kept as the first letter of its entry (an alignment).
+    dlg.resetContent(IdDropList);
+    for (const char* t : {"Don't Show", "left", "right"})
+        dlg.addString(IdDropList, t);
+    const auto firstLetter = [&](auto& dx) {
+        DDX_FieldCBCode(&dx, IdDropList, set->m_REMARKS, set.get(),
+                        [](const QString& e) { return e.left(1); });
+    };
+    for (const char* stored : {"R", "right", "x", "r", "D"}) {
+        SCOPED_TRACE(stored);
+        set->m_REMARKS = stored;
+        EXPECT_TRUE(run(false, firstLetter));
+        const QString shown = QString(stored) == "r"   ? "right"
+                              : QString(stored) == "D" ? "Don't Show"
+                                                       : stored;
+        EXPECT_EQ(dlg.itemText(IdDropList), shown);
+        EXPECT_TRUE(run(true, firstLetter));
+        EXPECT_EQ(set->m_REMARKS, stored);
+    }
+    dlg.setCurSel(IdDropList, dlg.findStringExact(IdDropList, -1, "left"));
+    EXPECT_TRUE(run(true, firstLetter));
+    EXPECT_EQ(set->m_REMARKS, "l");
+    nullRow();
+    EXPECT_TRUE(run(false, firstLetter));
+    EXPECT_EQ(dlg.curSel(IdDropList), -1);
+    EXPECT_EQ(dlg.count(IdDropList), 3);
+    EXPECT_TRUE(run(true, firstLetter));
+    EXPECT_TRUE(set->IsFieldNull(&set->m_REMARKS));
+}
+
+// A box for a flag shows a text stored in another case as the state it
+// stands for, and keeps it as stored when left alone.
+TEST_F(BoundFields, ACheckBoxShowsAFlagInAnotherCaseAndKeepsIt) {
+    auto text = [&](auto& dx) {
+        DDX_FieldCheckText(&dx, IdCheck, set->m_FLAG, set.get(), "N", "Y", QString());
+    };
+    for (const char* stored : {"y", "n", "x"}) {
+        SCOPED_TRACE(stored);
+        set->m_FLAG = stored;
+        EXPECT_TRUE(run(false, text));
+        EXPECT_EQ(dlg.checkState(IdCheck), QString(stored) == "y" ? 1 : 0);
+        EXPECT_TRUE(run(true, text));
+        EXPECT_EQ(set->m_FLAG, stored);
+    }
+    set->m_FLAG = "y";
+    EXPECT_TRUE(run(false, text));
+    dlg.setCheck(IdCheck, 0);
+    EXPECT_TRUE(run(true, text));
+    EXPECT_EQ(set->m_FLAG, "N");
+}
+
+// A multi-line box loaded with Windows line ends ("\r\n", or a lone "\r")
+// gives the text back as loaded until the user types; typed lines keep the
+// text's "\r\n" ends.
+TEST_F(BoundFields, AMultiLineTextKeepsItsLineEndsUnlessTyped) {
+    auto memo = [&](auto& dx) { DDX_FieldTextField(&dx, IdMemo, set->m_REMARKS, set.get(), 10); };
+    for (const char* stored : {"l1\r\nl2\r\n", "a\rb", "a\nb\r\n", ""}) {
+        SCOPED_TRACE(QString(stored).toStdString());
+        set->m_REMARKS = stored;
+        EXPECT_TRUE(run(false, memo));
+        EXPECT_EQ(dlg.itemText(IdMemo), stored);
+        EXPECT_TRUE(run(true, memo));
+        EXPECT_EQ(set->m_REMARKS, stored);
+    }
+    set->m_REMARKS = "l1\r\nl2";
+    EXPECT_TRUE(run(false, memo));
+    auto* box = qobject_cast<QPlainTextEdit*>(dlg.item(IdMemo));
+    ASSERT_TRUE(box);
+    box->moveCursor(QTextCursor::End);
+    box->insertPlainText("\nl3");
+    EXPECT_TRUE(run(true, memo));
+    EXPECT_EQ(set->m_REMARKS, "l1\r\nl2\r\nl3");
 }
 
 TEST_F(BoundFields, DateFieldsInEveryDateFormat) {

@@ -183,8 +183,24 @@ TEST(ChoiceExchange, StringRoundTripsTheShortForm) {
     dlg.exchange = [&](kv::DataExchange& dx) { DDX_ChoiceCombo(&dx, IdChoice, value); };
     ASSERT_TRUE(dlg.updateData(false));
     EXPECT_EQ(dlg.box->currentText(), "vf  [very fine]");
+    // Left as loaded, the stored spelling stays; an entry chosen stores its own.
     ASSERT_TRUE(dlg.updateData(true));
-    EXPECT_EQ(value, "vf");
+    EXPECT_EQ(value, "VF");
+    dlg.box->SelectChoiceByShortForm("f");
+    dlg.box->SelectChoiceByShortForm("vf");
+    ASSERT_TRUE(dlg.updateData(true));
+    EXPECT_EQ(value, "VF") << "the entry loaded, chosen again";
+    dlg.box->SelectChoiceByShortForm("f");
+    ASSERT_TRUE(dlg.updateData(true));
+    EXPECT_EQ(value, "f");
+
+    // A text with line ends or trailing blanks another program stored is kept.
+    for (const char* stored : {"vf\r\n", "gone  "}) {
+        value = stored;
+        ASSERT_TRUE(dlg.updateData(false));
+        ASSERT_TRUE(dlg.updateData(true));
+        EXPECT_EQ(value, stored);
+    }
 
     value.clear(); // empty clears the selection, and saves empty
     ASSERT_TRUE(dlg.updateData(false));
@@ -207,7 +223,7 @@ TEST(ChoiceExchange, StringRoundTripsTheShortForm) {
     ASSERT_TRUE(dlg.updateData(false));
     EXPECT_EQ(dlg.curSel(IdPlain), 0);
     ASSERT_TRUE(dlg.updateData(true));
-    EXPECT_EQ(plain, "ls");
+    EXPECT_EQ(plain, "LS");
 }
 
 TEST(ChoiceExchange, RecordsetColumnWithNullsAndLengthCheck) {

@@ -4,6 +4,7 @@
 #include "forms/generic3_button_dlg.h"
 #include "forms/query_filter.h"
 #include "forms/record_dialog.h"
+#include "forms/record_protocol.h"
 #include "schema/drilling_sets.h"
 #include "support/recording_ui.h"
 #include "support/test_database.h"
@@ -305,11 +306,139 @@ TEST_F(RecordDialog, QueryValueWithQuoteFindsExactlyThatRow) {
     EXPECT_EQ(dlg.itemText(IdId), "O'Brien");
     EXPECT_EQ(dlg.itemText(IdRemark), "quoted");
     EXPECT_FALSE(dlg.enabled(P::ID_RECORD_NEXT));
-    // A text that would end the literal names no row and changes nothing.
+    // A text that would end the literal names no row and changes nothing:
+    // that is said, and the form shows the row it showed.
     dlg.clickButton(P::ID_RECORD_QUERY);
     dlg.setItemText(IdId, "x' OR '1'='1");
+    ui->boxes.clear();
     dlg.clickButton(P::ID_RECORD_QUERY);
-    EXPECT_EQ(dlg.m_nEditState, P::StateAdding); // empty result: a new record
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text,
+              "No record matches the query. The form shows the record it showed before.");
+    EXPECT_EQ(ui->boxes[0].style & kv::mb::ButtonMask, kv::mb::Ok);
+    EXPECT_FALSE(dlg.m_bQueryMode);
+    EXPECT_EQ(dlg.itemText(IdId), "O'Brien");
+    EXPECT_EQ(dlg.m_nEditState, P::StateEditing);
+    EXPECT_EQ(rowCount(), 5);
+}
+
+// "?" leaves the row shown as a move does: typing goes only after the move's
+// question (Cancel keeps it, No drops it, Yes saves it); a query left by Exit
+// asks nothing.
+TEST_F(RecordDialog, QueryModeAsksAboutTypingAsAMoveDoes) {
+    CPlugDlg dlg(&tdb.db());
+    dlg.start();
+    ASSERT_EQ(dlg.itemText(IdId), "A");
+    dlg.setItemText(IdRemark, "typed");
+    ui->answers = {kv::IdCancel};
+    dlg.clickButton(P::ID_RECORD_QUERY);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, "Would you like to save the current record?");
+    EXPECT_EQ(ui->boxes[0].style & 0xFFF,
+              kv::mb::YesNoCancel | kv::mb::IconQuestion | kv::mb::DefButton3);
+    EXPECT_FALSE(dlg.m_bQueryMode);
+    EXPECT_EQ(dlg.itemText(IdRemark), "typed");
+
+    ui->boxes.clear();
+    ui->answers = {kv::IdNo};
+    dlg.clickButton(P::ID_RECORD_QUERY);
+    EXPECT_EQ(ui->boxes.size(), 1u);
+    EXPECT_TRUE(dlg.m_bQueryMode);
+    EXPECT_EQ(dlg.itemText(IdRemark), "");
+    EXPECT_EQ(remarkOf("W1", "A"), "a");
+    // Left while looking for a row (a typed query is no record's typing, even
+    // one no save would take): nothing is asked, nothing written.
+    ui->boxes.clear();
+    dlg.setItemText(IdTop, "12..5");
+    dlg.sendCommand(kv::IdCancel);
+    EXPECT_TRUE(dlg.isEnded());
+    EXPECT_TRUE(ui->boxes.empty()) << ui->boxes[0].text.toStdString();
+    EXPECT_EQ(rowCount(), 5);
+
+    CPlugDlg again(&tdb.db());
+    again.start();
+    again.setItemText(IdRemark, "kept");
+    ui->boxes.clear();
+    ui->answers = {kv::IdYes, kv::IdYes}; // save it; yes, the stored row
+    again.clickButton(P::ID_RECORD_QUERY);
+    EXPECT_EQ(ui->boxes.size(), 2u);
+    EXPECT_TRUE(again.m_bQueryMode);
+    EXPECT_EQ(remarkOf("W1", "A"), "kept");
+}
+
+// On a window that may not write, "?" asks whether the typing may go, as
+// leaving the window does, and never offers a save.
+TEST_F(RecordDialog, QueryModeOnAWindowThatMayNotWriteAsksBeforeTheTypingGoes) {
+    CPlugDlg dlg(&tdb.db());
+    dlg.start();
+    MarkWindowMayNotWrite(&dlg, "You may only read the well W1.");
+    dlg.setItemText(IdRemark, "typed");
+    ui->answers = {kv::IdNo};
+    dlg.clickButton(P::ID_RECORD_QUERY);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_TRUE(ui->boxes[0].text.endsWith("Look for another record without them?"))
+        << ui->boxes[0].text.toStdString();
+    EXPECT_EQ(ui->boxes[0].style & kv::mb::ButtonMask, kv::mb::YesNo);
+    EXPECT_FALSE(dlg.m_bQueryMode);
+    EXPECT_EQ(dlg.itemText(IdRemark), "typed");
+    ui->answers = {kv::IdYes};
+    dlg.clickButton(P::ID_RECORD_QUERY);
+    EXPECT_TRUE(dlg.m_bQueryMode);
+    EXPECT_EQ(remarkOf("W1", "A"), "a");
+}
+
+// A form whose top must be filled, checked before the remark.
+class CMandatoryTopDlg : public CPlugDlg {
+public:
+    using CPlugDlg::CPlugDlg;
+    // A new record starts with nothing in it; the well goes in at the save.
+    bool OnAddNew() override { return true; }
+    bool PrepareNewRecord() override {
+        set.m_UWI = uwi;
+        return true;
+    }
+    void doDataExchange(kv::DataExchange& dx) override {
+        DDX_FieldTextField(&dx, IdId, set.m_ID, &set, 20);
+        DDX_FieldNumberText(&dx, IdTop, set.m_TOP_DEPTH, &set);
+        DDV_MandatoryField(&dx, set.m_TOP_DEPTH.m_strText, &set, !m_bQueryMode);
+        DDX_FieldNumberText(&dx, IdBase, set.m_BASE_DEPTH, &set);
+        DDX_FieldTextField(&dx, IdRemark, set.m_REMARK, &set, 200);
+    }
+};
+
+// Typing into a field after one the exchange refuses (a remark in a new
+// record whose top is still empty) is typing: a window that may not write
+// asks before it goes, one that may offers to correct it.
+TEST_F(RecordDialog, TypingAfterAFieldTheExchangeRefusesIsAskedAbout) {
+    for (const bool mayWrite : {false, true}) {
+        SCOPED_TRACE(mayWrite);
+        CMandatoryTopDlg dlg(&tdb.db());
+        dlg.start();
+        if (!mayWrite)
+            MarkWindowMayNotWrite(&dlg, "You may only read the well W1.");
+        dlg.clickButton(P::ID_RECORD_ADD);
+        ASSERT_EQ(dlg.m_nEditState, P::StateAdding);
+        ui->boxes.clear();
+        ui->answers = {kv::IdNo};
+        dlg.sendCommand(kv::IdCancel);
+        EXPECT_TRUE(ui->boxes.empty()) << "asked about a new record nobody typed into";
+        EXPECT_TRUE(dlg.isEnded());
+
+        CMandatoryTopDlg typed(&tdb.db());
+        typed.start();
+        if (!mayWrite)
+            MarkWindowMayNotWrite(&typed, "You may only read the well W1.");
+        typed.clickButton(P::ID_RECORD_ADD);
+        typed.setItemText(IdRemark, "only a remark");
+        ui->boxes.clear();
+        ui->answers = {mayWrite ? kv::IdYes : kv::IdNo}; // correct it / keep it
+        typed.sendCommand(kv::IdCancel);
+        ASSERT_EQ(ui->boxes.size(), 1u);
+        EXPECT_TRUE(ui->boxes[0].text.contains(mayWrite ? "Data error found!" : "cannot be saved"))
+            << ui->boxes[0].text.toStdString();
+        EXPECT_FALSE(typed.isEnded());
+        EXPECT_EQ(typed.itemText(IdRemark), "only a remark");
+    }
     EXPECT_EQ(rowCount(), 5);
 }
 

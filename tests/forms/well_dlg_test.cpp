@@ -242,9 +242,15 @@ TEST_F(WellDialog, NameFilterKeepsApostrophesAsData) {
     dlg.clickButton(P::ID_RECORD_QUERY);
     dlg.setItemText(W::IdName, "O'Brien 7");
     dlg.setItemText(W::IdUwi, "W2' OR '1'='1");
+    ui->boxes.clear();
     dlg.clickButton(P::ID_RECORD_QUERY);
-    EXPECT_EQ(dlg.m_set.m_filter, "WELL_NAME >= 'O''Brien 7' AND UWI = 'W2'' OR ''1''=''1'");
-    EXPECT_TRUE(dlg.m_set.IsEOF());
+    // The typed quote is data: no well matches, which is said, and the form
+    // shows the well it showed.
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text,
+              "No record matches the query. The form shows the record it showed before.");
+    EXPECT_EQ(dlg.m_set.m_filter, "WELL_NAME >= 'O''Brien 7'");
+    EXPECT_EQ(dlg.itemText(W::IdUwi), "W2");
 }
 
 TEST_F(WellDialog, EnterInQueryModeAppliesTheQuery) {

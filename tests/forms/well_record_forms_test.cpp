@@ -99,6 +99,35 @@ TEST_F(WellRecordForms, MorningReportLatestFirstNewAtEightWithAddressesAndTvdWit
     EXPECT_EQ(kv::profile().readString("Morning Report", "Report To"), "Night crew");
 }
 
+// A report's remark with Windows line ends (as a new report stores its
+// addresses, or as another program wrote it) is shown and kept as stored:
+// browsed and left, nothing is asked and the row stays byte for byte.
+TEST_F(WellRecordForms, ARemarkWithWindowsLineEndsIsKeptAsStored) {
+    const QString crlf = tdb.isPostgres() ? "chr(13) || chr(10)" : "char(13) || char(10)";
+    tdb->execute("INSERT INTO KV_MORNING_REPORT (UWI, REPORT_DATE, REPORT_DEPTH, REMARK) VALUES "
+                 "('W1', ?, 500, "
+                 "'Rig A' || " +
+                     crlf + " || 'Office' || " + crlf + " || 'calm'), ('W1', ?, 700, NULL)",
+                 {Day(2024, 1, 1), Day(2024, 1, 5)});
+    const auto stored = [&] {
+        return tdb->selectTexts("SELECT * FROM KV_MORNING_REPORT ORDER BY REPORT_DATE");
+    };
+    const auto before = stored();
+    CMorningReportDlg dlg(&tdb.db(), "W1");
+    dlg.m_mdToTvd = [](const QString&, double) { return -1.0; };
+    dlg.m_mdToSsl = [](const QString&, double) { return -1.0; };
+    dlg.show();
+    rui->answers.assign(4, kv::IdYes);
+    dlg.clickButton(CRecordProtocol::ID_RECORD_PREV);
+    EXPECT_EQ(dlg.itemText(CMorningReportDlg::IdRemark), "Rig A\r\nOffice\r\ncalm");
+    dlg.clickButton(CRecordProtocol::ID_RECORD_NEXT);
+    dlg.clickButton(CRecordProtocol::ID_RECORD_PREV);
+    dlg.sendCommand(kv::IdCancel);
+    EXPECT_TRUE(dlg.isEnded());
+    EXPECT_TRUE(rui->boxes.empty()) << rui->boxes.front().text.toStdString();
+    EXPECT_EQ(stored(), before);
+}
+
 // "Report From:", "Report To:" and "Remarks:" name the first three lines of one box: each
 // stands beside its line.
 TEST_F(WellRecordForms, TheRemarkLabelsStandBesideTheirLines) {

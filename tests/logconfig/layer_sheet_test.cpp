@@ -483,4 +483,36 @@ TEST_F(LayerSheet, LayerRecordDialogShowsTheTrackLayersAndRenames) {
     EXPECT_EQ(row("ID", "One"), QStringList{"Gamma"});
 }
 
+// A layer row another program wrote with a kind and colours no list holds
+// (a kind this program does not know, a colour code with a fraction): the
+// Layer Configuration sheet and the layer record show them as stored, and
+// left by OK, Cancel or Exit they ask nothing and keep the row byte for byte.
+TEST_F(LayerSheet, AKindAndColoursNoListHoldsAreShownAndKept) {
+    exec("UPDATE KV_LOG_LAYER SET OBJ_TYPE = 9999, FG_COLOR = 1010.5, LINE_COLOR = 77 WHERE "
+         "LOG_CONFIG_ID = 'Two'");
+    const QStringList before = row("*");
+    for (const int end : {int(kv::IdOk), int(kv::IdCancel)}) {
+        SCOPED_TRACE(end);
+        endWith = end;
+        QStringList shown;
+        onSheet = [&](CLayerSheet& s) {
+            shown << s.m_common.itemText(CDBPropPageLayerCommon::IdType)
+                  << s.m_common.itemText(CDBPropPageLayerCommon::IdFgColor);
+        };
+        run();
+        EXPECT_EQ(shown, QStringList({"9999", "1010.5"}));
+        EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text.toStdString();
+        EXPECT_EQ(row("*"), before);
+    }
+    CLogLayerDlg dlg;
+    dlg.m_pTrackSet = &track;
+    dlg.m_strLayerId = "Gamma";
+    dlg.show();
+    EXPECT_EQ(dlg.itemText(CLogLayerDlg::IdType), "9999");
+    dlg.sendCommand(kv::IdCancel);
+    EXPECT_TRUE(dlg.isEnded());
+    EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text.toStdString();
+    EXPECT_EQ(row("*"), before);
+}
+
 } // namespace

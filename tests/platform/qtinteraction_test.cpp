@@ -10,14 +10,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
-#include <QStatusBar>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -273,6 +274,55 @@ TEST(QtInteraction, AQuestionTakesNoKeyOfTypingThatGoesOn) {
     EXPECT_EQ(answer, kv::IdYes);
     EXPECT_EQ(field->text(), "next one");
     kv::setEarlyKeyInterval(previous);
+}
+
+// A box slow to paint (a loaded machine, a checking build): the keys typed
+// while it painted, after the click that asked it, reach it only once it is
+// painted. They were typed before anyone could read it: an Enter among them
+// does not answer it with its default; a key after a pause does.
+TEST(QtInteraction, ABoxSlowToPaintTakesNoKeyTypedWhileItPainted) {
+    kv::QtInteraction ui;
+    const int previous = kv::setEarlyKeyInterval(150);
+    struct SlowFirstPaint : QObject {
+        bool painted = false;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* box = qobject_cast<QMessageBox*>(watched);
+            if (!box || event->type() != QEvent::Paint || painted)
+                return false;
+            painted = true;
+            // Typed while the box paints: taken once it is painted.
+            QWidget* to = box->focusWidget() ? box->focusWidget() : box;
+            for (const int key : {int(Qt::Key_Z), int(Qt::Key_Return)}) {
+                const QString text =
+                    key == Qt::Key_Return ? QStringLiteral("\r") : QStringLiteral("z");
+                QCoreApplication::postEvent(
+                    to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+                QCoreApplication::postEvent(
+                    to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+            }
+            QTest::qSleep(400);
+            return false;
+        }
+    } slow;
+    qApp->installEventFilter(&slow);
+    bool answeredByTheTyping = false;
+    QTimer::singleShot(0, [&] {
+        QTest::qWait(100);
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        answeredByTheTyping = !box;
+        if (!box)
+            return;
+        QTest::qWait(300); // the user reads, then answers
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Y);
+    });
+    const int answer =
+        ui.messageBox(QStringLiteral("Do you really want to change or update an existing record?"),
+                      QStringLiteral("Confirmation"), kv::mb::YesNo | kv::mb::DefButton2);
+    qApp->removeEventFilter(&slow);
+    kv::setEarlyKeyInterval(previous);
+    EXPECT_TRUE(slow.painted);
+    EXPECT_FALSE(answeredByTheTyping);
+    EXPECT_EQ(answer, kv::IdYes);
 }
 
 // A box or a dialog of short content is still wide enough for its whole

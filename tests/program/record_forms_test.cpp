@@ -37,14 +37,15 @@
 #include "support/schema/archive_seed.h"
 #include "support/test_role.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -286,9 +287,80 @@ protected:
                      "('W1', 'DT', 'US/M', 'M', -999.25), ('W1', 'GR', 'GAPI', 'M', -999.25)");
     }
 
-    // The sweep of the windows left as loaded (see its tests below); with
-    // `emptied` the well's rows hold nothing but what finds them.
-    void SweepWindowsLeftAsLoaded(bool emptied) {
+    // The depth the rows another program wrote share where a depth is their
+    // key (their numbers that are no key, depths among them, are deeper):
+    // where the windows of the log's layers open.
+    static constexpr double kTiedDepth = 1005;
+    // What the rows another program wrote hold, beside what ties them
+    // together (keys, parents, groups, fills).
+    enum class Written {
+        ShortCodes,      // short lower-case codes ("p1", "f"), numbers no list holds (1010)
+        LongUpperCodes,  // upper-case codes as long as their columns hold, fractions (1010.5)
+        WindowsLineEnds, // "\r\n" in every text
+        EmptyTexts,      // empty (not NULL) texts, no numbers or dates
+        Nothing,         // NULL in every column
+    };
+    static QString WrittenName(Written w) {
+        switch (w) {
+        case Written::ShortCodes:
+            return QStringLiteral("values no list holds");
+        case Written::LongUpperCodes:
+            return QStringLiteral("long upper-case codes");
+        case Written::WindowsLineEnds:
+            return QStringLiteral("Windows line ends");
+        case Written::EmptyTexts:
+            return QStringLiteral("empty texts");
+        case Written::Nothing:
+            return QStringLiteral("empty fields");
+        }
+        return {};
+    }
+    // The value a column takes, by its kind and length, as written.
+    static kv::DbValue WrittenValue(Written w, const kv::archive::LayoutColumn& c) {
+        using ::ColKind;
+        const int length = std::min(c.length > 0 ? c.length : 255, 300);
+        switch (c.kind) {
+        case ColKind::Number:
+            return w == Written::Nothing          ? kv::DbValue()
+                   : w == Written::LongUpperCodes ? kv::DbValue(1010.5)
+                                                  : kv::DbValue(1010.0);
+        case ColKind::NumberAsText:
+            return w == Written::Nothing          ? kv::DbValue()
+                   : w == Written::EmptyTexts     ? kv::DbValue(QString(QLatin1String("")))
+                   : w == Written::LongUpperCodes ? kv::DbValue(QStringLiteral("1010.5"))
+                                                  : kv::DbValue(QStringLiteral("1010"));
+        case ColKind::Timestamp:
+            return w == Written::Nothing ? kv::DbValue()
+                   : w == Written::LongUpperCodes
+                       ? kv::DbValue(kv::DbTimestamp::fromDate(2011, 2, 3, 4, 5, 6))
+                       : kv::DbValue(kv::DbTimestamp::fromDate(2010, 1, 1));
+        case ColKind::LongBinary:
+            return w == Written::Nothing ? kv::DbValue() : kv::DbValue(QByteArray(16, 'b'));
+        default:
+            break;
+        }
+        switch (w) {
+        case Written::ShortCodes:
+            return QStringLiteral("p1").left(length);
+        case Written::LongUpperCodes: {
+            QString text = QStringLiteral("P1");
+            while (text.size() < length)
+                text += QStringLiteral("LONGERCODE");
+            return text.left(length);
+        }
+        case Written::WindowsLineEnds:
+            return QStringLiteral("l1\r\nl2\r\n").left(length);
+        case Written::EmptyTexts:
+            return QString(QLatin1String(""));
+        case Written::Nothing:
+            return kv::DbValue();
+        }
+        return {};
+    }
+
+    // The sweep of the windows left as loaded (see its tests below), over
+    // rows another program wrote as `written` says.
+    void SweepWindowsLeftAsLoaded(Written written) {
         QTemporaryDir home;
         OpenLog(Kinds(1, kv::logview::kMaxLayerType), [&](CDynaDatabase& db) {
             db.execute("INSERT INTO KV_FORMATION (UWI, ID, FORMATION, SHORT_FORMATION, "
@@ -298,22 +370,58 @@ protected:
             db.execute(
                 "INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, DEPTH_UNITS, NULL_VALUE) VALUES "
                 "('W1', 'DT', 'us/m', 'm', -999.25), ('W1', 'GR', 'gAPI', 'f', -999.25)");
-            for (const kv::archive::TableLayout& l : kv::archive::AllLayouts())
-                try {
-                    kvtest::PutTiedRow(db, l, "W1", 1, home.path());
-                } catch (const kv::DbError&) {
-                    // a key that allows one row per well
-                }
-            // The log and its well keep what opening the log needs (its kind and units).
-            if (emptied)
+            // Every table of the registry, written with plain SQL; the log's
+            // own well keeps what opening the log needs (its units), and a
+            // second well shows the values in the Well form.
+            const auto untied = [written](const kv::archive::LayoutColumn& c) {
+                return WrittenValue(written, c);
+            };
+            const auto shortCodes = [](const kv::archive::LayoutColumn& c) {
+                return WrittenValue(Written::ShortCodes, c);
+            };
+            // Rows tied at the log's depth and at 1, the number the forms of
+            // the dialog registry are made with where a key is a number.
+            for (const double tied : {kTiedDepth, 1.0})
                 for (const kv::archive::TableLayout& l : kv::archive::AllLayouts())
-                    if (l.table.compare(RegisteredLogTables().logTable, Qt::CaseInsensitive) != 0 &&
-                        l.table.compare(QLatin1String("KV_WELL"), Qt::CaseInsensitive) != 0)
-                        kvtest::EmptyUntiedColumns(db, l, "W1");
+                    try {
+                        const bool wellHeader =
+                            l.table.compare(QLatin1String("KV_WELL"), Qt::CaseInsensitive) == 0;
+                        const QString uwi =
+                            wellHeader ? QStringLiteral("W2") : QStringLiteral("W1");
+                        // Emptied below, column by column, where the table allows it.
+                        kvtest::PutTiedRow(db, l, uwi, home.path(),
+                                           written == Written::Nothing
+                                               ? kvtest::UntiedValue(shortCodes)
+                                               : kvtest::UntiedValue(untied),
+                                           tied);
+                        // The second well's header written over as the rows below.
+                        if (wellHeader &&
+                            (written == Written::Nothing || written == Written::EmptyTexts))
+                            kvtest::SetUntiedColumns(
+                                db, l, uwi, [written](const kv::archive::LayoutColumn& c) {
+                                    return written == Written::Nothing || c.kind == ::ColKind::Text
+                                               ? std::optional<kv::DbValue>(
+                                                     WrittenValue(written, c))
+                                               : std::nullopt;
+                                });
+                    } catch (const kv::DbError&) {
+                        // a key that allows one row per well
+                    }
+            // The well's other rows (the beds, cores and boxes the log shows
+            // where its tools open) written over the same way: every column
+            // emptied, else their texts (their depths and numbers place them).
+            for (const kv::archive::TableLayout& l : kv::archive::AllLayouts())
+                if (l.table.compare(RegisteredLogTables().logTable, Qt::CaseInsensitive) != 0 &&
+                    l.table.compare(QLatin1String("KV_WELL"), Qt::CaseInsensitive) != 0)
+                    kvtest::SetUntiedColumns(
+                        db, l, "W1", [written](const kv::archive::LayoutColumn& c) {
+                            return written == Written::Nothing || c.kind == ::ColKind::Text
+                                       ? std::optional<kv::DbValue>(WrittenValue(written, c))
+                                       : std::nullopt;
+                        });
         });
         ASSERT_FALSE(HasFatalFailure());
-        const QString rows =
-            emptied ? QStringLiteral("empty fields") : QStringLiteral("values no list holds");
+        const QString rows = WrittenName(written);
         // Every table of the schema registry, read with plain SQL.
         QStringList tables;
         for (const CTableClassEntry& entry : AllTableClasses())
@@ -331,15 +439,65 @@ protected:
             }
             return out;
         };
-        enum class Way { Browsed, Escape, CloseBox };
+        enum class Way { Browsed, Escape, CloseBox, Query, OtherRow };
         const auto wayName = [](Way w) {
-            return w == Way::Browsed  ? QStringLiteral("browsed, Exit")
-                   : w == Way::Escape ? QStringLiteral("Escape")
-                                      : QStringLiteral("close box");
+            switch (w) {
+            case Way::Browsed:
+                return QStringLiteral("browsed, Exit");
+            case Way::Escape:
+                return QStringLiteral("Escape");
+            case Way::CloseBox:
+                return QStringLiteral("close box");
+            case Way::Query:
+                return QStringLiteral("\"?\", then Exit");
+            case Way::OtherRow:
+                return QStringLiteral("another row clicked, then Exit");
+            }
+            return QString();
+        };
+        // A click on another row of the first list or grid of rows the window
+        // shows; false when it shows none with two rows.
+        const auto clickAnotherRow = [](QWidget* window) {
+            for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+                if (!view->isVisible() || !view->isEnabled() || view->window() != window ||
+                    !view->model() || view->model()->rowCount(view->rootIndex()) < 2)
+                    continue;
+                const int current =
+                    view->currentIndex().isValid() ? view->currentIndex().row() : -1;
+                const QModelIndex other =
+                    view->model()->index(current == 0 ? 1 : 0, 0, view->rootIndex());
+                view->scrollTo(other);
+                const QRect at = view->visualRect(other);
+                if (at.isEmpty())
+                    continue;
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at.center());
+                QCoreApplication::processEvents();
+                return true;
+            }
+            return false;
         };
         QStringList faults, left;
+        auto last = everyRow();
+        // The rows that differ from `last`, by table, named for `where`; `last`
+        // then holds the rows as they are.
+        const auto rowsWritten = [&](const QString& where) {
+            const auto now = everyRow();
+            for (const QString& table : tables)
+                if (now.at(table) != last.at(table)) {
+                    QStringList changed;
+                    for (const QString& row : now.at(table))
+                        if (!last.at(table).contains(row))
+                            changed << QString(row).replace(QChar(0x1f), u'|');
+                    faults << where + ": " + table + " changed: " + changed.join(" / ").left(400);
+                }
+            last = now;
+        };
+        // Set, each window's writes are told with its name (slow).
+        const bool eachWindow = qEnvironmentVariableIsSet("KV_SWEEP_EACH_WINDOW");
         // Leaves the window the way given; what was asked meanwhile is a fault.
-        const auto leave = [&](QWidget* window, const QString& what, Way way) {
+        // `elsewhere` clicks another item on the log, for a window a layer opened.
+        const auto leave = [&](QWidget* window, const QString& what, Way way,
+                               const std::function<void()>& elsewhere = {}) {
             QPointer<QWidget> guard(window);
             ui_->boxes.clear();
             ui_->answers.assign(
@@ -364,6 +522,27 @@ protected:
                         }
                 if (guard)
                     Leave(guard);
+            } else if (way == Way::Query) {
+                // Query mode entered, the empty query applied (the rows as
+                // found again), then Exit.
+                if (QPushButton* q = Button(guard, "?"); q && q->isEnabled()) {
+                    QTest::mouseClick(q, Qt::LeftButton);
+                    QCoreApplication::processEvents();
+                    if (QPushButton* apply = guard ? Button(guard, "S?") : nullptr;
+                        apply && apply->isEnabled()) {
+                        QTest::mouseClick(apply, Qt::LeftButton);
+                        QCoreApplication::processEvents();
+                    }
+                }
+                if (guard)
+                    Leave(guard);
+            } else if (way == Way::OtherRow) {
+                if (elsewhere)
+                    elsewhere();
+                else
+                    clickAnotherRow(window);
+                if (guard && guard->isVisible())
+                    Leave(guard);
             } else if (way == Way::Escape) {
                 QTest::keyClick(window->focusWidget() ? window->focusWidget() : window,
                                 Qt::Key_Escape);
@@ -373,11 +552,13 @@ protected:
             QCoreApplication::processEvents();
             for (const kvtest::ShownBox& b : ui_->boxes)
                 faults << what + " (" + wayName(way) + "): " + b.text;
+            if (eachWindow)
+                rowsWritten(what + " (" + wayName(way) + ")");
             left << what;
             ui_->answers.assign(40, kv::IdNo);
         };
-        const auto before = everyRow();
-        for (const Way way : {Way::Browsed, Way::Escape, Way::CloseBox}) {
+        for (const Way way :
+             {Way::Browsed, Way::Escape, Way::CloseBox, Way::Query, Way::OtherRow}) {
             ForEachRecordForm([&](QWidget* window,
                                   const QString& what) { leave(window, rows + ", " + what, way); },
                               true, true);
@@ -400,13 +581,21 @@ protected:
                     rows + QStringLiteral(", the tool of layer kind %1").arg(layer->ObjectType());
                 ui_->boxes.clear();
                 ui_->answers.assign(40, kv::IdCancel);
+                // Another item of the layer: a single click lower on the log.
+                const auto clickLog = [&, i] {
+                    if (CPaneView* pane = Pane(i)) {
+                        QTest::mouseClick(pane, Qt::LeftButton, Qt::NoModifier,
+                                          QPoint(pane->width() / 2, doc_->DepthToPixel(1015)));
+                        Settle();
+                    }
+                };
                 QWidget* tool = OpenTool(i, QPoint(Pane(i)->width() / 2, doc_->DepthToPixel(1005)));
                 // A layer that only shows data may say so; it asks nothing.
                 for (const kvtest::ShownBox& b : ui_->boxes)
                     if ((b.style & kv::mb::ButtonMask) != kv::mb::Ok)
                         faults << what + " (opening): " + b.text;
                 if (tool && tool->isVisible())
-                    leave(tool, what, way);
+                    leave(tool, what, way, clickLog);
                 CloseTools();
                 // The windows the layer's menu opens.
                 const QPoint at(Pane(i)->width() / 2, doc_->DepthToPixel(1005));
@@ -429,7 +618,7 @@ protected:
                     for (QWidget* w : QApplication::topLevelWidgets())
                         if (w->isVisible() && !open.count(w) && !w->inherits("QMenu") &&
                             !w->inherits("QTipLabel"))
-                            leave(w, what, way);
+                            leave(w, what, way, clickLog);
                     CloseTools();
                 }
             }
@@ -439,16 +628,9 @@ protected:
                 else
                     d.reject();
             });
+            // What the windows left this way wrote.
+            rowsWritten(rows + " (" + wayName(way) + ")");
         }
-        const auto after = everyRow();
-        for (const QString& table : tables)
-            if (after.at(table) != before.at(table)) {
-                QStringList changed;
-                for (const QString& row : after.at(table))
-                    if (!before.at(table).contains(row))
-                        changed << QString(row).replace(QChar(0x1f), u'|');
-                faults << rows + ": " + table + " changed: " + changed.join(" / ").left(400);
-            }
         EXPECT_EQ(faults, QStringList()) << faults.join('\n').toStdString();
         const QString all = left.join('\n');
         for (const QString& expected :
@@ -900,19 +1082,33 @@ TEST_F(RecordForms, ATextAtItsColumnsCapacityIsNeverRefused) {
 // Every window of the registry a user meets on a log, left as it was
 // loaded: the record forms of the dialog registry, the Well and Log forms of
 // the Edit menu, the Layer Configuration sheet of every layer, and the
-// builder or tool a double click on each layer opens. The well's rows, stored
-// before the program starts, hold texts no list of a window holds ("p1" in
-// every text column, "f" for a curve's depth unit), or nothing but what finds
-// them (every other column empty; the well's header and the log's row keep
-// what opening the log needs). Each window is opened three times: browsed
-// with Next, Prev, First and Last and every page of a sheet, then its Exit;
-// left by Escape; left by its close box. Nothing is asked, and every row of
+// builder or tool a double click on each layer opens, with the windows its
+// menu opens. The well's rows were written by another program before the
+// program starts, in every table of the schema registry: texts no list of a
+// window holds ("p1" in every text column, "f" for a curve's depth unit),
+// upper-case codes as long as their columns, fractions where codes are
+// numbers, Windows line ends, empty texts, or nothing but what finds them
+// (the well's header and the log's row keep what opening the log needs; a
+// second well shows the values in the Well form). Each window is opened five
+// times: browsed with Next, Prev, First and Last and every page of a sheet,
+// then its Exit; left by Escape; by its close box; by "?" (query mode) and
+// its empty query, then Exit; after a click on another row (of its list, or
+// another item on the log), then Exit. Nothing is asked, and every row of
 // every table of the schema registry stays as it was, byte for byte.
 TEST_F(RecordForms, AWindowLeftAsLoadedOnValuesNoListHoldsAsksNothingAndWritesNothing) {
-    SweepWindowsLeftAsLoaded(false);
+    SweepWindowsLeftAsLoaded(Written::ShortCodes);
+}
+TEST_F(RecordForms, AWindowLeftAsLoadedOnLongUpperCaseCodesAsksNothingAndWritesNothing) {
+    SweepWindowsLeftAsLoaded(Written::LongUpperCodes);
+}
+TEST_F(RecordForms, AWindowLeftAsLoadedOnWindowsLineEndsAsksNothingAndWritesNothing) {
+    SweepWindowsLeftAsLoaded(Written::WindowsLineEnds);
+}
+TEST_F(RecordForms, AWindowLeftAsLoadedOnEmptyTextsAsksNothingAndWritesNothing) {
+    SweepWindowsLeftAsLoaded(Written::EmptyTexts);
 }
 TEST_F(RecordForms, AWindowLeftAsLoadedOnEmptyFieldsAsksNothingAndWritesNothing) {
-    SweepWindowsLeftAsLoaded(true);
+    SweepWindowsLeftAsLoaded(Written::Nothing);
 }
 
 // Every record form the Reports and Data menus open on a log (and the

@@ -185,7 +185,10 @@ void CCoreBoxDataDlg::OnList() {
         return;
     const CNumberText top = box.m_set.m_CORE_TOP_DEPTH;
     m_bDepthQuery = true;
-    ToggleQueryMode(false);
+    if (!ToggleQueryMode(false)) {
+        m_bDepthQuery = false; // the row and its typing stay
+        return;
+    }
     m_pSet->m_CORE_TOP_DEPTH = top;
     m_Top = top;
     m_bDepthQuery = true;

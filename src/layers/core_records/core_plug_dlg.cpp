@@ -197,7 +197,8 @@ bool CCorePlugDlg::onCommand(int id, Notify code) {
 }
 
 void CCorePlugDlg::ShowPlugAt(const CNumberText& top) {
-    ToggleQueryMode(false);
+    if (!ToggleQueryMode(false))
+        return;
     m_pSet->m_TOP_DEPTH = top;
     m_StartDepth = top;
     // The query runs on the start depth alone: the typed fields stay empty.

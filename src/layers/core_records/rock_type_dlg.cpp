@@ -315,7 +315,8 @@ void CCorePermeabilityDlg::OnList() {
     if (RunLookupTable(box, this, QStringLiteral("Core Perm. List")) != IdOk)
         return;
     const CNumberText top = box.m_set.m_TOP_DEPTH;
-    ToggleQueryMode(false);
+    if (!ToggleQueryMode(false))
+        return;
     m_pSet->m_TOP_DEPTH = top;
     m_strStartDepth = top.GetText();
     ToggleQueryMode(false);

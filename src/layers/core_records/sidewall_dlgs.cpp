@@ -259,7 +259,11 @@ void CSideWallCoreRunDlg::OnRunChosen() {
         FillRunCombo();
         return;
     }
-    ToggleQueryMode(false);
+    OnMove(0); // No: the typing goes, asked once
+    if (!ToggleQueryMode(false)) {
+        FillRunCombo();
+        return;
+    }
     m_strRunFilter = chosen;
     ToggleQueryMode(false);
     FillRunCombo();
@@ -573,7 +577,11 @@ bool CSideWallCoreDlg::onCommand(int id, Notify code) {
             FillCoreCombo();
             return true;
         }
-        ToggleQueryMode(false);
+        OnMove(0); // No: the typing goes, asked once
+        if (!ToggleQueryMode(false)) {
+            FillCoreCombo();
+            return true;
+        }
         m_pSet->m_CORE_NO.SetText(chosen);
         ToggleQueryMode(false);
         FillCoreCombo();

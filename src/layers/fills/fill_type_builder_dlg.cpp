@@ -390,7 +390,8 @@ void CFillTypeBuilderDlg::OnDescriptionChosen() {
     }
     if (chosen.isEmpty() || m_nMode == 2)
         return;
-    ToggleQueryMode(false);
+    if (!ToggleQueryMode(false))
+        return;
     setItemText(IdDescription, chosen);
     ToggleQueryMode(true);
     ShowStoredPattern();

@@ -298,7 +298,8 @@ bool CDirSurveyDlg::onHelpInfo() {
 }
 
 void CDirSurveyDlg::RequeryById(const QString& id) {
-    ToggleQueryMode(false);
+    if (!ToggleQueryMode(false))
+        return;
     setItemText(IdId, id);
     ToggleQueryMode(true);
 }
@@ -441,20 +442,10 @@ void CDirSurveyPointDlg::doDataExchange(kv::DataExchange& dx) {
     number(IdSection, s.m_VERTICAL_SECTION);
     number(IdDisplayDepth, s.m_DISPLAY_DEPTH);
     DDX_FieldCheckText(&dx, IdMisrun, s.m_MISRUN, &s, QStringLiteral("N"), QStringLiteral("Y"), QString());
-    // The alignment is kept as the first letter of the chosen entry.
-    if (dx.loading()) {
-        int found = -1;
-        for (int i = 0; i < count(IdAlignment) && !s.m_ALIGNMENT.isEmpty(); ++i)
-            if (stringAt(IdAlignment, i).startsWith(s.m_ALIGNMENT.left(1)))
-                found = i;
-        setCurSel(IdAlignment, found);
-    } else {
-        const int sel = curSel(IdAlignment);
-        const QString code = sel >= 0 ? stringAt(IdAlignment, sel).left(1) : QString();
-        if (code != s.m_ALIGNMENT.left(1) || s.m_ALIGNMENT.size() > 1)
-            s.m_ALIGNMENT = code;
-        s.SetFieldNull(&s.m_ALIGNMENT, s.m_ALIGNMENT.isEmpty());
-    }
+    // The alignment is kept as the first letter of the chosen entry; a code
+    // another program stored ("R", "right") is shown and kept as it is.
+    DDX_FieldCBCode(&dx, IdAlignment, s.m_ALIGNMENT, &s,
+                    [](const QString& entry) { return entry.left(1); });
     dx.text(IdPosX, m_strPosX);
 }
 
@@ -538,7 +529,8 @@ void CDirSurveyPointDlg::OnAlignmentChange() {
 }
 
 void CDirSurveyPointDlg::ShowStation(const QString& md) {
-    ToggleQueryMode(false);
+    if (!ToggleQueryMode(false))
+        return;
     setItemText(IdMd, md);
     ToggleQueryMode(true);
 }

@@ -239,19 +239,10 @@ void CFormationDlg::doDataExchange(kv::DataExchange& dx) {
     DDX_ChoiceComboEx(&dx, IdFault, s.m_FAULT_TYPE, &s);
     DDX_FieldNumberText(&dx, IdSeqNo, s.m_SEQ_NO, &s);
     DDX_FieldNumberText(&dx, IdDisplayDepth, s.m_DISPLAY_DEPTH, &s);
-    // The alignment is kept as the first letter of its choice.
-    if (dx.loading()) {
-        int index = -1;
-        const QString stored = s.m_ALIGNMENT.GetText();
-        for (int i = 0; i < 6 && !stored.isEmpty(); ++i)
-            if (QLatin1Char(kAlignments[i][0]) == stored.at(0))
-                index = i;
-        setCurSel(IdAlignment, index);
-    } else if (const int i = curSel(IdAlignment); i >= 0) {
-        const QString letter = QString(QLatin1Char(kAlignments[i][0]));
-        if (letter != s.m_ALIGNMENT.GetText())
-            s.m_ALIGNMENT = CNumberText(letter);
-    }
+    // The alignment is kept as the first letter of its choice; a code another
+    // program stored ("R", "right") is shown and kept as it is.
+    DDX_FieldCBCode(&dx, IdAlignment, s.m_ALIGNMENT.m_strText, &s,
+                    [](const QString& entry) { return entry.left(1); });
     DDX_ChoiceComboEx(&dx, IdEra, s.m_ERA, &s, 30);
     DDX_ChoiceComboEx(&dx, IdPeriod, s.m_PERIOD, &s, 30);
     DDX_ChoiceComboEx(&dx, IdSeries, s.m_SERIES, &s, 30);
@@ -294,8 +285,10 @@ void CFormationDlg::FillChoices(int id, const QString& category) {
     } catch (const kv::DbError&) {
         // A dictionary that cannot be read leaves the list empty; typing still works.
     }
+    // What the field showed stays as it was (a text no entry holds whole,
+    // its line ends and blanks too).
     if (auto* box = qobject_cast<QComboBox*>(item(id)))
-        SelectChoiceByShortForm(box, ShortFormOf(kept));
+        SelectChoiceByShortForm(box, kept);
     else
         setItemText(id, kept);
 }
@@ -434,8 +427,8 @@ void CFormationDlg::onCancel() {
 }
 
 void CFormationDlg::GoToFormationAtDepth(const QString& depth) {
-    if (!m_bQueryMode)
-        ToggleQueryMode(true);
+    if (!m_bQueryMode && !ToggleQueryMode(true))
+        return;
     m_pSet->m_SAMPLE_TOP_MD = CNumberText(depth);
     ToggleQueryMode(false);
 }
@@ -507,7 +500,8 @@ void CFormationDlg::OnFormationList() {
     if (RunLookupTable(box, this, QStringLiteral("Formation List")) != kv::IdOk)
         return;
     const CNumberText id = box.m_set.m_ID;
-    ToggleQueryMode(true);
+    if (!ToggleQueryMode(true))
+        return;
     m_pSet->m_ID = id;
     ToggleQueryMode(false);
 }
@@ -696,7 +690,9 @@ void CMDTRunDlg::OnRunChosen() {
         return;
     if (text.isEmpty())
         return;
-    ToggleQueryMode(true);
+    OnMove(0); // No: the typing goes, asked once
+    if (!ToggleQueryMode(true))
+        return;
     m_firstRun = CNumberText(text);
     ToggleQueryMode(false);
     RefreshLists();
@@ -813,7 +809,8 @@ void CMDTDataDlg::OnList() {
                            QStringLiteral(" ]")) != kv::IdOk)
         return;
     const CNumberText depth = box.m_set.m_MEASURED_DEPTH;
-    ToggleQueryMode(true);
+    if (!ToggleQueryMode(true))
+        return;
     m_startDepth = depth;
     ToggleQueryMode(false);
     m_startDepth = CNumberText();
@@ -1079,7 +1076,8 @@ void CWellTestDlg::OnTestList() {
         return;
     const CNumberText run = box.m_set.m_RUN_NO;
     const QString test = box.m_set.m_TEST_NO;
-    ToggleQueryMode(true);
+    if (!ToggleQueryMode(true))
+        return;
     m_pSet->m_RUN_NO = run;
     m_pSet->m_TEST_NO = test;
     ToggleQueryMode(false);
@@ -1343,7 +1341,8 @@ void CWellCoreDlg::OnCoreList() {
     if (RunLookupTable(box, this, QStringLiteral("Well Core List")) != kv::IdOk)
         return;
     const QString id = box.m_set.m_ID;
-    ToggleQueryMode(true);
+    if (!ToggleQueryMode(true))
+        return;
     m_pSet->m_ID = id;
     ToggleQueryMode(false);
 }
@@ -1518,8 +1517,8 @@ bool CVisualRangeDlg::onInitDialog() {
 }
 
 void CVisualRangeDlg::ShowRangeAt(const QString& depth) {
-    if (!m_bQueryMode)
-        ToggleQueryMode(true);
+    if (!m_bQueryMode && !ToggleQueryMode(true))
+        return;
     m_pSet->m_TOP_DEPTH = CNumberText(depth);
     ToggleQueryMode(false);
 }

@@ -111,10 +111,11 @@ TEST_F(WellDataForms, FormationPickersAppendLinesAndLongFormsExpand) {
     dlg.show();
     dlg.clickButton(CFormationDlg::IdSamples);
     EXPECT_EQ(pickerAsked, QStringLiteral("W1"));
-    // The multi-line edit keeps line feeds of the "\r\n" each line gets.
-    EXPECT_EQ(dlg.itemText(CFormationDlg::IdEvaluation), QStringLiteral("ss f gr\nsh\n"));
+    // Each line gets "\r\n", which the multi-line edit gives back as put in.
+    EXPECT_EQ(dlg.itemText(CFormationDlg::IdEvaluation), QStringLiteral("ss f gr\r\nsh\r\n"));
     dlg.clickButton(CFormationDlg::IdAnnotations);
-    EXPECT_EQ(dlg.itemText(CFormationDlg::IdEvaluation), QStringLiteral("ss f gr\nsh\n gas show\n"));
+    EXPECT_EQ(dlg.itemText(CFormationDlg::IdEvaluation),
+              QStringLiteral("ss f gr\r\nsh\r\n gas show\r\n"));
     dlg.setItemText(CFormationDlg::IdEvaluation, QStringLiteral("ss f"));
     dlg.setItemText(CFormationDlg::IdConclusion, QStringLiteral("f ss"));
     dlg.clickButton(CFormationDlg::IdLongEvaluation);

@@ -268,6 +268,73 @@ TEST_F(SurveyDialogs, ShownDefaultsAreNoChangeUntilTheUserSavesOne) {
               "minimum curvature");
 }
 
+// Stations and a prognosis as another program stored them (an alignment
+// code no entry holds, in another case or longer; a prognosis flag "y"; no
+// method or dog-leg scale): browsed and left untouched, nothing is asked and
+// every row stays byte for byte.
+TEST_F(SurveyDialogs, StationsAndPrognosisLeftAsLoadedKeepWhatAnotherProgramStored) {
+    SeedGroup("W1", "A");
+    SeedGroup("W1", "P1", 0, 0, 0, 0, 0, 0, 0, 30, "y");
+    Exec("UPDATE KV_DIRECTIONAL_SURVEY SET DLSC = NULL, CALCULATION_METHOD = NULL WHERE ID = 'P1'");
+    const struct {
+        double md;
+        const char* alignment;
+        const char* shown;
+    } stations[] = {{100, "R", "R"},
+                    {200, "right", "right"},
+                    {300, "x", "x"},
+                    {400, "r", "right"},
+                    {500, "d", "d"}};
+    for (const auto& st : stations) {
+        SeedStation("W1", "A", st.md, 1, 2);
+        Exec("UPDATE KV_DIRECTIONAL_SURVEY_POINT SET ALIGNMENT = ? WHERE MEASURED_DEPTH = ?",
+             {st.alignment, st.md});
+    }
+    const auto rows = [&] {
+        QStringList all;
+        for (const char* table : {"KV_DIRECTIONAL_SURVEY", "KV_DIRECTIONAL_SURVEY_POINT"})
+            for (const QStringList& row :
+                 tdb->selectTexts(QStringLiteral("SELECT * FROM ") + table))
+                all << row.join(u'|');
+        all.sort();
+        return all;
+    };
+    const QStringList before = rows();
+    auto doc = Open();
+    using D = CDirSurveyPointDlg;
+    for (const auto& st : stations) {
+        SCOPED_TRACE(st.alignment);
+        D dlg;
+        dlg.m_pDoc = doc.get();
+        dlg.m_strUwi = "W1";
+        dlg.m_strSurveyId = "A";
+        dlg.show();
+        dlg.ShowStation(QString::number(st.md));
+        EXPECT_EQ(dlg.itemText(D::IdAlignment), st.shown);
+        ui->answers.assign(3, kv::IdYes);
+        dlg.clickButton(CRecordProtocol::ID_RECORD_PREV);
+        dlg.clickButton(CRecordProtocol::ID_RECORD_NEXT);
+        dlg.clickButton(kv::IdCancel); // Exit
+        EXPECT_TRUE(dlg.isEnded());
+        EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text.toStdString();
+        ui->boxes.clear();
+    }
+    {
+        CDirSurveyDlg dlg;
+        dlg.m_pDoc = doc.get();
+        dlg.m_strUwi = "W1";
+        dlg.m_bPrognosis = 1;
+        dlg.show();
+        ASSERT_EQ(dlg.itemText(CDirSurveyDlg::IdId), "P1");
+        EXPECT_EQ(dlg.checkState(CDirSurveyDlg::IdPrognosis), 1);
+        ui->answers.assign(3, kv::IdYes);
+        dlg.clickButton(kv::IdCancel); // Exit
+        EXPECT_TRUE(dlg.isEnded());
+        EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text.toStdString();
+    }
+    EXPECT_EQ(rows(), before);
+}
+
 TEST_F(SurveyDialogs, GroupDialogButtonsAndSybaseClose) {
     SeedGroup("W1", "A");
     auto doc = Open();

@@ -188,6 +188,24 @@ void SeedEveryTable(CDynaDatabase& db, const QString& uwi, const QString& home) 
 }
 
 void PutTiedRow(CDynaDatabase& db, const TableLayout& l, const QString& uwi, int payload, const QString& home) {
+    PutTiedRow(db, l, uwi, home, [payload](const LayoutColumn& c) -> kv::DbValue {
+        switch (c.kind) {
+        case ColKind::Number:
+            return double(10 + payload);
+        case ColKind::NumberAsText:
+            return QString::number(10 + payload);
+        case ColKind::Timestamp:
+            return kv::DbTimestamp::fromDate(2010, 1, payload);
+        case ColKind::LongBinary:
+            return QByteArray(16, char('a' + payload));
+        default:
+            return QStringLiteral("p%1").arg(payload).left(c.length);
+        }
+    });
+}
+
+void PutTiedRow(CDynaDatabase& db, const TableLayout& l, const QString& uwi, const QString& home,
+                const UntiedValue& untied, double tied) {
     auto set = MakeSet(l, &db);
     const std::set<QString> keys = KeyColumns(*set);
     const QString well = WellColumnOf(l).toUpper();
@@ -199,26 +217,24 @@ void PutTiedRow(CDynaDatabase& db, const TableLayout& l, const QString& uwi, int
         else if (name == QLatin1String("LINK_PATH"))
             row.emplace_back(home + QStringLiteral("\\Linked_Files\\"));
         else if (keys.count(name) && c.kind == ColKind::Number)
-            row.emplace_back(1.0);
+            row.emplace_back(tied);
         else if (keys.count(name) && c.kind == ColKind::Timestamp)
             row.emplace_back(kv::DbTimestamp::fromDate(2004, 6, 1));
         else if (keys.count(name))
             row.emplace_back(QStringLiteral("K1"));
-        else if (c.kind == ColKind::Number)
-            row.emplace_back(double(10 + payload));
-        else if (c.kind == ColKind::NumberAsText)
-            row.emplace_back(QString::number(10 + payload));
-        else if (c.kind == ColKind::Timestamp)
-            row.emplace_back(kv::DbTimestamp::fromDate(2010, 1, payload));
-        else if (c.kind == ColKind::LongBinary)
-            row.emplace_back(QByteArray(16, char('a' + payload)));
         else
-            row.emplace_back(QStringLiteral("p%1").arg(payload).left(c.length));
+            row.push_back(untied(c));
     }
     InsertAll(db, l).run(row);
 }
 
 void EmptyUntiedColumns(CDynaDatabase& db, const TableLayout& l, const QString& uwi) {
+    SetUntiedColumns(db, l, uwi,
+                     [](const LayoutColumn&) { return std::optional<kv::DbValue>(kv::DbValue()); });
+}
+
+void SetUntiedColumns(CDynaDatabase& db, const TableLayout& l, const QString& uwi,
+                      const UntiedUpdate& untied) {
     const QString well = WellColumnOf(l);
     if (well.isEmpty())
         return;
@@ -229,11 +245,19 @@ void EmptyUntiedColumns(CDynaDatabase& db, const TableLayout& l, const QString& 
         if (keys.count(name) || name == well.toUpper() || name == QLatin1String("UWI") ||
             name == QLatin1String("LINK_PATH"))
             continue;
+        const std::optional<kv::DbValue> value = untied(c);
+        if (!value)
+            continue;
+        // An empty text goes in as itself: bound, it would be NULL.
+        const auto* text = std::get_if<QString>(&*value);
+        const bool emptyText = text && text->isEmpty();
         try {
-            db.execute("UPDATE " + kv::sqlName(l.table, db.engine()) + " SET " +
-                           kv::sqlName(c.name, db.engine()) + " = NULL WHERE " +
-                           kv::sqlName(well, db.engine()) + " = ?",
-                       {uwi});
+            kv::DbPrepared(db, "UPDATE " + kv::sqlName(l.table, db.engine()) + " SET " +
+                                   kv::sqlName(c.name, db.engine()) +
+                                   (emptyText ? " = '' WHERE " : " = ? WHERE ") +
+                                   kv::sqlName(well, db.engine()) + " = ?")
+                .run(emptyText ? std::vector<kv::DbValue>{kv::DbValue(uwi)}
+                               : std::vector<kv::DbValue>{*value, kv::DbValue(uwi)});
         } catch (const kv::DbError&) {
             // a column the table holds filled
         }

@@ -2,6 +2,7 @@
 // Rows of every archived table for tests of the data-transfer archive: a well
 // seeded in every table, the tables read back as comparable texts, and rows
 // as an older archive holds them.
+#include "platform/db_prepared.h"
 #include "schema/archive_layout.h"
 #include "support/test_database.h"
 
@@ -48,12 +49,22 @@ void SeedEveryTable(CDynaDatabase& db, const QString& uwi, const QString& home);
 // value of `payload` (1 to 27), so rows of different payloads differ.
 void PutTiedRow(CDynaDatabase& db, const kv::archive::TableLayout& l, const QString& uwi, int payload,
                 const QString& home);
+// The same with every other column's value from `untied`, and the number
+// that ties rows together (a depth where it is a key) `tied`.
+using UntiedValue = std::function<kv::DbValue(const kv::archive::LayoutColumn&)>;
+void PutTiedRow(CDynaDatabase& db, const kv::archive::TableLayout& l, const QString& uwi,
+                const QString& home, const UntiedValue& untied, double tied = 1.0);
 
 // Empties every column of well `uwi`'s rows in the table of `l` that ties no
 // rows together (keys, parents, groups, fills, the key filter's columns and
 // the well), each where the table allows it empty: the rows then hold nothing
 // but what finds them. A table that names no well is left as it is.
 void EmptyUntiedColumns(CDynaDatabase& db, const kv::archive::TableLayout& l, const QString& uwi);
+// The same with each column's value from `untied` (nullopt: the column is
+// left as it is; an empty text is stored empty, not NULL).
+using UntiedUpdate = std::function<std::optional<kv::DbValue>(const kv::archive::LayoutColumn&)>;
+void SetUntiedColumns(CDynaDatabase& db, const kv::archive::TableLayout& l, const QString& uwi,
+                      const UntiedUpdate& untied);
 
 // The tables' rows as sorted texts, by table (long binaries as their MD5 and
 // size; IDs of renumbered tables and columns that do not travel left out).
