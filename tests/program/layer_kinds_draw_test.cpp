@@ -18,6 +18,8 @@
 #include "platform/dialog.h"
 #include "platform/read_door.h"
 #include "platform/wmf.h"
+#include "print/pane_print.h"
+#include "print/tiff_print_dlg.h"
 #include "program/program_parts.h"
 #include "schema/schema_registry.h"
 #include "schema/well_table_rules.h"
@@ -30,7 +32,9 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <functional>
 #include <map>
+#include <numeric>
 
 namespace {
 
@@ -210,7 +214,9 @@ protected:
         kv::MetafileRecorder rec;
         rec.selectObject(rec.createBrush(kv::solidBrush(kv::kBlack)));
         rec.selectObject(rec.createPen(kv::makePen(kv::ps::Solid, 0, kv::kBlack)));
-        const QPoint pts[] = {{-1, -1}, {10, -1}, {10, 10}, {-1, 10}};
+        // A patterned tile has one corner inked: a tile out of step shows.
+        const int end = patternedTiles ? 3 : 10;
+        const QPoint pts[] = {{-1, -1}, {end, -1}, {end, end}, {-1, end}};
         rec.polygon(pts, 4);
         const QString f = tiles.filePath(QString(key).replace(QLatin1Char(' '), QLatin1Char('_')) +
                                          QStringLiteral(".wmf"));
@@ -283,6 +289,7 @@ protected:
     }
     CDBDictionary dictionary;
     CDBDictionary* oldDictionary = nullptr;
+    bool patternedTiles = false;
     QTemporaryDir tiles;
     void SeedDeviatedWell() {
         exec(QStringLiteral("INSERT INTO KV_WELL (UWI, KB_ELEV) VALUES ('W1', 850)"));
@@ -673,6 +680,79 @@ TEST_F(LayerKindsAtTheirDepth, EveryKindDrawsItsRowsAtTheShownDepthInEveryDepthM
                 qPrintable(checked.join(QLatin1Char(' '))),
                 qPrintable(skipped.join(QLatin1Char(' '))));
     EXPECT_FALSE(checked.isEmpty());
+}
+
+// Print to TIFF draws a page taller than a band band by band, each band a
+// slice of the page. Every kind of the registry, its rows seeded, its library
+// symbols patterned (a tile with one corner inked) and its texture profiles
+// and curve fill patterned with a rock, draws in bands of 2048 rows, and of a
+// few rows that no tile divides, what its page draws in one piece, row for
+// row: tiles anchored to the page's window do not start again at a band's
+// edge.
+TEST_F(LayerKindsAtTheirDepth, EveryKindDrawsInTiffBandsWhatItsPageDraws) {
+    patternedTiles = true;
+    SeedDeviatedWell();
+    SeedSymbols();
+    AddBedRowSymbols();
+    AddTile(QStringLiteral("ls rock")); // the bed's rock
+    // The texture profiles filled with the bed's rock.
+    kv::profile().writeString(QStringLiteral("General"), QStringLiteral("GSF_P"),
+                              QStringLiteral("TRUE"));
+    exec(QStringLiteral("UPDATE KV_CURVE_ANALYSIS SET AREA_FILL_MAJOR_ROCK_TYPE = 'ss'"));
+    const auto layers = TemplateLayers();
+    ASSERT_GE(layers.size(), 73u);
+    for (const auto& [type, key] : layers) {
+        SCOPED_TRACE(QStringLiteral("type %1, template layer %2")
+                         .arg(type)
+                         .arg(key.join(QLatin1Char('/')))
+                         .toStdString());
+        CopyLayer(key);
+        ShowSeededGroups();
+        CPaneView& p = makePane(200, 1100);
+        SetWindow(DepthMode::kMd, false);
+        // 1005 - 1100 m at 1:240 and 300 dpi under a one-inch header: the
+        // rows at 1080 - 1090 cross the band edge at image row 4096.
+        doc->m_pConfigSet->m_WORKSPACE_WIDTH.SetValue(trackWidth); // the image as wide as the track
+        CPrintToBMPDlg dlg;
+        dlg.m_strDbUnits = QStringLiteral("M");
+        dlg.m_strPrintSection = QStringLiteral("User-defined Interval");
+        dlg.m_dFrom = 1005;
+        dlg.m_dTo = 1100;
+        dlg.m_strScale = QStringLiteral("240");
+        dlg.m_bHeader = 1;
+        dlg.m_dMargin = 0;
+        dlg.m_nDpi = 300;
+        QImage whole;
+        std::vector<std::pair<int, QImage>> banded;
+        {
+            CPrintDocState state(*doc);
+            CTiffImageJob job;
+            ASSERT_TRUE(BuildTiffImage(*doc, {&p}, dlg, job));
+            ASSERT_GT(job.m_nHeight, 4096 + 300);
+            for (const int rows : {2048, 97}) {
+                job.m_nBandRows = rows;
+                banded.emplace_back(rows, job.RenderWhole());
+            }
+            job.m_nBandRows = job.m_nHeight;
+            whole = job.RenderWhole();
+        }
+        // A row is unlike the page's where more than 2 of its pixels differ
+        // (a wide line's edge at a band's edge may fall a pixel either way).
+        for (const auto& [rows, image] : banded) {
+            std::vector<int> apart;
+            for (int y = 0; y < whole.height(); ++y) {
+                const QRgb* a = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+                const QRgb* b = reinterpret_cast<const QRgb*>(whole.constScanLine(y));
+                if (std::inner_product(a, a + whole.width(), b, 0, std::plus<>(),
+                                       std::not_equal_to<>()) > 2)
+                    apart.push_back(y);
+            }
+            EXPECT_TRUE(apart.empty()) << apart.size() << " rows of " << rows
+                                       << "-row bands unlike the page, the first at "
+                                       << (apart.empty() ? -1 : apart.front());
+        }
+        pane.reset();
+    }
 }
 
 } // namespace
