@@ -14,6 +14,7 @@
 #include "layers/welldata/well_core_view.h"
 #include "logview/doc_access.h"
 #include "logview/layer_factory.h"
+#include "logview/layer_fonts.h"
 #include "logview/layer_view.h"
 #include "platform/dialog.h"
 #include "platform/read_door.h"
@@ -21,6 +22,7 @@
 #include "print/pane_print.h"
 #include "print/tiff_print_dlg.h"
 #include "program/program_parts.h"
+#include "schema/graphics_sets.h"
 #include "schema/schema_registry.h"
 #include "schema/well_table_rules.h"
 #include "support/layer_log.h"
@@ -31,6 +33,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -753,6 +756,70 @@ TEST_F(LayerKindsAtTheirDepth, EveryKindDrawsInTiffBandsWhatItsPageDraws) {
         }
         pane.reset();
     }
+}
+
+// A page writes a rich-text label as the screen does: the screen's font
+// scaled to the page, not one sized in points at the page's resolution, whose
+// characters come out wider in proportion (a 4-point character is 5 pixels
+// on the screen, 17 at 300 dpi). The dip meter's legend in its 6 and 10
+// points, and every rich-text font the set-up stores in its own size and in
+// the sizes the labels ask for, write each text in no more of an inch on a
+// 300-dpi page than on the screen.
+TEST_F(LayerKindsDraw, RichTextLabelsAreNoWiderOnAPageThanOnTheScreen) {
+    const auto layers = TemplateLayers();
+    const auto dip =
+        std::find_if(layers.begin(), layers.end(), [](const auto& l) { return l.first == 63; });
+    ASSERT_NE(dip, layers.end());
+    CopyLayer(dip->second);
+    CPaneView& p = makePane(200, 700);
+    ASSERT_EQ(p.m_layers.size(), 1u);
+    const CLayerView* view = p.m_layers.front().get();
+    QImage screenImage = kv::makeImage(1, 1, 96), pageImage = kv::makeImage(1, 1, 300);
+    kv::DC screen(&screenImage), page(&pageImage);
+    page.setPrinting(true);
+    struct Label {
+        QString what;
+        std::function<void(kv::DC&, kv::Font&)> font;
+        QStringList texts;
+    };
+    std::vector<Label> labels;
+    for (const int size : {6, 10})
+        labels.push_back(
+            {QStringLiteral("dip meter legend, %1 pt").arg(size),
+             [view, size](kv::DC& dc, kv::Font& f) { view->CreateRtfLayerFont(dc, 0, 0, f, size); },
+             {"> 180\u00b0", "< 180\u00b0", "0", "10", "20", "40", "60", "80", "25%", "100%",
+              "Quality", "Dip Meter"}});
+    // The character formats the set-up stores.
+    CRichFontSet fonts(&tdb.db());
+    ASSERT_GT(LoadSeedFile(tdb.db(), fonts,
+                           DefaultSeedDir().filePath(QStringLiteral("KV_RCH_FONTS.tsv"))),
+              0);
+    kv::logview::InvalidateLayerFonts();
+    const std::vector<QStringList> types = tdb->selectTexts(
+        QStringLiteral("SELECT DISTINCT TYPE FROM KV_RCH_FONTS WHERE UWI = 'SYSTEM (M)'"));
+    ASSERT_GT(types.size(), 10u);
+    for (const QStringList& t : types)
+        for (const int size : {-1, 6, 8, 9, 10})
+            labels.push_back({QStringLiteral("%1, %2 pt").arg(t[0]).arg(size),
+                              [view, type = t[0], size](kv::DC& dc, kv::Font& f) {
+                                  view->CreateRtfFont(dc, type, 0, 0, f, size);
+                              },
+                              {"Belly River", "BLRV", "1663.00", "Sfc 9 5/8\"", "Dec 2",
+                               "Bit 1: 8 1/2\" PDC", "5H"}});
+    QStringList wider;
+    for (const Label& l : labels) {
+        kv::Font onScreen, onPage;
+        l.font(screen, onScreen);
+        l.font(page, onPage);
+        screen.selectFont(onScreen);
+        page.selectFont(onPage);
+        for (const QString& text : l.texts)
+            if (page.getTextExtent(text).width() / 300.0 >
+                screen.getTextExtent(text).width() / 96.0)
+                wider << l.what + QStringLiteral(": ") + text;
+    }
+    EXPECT_TRUE(wider.isEmpty()) << wider.size() << " texts wider on the page, "
+                                 << wider.mid(0, 8).join(QStringLiteral("; ")).toStdString();
 }
 
 } // namespace
