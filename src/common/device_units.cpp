@@ -65,6 +65,27 @@ int PointsToLogical(const DC* dc, int points) {
     return ::PointsToLogical(dpiOf(dc), points);
 }
 
+namespace {
+bool screenResolution(const DC* dc) {
+    const int dpiX = axisDpi(dc, 'X'), dpiY = axisDpi(dc, 'Y');
+    return dpiX <= 0 || dpiY <= 0 || (dpiX == screenDpi(true) && dpiY == screenDpi(false));
+}
+} // namespace
+
+int ScreenFontToDevice(const DC* dc, int screenPixels, char axis) {
+    if (screenResolution(dc))
+        return screenPixels;
+    const bool x = axis == 'X' || axis == 'x';
+    return int(static_cast<long long>(screenPixels) * axisDpi(dc, axis) / screenDpi(x));
+}
+
+int ScreenFontPixels(const DC* dc, int points, char axis) {
+    if (screenResolution(dc))
+        return PointsToLogical(dc, points);
+    return ScreenFontToDevice(
+        dc, ::PointsToLogical(DeviceDpi{screenDpi(true), screenDpi(false)}, points), axis);
+}
+
 int ScreenPixelsToDevice(const DC* dc, int value) {
     return ::ScreenPixelsToDevice(dpiOf(dc), value);
 }

@@ -26,6 +26,14 @@ inline double PixelsPerUnit(const DC* dc, char axis, int pixels) {
 double PixelsToCentimetres(const DC* dc, char axis, int pixels);
 // A font height in device units for a point size.
 int PointsToLogical(const DC* dc, int points);
+// A screen font's height ('y') or character width ('x') in pixels as a
+// device writes the texts the screen shows: scaled to a device of another
+// resolution, never larger. Sized in points at a page's resolution a font
+// rounds to other proportions than the screen's (a 4-point character width is
+// 5 pixels on the screen, 17 at 300 dpi), and the page's texts run wider.
+int ScreenFontToDevice(const DC* dc, int screenPixels, char axis);
+// The same for a font of a point size, from the screen's pixels of it.
+int ScreenFontPixels(const DC* dc, int points, char axis);
 int ScreenPixelsToDevice(const DC* dc, int value);
 // A line width given in screen pixels, for the device: 1 to 10 without a
 // device, else scaled by resolution and kept within 1 to 30.

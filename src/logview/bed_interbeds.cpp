@@ -259,8 +259,7 @@ void CLayerView::DrawInterbeds(DC& dc, double top, double base, int xPhase, int 
                         }
                     }
                     if (sym)
-                        FillPatternAligned(dc, *sym, rgn,
-                                           f.pt(DepthToPixel(m_dViewTop), 0));
+                        FillPatternAligned(dc, *sym, rgn, f.pt(DepthToPixel(PageViewTop()), 0));
                 } else {
                     Region limited = rgn;
                     Rect h = visible;
@@ -400,7 +399,7 @@ void CLayerView::drawInterbedBandsIn(DC& dc, const CLithInterbedData& ib, double
     Rect bedRect = f.make(t, b, f.v0(area), f.v1(area));
     f.setD0(bedRect, std::max(f.d0(bedRect), HeaderHeight()));
     const bool incl = inclined(*row);
-    const QPoint origin = f.pt(DepthToPixel(m_dViewTop),
+    const QPoint origin = f.pt(DepthToPixel(PageViewTop()),
                                -InchesToPixels(&dc, vertical ? 'x' : 'y', m_dTrackOriginX) -
                                    (dc.isPrinting() ? 0 : m_nTrackPixelOffset) + phase);
     for (int k = 0, c = t; c <= b; ++k, c += M) {
@@ -448,7 +447,7 @@ void CLayerView::DrawInterbedProfile(DC& dc, const Rect& visible, const Rect& be
     bool skip = a < 0;
     int start = f.d0(visible);
     const int end = f.d1(visible);
-    const QPoint origin = f.pt(DepthToPixel(m_dViewTop), 0);
+    const QPoint origin = f.pt(DepthToPixel(PageViewTop()), 0);
     while (start < end) {
         Rect band = bed;
         f.setD0(band, start);

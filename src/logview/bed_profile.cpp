@@ -58,7 +58,7 @@ QPoint patternOrigin(CLayerView& v, DC& dc) {
     int across = InchesToPixels(&dc, vertical ? 'x' : 'y', v.m_dTrackOriginX);
     if (!dc.isPrinting() && !v.m_bPrintPass)
         across += v.m_nTrackPixelOffset;
-    const int along = v.DepthToPixel(v.m_dViewTop);
+    const int along = v.DepthToPixel(v.PageViewTop());
     return vertical ? QPoint(-across, along) : QPoint(along, -across);
 }
 

@@ -409,8 +409,8 @@ void contactSymbol(CLayerView& v, DC& dc, bool overlay, const BedContact& contac
             dc.fillRgn(surface, solidBrush(v.m_crFill));
         else if (pattern)
             v.FillPatternAligned(dc, *pattern, surface,
-                                 vertical ? QPoint(-origin, v.DepthToPixel(v.m_dViewTop))
-                                          : QPoint(v.DepthToPixel(v.m_dViewTop), -origin));
+                                 vertical ? QPoint(-origin, v.DepthToPixel(v.PageViewTop()))
+                                          : QPoint(v.DepthToPixel(v.PageViewTop()), -origin));
         Region above;
         above.combine(Region::rect(surface.box()), surface, rgn::Diff);
         RestoreClip(dc, false, Region());

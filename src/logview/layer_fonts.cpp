@@ -128,8 +128,8 @@ int LayerFontReads() {
 Font FontFromFormat(const DC* dc, const RichCharFormat& cf, int pointSize, int escapement,
                     int orientation) {
     const int s = pointSize < 0 ? cf.height / 20 : pointSize;
-    Font f = CreateLogFont(PointsToLogical(dc, s), PointsToLogical(dc, s / 2), escapement,
-                           orientation, (cf.effects & cfe::Bold) ? 700 : 400,
+    Font f = CreateLogFont(ScreenFontPixels(dc, s, 'y'), ScreenFontPixels(dc, s / 2, 'x'),
+                           escapement, orientation, (cf.effects & cfe::Bold) ? 700 : 400,
                            (cf.effects & cfe::Italic) != 0, (cf.effects & cfe::Underline) != 0,
                            cf.faceName.isEmpty() ? QStringLiteral("Arial") : cf.faceName);
     f.strikeOut = (cf.effects & cfe::StrikeOut) != 0;

@@ -38,8 +38,9 @@ void InvalidateLayerFonts(CDynaDatabase* db = nullptr);
 // How many times the table was read (tests check the cache).
 int LayerFontReads();
 
-// A device font from a format: height PointsToLogical(size), width of half
-// the size, weight and effects from the format.
+// A device font from a format: the height of its size and the width of half
+// its size as the device writes what the screen shows (ScreenFontPixels),
+// weight and effects from the format.
 Font FontFromFormat(const DC* dc, const RichCharFormat& cf, int pointSize, int escapement,
                     int orientation);
 

@@ -557,32 +557,17 @@ void CLayerView::DrawHeadingLine(DC& dc, int /*flag*/, int* line, const Rect& ce
     int esc = m_nTextEscapement;
     if (esc > 0)
         esc = vertical ? 2700 : 900;
+    // A page writes the screen's font scaled to it: sized in points at the
+    // page's resolution it would cut names the screen shows whole.
     Font font;
     ColorRef color = kBlack;
-    const auto makeFont = [&](DC& on) {
-        if (plainArial)
-            font = CreateLogFont(PointsToLogical(&on, 9), PointsToLogical(&on, 4), esc,
-                                 m_nTextOrientation > 0 ? esc : 0,
-                                 (m_bTextBold || !vertical) ? 700 : 400, m_bTextItalic, false,
-                                 QStringLiteral("Arial"));
-        else
-            color = CreateRtfLayerFont(on, esc, m_nTextOrientation > 0 ? esc : 0, font, -1);
-    };
-    const int screenX = screenDpiX(), screenY = screenDpiY();
-    const int dpiX = dc.getDeviceCaps(DevCap::LogPixelsX),
-              dpiY = dc.getDeviceCaps(DevCap::LogPixelsY);
-    if (dpiX > 0 && dpiY > 0 && (dpiX != screenX || dpiY != screenY)) {
-        // A page writes the screen's font scaled to it, never larger: sized in
-        // points at the page's resolution it rounds to other proportions than
-        // the screen's, and cuts names the screen shows whole.
-        QImage screenImage = makeImage(1, 1, screenX, screenY);
-        DC screen(&screenImage);
-        makeFont(screen);
-        font.height = int(static_cast<long long>(font.height) * dpiY / screenY);
-        font.width = int(static_cast<long long>(font.width) * dpiX / screenX);
-    } else {
-        makeFont(dc);
-    }
+    if (plainArial)
+        font =
+            CreateLogFont(ScreenFontPixels(&dc, 9, 'y'), ScreenFontPixels(&dc, 4, 'x'), esc,
+                          m_nTextOrientation > 0 ? esc : 0, (m_bTextBold || !vertical) ? 700 : 400,
+                          m_bTextItalic, false, QStringLiteral("Arial"));
+    else
+        color = CreateRtfLayerFont(dc, esc, m_nTextOrientation > 0 ? esc : 0, font, -1);
     const Font oldFont = dc.selectFont(font);
     // A given text, even an empty one, is the line; only no text names the layer.
     QString s = text ? *text : m_pLayer->m_ID;

@@ -70,6 +70,12 @@ public:
     // band of a print holds a narrower one in the fields above.
     double m_pageWindow[4] = {0, 0, 0, 0};
     bool m_bBandWindow = false;
+    // The page's view top and MD window: the fields above, or the page's
+    // while a band draws with less. What a page places by its window (a
+    // pattern's tiles, the first section of a core) a band places alike.
+    double PageViewTop() const { return m_bBandWindow ? m_pageWindow[0] : m_dViewTop; }
+    double PageMdTop() const { return m_bBandWindow ? m_pageWindow[2] : m_dMdTop; }
+    double PageMdBottom() const { return m_bBandWindow ? m_pageWindow[3] : m_dMdBottom; }
     QPoint m_ptSavedOrg;
     int m_nLayerShift = 0; // the depth shift of the current paint
     double m_dTrackOriginX = 0;

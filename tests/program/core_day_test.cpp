@@ -9,16 +9,17 @@
 
 #include "app/colleague_changes.h"
 #include "app/depth_window.h"
+#include "app/reloads_settled.h"
 #include "app/track_splitter.h"
 #include "common/core_graphic_profile.h"
 #include "common/core_photo_cache.h"
 #include "data/core_analysis_buffer.h"
 #include "descriptions/geology_desc_text_dlg.h"
+#include "export/core_exports.h"
 #include "forms/record_protocol.h"
 #include "import/column_import_dlgs.h"
 #include "import/core_imports.h"
 #include "import/las_well_import.h"
-#include "app/reloads_settled.h"
 #include "layers/core/core_analysis_dlg.h"
 #include "layers/core/core_analysis_view.h"
 #include "layers/core/core_id_dlg.h"
@@ -32,19 +33,22 @@
 #include "layers/welldata/welldata_forms.h"
 #include "platform/sql_text.h"
 #include "print/log_print_dlg.h"
-#include "export/core_exports.h"
 #include "print/log_print_job.h"
 #include "print/page_sequence.h"
 #include "print/pane_print.h"
+#include "print/tiff_print_dlg.h"
 #include "support/test_role.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTest>
 
+#include <functional>
+#include <numeric>
 #include <tuple>
 
 using kvtest::GeologistDay;
@@ -1314,6 +1318,242 @@ TEST_F(CoreDay, EverySleeveEditShowsTheRecoveryTheRowsHoldInEveryWindow) {
         << Describe();
     check("Update");
     doc->CloseModelessDialog();
+}
+
+// The day's Print to TIFF of the Core track: core 1's tall photograph in five
+// sleeves over half the core (the rest lost), sleeve 2 split in Core Graphics
+// and its upper piece deleted; core
+// 2's wide photograph laid at 90 degrees; the magnifier hidden. Each sleeve of
+// the photographs has a colour of its own. The image drawn band by band is
+// the image drawn in one piece; on the log and on each expanded core page
+// every colour stands at the depths of its section as stored, and the log
+// puts them where Print Log's page of the same interval does.
+TEST_F(CoreDay, TiffPhotographsStandAtTheirSectionsInEveryBand) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr) << Describe();
+    kv::CorePhotoCache::instance().Clear();
+    ASSERT_TRUE(NewLog(frame, "W-C7", "Core Well 7", "SYSTEM", 2400)) << Describe();
+    // The Core track shown, the log as wide as its tracks (as the builder stores it).
+    db_->execute(
+        "UPDATE KV_LOG_TRACK SET DISPLAY = 'Y' WHERE PRJ_ID = 'Core Well 7' AND ID = 'Core'");
+    db_->execute("UPDATE KV_LOG_CONFIGURATION SET WORKSPACE_WIDTH = (SELECT SUM(WIDTH) FROM "
+                 "KV_LOG_TRACK WHERE "
+                 "PRJ_ID = 'Core Well 7' AND DISPLAY = 'Y') WHERE PRJ_ID = 'Core Well 7'");
+    CSplitFrame* log = Reopen(frame);
+    ASSERT_NE(log, nullptr) << Describe();
+    CKelvaneDoc* doc = log->GetDocument();
+    const QRgb colours[2][5] = {{qRgb(20, 20, 210), qRgb(20, 190, 20), qRgb(200, 20, 200),
+                                 qRgb(110, 60, 10), qRgb(10, 120, 130)},
+                                {qRgb(240, 210, 0), qRgb(90, 0, 110), qRgb(0, 70, 0),
+                                 qRgb(180, 220, 60), qRgb(255, 150, 200)}};
+    // Photographs of five sleeves of 200 pixels, down core 1's and across core 2's.
+    for (int c = 0; c < 2; ++c) {
+        const bool wide = c == 1;
+        QImage img(wide ? 1000 : 100, wide ? 100 : 1000, QImage::Format_RGB32);
+        CCoreGraphicProfile profile;
+        for (int i = 0; i < 5; ++i) {
+            const QRect sleeve = wide ? QRect(200 * i, 0, 200, 100) : QRect(0, 200 * i, 100, 200);
+            QPainter(&img).fillRect(sleeve, QColor(colours[c][i]));
+            profile.records.push_back(
+                {sleeve.left(), sleeve.top(), sleeve.right() + 1, sleeve.bottom() + 1});
+        }
+        const QString name = QStringLiteral("core%1").arg(c + 1);
+        ASSERT_TRUE(img.save(dir_.path() + "/" + name + ".png"));
+        ASSERT_TRUE(profile.StoreFile(dir_.path() + "/" + name + ".cgp"));
+        const double top = c == 0 ? 2405 : 2438, base = c == 0 ? 2425 : 2448;
+        db_->execute(
+            "INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT) VALUES "
+            "('W-C7', ?, ?, ?, 10)",
+            {QString::number(c + 1), top, base});
+        QFile data(dir_.path() + "/photos.csv");
+        ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+        data.write(QStringLiteral("%1,%2.png,%2.cgp,%3,2\n")
+                       .arg(c + 1)
+                       .arg(dir_.path() + "/" + name)
+                       .arg(top)
+                       .toUtf8());
+        data.close();
+        CCorePhotoImport imp;
+        imp.group = "Core Photos";
+        imp.delimiterCode = 0;
+        imp.orientation = wide ? "90" : "0";
+        const char* map[][2] = {{"Core ID", "Column 1"},
+                                {"Graphic", "Column 2"},
+                                {"Profile", "Column 3"},
+                                {"Top", "Column 4"},
+                                {"Sleeve Length", "Column 5"}};
+        for (auto& m : map)
+            imp.mapping.MapFieldToColumn(m[0], m[1]);
+        imp.dataFile = data.fileName();
+        ASSERT_TRUE(imp.Import(db_.db(), "W-C7").ok);
+    }
+    frame->executeCommand(10203); // View > Refresh Data
+    QCoreApplication::processEvents();
+    CPaneView* core = PaneOf(log, "Core");
+    ASSERT_NE(core, nullptr);
+    Picture(core);
+    // Core Graphics: sleeve 2 of core 1 (2407 - 2409) split at 2408, its upper piece deleted.
+    auto* photos = LayerOf<CCoreAnalysisView>(core);
+    ASSERT_NE(photos, nullptr);
+    photos->OpenCoreTool(20, doc->DepthToPixel(2406));
+    CCoreAnalysisDlg* tool = photos->CoreTool();
+    ASSERT_NE(tool, nullptr) << Describe();
+    tool->SelectCoreAtDepth(2408);
+    photos->m_ptPopup = QPoint(20, doc->DepthToPixel(2408));
+    photos->OnCommand(211); // Split
+    ASSERT_EQ(Sections("1").size(), 6u) << Describe();
+    tool->SelectCoreAtDepth(2407.5);
+    ui_->answers = {kv::IdYes};
+    ASSERT_TRUE(tool->DeleteSection()) << Describe();
+    doc->CloseModelessDialog();
+    // Each colour's section as stored: the colour of the sleeve its picture shows.
+    struct Shown {
+        int core = 0;
+        double top = 0, base = 0;
+        QRgb colour = 0;
+    };
+    std::vector<Shown> shown;
+    for (const QStringList& r :
+         db_->selectTexts("SELECT CORE_ANALYSIS_ID, TOP_DEPTH, BASE_DEPTH, PIC_TOP, PIC_LEFT "
+                          "FROM KV_CORE_ANALYSIS_SECTIONS WHERE UWI = 'W-C7' ORDER BY TOP_DEPTH")) {
+        const int c = r[0].toInt() - 1;
+        const int sleeve = int((c == 0 ? r[3] : r[4]).toDouble()) / 200;
+        ASSERT_TRUE(c >= 0 && c < 2 && sleeve >= 0 && sleeve < 5) << r.join(' ').toStdString();
+        shown.push_back({c, r[1].toDouble(), r[2].toDouble(), colours[c][sleeve]});
+    }
+    ASSERT_EQ(shown.size(), 10u);
+
+    // File > Print to TIFF: 2400 - 2460 at 1:240 without a header, both cores at 1:120. Core 2
+    // crosses the first band's edge (row 2048), as core 1's page crosses the second's.
+    const std::vector<CPaneView*> panes = Panes(log);
+    CPrintToBMPDlg dlg;
+    dlg.m_strDbUnits = doc->m_units;
+    dlg.m_strPrintSection = QStringLiteral("User-defined Interval");
+    dlg.m_dFrom = 2400;
+    dlg.m_dTo = 2460;
+    dlg.m_strScale = QStringLiteral("240");
+    dlg.m_bHeader = 0;
+    dlg.m_strCoreScale = QStringLiteral("120");
+    dlg.m_bCoreHeader = 0;
+    dlg.m_dMargin = 0;
+    dlg.m_strPaperText = QStringLiteral("A4 landscape");
+    dlg.m_nDpi = 300;
+    for (const auto& [top, base] : {std::pair{2405.0, 2425.0}, {2438.0, 2448.0}}) {
+        dlg.m_coreCaptions << QStringLiteral("Core at %1").arg(top);
+        dlg.m_coreTops << QString::number(top, 'f', 2);
+        dlg.m_coreBases << QString::number(base, 'f', 2);
+        dlg.m_coreTitles << QStringLiteral("Expanded Core Log (1:120)");
+    }
+    QImage banded, narrow, whole;
+    {
+        CPrintDocState state(*doc);
+        CTiffImageJob job;
+        ASSERT_TRUE(BuildTiffImage(*doc, panes, dlg, job));
+        ASSERT_EQ(job.m_nBandRows, 2048);
+        banded = job.RenderWhole();
+        job.m_nBandRows = 700;
+        narrow = job.RenderWhole();
+        job.m_nBandRows = job.m_nHeight;
+        whole = job.RenderWhole();
+    }
+    if (!qEnvironmentVariable("KV_DAY_PICTURES").isEmpty())
+        banded.save(qEnvironmentVariable("KV_DAY_PICTURES") + "/tiff-cores.png");
+    ASSERT_GT(whole.height(), 2 * 2048);
+    // A row is unlike the page's where more than 2 of its pixels differ (a
+    // wide line's edge at a band's edge may fall a pixel either way).
+    for (const QImage* bands : {&banded, &narrow}) {
+        int rowsApart = 0;
+        for (int y = 0; y < whole.height(); ++y) {
+            const QRgb* a = reinterpret_cast<const QRgb*>(bands->constScanLine(y));
+            const QRgb* b = reinterpret_cast<const QRgb*>(whole.constScanLine(y));
+            rowsApart += std::inner_product(a, a + whole.width(), b, 0, std::plus<>(),
+                                            std::not_equal_to<>()) > 2;
+        }
+        EXPECT_EQ(rowsApart, 0) << "rows of the banded image unlike the image in one piece ("
+                                << (bands == &banded ? 2048 : 700) << " rows a band)";
+    }
+
+    // Where each colour stands: its first and last row within rows [from,
+    // to) that it fills across a stretch of the photograph's width.
+    const auto rowsOf = [](const QImage& img, QRgb colour, int from, int to) {
+        std::pair<int, int> r{-1, -1};
+        for (int y = std::max(0, from); y < std::min(to, img.height()); ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+            int run = 0;
+            for (int x = 0; x < img.width() && run < 20; ++x)
+                run = std::abs(qRed(line[x]) - qRed(colour)) < 8 &&
+                              std::abs(qGreen(line[x]) - qGreen(colour)) < 8 &&
+                              std::abs(qBlue(line[x]) - qBlue(colour)) < 8
+                          ? run + 1
+                          : 0;
+            if (run < 20)
+                continue;
+            if (r.first < 0)
+                r.first = y;
+            r.second = y;
+        }
+        return r;
+    };
+    // The log: 60 m at 1:240 and 300 dpi from row 0, each section at its depths.
+    const double logPerMetre = 300 / (240 * 0.0254), corePerMetre = 300 / (120 * 0.0254);
+    const int logRows = int(std::lround(60 * logPerMetre));
+    for (const Shown& s : shown) {
+        SCOPED_TRACE(QStringLiteral("core %1, %2 - %3")
+                         .arg(s.core + 1)
+                         .arg(s.top)
+                         .arg(s.base)
+                         .toStdString());
+        const auto at = rowsOf(banded, s.colour, 0, logRows);
+        EXPECT_NEAR(at.first, (s.top - 2400) * logPerMetre, 2);
+        EXPECT_NEAR(at.second, (s.base - 2400) * logPerMetre, 2);
+    }
+    // Each expanded core page: the sections' bases at their depths from the
+    // first section's (the page's top edge covers the core's first rows).
+    for (int c = 0; c < 2; ++c) {
+        const Shown* first = nullptr;
+        std::pair<int, int> firstAt;
+        for (const Shown& s : shown) {
+            if (s.core != c)
+                continue;
+            SCOPED_TRACE(QStringLiteral("core page %1, %2 - %3")
+                             .arg(c + 1)
+                             .arg(s.top)
+                             .arg(s.base)
+                             .toStdString());
+            const auto at = rowsOf(banded, s.colour, logRows + 1, banded.height());
+            ASSERT_GE(at.first, 0) << "not on the core page";
+            if (!first) {
+                first = &s;
+                firstAt = at;
+            }
+            EXPECT_NEAR(at.second - firstAt.second, (s.base - first->base) * corePerMetre, 2);
+            EXPECT_NEAR(at.second - at.first, (s.base - s.top) * corePerMetre, 3);
+        }
+    }
+    // Print Log of the same interval and scale on one page long enough puts
+    // the colours on the rows the image does.
+    CLogPrintOptions o;
+    o.m_bPrintLog = true;
+    o.m_nLogScale = 240;
+    o.m_bLogHeader = false;
+    o.m_dIntervalTop = o.m_dPageTop = o.m_dPageBottom = 2400;
+    o.m_dIntervalBase = 2460;
+    o.m_nSection = o.FirstSection();
+    CImagePageSink sink(double(banded.width()) / 300, double(logRows) / 300 + 1, 300);
+    QString error;
+    ASSERT_TRUE(PrintLogPages(*doc, panes, o, sink, nullptr, &error)) << qPrintable(error);
+    ASSERT_EQ(sink.m_pages.size(), 1u);
+    for (const Shown& s : shown) {
+        SCOPED_TRACE(QStringLiteral("page, core %1, %2 - %3")
+                         .arg(s.core + 1)
+                         .arg(s.top)
+                         .arg(s.base)
+                         .toStdString());
+        const auto page = rowsOf(sink.m_pages[0], s.colour, 0, logRows),
+                   image = rowsOf(banded, s.colour, 0, logRows);
+        EXPECT_NEAR(image.first, page.first, 1);
+        EXPECT_NEAR(image.second, page.second, 1);
+    }
 }
 
 } // namespace

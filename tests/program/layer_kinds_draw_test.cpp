@@ -14,11 +14,15 @@
 #include "layers/welldata/well_core_view.h"
 #include "logview/doc_access.h"
 #include "logview/layer_factory.h"
+#include "logview/layer_fonts.h"
 #include "logview/layer_view.h"
 #include "platform/dialog.h"
 #include "platform/read_door.h"
 #include "platform/wmf.h"
+#include "print/pane_print.h"
+#include "print/tiff_print_dlg.h"
 #include "program/program_parts.h"
+#include "schema/graphics_sets.h"
 #include "schema/schema_registry.h"
 #include "schema/well_table_rules.h"
 #include "support/layer_log.h"
@@ -29,8 +33,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <numeric>
 
 namespace {
 
@@ -210,7 +217,9 @@ protected:
         kv::MetafileRecorder rec;
         rec.selectObject(rec.createBrush(kv::solidBrush(kv::kBlack)));
         rec.selectObject(rec.createPen(kv::makePen(kv::ps::Solid, 0, kv::kBlack)));
-        const QPoint pts[] = {{-1, -1}, {10, -1}, {10, 10}, {-1, 10}};
+        // A patterned tile has one corner inked: a tile out of step shows.
+        const int end = patternedTiles ? 3 : 10;
+        const QPoint pts[] = {{-1, -1}, {end, -1}, {end, end}, {-1, end}};
         rec.polygon(pts, 4);
         const QString f = tiles.filePath(QString(key).replace(QLatin1Char(' '), QLatin1Char('_')) +
                                          QStringLiteral(".wmf"));
@@ -283,6 +292,7 @@ protected:
     }
     CDBDictionary dictionary;
     CDBDictionary* oldDictionary = nullptr;
+    bool patternedTiles = false;
     QTemporaryDir tiles;
     void SeedDeviatedWell() {
         exec(QStringLiteral("INSERT INTO KV_WELL (UWI, KB_ELEV) VALUES ('W1', 850)"));
@@ -673,6 +683,143 @@ TEST_F(LayerKindsAtTheirDepth, EveryKindDrawsItsRowsAtTheShownDepthInEveryDepthM
                 qPrintable(checked.join(QLatin1Char(' '))),
                 qPrintable(skipped.join(QLatin1Char(' '))));
     EXPECT_FALSE(checked.isEmpty());
+}
+
+// Print to TIFF draws a page taller than a band band by band, each band a
+// slice of the page. Every kind of the registry, its rows seeded, its library
+// symbols patterned (a tile with one corner inked) and its texture profiles
+// and curve fill patterned with a rock, draws in bands of 2048 rows, and of a
+// few rows that no tile divides, what its page draws in one piece, row for
+// row: tiles anchored to the page's window do not start again at a band's
+// edge.
+TEST_F(LayerKindsAtTheirDepth, EveryKindDrawsInTiffBandsWhatItsPageDraws) {
+    patternedTiles = true;
+    SeedDeviatedWell();
+    SeedSymbols();
+    AddBedRowSymbols();
+    AddTile(QStringLiteral("ls rock")); // the bed's rock
+    // The texture profiles filled with the bed's rock.
+    kv::profile().writeString(QStringLiteral("General"), QStringLiteral("GSF_P"),
+                              QStringLiteral("TRUE"));
+    exec(QStringLiteral("UPDATE KV_CURVE_ANALYSIS SET AREA_FILL_MAJOR_ROCK_TYPE = 'ss'"));
+    const auto layers = TemplateLayers();
+    ASSERT_GE(layers.size(), 73u);
+    for (const auto& [type, key] : layers) {
+        SCOPED_TRACE(QStringLiteral("type %1, template layer %2")
+                         .arg(type)
+                         .arg(key.join(QLatin1Char('/')))
+                         .toStdString());
+        CopyLayer(key);
+        ShowSeededGroups();
+        CPaneView& p = makePane(200, 1100);
+        SetWindow(DepthMode::kMd, false);
+        // 1005 - 1100 m at 1:240 and 300 dpi under a one-inch header: the
+        // rows at 1080 - 1090 cross the band edge at image row 4096.
+        doc->m_pConfigSet->m_WORKSPACE_WIDTH.SetValue(trackWidth); // the image as wide as the track
+        CPrintToBMPDlg dlg;
+        dlg.m_strDbUnits = QStringLiteral("M");
+        dlg.m_strPrintSection = QStringLiteral("User-defined Interval");
+        dlg.m_dFrom = 1005;
+        dlg.m_dTo = 1100;
+        dlg.m_strScale = QStringLiteral("240");
+        dlg.m_bHeader = 1;
+        dlg.m_dMargin = 0;
+        dlg.m_nDpi = 300;
+        QImage whole;
+        std::vector<std::pair<int, QImage>> banded;
+        {
+            CPrintDocState state(*doc);
+            CTiffImageJob job;
+            ASSERT_TRUE(BuildTiffImage(*doc, {&p}, dlg, job));
+            ASSERT_GT(job.m_nHeight, 4096 + 300);
+            for (const int rows : {2048, 97}) {
+                job.m_nBandRows = rows;
+                banded.emplace_back(rows, job.RenderWhole());
+            }
+            job.m_nBandRows = job.m_nHeight;
+            whole = job.RenderWhole();
+        }
+        // A row is unlike the page's where more than 2 of its pixels differ
+        // (a wide line's edge at a band's edge may fall a pixel either way).
+        for (const auto& [rows, image] : banded) {
+            std::vector<int> apart;
+            for (int y = 0; y < whole.height(); ++y) {
+                const QRgb* a = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+                const QRgb* b = reinterpret_cast<const QRgb*>(whole.constScanLine(y));
+                if (std::inner_product(a, a + whole.width(), b, 0, std::plus<>(),
+                                       std::not_equal_to<>()) > 2)
+                    apart.push_back(y);
+            }
+            EXPECT_TRUE(apart.empty()) << apart.size() << " rows of " << rows
+                                       << "-row bands unlike the page, the first at "
+                                       << (apart.empty() ? -1 : apart.front());
+        }
+        pane.reset();
+    }
+}
+
+// A page writes a rich-text label as the screen does: the screen's font
+// scaled to the page, not one sized in points at the page's resolution, whose
+// characters come out wider in proportion (a 4-point character is 5 pixels
+// on the screen, 17 at 300 dpi). The dip meter's legend in its 6 and 10
+// points, and every rich-text font the set-up stores in its own size and in
+// the sizes the labels ask for, write each text in no more of an inch on a
+// 300-dpi page than on the screen.
+TEST_F(LayerKindsDraw, RichTextLabelsAreNoWiderOnAPageThanOnTheScreen) {
+    const auto layers = TemplateLayers();
+    const auto dip =
+        std::find_if(layers.begin(), layers.end(), [](const auto& l) { return l.first == 63; });
+    ASSERT_NE(dip, layers.end());
+    CopyLayer(dip->second);
+    CPaneView& p = makePane(200, 700);
+    ASSERT_EQ(p.m_layers.size(), 1u);
+    const CLayerView* view = p.m_layers.front().get();
+    QImage screenImage = kv::makeImage(1, 1, 96), pageImage = kv::makeImage(1, 1, 300);
+    kv::DC screen(&screenImage), page(&pageImage);
+    page.setPrinting(true);
+    struct Label {
+        QString what;
+        std::function<void(kv::DC&, kv::Font&)> font;
+        QStringList texts;
+    };
+    std::vector<Label> labels;
+    for (const int size : {6, 10})
+        labels.push_back(
+            {QStringLiteral("dip meter legend, %1 pt").arg(size),
+             [view, size](kv::DC& dc, kv::Font& f) { view->CreateRtfLayerFont(dc, 0, 0, f, size); },
+             {"> 180\u00b0", "< 180\u00b0", "0", "10", "20", "40", "60", "80", "25%", "100%",
+              "Quality", "Dip Meter"}});
+    // The character formats the set-up stores.
+    CRichFontSet fonts(&tdb.db());
+    ASSERT_GT(LoadSeedFile(tdb.db(), fonts,
+                           DefaultSeedDir().filePath(QStringLiteral("KV_RCH_FONTS.tsv"))),
+              0);
+    kv::logview::InvalidateLayerFonts();
+    const std::vector<QStringList> types = tdb->selectTexts(
+        QStringLiteral("SELECT DISTINCT TYPE FROM KV_RCH_FONTS WHERE UWI = 'SYSTEM (M)'"));
+    ASSERT_GT(types.size(), 10u);
+    for (const QStringList& t : types)
+        for (const int size : {-1, 6, 8, 9, 10})
+            labels.push_back({QStringLiteral("%1, %2 pt").arg(t[0]).arg(size),
+                              [view, type = t[0], size](kv::DC& dc, kv::Font& f) {
+                                  view->CreateRtfFont(dc, type, 0, 0, f, size);
+                              },
+                              {"Belly River", "BLRV", "1663.00", "Sfc 9 5/8\"", "Dec 2",
+                               "Bit 1: 8 1/2\" PDC", "5H"}});
+    QStringList wider;
+    for (const Label& l : labels) {
+        kv::Font onScreen, onPage;
+        l.font(screen, onScreen);
+        l.font(page, onPage);
+        screen.selectFont(onScreen);
+        page.selectFont(onPage);
+        for (const QString& text : l.texts)
+            if (page.getTextExtent(text).width() / 300.0 >
+                screen.getTextExtent(text).width() / 96.0)
+                wider << l.what + QStringLiteral(": ") + text;
+    }
+    EXPECT_TRUE(wider.isEmpty()) << wider.size() << " texts wider on the page, "
+                                 << wider.mid(0, 8).join(QStringLiteral("; ")).toStdString();
 }
 
 } // namespace

@@ -137,7 +137,9 @@ void CCoreAnalysisView::DrawPicture(DC& dc, const QImage& photo, const QRectF& s
     const QTransform t((pts[1].x() - pts[0].x()) / sw, (pts[1].y() - pts[0].y()) / sw,
                        (pts[2].x() - pts[0].x()) / sh, (pts[2].y() - pts[0].y()) / sh, pts[0].x(), pts[0].y());
     p->save();
-    p->setWorldTransform(t);
+    // On top of the painter's own placing (a band of a print draws its slice
+    // of the page through it), never instead of it.
+    p->setWorldTransform(t, true);
     p->setRenderHint(QPainter::SmoothPixmapTransform, false);
     p->setRenderHint(QPainter::Antialiasing, false);
     p->setCompositionMode(QPainter::CompositionMode_Source);
@@ -238,8 +240,26 @@ void CCoreAnalysisView::DrawCore(DC& dc, const CCoreAnalysisData& c) {
     m_rgnOverlap = Region();
     const int d = ScaleDivisor();
     const double f = ScaleFactor(c);
-    int width = -1; // of the last measured section, screen pixels; -1 the layer's width
-    bool background = false;
+    // The core's ground is as wide as the first section the page shows, else
+    // as the last section's picture (screen pixels; -1 the layer's width). A
+    // band of a print, which draws only its part of the page, takes the
+    // page's.
+    int width = -1;
+    for (const CoreAnalysisSection* s : c.m_sections) {
+        if (!s)
+            break;
+        if (core::IsSpacerSection(s))
+            continue;
+        const int o = core::Orientation(*s);
+        if (PageMdTop() < s->m_strBaseDepth.GetValue(0.0) &&
+            s->m_strTopDepth.GetValue(0.0) < PageMdBottom()) {
+            width = DrawnWidth(*s, d, f);
+            break;
+        }
+        width = int(std::trunc(
+            ((o == 0 || o == 180) ? core::SourceWidth(*s) : core::SourceHeight(*s)) * f));
+    }
+    DrawCoreBackground(dc, c, width, photoOk);
     Rect prev;
     bool havePrev = false;
     for (const CoreAnalysisSection* s : c.m_sections) {
@@ -249,17 +269,11 @@ void CCoreAnalysisView::DrawCore(DC& dc, const CCoreAnalysisData& c) {
             continue;
         const int o = core::Orientation(*s);
         const double stop = s->m_strTopDepth.GetValue(0.0), sbase = s->m_strBaseDepth.GetValue(0.0);
-        const int y1 = PixelOf(stop), y2 = PixelOf(sbase);
-        const int sw = core::SourceWidth(*s), sh = core::SourceHeight(*s);
-        width = int(std::trunc(((o == 0 || o == 180) ? sw : sh) * f));
         if (m_dMdTop >= sbase || stop >= m_dMdBottom)
             continue;
+        const int y1 = PixelOf(stop), y2 = PixelOf(sbase);
+        const int sw = core::SourceWidth(*s), sh = core::SourceHeight(*s);
         const int W = DrawnWidth(*s, d, f);
-        width = W;
-        if (!background) {
-            DrawCoreBackground(dc, c, W, photoOk);
-            background = true;
-        }
         if (photoOk)
             DrawPicture(dc, *photo,
                         QRectF(std::trunc(s->m_strPicLeft.GetValue(0.0)) / reduce.width(),
@@ -272,8 +286,6 @@ void CCoreAnalysisView::DrawCore(DC& dc, const CCoreAnalysisData& c) {
             DrawToolMarks(dc, *s, Rect(m_rcLayer.left, y1, m_rcLayer.left + a, y2), &prev, &havePrev);
         }
     }
-    if (!background)
-        DrawCoreBackground(dc, c, width, photoOk);
     HatchOverlap(dc);
 }
 

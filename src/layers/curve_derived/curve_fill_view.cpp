@@ -625,7 +625,7 @@ bool PaintRockPattern(CLayerView& view, DC& dc, const QString& rock, const QStri
     if (!symbol)
         return false;
     // Tiles line up with the log's depth origin across layers and tracks.
-    const int origin = view.DepthToPixel(view.m_dViewTop);
+    const int origin = view.DepthToPixel(view.PageViewTop());
     view.FillPatternAligned(dc, *symbol, region,
                             view.IsVertical() ? QPoint(view.m_rcLayer.left, origin)
                                               : QPoint(origin, view.m_rcLayer.top));
@@ -669,8 +669,8 @@ void CCurveFillExt::PaintHatchFill(DC& dc, const Region& region) {
             px[x] = qGray(px[x]) < 128 ? line : back;
     }
     // Tiles line up with the log's depth origin across layers and tracks.
-    const QPoint origin = IsVertical() ? QPoint(m_rcLayer.left, DepthToPixel(m_dViewTop))
-                                       : QPoint(DepthToPixel(m_dViewTop), m_rcLayer.top);
+    const QPoint origin = IsVertical() ? QPoint(m_rcLayer.left, DepthToPixel(PageViewTop()))
+                                       : QPoint(DepthToPixel(PageViewTop()), m_rcLayer.top);
     Region old;
     const bool hadClip = dc.getClipRgn(old);
     Region clip = RegionToDevice(dc, region);

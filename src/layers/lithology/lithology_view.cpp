@@ -107,8 +107,8 @@ QPoint CLithologyView::PatternOrigin(DC& dc) const {
     // The pixel at which display depth 0 would lie: tiles keep their depths
     // whatever the window, so patterns run on across beds and while scrolling.
     const double ppu = docx::PixelsPerUnit(m_pDoc);
-    const long long zero =
-        (long long)DepthToPixel(m_dViewTop) - (long long)std::llround(m_dViewTop * ppu);
+    const double top = PageViewTop();
+    const long long zero = (long long)DepthToPixel(top) - (long long)std::llround(top * ppu);
     const int along = int(zero % 1000000LL);
     return vertical ? QPoint(-across, along) : QPoint(along, -across);
 }

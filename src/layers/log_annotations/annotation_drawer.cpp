@@ -30,11 +30,12 @@ bool Yes(const QString& flag) {
 
 const QString kSample = QStringLiteral("iii III mmm MMM www WWW");
 
-Font AnnoFont(int height, bool bold, bool italic, bool underline, bool naturalWidth = false) {
+Font AnnoFont(int height, int width, bool bold, bool italic, bool underline,
+              bool naturalWidth = false) {
     Font f;
     f.faceName = QStringLiteral("Arial");
     f.height = height;
-    f.width = naturalWidth ? 0 : height / 2;
+    f.width = naturalWidth ? 0 : width;
     f.escapement = 0;
     f.orientation = 2700;
     f.weight = bold ? 700 : 400;
@@ -202,7 +203,11 @@ void CAnnotations::DrawTextBox(const CRTFAnnoData& row, ColorRef textColor, Colo
     CLayerView* layer = m_pDoc->m_pCurrentLayerView;
     const bool printing = Printing();
     const int fontSize = int(row.m_strFontSize.GetValue(0));
-    int height = PointsToLogical(&dc, fontSize);
+    // Characters half as wide as high on the screen, and a page writes the
+    // screen's font scaled to it.
+    const int screenHeight = PointsToLogical(nullptr, fontSize);
+    int height = ScreenFontToDevice(&dc, screenHeight, 'y');
+    int width = ScreenFontToDevice(&dc, screenHeight / 2, 'x');
     if (printing) {
         // The height is already the point size on the printer: the stored
         // printed-font percentage scales it from its default, 45, which
@@ -211,11 +216,13 @@ void CAnnotations::DrawTextBox(const CRTFAnnoData& row, ColorRef textColor, Colo
         const CDBDictionary* dict = docx::Dictionary();
         const int scaler = dict && dict->m_nPrinterFontScaler > 0 ? dict->m_nPrinterFontScaler : kDefaultFontScaler;
         height = height * scaler / kDefaultFontScaler;
+        width = width * scaler / kDefaultFontScaler;
     }
-    const Font textFont = AnnoFont(height, Yes(row.m_strTextBold), Yes(row.m_strTextItalic),
+    const Font textFont = AnnoFont(height, width, Yes(row.m_strTextBold), Yes(row.m_strTextItalic),
                                    Yes(row.m_strTextUnderline), m_bNaturalWidth);
-    const Font headFont = AnnoFont(height, Yes(row.m_strHeadingBold), Yes(row.m_strHeadingItalic),
-                                   Yes(row.m_strHeadingUnderline), m_bNaturalWidth);
+    const Font headFont =
+        AnnoFont(height, width, Yes(row.m_strHeadingBold), Yes(row.m_strHeadingItalic),
+                 Yes(row.m_strHeadingUnderline), m_bNaturalWidth);
     // Each row's box is its own: a row that draws none leaves no earlier
     // row's rectangle for its frame or its tracker.
     m_textRect = Rect();

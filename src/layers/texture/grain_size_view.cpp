@@ -905,7 +905,7 @@ void CGrainSizeView::DrawInterbedOverlay(DC& dc, Region* piece) {
     first = std::max(first, 0);
     const bool vertical = IsVertical();
     const BedFrame f(vertical, true);
-    const QPoint origin = f.pt(DepthToPixel(m_dViewTop),
+    const QPoint origin = f.pt(DepthToPixel(PageViewTop()),
                                -InchesToPixels(&dc, vertical ? 'x' : 'y', m_dTrackOriginX) -
                                    (dc.isPrinting() ? 0 : m_nTrackPixelOffset));
     // The piece's own rock symbol comes back once the overlay is done.

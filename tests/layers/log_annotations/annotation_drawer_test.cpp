@@ -333,4 +333,32 @@ TEST_F(Drawer, PickFindsTheBoxAndLoadsTheBuilder) {
     (void)layer;
 }
 
+// A page writes a note as the screen does: the screen's font scaled to the
+// page, not one sized in points at the page's resolution, whose characters
+// come out wider in proportion. A line of text takes no more of an inch on a
+// 300-dpi page than on the screen, for the sizes a note takes.
+TEST_F(Drawer, ANoteIsNoWiderOnAPageThanOnTheScreen) {
+    activeLayer();
+    for (const int size : {8, 9, 10, 12}) {
+        exec("DELETE FROM KV_RTF_ANNOTATION");
+        buffer()->LoadWindow(doc->m_topDepth, doc->m_bottomDepth, false, true);
+        add({.text = "Sandstone, light grey, fine grained", .fontSize = size, .align = "l"});
+        buffer()->LoadWindow(doc->m_topDepth, doc->m_bottomDepth, false, true);
+        double inches[2] = {0, 0};
+        for (const int dpi : {96, 300}) {
+            const QImage img = draw(dpi);
+            const QRect r = drawer.m_textRect.toQRect().intersected(img.rect());
+            ASSERT_FALSE(r.isEmpty()) << size << " pt at " << dpi << " dpi";
+            int right = -1;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    if (isInk(img.pixel(x, y)))
+                        right = std::max(right, x);
+            inches[dpi == 300] = double(right - r.left()) / dpi;
+        }
+        EXPECT_LE(inches[1], inches[0] * 1.01) << size << " pt: " << inches[1] << "\" on the page, "
+                                               << inches[0] << "\" on the screen";
+    }
+}
+
 } // namespace
