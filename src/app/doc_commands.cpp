@@ -12,6 +12,7 @@
 #include "app/well_cache.h"
 #include "common/dialog_registry.h"
 #include "common/well_write_guard.h"
+#include "common/window_helpers.h"
 #include "data/annotation_write_back.h"
 #include "data/buffer.h"
 #include "data/core_buffers.h"
@@ -209,8 +210,7 @@ void CKelvaneDoc::EditFormation(const QString& uwi, const CNumberText& entry) {
 
 void CKelvaneDoc::ShowBitRecordsSheet(const QString& uwi, const CNumberText& entry) {
     if (m_pBitRecordsSheet && m_modelessKind == 40) {
-        m_pBitRecordsSheet->activateWindow();
-        m_pBitRecordsSheet->raise();
+        PresentToolWindow(m_pBitRecordsSheet);
         return;
     }
     m_pBitRecordsSheet = nullptr;
@@ -226,8 +226,7 @@ void CKelvaneDoc::ShowBitRecordsSheet(const QString& uwi, const CNumberText& ent
 
 void CKelvaneDoc::ShowDescriptionTransfer() {
     if (m_pModelessDialog && m_modelessKind == 13) {
-        m_pModelessDialog->activateWindow();
-        m_pModelessDialog->raise();
+        PresentToolWindow(m_pModelessDialog);
         return;
     }
     if (!MakeWayForTool())

@@ -3,8 +3,10 @@
 #include "platform/dialog.h"
 #include "platform/dialogunits.h"
 #include "platform/profile.h"
+#include "platform/window_place.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -25,11 +27,6 @@
 namespace {
 
 const QString kSection = QStringLiteral("Dialog positions");
-
-QPointer<QWidget>& mainWindow() {
-    static QPointer<QWidget> w;
-    return w;
-}
 
 QRect screenRect(const QWidget* w) {
     if (w->isWindow())
@@ -110,8 +107,12 @@ void SetWidgetText(QWidget* w, const QString& text) {
         w->setWindowTitle(text);
 }
 
-void SetMainWindow(QWidget* window) { mainWindow() = window; }
-QWidget* MainWindow() { return mainWindow().data(); }
+void SetMainWindow(QWidget* window) {
+    kv::setMainWindowOfWindows(window);
+}
+QWidget* MainWindow() {
+    return kv::mainWindowOfWindows();
+}
 
 QPoint StoredDialogPosition(int templateId) {
     const QString id = QString::number(templateId);
@@ -125,8 +126,10 @@ QPoint StoredDialogPosition(int templateId) {
 }
 
 void RestoreDialogPosition(QWidget* dialog, int templateId) {
-    if (dialog)
-        dialog->move(StoredDialogPosition(templateId));
+    if (!dialog)
+        return;
+    dialog->move(StoredDialogPosition(templateId));
+    kv::keepOnScreen(dialog);
 }
 
 void SaveDialogPosition(QWidget* dialog, int templateId) {
@@ -373,48 +376,124 @@ QPoint PlaceBeside(const QSize& size, const QRect& avoid, const QRect& screen) {
 void AdoptToolWindow(QWidget* window, const QRect& avoid) {
     if (!window)
         return;
-    QWidget* main = MainWindow();
-    if (main && main != window && !window->parentWidget()) {
-        // A window without a parent would stand above a hidden leader window
-        // only and drop behind the main window at the first click on the log.
-        const bool shown = window->isVisible();
-        const bool moved = window->testAttribute(Qt::WA_Moved);
-        const QPoint at = window->pos();
-        Qt::WindowFlags flags = window->windowFlags();
-        if ((flags & Qt::WindowType_Mask) != Qt::Tool)
-            flags = (flags & ~Qt::WindowType_Mask) | Qt::Dialog;
-        window->setParent(main, flags);
-        if (moved)
-            window->move(at);
-        if (shown)
-            window->show();
-    }
+    // A window without an owner would stand above a hidden leader window only
+    // and drop behind the main window at the first click on the log. Modeless
+    // windows are given theirs as they start, before they show.
+    kv::giveOwner(window);
     if (!window->isWindow())
         return; // a part of another window: it moves with it
-    const QScreen* screen = QGuiApplication::screenAt(window->frameGeometry().center());
-    if (!screen && main)
-        screen = main->screen();
+    const QRect frame = kv::expectedFrame(window);
+    const QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (!screen && MainWindow())
+        screen = MainWindow()->screen();
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect desk = screen->availableGeometry();
-    const QRect frame = window->frameGeometry();
-    const QPoint corner = frame.topLeft() - desk.topLeft();
-    const bool atCorner = corner.x() >= 0 && corner.x() <= 10 && corner.y() >= 0 && corner.y() <= 10;
-    const QPoint at = (!window->testAttribute(Qt::WA_Moved) || atCorner) && !avoid.isEmpty()
-                          ? PlaceBeside(frame.size(), avoid, desk)
-                          : KeepInside(frame.topLeft(), frame.size(), desk);
+    // At the screen's corner, or where a window put there is moved clear of
+    // the main window's menus as it shows.
+    auto near = [&frame](const QPoint& corner) {
+        const QPoint d = frame.topLeft() - corner;
+        return d.x() >= 0 && d.x() <= 10 && d.y() >= 0 && d.y() <= 10;
+    };
+    const bool atCorner =
+        near(desk.topLeft()) || near(kv::placeOnScreen(QRect(desk.topLeft(), frame.size())));
+    const QPoint at =
+        (!window->testAttribute(Qt::WA_Moved) || atCorner) && !avoid.isEmpty()
+            ? kv::placeOnScreen(QRect(PlaceBeside(frame.size(), avoid, desk), frame.size()))
+            : kv::placeOnScreen(frame);
     // Its frame goes there, and stays there once the window manager framed
     // it; a window placed by its client's corner keeps that watch.
     if (CornerWatch::PlacesClient(window))
-        window->move(at);
+        window->move(window->pos() + (at - frame.topLeft()));
     else
         PlaceFrameAt(window, at);
     // Its own tool windows (a builder's Toolbox) stand beside it, not under it.
-    const QRect placed = window->frameGeometry();
+    const QRect placed = kv::expectedFrame(window);
     for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (child->isWindow() && child->isVisible() && child->frameGeometry().intersects(placed))
-            child->move(PlaceBeside(child->frameGeometry().size(), placed, desk));
+            child->move(
+                kv::placeOnScreen(QRect(PlaceBeside(child->frameGeometry().size(), placed, desk),
+                                        child->frameGeometry().size())));
 }
 
+QWidget* ToolOwner() {
+    return MainWindow();
+}
+
+bool ToolWindowShown(const QWidget* window) {
+    if (!window || !window->isVisible() || window->isMinimized())
+        return false;
+    if (const QWindow* handle = window->windowHandle(); handle && !handle->isVisible())
+        return false;
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return !screen || !window->isWindow() ||
+           screen->availableGeometry().intersects(window->frameGeometry());
+}
+
+namespace {
+
+// Shows, raises and activates a tool window now.
+void presentNow(QWidget* window) {
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    if (!window->isVisible())
+        window->show();
+    // Hidden by the window system while the program holds it open (the
+    // widget still counts itself shown): its window is mapped again.
+    if (QWindow* handle = window->windowHandle(); handle && !handle->isVisible())
+        handle->setVisible(true);
+    kv::keepOnScreen(window);
+    window->raise();
+    window->activateWindow();
+}
+
+// Presents a window once the input that asked for it is over: a press still
+// held (the second press of a double click) is released first, so that the
+// rest of the gesture, and what the window system does with it, cannot put
+// the log back in front.
+class Presenter : public QObject {
+public:
+    explicit Presenter(QWidget* window) : window_(window), shown_(!window->isHidden()) {
+        connect(window, &QObject::destroyed, this, &QObject::deleteLater);
+        qApp->installEventFilter(this);
+        QTimer::singleShot(0, this, [this] { tryNow(); });
+        // A release that never comes (the button let go outside the program).
+        QTimer::singleShot(1500, this, [this] { present(); });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonRelease)
+            QTimer::singleShot(0, this, [this] { tryNow(); });
+        return false;
+    }
+
+private:
+    void tryNow() {
+        if (QGuiApplication::mouseButtons() == Qt::NoButton)
+            present();
+    }
+    void present() {
+        if (done_)
+            return;
+        done_ = true;
+        qApp->removeEventFilter(this);
+        // Not when the program closed it meanwhile (a window the program
+        // hid, not the window system).
+        if (window_ && !(shown_ && window_->isHidden()))
+            presentNow(window_);
+        deleteLater();
+    }
+    QPointer<QWidget> window_;
+    const bool shown_; // as the present was asked for
+    bool done_ = false;
+};
+
+} // namespace
+
+void PresentToolWindow(QWidget* window) {
+    if (window)
+        new Presenter(window);
+}

@@ -20,6 +20,8 @@ QWidget* MainWindow();
 // The stored top-left corner of a dialog from section "Dialog positions",
 // keys "<template>x" and "<template>y"; a missing or non-positive value gives 10.
 QPoint StoredDialogPosition(int templateId);
+// Moves the dialog there, kept on the screen below the main window's menus
+// (kv::keepOnScreen).
 void RestoreDialogPosition(QWidget* dialog, int templateId);
 // Stores the dialog's position, pulled back so that it does not stand out past
 // the main window's right or bottom edge.
@@ -50,12 +52,25 @@ void ClearComboStringData(QComboBox* combo);
 void ClearListStringData(QListWidget* list);
 
 // Tool windows (builders, entry dialogs, tools): a child window of the main
-// window, so that it stays above it, placed inside the screen. A window the
-// program put somewhere other than the screen's top-left corner (its saved
-// place) keeps that place, pulled inside the screen; one left at the corner
-// or never placed opens beside `avoid` (screen coordinates: what it edits),
-// to its right when it fits, else to its left.
+// window, so that it stays above it, placed on the screen clear of the main
+// window's menus (kv::placeOnScreen). A window the program put somewhere
+// other than the screen's top-left corner (its saved place) keeps that place,
+// pulled onto the screen; one left at the corner or never placed opens beside
+// `avoid` (screen coordinates: what it edits), to its right when it fits,
+// else to its left. A window is given its owner before it shows, as a
+// modeless window starts (kv::giveOwner); one that shows without it is only
+// put above the main window.
 void AdoptToolWindow(QWidget* window, const QRect& avoid);
+// The window a tool opened from a log belongs to: the main window.
+QWidget* ToolOwner();
+// Whether the user sees the tool window: shown, not minimised, mapped, on
+// the desktop.
+bool ToolWindowShown(const QWidget* window);
+// Brings an open tool window before the user, once the input that asked for
+// it (a double click on its layer, say) is over: shown again when the window
+// system hid or minimised it, pulled onto the screen, raised above the log
+// and activated. Every "already open" path of a tool goes through it.
+void PresentToolWindow(QWidget* window);
 // Where a window frame of `size` stands beside `avoid` on `screen`.
 QPoint PlaceBeside(const QSize& size, const QRect& avoid, const QRect& screen);
 // The top-left corner that keeps a frame of `size` inside `screen`.

@@ -9,6 +9,7 @@
 #include "common/depth_edit_tool.h"
 #include "common/sibling_launcher.h"
 #include "common/well_write_guard.h"
+#include "common/window_helpers.h"
 #include "schema/well_sets.h"
 #include "common/device_units.h"
 #include "common/drawing_helpers.h"
@@ -1458,10 +1459,17 @@ void CPaneView::OnLButtonUp(int flags, int x, int y) {
 }
 
 void CPaneView::OnLButtonDblClk(int flags, int x, int y) {
-    if (m_mouseLeft.OnDoubleClick(flags, x, y) == CMouseTracking::DoubleClick)
+    if (m_mouseLeft.OnDoubleClick(flags, x, y) == CMouseTracking::DoubleClick) {
         handleLeftResult(CMouseTracking::DoubleClick, flags, x, y);
-    else
-        OnLButtonDown(flags, x, y);
+        return;
+    }
+    // The layer took the first press (its open tool works with presses): the
+    // second is a press too, and the layer's tool comes before the user, as
+    // a double click on a layer brings its open tool forward.
+    CLayerView* layer = m_pActiveLayer;
+    OnLButtonDown(flags, x, y);
+    if (m_pDoc && layer && layer == m_pActiveLayer && m_pDoc->m_pModelessOwnerView == layer)
+        PresentToolWindow(m_pDoc->m_pModelessDialog);
 }
 
 bool CPaneView::handleLeftResult(int r, int flags, int x, int y) {

@@ -4,6 +4,7 @@
 
 #include "platform/appmessage.h"
 #include "platform/dialogunits.h"
+#include "platform/window_place.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -684,10 +685,18 @@ void Dialog::startDialog() {
 // ModalWindow
 
 void ModalWindow::setVisible(bool visible) {
-    // Started before the window shows, so its controls show with it. Pages
-    // inside a sheet are started by the sheet.
-    if (visible && !started_ && isWindow() && !isVisible())
-        startWindow();
+    if (visible && isWindow() && !isVisible()) {
+        // Started before the window shows, so its controls show with it. Pages
+        // inside a sheet are started by the sheet.
+        if (!started_) {
+            giveOwner(this); // a modeless start
+            startWindow();
+        }
+        // Where the program put it (a kept place, say); one left unplaced is
+        // centred over its owner as it shows.
+        if (testAttribute(Qt::WA_Moved))
+            keepOnScreen(this);
+    }
     QDialog::setVisible(visible);
 }
 
@@ -705,6 +714,9 @@ int ModalWindow::doModal() {
 }
 
 bool ModalWindow::create() {
+    // A modeless window started without an owner belongs to the main window,
+    // given before it shows: the window system keeps it above the main window.
+    giveOwner(this);
     startWindow();
     show();
     return true;

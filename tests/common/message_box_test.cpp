@@ -89,6 +89,7 @@ TEST_F(DialogPositionTest, MissingOrNonPositivePositionsGiveTen) {
     EXPECT_EQ(StoredDialogPosition(10349), QPoint(250, 10));
     kv::profile().writeInt("Dialog positions", "10349y", 75);
     QDialog dialog;
+    dialog.resize(200, 100); // fits on the screen there, which the place is kept on
     RestoreDialogPosition(&dialog, 10349);
     EXPECT_EQ(dialog.pos(), QPoint(250, 75));
 }

@@ -18,10 +18,17 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStyleHints>
 #include <QTest>
 #include <QWindow>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
 
 using kvtest::ShellFixture;
 
@@ -69,6 +76,7 @@ const ToolCase kTools[] = {
     {75, "Rido Stark Intervals"},
     {76, "Core Point Test"},
     {32, "formation dialog"},
+    {23, "Well Formation"},
     {65, "Casing Strings"},
     {24, "survey stations"},
     {26, "slide / rotate entry"},
@@ -147,6 +155,29 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     QRect ScreenRect(const QWidget* w) const { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+    // The document's open tool (the bit records sheet has a slot of its own).
+    QWidget* OpenTool() const {
+        return doc_->m_pModelessDialog ? doc_->m_pModelessDialog.data()
+                                       : doc_->m_pBitRecordsSheet.data();
+    }
+    // Escape on the open tool; the bit sheet's new bit is left unsaved.
+    void EscapeTool() {
+        QPointer<QWidget> tool = OpenTool();
+        if (!tool)
+            return;
+        if (doc_->m_pBitRecordsSheet)
+            ui_->answers = {kv::IdNo};
+        QTest::keyClick(tool, Qt::Key_Escape);
+        Settle();
+        ui_->answers.clear();
+        ASSERT_TRUE(tool.isNull());
+    }
+    int PaneOf(int type) const {
+        for (size_t i = 0; i < std::size(kTools); ++i)
+            if (kTools[i].type == type)
+                return int(i);
+        return -1;
+    }
 
     CMainFrame* main_ = nullptr;
     CKelvaneDoc* doc_ = nullptr;
@@ -358,4 +389,370 @@ TEST_F(ToolWindows, F1OnATrackOpensItsLayersTopic) {
             EXPECT_TRUE(chapter.readAll().contains(("id=\"" + url.fragment() + "\"").toUtf8()));
     }
     EXPECT_TRUE(ui_->boxes.empty());
+}
+
+namespace {
+
+// The first showing of every window: whether it had its owner then. A
+// window shown without one and given it after is taken down and put up
+// again, which a window manager may leave unmapped.
+class FirstShows : public QObject {
+public:
+    FirstShows() { qApp->installEventFilter(this); }
+    ~FirstShows() override { qApp->removeEventFilter(this); }
+    std::vector<QString> withoutOwner;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (e->type() == QEvent::Show && w && w->isWindow() && !w->inherits("QMenu") &&
+            !w->inherits("QTipLabel") && !dynamic_cast<CMainFrame*>(w) && seen_.insert(w).second &&
+            !w->parentWidget())
+            withoutOwner.push_back(w->windowTitle() + " (" + w->metaObject()->className() + ")");
+        return false;
+    }
+
+private:
+    std::set<QObject*> seen_;
+};
+
+// Counts the raises a window hears.
+class Raises : public QObject {
+public:
+    explicit Raises(QWidget* w) { w->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::ZOrderChange)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+// Every tool a double click opens has the main window as its owner before it
+// first shows, opened anew and after another tool stood open, and opens on
+// the screen below the main window's menus.
+TEST_F(ToolWindows, EveryToolIsOwnedBeforeItShowsAndOpensBelowTheMenus) {
+    std::vector<int> types;
+    for (const ToolCase& c : kTools)
+        types.push_back(c.type);
+    OpenLog(types);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QWidget* bar = main_->menuWidget();
+    ASSERT_TRUE(bar);
+    const int menuBottom = bar->mapToGlobal(QPoint(0, bar->height())).y();
+    FirstShows shows;
+    for (size_t i = 0; i < std::size(kTools); ++i) {
+        SCOPED_TRACE(kTools[i].window);
+        DoubleClick(panes_[i]);
+        QWidget* tool = OpenTool();
+        ASSERT_TRUE(tool);
+        const QRect r = tool->frameGeometry();
+        EXPECT_TRUE(screen.contains(r.topLeft())) << r.x() << "," << r.y();
+        EXPECT_GE(r.top(), menuBottom) << "over the menus";
+        EscapeTool();
+    }
+    // One tool making way for the next, the Formation form after Casing.
+    for (int round = 0; round < 3; ++round)
+        for (int type : {65, 23, 65, 32, 75, 23}) {
+            DoubleClick(panes_[PaneOf(type)]);
+            EXPECT_TRUE(OpenTool() && OpenTool()->isVisible()) << type;
+        }
+    EscapeTool();
+    for (const QString& w : shows.withoutOwner)
+        ADD_FAILURE() << "shown before it had its owner: " << w.toStdString();
+}
+
+// A second double click on a layer whose tool stands open brings that tool
+// before the user: shown again when it was minimised, put back on
+// the screen, raised over what stood in front of it and made the active
+// window, once the double click's own mouse events are done.
+TEST_F(ToolWindows, ASecondDoubleClickBringsTheToolToTheFront) {
+    std::vector<int> types;
+    for (const ToolCase& c : kTools)
+        types.push_back(c.type);
+    OpenLog(types);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("another program"));
+    other.setGeometry(screen.adjusted(20, 20, -20, -20));
+    enum Case { Behind, Minimised, OffScreen };
+    for (size_t i = 0; i < std::size(kTools); ++i) {
+        SCOPED_TRACE(kTools[i].window);
+        DoubleClick(panes_[i]);
+        auto tool = [this] { return QPointer<QWidget>(OpenTool()); };
+        ASSERT_TRUE(tool());
+        for (Case c : {Behind, Minimised, OffScreen}) {
+            SCOPED_TRACE(c);
+            QPointer<QWidget> open = tool();
+            ASSERT_TRUE(open);
+            other.show();
+            other.raise();
+            other.activateWindow();
+            if (c == Minimised)
+                open->showMinimized();
+            else if (c == OffScreen)
+                open->move(screen.right() - 5, screen.bottom() - 5);
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return QApplication::activeWindow() == &other; }, 2000));
+            Raises raises(open);
+            DoubleClick(panes_[i]);
+            QPointer<QWidget> front = tool();
+            ASSERT_TRUE(front);
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return QApplication::activeWindow() == front; }, 2000))
+                << "active: "
+                << (QApplication::activeWindow()
+                        ? qPrintable(QApplication::activeWindow()->windowTitle())
+                        : "none");
+            EXPECT_TRUE(front->isVisible());
+            EXPECT_FALSE(front->isMinimized());
+            ASSERT_TRUE(front->windowHandle());
+            EXPECT_TRUE(front->windowHandle()->isVisible());
+            EXPECT_TRUE(screen.contains(front->frameGeometry().topLeft()))
+                << front->x() << "," << front->y();
+            EXPECT_TRUE(front != open || raises.count > 0) << "not raised";
+        }
+        EscapeTool();
+    }
+}
+
+// ---- On a display, under a window manager ---------------------------------------------------
+//
+// What a user sees is what the X server and its window manager say: which
+// window is active, how the windows are stacked, whether a window is mapped
+// (x11-utils); the clicks go through the X server as a user's do (xdotool),
+// so that the window manager sees them too. Run by the ctest
+// "tool_windows_on_a_display" (tool_windows_display.sh); elsewhere skipped.
+
+namespace {
+
+// The program keeps taking its events meanwhile, as it does for a user.
+QString RunX(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, 15000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return QString();
+    }
+    return p.exitStatus() == QProcess::NormalExit
+               ? QString::fromLocal8Bit(p.readAllStandardOutput())
+               : QString();
+}
+
+// The window ids of an xprop line "NAME(WINDOW): window id # 0x1, 0x2".
+std::vector<WId> XWindowIds(const QString& line) {
+    std::vector<WId> ids;
+    const qsizetype hash = line.indexOf(QLatin1String("# "));
+    if (hash < 0)
+        return ids;
+    for (const QString& id : line.mid(hash + 2).split(u',', Qt::SkipEmptyParts))
+        if (const WId w = id.trimmed().toULongLong(nullptr, 0))
+            ids.push_back(w);
+    return ids;
+}
+
+WId ActiveXWindow() {
+    const std::vector<WId> ids = XWindowIds(RunX("xprop", {"-root", "_NET_ACTIVE_WINDOW"}));
+    return ids.empty() ? 0 : ids.front();
+}
+
+// The managed windows, bottom to top.
+std::vector<WId> XStacking() {
+    return XWindowIds(RunX("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"}));
+}
+
+int StackPlace(WId id) {
+    const std::vector<WId> s = XStacking();
+    const auto it = std::find(s.begin(), s.end(), id);
+    return it == s.end() ? -1 : int(it - s.begin());
+}
+
+bool XMapped(WId id) {
+    return RunX("xwininfo", {"-id", QString::number(id)}).contains(QLatin1String("IsViewable"));
+}
+
+// Presses as a user's hand gives them, through the X server.
+void XClicks(QPoint global, int count) {
+    // Without --sync, which waits for ever when the pointer stands there already.
+    RunX("xdotool", {"mousemove", QString::number(global.x()), QString::number(global.y())});
+    QTest::qWait(150);
+    RunX("xdotool", {"click", "--repeat", QString::number(count), "--delay", "90", "1"});
+}
+
+class ToolWindowsOnADisplay : public ToolWindows {
+protected:
+    void SetUp() override {
+        ToolWindows::SetUp();
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X display (tool_windows_display.sh)";
+        for (const char* tool : {"xprop", "xwininfo", "xdotool"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                GTEST_SKIP() << tool << " is not installed";
+        if (RunX("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).indexOf(QLatin1String("# ")) < 0)
+            GTEST_SKIP() << "no window manager runs on the display";
+        // Kept places at their defaults: the screen's top-left corner.
+    }
+    // Where a double click on a track lands on the screen.
+    QPoint TrackPoint(CPaneView* pane, double depth = 1005) const {
+        return pane->mapToGlobal(QPoint(pane->width() / 2, doc_->DepthToPixel(depth)));
+    }
+    void XDoubleClick(CPaneView* pane) {
+        XClicks(TrackPoint(pane), 2);
+        Settle();
+    }
+    // Waits for what the display shows; the program keeps running meanwhile.
+    static bool Until(const std::function<bool()>& shown, int ms = 8000) {
+        return QTest::qWaitFor(shown, ms);
+    }
+    static QString Describe(WId id) { return QStringLiteral("0x%1").arg(id, 0, 16); }
+    // A tool the user sees in front: mapped, the active window, above `over`.
+    ::testing::AssertionResult InFront(QWidget* tool, std::initializer_list<const QWidget*> over) {
+        if (!tool)
+            return ::testing::AssertionFailure() << "no tool open";
+        const WId id = tool->winId();
+        if (!Until([&] { return XMapped(id) && ActiveXWindow() == id; }))
+            return ::testing::AssertionFailure()
+                   << qPrintable(tool->windowTitle()) << (XMapped(id) ? " mapped" : " not mapped")
+                   << ", active " << qPrintable(Describe(ActiveXWindow())) << " not "
+                   << qPrintable(Describe(id));
+        for (const QWidget* w : over)
+            if (StackPlace(id) < StackPlace(w->winId()))
+                return ::testing::AssertionFailure() << qPrintable(tool->windowTitle()) << " below "
+                                                     << qPrintable(w->windowTitle());
+        return ::testing::AssertionSuccess();
+    }
+};
+
+} // namespace
+
+// A second double click brings the Casing, Rido-Stark and Formation windows
+// before the user: with a window of another program in front of them, after
+// a click on the log, and (Rido-Stark) moved off the screen. (Minimising a
+// window the main window owns minimises the main window with it.)
+TEST_F(ToolWindowsOnADisplay, ASecondDoubleClickBringsTheToolToTheFront) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    OpenLog({65, 75, 23}, screen.size() - QSize(60, 60));
+    ASSERT_TRUE(Until([&] { return XMapped(main_->winId()); }));
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("another program"));
+    for (size_t i = 0; i < panes_.size(); ++i) {
+        XDoubleClick(panes_[i]);
+        QPointer<QWidget> tool = OpenTool();
+        ASSERT_TRUE(tool) << i;
+        SCOPED_TRACE(qPrintable(tool->windowTitle()));
+        EXPECT_TRUE(InFront(tool, {main_}));
+
+        // A window of another program over it, made active as a click on it does.
+        other.setGeometry(tool->frameGeometry().adjusted(-10, -10, 10, 10));
+        other.show();
+        ASSERT_TRUE(Until([&] { return XMapped(other.winId()); }));
+        RunX("xdotool", {"windowactivate", "--sync", QString::number(other.winId())});
+        ASSERT_TRUE(Until([&] { return ActiveXWindow() == other.winId(); }));
+        XDoubleClick(panes_[i]);
+        EXPECT_EQ(OpenTool(), tool.data());
+        EXPECT_TRUE(InFront(tool, {main_, &other})) << "another window in front";
+        other.hide();
+
+        // A click on the log makes the log the active window.
+        XClicks(TrackPoint(panes_[i], 1030), 1);
+        ASSERT_TRUE(Until([&] { return ActiveXWindow() == main_->winId(); }));
+        XDoubleClick(panes_[i]);
+        EXPECT_TRUE(InFront(tool, {main_})) << "after a click on the log";
+
+        if (doc_->m_modelessKind == 47) { // Rido-Stark, dragged off the screen
+            tool->move(screen.right() - 28, screen.bottom() - 5);
+            ASSERT_TRUE(Until([&] { return !screen.contains(tool->frameGeometry()); }));
+            XDoubleClick(panes_[i]);
+            EXPECT_TRUE(InFront(tool, {main_})) << "off the screen";
+            EXPECT_TRUE(Until([&] { return screen.contains(tool->frameGeometry()); }))
+                << tool->frameGeometry().x() << "," << tool->frameGeometry().y();
+        }
+        EscapeTool();
+    }
+}
+
+// The Formation form opened over the Casing form again and again: each form
+// is mapped and in front when it opens, and a double click brings it back.
+TEST_F(ToolWindowsOnADisplay, TheFormationFormAfterCasingIsNeverLeftUnmapped) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    OpenLog({65, 23}, screen.size() - QSize(60, 60));
+    ASSERT_TRUE(Until([&] { return XMapped(main_->winId()); }));
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        XDoubleClick(panes_[0]);
+        QPointer<QWidget> casing = OpenTool();
+        ASSERT_TRUE(casing);
+        EXPECT_EQ(doc_->m_modelessKind, 43);
+        EXPECT_TRUE(InFront(casing, {main_}));
+        XDoubleClick(panes_[1]);
+        QPointer<QWidget> formation = OpenTool();
+        ASSERT_TRUE(formation);
+        EXPECT_EQ(doc_->m_modelessKind, 38);
+        EXPECT_TRUE(Until([&] { return casing.isNull() || !casing->isVisible(); }))
+            << "the Casing form stays";
+        EXPECT_TRUE(InFront(formation, {main_}));
+        // And once more: the same form, still mapped and in front.
+        XDoubleClick(panes_[1]);
+        EXPECT_EQ(OpenTool(), formation.data());
+        EXPECT_TRUE(InFront(formation, {main_})) << "second double click";
+    }
+    EscapeTool();
+}
+
+// The forms met over the menus at the screen's top-left corner, opened from
+// the menus with their kept places at the default: framed by the window
+// manager, each stands on the screen with its title bar below the menu bar.
+TEST_F(ToolWindowsOnADisplay, FormsOpenOnTheScreenBelowTheMenuBar) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    OpenLog({65});
+    main_->showMaximized();
+    ASSERT_TRUE(Until(
+        [&] { return XMapped(main_->winId()) && main_->frameGeometry() != main_->geometry(); }));
+    QTest::qWait(300);
+    const QWidget* bar = main_->menuWidget();
+    ASSERT_TRUE(bar);
+    const int menuBottom = bar->mapToGlobal(QPoint(0, bar->height())).y();
+    std::map<QString, QRect> frames;
+    auto look = [&](QWidget& w) {
+        // Framed: the window manager has put its frame around it.
+        Until([&] { return XMapped(w.winId()) && w.frameGeometry() != w.geometry(); }, 5000);
+        frames[w.windowTitle()] = w.frameGeometry();
+    };
+    kv::ModalDriver previous = kv::setModalDriver([&](QDialog& d) {
+        look(d);
+        d.reject();
+    });
+    // Sidewall Cores, Morning Report, Core and Sample Description, the core
+    // point test export.
+    for (int id : {10344, 6045, 2, 6029, 10461}) {
+        std::set<QWidget*> before;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                before.insert(w);
+        main_->executeCommand(id);
+        Settle();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !before.count(w) && !w->inherits("QMenu") &&
+                !w->inherits("QTipLabel")) {
+                look(*w);
+                w->close();
+            }
+        Settle();
+    }
+    kv::setModalDriver(std::move(previous));
+    for (const char* title : {"Sidewall Core Runs", "Morning Report", "Core Description",
+                              "Sample Description", "Export Core Test Points"}) {
+        SCOPED_TRACE(title);
+        const auto it = frames.find(QString::fromLatin1(title));
+        ASSERT_NE(it, frames.end());
+        const QRect r = it->second;
+        EXPECT_TRUE(screen.contains(r.topLeft())) << r.x() << "," << r.y();
+        EXPECT_GE(r.top(), menuBottom)
+            << "its title bar over the menu bar at " << r.x() << "," << r.y();
+    }
 }

@@ -11,7 +11,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -54,41 +53,6 @@ void ReleaseToolSlot(CKelvaneDoc* doc, QWidget* tool, int kind) {
 
 void RedrawDocument(CKelvaneDoc* doc) {
     kv::logview::docx::RedrawAllViews(doc);
-}
-
-QWidget* ToolOwner() {
-    return MainWindow();
-}
-
-bool ToolWindowShown(const QWidget* window) {
-    if (!window || !window->isVisible() || window->isMinimized())
-        return false;
-    if (const QWindow* handle = window->windowHandle(); handle && !handle->isVisible())
-        return false;
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    return !screen || !window->isWindow() || screen->availableGeometry().intersects(window->frameGeometry());
-}
-
-void PresentToolWindow(QWidget* window) {
-    if (!window)
-        return;
-    if (window->isMinimized())
-        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    if (!window->isVisible())
-        window->show();
-    // Hidden by the window system while the program holds it open (the
-    // widget still counts itself shown): its window is mapped again.
-    if (QWindow* handle = window->windowHandle(); handle && !handle->isVisible())
-        handle->setVisible(true);
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (screen && window->isWindow()) {
-        const QRect frame = window->frameGeometry();
-        const QPoint inside = KeepInside(frame.topLeft(), frame.size(), screen->availableGeometry());
-        if (inside != frame.topLeft())
-            window->move(window->pos() + (inside - frame.topLeft()));
-    }
-    window->raise();
-    window->activateWindow();
 }
 
 QWidget* ToolOfKind(const CKelvaneDoc* doc, int kind) {

@@ -2,6 +2,7 @@
 // What the modeless tools of the core sample and test layers share: their
 // place on the screen kept in the settings, the document's tool slot given
 // back when the window goes, and the redraw after a change.
+#include "common/window_helpers.h"
 #include "platform/draw_types.h"
 
 #include <QString>
@@ -24,17 +25,11 @@ void StoreToolPosition(const QWidget* window, const QString& name);
 void ReleaseToolSlot(CKelvaneDoc* doc, QWidget* tool, int kind);
 // Every view of the document repainted after a change.
 void RedrawDocument(CKelvaneDoc* doc);
-// The window a tool opened from a layer belongs to (the main window), given
-// to it when it is made: a window shown first and given an owner after
-// comes down and goes up again, which a window manager may leave unmapped.
-QWidget* ToolOwner();
-// Whether the user sees the tool window: shown, not minimised, mapped, on
-// the desktop.
-bool ToolWindowShown(const QWidget* window);
-// Brings a tool window opened from a layer before the user: shown again
-// when the window system hid or minimised it, or when it was never shown,
-// kept on the desktop, raised above the log and activated.
-void PresentToolWindow(QWidget* window);
+// The owner of a tool opened from a layer, whether the user sees it, and
+// bringing it before the user: those of every tool window.
+using ::PresentToolWindow;
+using ::ToolOwner;
+using ::ToolWindowShown;
 // The document's open tool window when it is of this kind, else null.
 QWidget* ToolOfKind(const CKelvaneDoc* doc, int kind);
 // A failed write: the buffer's text in the "System Message" box.

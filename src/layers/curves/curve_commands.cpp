@@ -559,9 +559,7 @@ void CCurveView::OpenCurveAverage() {
     if (auto* open = dynamic_cast<CCurveAverageDlg*>(m_pDoc->m_pModelessDialog.data());
         open && m_pDoc->m_modelessKind == kCurveAverageToolKind && m_pLayer &&
         open->m_strLayerId == m_pLayer->m_ID && open->m_strTrackId == m_pLayer->m_TRACK_ID) {
-        open->show();
-        open->raise();
-        open->activateWindow();
+        PresentToolWindow(open);
         return;
     }
     // Another tool gives way only as its user answers; Cancel keeps it.

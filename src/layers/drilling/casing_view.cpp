@@ -12,6 +12,7 @@
 #include <any>
 #include <iterator>
 #include <vector>
+#include "common/window_helpers.h"
 #include "data/casing_buffer.h"
 #include "forms/casing_dlgs.h"
 #include "layers/welldata/welldata_common.h"
@@ -405,7 +406,7 @@ void CCasingView::OnLayerDoubleClick(int, int x, int y) {
     if (!CanEdit(false) || !m_pDoc)
         return;
     if (DialogOpen()) {
-        m_pDoc->m_pModelessDialog->activateWindow();
+        PresentToolWindow(m_pDoc->m_pModelessDialog);
         return;
     }
     const double depth = m_pDoc->PixelToDepth(IsVertical() ? y : x, 0.01);

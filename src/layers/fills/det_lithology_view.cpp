@@ -5,6 +5,7 @@
 #include "common/accessory_tool.h"
 #include "common/drawing_helpers.h"
 #include "common/number_text.h"
+#include "common/window_helpers.h"
 #include "data/det_lithology_buffer.h"
 #include "layers/fills/det_rock_builder.h"
 #include "layers/lithology/symbol_placement.h"
@@ -84,12 +85,12 @@ void CDetLithologyView::OnLayerDoubleClick(int, int, int) {
         return;
     QWidget* open = m_pDoc->m_pModelessDialog.data();
     if (open && m_pDoc->m_modelessKind == 4) {
-        open->activateWindow();
+        PresentToolWindow(open);
         return;
     }
     // The open builder serves this layer only when it edits the same group.
     if (open && m_pDoc->m_modelessKind == CDetRockTypeBuilderDlg::kKind && m_pBuilder == open)
-        open->activateWindow();
+        PresentToolWindow(open);
     else
         kv::fills::ShowDetRockTypeBuilder(m_pDoc, this, m_strUwi, m_strGroupId, m_pBedBuffer, m_pAccessoryBuffer);
     if (m_pBuilder)

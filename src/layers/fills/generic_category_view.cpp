@@ -9,6 +9,7 @@
 #include "common/dialog_registry.h"
 #include "common/drawing_helpers.h"
 #include "common/dyna_database.h"
+#include "common/window_helpers.h"
 #include "data/generic_write_back.h"
 #include "data/lith_interval_buffer.h"
 #include "layers/fills/fill_paint.h"
@@ -437,6 +438,7 @@ void CGenericCategoryView::OnLayerDoubleClick(int, int x, int y) {
     const double depth = m_pDoc->m_cursorDepth.GetValue(0);
     const double at = docx::PixelToDepth(m_pDoc, IsVertical() ? y : x, 0.01);
     if (IsEditToolActive()) {
+        PresentToolWindow(m_pFillDlg);
         // In edit mode: load the fill there, or with interval entry fill the bed.
         if (m_pFillDlg->m_bIntervalEntry) {
             docx::SetPressDepth(m_pDoc, depth);

@@ -7,6 +7,7 @@
 #include "common/drawing_helpers.h"
 #include "common/grain_size.h"
 #include "common/number_text.h"
+#include "common/window_helpers.h"
 #include "data/percent_buffer.h"
 #include "layers/fills/pct_lith_builder.h"
 #include "layers/lithology/lithology_rules.h"
@@ -75,9 +76,7 @@ CPctLithBuilderDlg* CPctLithologyView::OpenPctLithBuilder() {
     b->m_strUwi = m_strUwi;
     if (!open)
         b->create();
-    b->show();
-    b->raise();
-    b->activateWindow();
+    PresentToolWindow(b);
     m_pDoc->SetModelessDialog(b, CPctLithBuilderDlg::kToolKind, this);
     return b;
 }

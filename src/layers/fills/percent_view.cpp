@@ -9,6 +9,7 @@
 #include "common/drawing_helpers.h"
 #include "common/dyna_database.h"
 #include "common/table_serials.h"
+#include "common/window_helpers.h"
 #include "data/percent_buffer.h"
 #include "layers/fills/fill_group_dlgs.h"
 #include "layers/fills/fill_paint.h"
@@ -63,9 +64,7 @@ void CPercentView::OnLayerDoubleClick(int, int, int) {
     if (!CanEdit(false) || !m_pPercentBuffer || !m_pDoc)
         return;
     if (CPercentBuilderDlg* open = Builder()) {
-        open->show();
-        open->raise();
-        open->activateWindow();
+        PresentToolWindow(open);
         return;
     }
     // The document's one tool: opening the builder closes any other.

@@ -511,7 +511,7 @@ void InstallLithologyDialogs() {
         if (!doc)
             return int(kv::IdCancel);
         if (doc->m_modelessKind == kBeddingContactKind && doc->m_pModelessDialog) {
-            doc->m_pModelessDialog->activateWindow();
+            PresentToolWindow(doc->m_pModelessDialog);
             return int(kv::IdOk);
         }
         if (!doc->MakeWayForTool())

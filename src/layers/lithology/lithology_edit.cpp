@@ -11,6 +11,7 @@
 #include "common/device_units.h"
 #include "common/message_box.h"
 #include "common/number_text.h"
+#include "common/window_helpers.h"
 #include "data/generic_write_back.h"
 #include "data/lith_interval_buffer.h"
 #include "layers/lithology/facies_view.h"
@@ -304,7 +305,7 @@ void CLithologyView::OnLayerDoubleClick(int flags, int x, int y) {
             OpenRockTypeBuilder(PointerDepth(x, y));
         return;
     }
-    b->raise();
+    PresentToolWindow(b);
     CLithIntervalBuffer* buffer = GetIntervalBuffer();
     if (!buffer)
         return;

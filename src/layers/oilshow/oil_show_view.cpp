@@ -3,6 +3,7 @@
 #include "annotations/db_dictionary.h"
 #include "app/kelvane_doc.h"
 #include "app/well_cache.h"
+#include "common/window_helpers.h"
 #include "data/lith_interval_buffer.h"
 #include "layers/oilshow/oil_show_builder.h"
 #include "layers/symbol_layers/symbol_kinds.h"
@@ -72,7 +73,7 @@ COilShowBuilderDlg* COilShowView::OpenBuilder() {
     if (!m_pDoc || !m_pBuffer)
         return nullptr;
     if (COilShowBuilderDlg* open = Builder()) {
-        open->activateWindow();
+        PresentToolWindow(open);
         return open;
     }
     if (!m_pDoc->MakeWayForTool())
@@ -81,6 +82,9 @@ COilShowBuilderDlg* COilShowView::OpenBuilder() {
     dlg->m_pDoc = m_pDoc;
     dlg->m_pBuffer = m_pBuffer;
     dlg->m_pPane = m_pPane;
+    // At its saved place first: taken in as the document's tool, it then
+    // opens beside the track when that place is the screen's corner.
+    dlg->InitDialog();
     m_pDoc->SetModelessDialog(dlg, 7, this);
     // Undo and Redo close the builder as before, or ask about what is typed
     // in it: its copy of the bed follows the undo first.
@@ -91,7 +95,6 @@ COilShowBuilderDlg* COilShowView::OpenBuilder() {
         if (doc->m_pModelessDialog.data() == static_cast<QWidget*>(dlg.data()) && doc->MayCloseModelessDialog())
             doc->CloseModelessDialog();
     };
-    dlg->InitDialog();
     dlg->show();
     return dlg;
 }

@@ -3,6 +3,7 @@
 #include "app/well_cache.h"
 #include "common/device_units.h"
 #include "common/message_box.h"
+#include "common/window_helpers.h"
 #include "data/lith_interval_buffer.h"
 #include "layers/symbol_layers/bed_symbols.h"
 #include "logview/doc_access.h"
@@ -381,6 +382,7 @@ void CBRSymbolViewParent::OnLayerDoubleClick(int flags, int x, int y) {
             b->SelectBedAt(MdAt(pt, Step()), pt, true);
         return;
     }
+    PresentToolWindow(b);
     if (m_pLayer->m_LITH_LOG_ID.contains(QLatin1String("NBR")))
         return;
     const double depth = MdAt(pt, Step());

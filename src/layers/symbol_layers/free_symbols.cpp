@@ -498,6 +498,7 @@ void CNBRParentSymbolView::OnLayerDoubleClick(int, int x, int y) {
             d->PickSymbolAt(pt, true);
         return;
     }
+    PresentToolWindow(d);
     SetIntervalFromBed(pt);
     if (m_kind.pickAfterBedEntry)
         d->PickSymbolAt(pt, true);

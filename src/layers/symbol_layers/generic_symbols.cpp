@@ -7,6 +7,7 @@
 #include "common/dialog_registry.h"
 #include "common/dyna_database.h"
 #include "common/message_box.h"
+#include "common/window_helpers.h"
 #include "logview/doc_access.h"
 #include "platform/interaction.h"
 #include "data/symbol_write_back.h"
@@ -88,7 +89,9 @@ CGenericSymbolsDlg* CGenericSymbolView::OpenPicker() {
 }
 
 void CGenericSymbolView::OnLayerDoubleClick(int, int, int) {
-    if (!Dialog())
+    if (QWidget* open = Dialog())
+        PresentToolWindow(open);
+    else
         OpenPicker();
 }
 

@@ -1021,8 +1021,7 @@ CTextureBuilderDlg* OpenBuilderFor(CKelvaneDoc* doc, CLithIntervalBuffer* buffer
         return nullptr;
     CTextureBuilderDlg* b = OpenTextureBuilder(doc, kind);
     if (TakesOpenBuilder(b, kind, matrix)) {
-        b->raise();
-        b->activateWindow();
+        PresentToolWindow(b);
     } else {
         if (!doc->MakeWayForTool())
             return nullptr;

@@ -8,6 +8,7 @@
 #include "common/dyna_database.h"
 #include "common/number_text.h"
 #include "app/app_dialogs.h"
+#include "common/window_helpers.h"
 #include "data/welldata_buffers.h"
 #include "layers/welldata/welldata_common.h"
 #include "layers/welldata/welldata_forms.h"
@@ -525,7 +526,7 @@ void CFormationView::OnLayerDoubleClick(int, int, int) {
     if (!CanEdit(false))
         return;
     if (formationDialogOpen(m_pDoc)) {
-        m_pDoc->m_pModelessDialog->activateWindow();
+        PresentToolWindow(m_pDoc->m_pModelessDialog);
         return;
     }
     welldata::OpenWellForm(kv::dialogs::kFormation, m_pDoc, m_strUwi, m_pDoc ? m_pDoc->m_pressDepth.GetText() : QString());

@@ -5,6 +5,7 @@
 #include "app/well_cache.h"
 #include "common/dialog_registry.h"
 #include "common/field_exchange.h"
+#include "common/window_helpers.h"
 #include "data/generic_write_back.h"
 #include "layers/welldata/slide_rows.h"
 #include "logview/depth_view.h"
@@ -57,8 +58,10 @@ bool CSlideRotateViewExt::IsEditToolActive() const {
 void CSlideRotateViewExt::OnLayerDoubleClick(int, int, int) {
     if (!CanEdit(false) || !m_pDoc)
         return;
-    if (IsEditToolActive())
+    if (IsEditToolActive()) {
+        PresentToolWindow(m_pDoc->m_pModelessDialog);
         return;
+    }
     if (!m_pDoc->MakeWayForTool())
         return;
     auto* dlg = new CSlideRotateDlgExt(m_pPane ? m_pPane->window() : nullptr);

@@ -11,6 +11,7 @@
 #include "common/number_text.h"
 #include "common/well_read_door.h"
 #include "common/well_text.h"
+#include "common/window_helpers.h"
 #include "data/welldata_buffers.h"
 #include "data/welldata_rows.h"
 #include "layers/welldata/dir_survey_dlg.h"
@@ -571,7 +572,7 @@ void CDirSurveyView::OnLayerDoubleClick(int flags, int x, int y) {
     if (!m_pDoc || !CanEdit(false))
         return;
     if (m_pDoc->m_modelessKind == kStationDialogKind && m_pDoc->m_pModelessDialog) {
-        m_pDoc->m_pModelessDialog->activateWindow();
+        PresentToolWindow(m_pDoc->m_pModelessDialog);
         return;
     }
     OpenPointDialog(m_strLayerUwi, m_strSurveyId, m_pDoc->m_cursorDepth.GetValue(0.0));
