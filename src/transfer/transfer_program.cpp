@@ -3,6 +3,7 @@
 #include "common/dyna_database.h"
 #include "common/progress_sink.h"
 #include "common/sibling_program.h"
+#include "forms/well_dlg.h"
 #include "platform/interaction.h"
 #include "platform/profile.h"
 #include "platform/qtinteraction.h"
@@ -161,6 +162,8 @@ bool WantsWindow(const QStringList& arguments) {
 }
 
 int RunTransferProgram(const QStringList& arguments, const QByteArray& standardInput) {
+    // A question about changed well rows names their fields as the Well form does.
+    CWellDlg::InstallColumnLabels();
     TransferParameters p;
     bool fromProgram = true;
     QString error;
