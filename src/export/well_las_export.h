@@ -59,7 +59,10 @@ public:
     static QString LasHeaderValue(const QString& value);
 
 private:
-    bool WriteWellSection(kv::ExportFile& file, kv::exports::ExportResult& result);
+    // `version`: the version section written before it; `notReadBack` gets the
+    // well values the lines do not give back as stored.
+    bool WriteWellSection(kv::ExportFile& file, kv::exports::ExportResult& result,
+                          const QString& version, QStringList* notReadBack);
     bool WriteTable(kv::ExportFile& file, CDescribedSet& rs, const QString& table);
     // `renamed` receives "<stored> as <written>" for each curve whose name a
     // LAS 3.0 mnemonic cannot hold as it is.

@@ -85,6 +85,13 @@ QStringList HeaderValuesNotReadBack(const QByteArray& bytes, const std::vector<M
             } else {
                 got = item.m_value;
                 same = got == want;
+                // A coordinate the reader took as a number keeps no text.
+                bool numeric = false;
+                const double v = want.toDouble(&numeric);
+                if (!same && got.isEmpty() && numeric && !item.IsEmpty()) {
+                    got = NumberText(item.m_number);
+                    same = std::fabs(item.m_number - v) <= 1e-9 * std::max(1.0, std::fabs(v));
+                }
             }
         }
         if (same)

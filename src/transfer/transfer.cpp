@@ -710,26 +710,44 @@ QStringList ReportLines(const ImportReport& r) {
         lines << r.error;
         return lines;
     }
-    int added = 0, updated = 0;
+    int added = 0, updated = 0, changed = 0;
     long long deleted = 0;
     for (const ImportTableReport& t : r.tables) {
         added += t.inserted;
         updated += t.updated;
+        changed += t.changed;
         deleted += t.deleted;
     }
+    // An updated row the file holds as stored is matched, not changed: said apart.
     lines << (deleted == 1  ? QStringLiteral("1 stored row deleted, ")
               : deleted > 0 ? QStringLiteral("%1 stored rows deleted, ").arg(deleted)
                             : QString()) +
-                 QStringLiteral("%1 rows added and %2 updated (data version %3, %4).")
-                 .arg(added)
-                 .arg(updated)
-                 .arg(r.dataVersion)
-                 .arg(r.wells.size() == 1 ? QStringLiteral("well ") + r.wells.front()
-                                          : QStringLiteral("%1 wells").arg(r.wells.size()));
+                 QStringLiteral("%1 rows added and %2 updated%5 (data version %3, %4).")
+                     .arg(added)
+                     .arg(updated)
+                     .arg(r.dataVersion)
+                     .arg(r.wells.size() == 1 ? QStringLiteral("well ") + r.wells.front()
+                                              : QStringLiteral("%1 wells").arg(r.wells.size()))
+                     .arg(updated > 0
+                              ? QStringLiteral(", %1 of them with other values").arg(changed)
+                              : QString());
+    // The rows a file's delete clauses cleared come back from the file: said
+    // how many of them are gone or changed, and that the others are as they were.
+    const long long cameBack = std::max(0LL, deleted - r.storedRowsRemoved - r.storedRowsChanged);
     if (r.storedRowsRemoved + r.storedRowsChanged > 0)
-        lines << QStringLiteral("Of the rows the database held: %1 removed (the file did not hold them), %2 changed.")
+        lines << QStringLiteral("Of the rows the database held: %1 removed (the file did not hold "
+                                "them), %2 changed%3.")
                      .arg(r.storedRowsRemoved)
-                     .arg(r.storedRowsChanged);
+                     .arg(r.storedRowsChanged)
+                     .arg(cameBack > 0
+                              ? QStringLiteral("; the other %1 deleted came back as they were")
+                                    .arg(cameBack)
+                              : QString());
+    else if (deleted > 0)
+        lines << QStringLiteral("Of the rows the database held none was removed or changed: the %1 "
+                                "deleted came back as "
+                                "they were.")
+                     .arg(deleted);
     for (const ImportTableReport& t : r.tables) {
         if (t.inserted + t.updated + t.deleted + t.skipped + t.passedOver == 0)
             continue;

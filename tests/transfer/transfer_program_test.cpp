@@ -16,10 +16,13 @@
 #include "transfer/transfer_program.h"
 #include "well_seed.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -56,6 +59,31 @@ public:
 private:
     QByteArray previous_;
 };
+
+// Every line of the window's result shown whole: none wider than its list,
+// none cut at its edge; a line longer than the list is wrapped onto more.
+void ExpectResultShownWhole(CTransferDlg& dlg) {
+    auto* list = qobject_cast<QListWidget*>(dlg.item(CTransferDlg::IdResult));
+    ASSERT_NE(list, nullptr);
+    dlg.show();
+    QCoreApplication::processEvents();
+    list->doItemsLayout();
+    const int width = list->viewport()->width();
+    const QFontMetrics metrics(list->font());
+    int longer = 0;
+    for (int i = 0; i < list->count(); ++i) {
+        const QRect shown = list->visualItemRect(list->item(i));
+        EXPECT_LE(shown.width(), width) << list->item(i)->text().toStdString();
+        const int needed = metrics.horizontalAdvance(list->item(i)->text());
+        if (needed > width) {
+            ++longer;
+            EXPECT_GE(shown.height(), 2 * metrics.lineSpacing())
+                << list->item(i)->text().toStdString();
+        }
+    }
+    EXPECT_GT(longer, 0); // the check saw a line longer than the list
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+}
 
 class TransferProgram : public ::testing::Test {
 protected:
@@ -438,6 +466,11 @@ TEST_F(TransferProgram, TheWindowExportsTheLogAndImportsTheFile) {
     EXPECT_TRUE(dlg.ResultLines().value(0).startsWith("36 stored rows deleted, 36 rows added and 0 updated"))
         << dlg.ResultLines().join('\n').toStdString();
     EXPECT_TRUE(dlg.ResultLines().contains("KV_LOG_LAYER: 1 added, 1 deleted")) << dlg.ResultLines().join('\n').toStdString();
+    // Of the rows cleared, what is gone or changed and that the rest came back.
+    EXPECT_EQ(dlg.ResultLines().value(1),
+              "Of the rows the database held: 0 removed (the file did not hold them), 1 "
+              "changed; the other 35 deleted came back as they were.");
+    ExpectResultShownWhole(dlg);
     EXPECT_EQ(Count(tdb.db(), "KV_LOG_LAYER", "PRJ_ID = 'LOG1' AND REMARK IS NULL"), 1);
     EXPECT_EQ(Count(tdb.db(), "KV_PROJECT", "ID = 'LOG0'"), 1);
     int ended = -1;

@@ -787,7 +787,8 @@ TEST_F(WellTransfer, AnUpdateImportAsksBeforeItChangesTheTargetsRows) {
         Count(db, "KV_LITH_MAJOR_ROCK_TYPE", "UWI = 'W1' AND MAJOR_ROCK_TYPE IN ('coal', 'ss')"),
         2);
     QStringList lines = ReportLines(r);
-    EXPECT_TRUE(lines.value(0).startsWith("1 rows added and 4 updated"))
+    EXPECT_TRUE(
+        lines.value(0).startsWith("1 rows added and 4 updated, 2 of them with other values"))
         << lines.join('\n').toStdString();
     EXPECT_FALSE(lines.join('\n').contains("deleted")) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains(
