@@ -180,7 +180,9 @@ QStringList ChangedValues(const KnownTable& k, const QStringList& was, const QSt
     const auto& cols = k.desc.columns;
     for (size_t i = 0; i < cols.size(); ++i) {
         const QString a = was.value(int(i)), b = now.value(int(i));
-        if (a == b)
+        // A number the program gives a row (a renumbered top's ID) is no value of the user's.
+        if (a == b || (cols[i].kind == ColumnKind::Number &&
+                       cols[i].name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0))
             continue;
         const QString label = ColumnLabel(k.desc.name, cols[i].name);
         // Bytes are kept as their digest: what changed is that they did.
@@ -1037,8 +1039,11 @@ std::vector<ReplacedRow> CompareStoredRows(const StoredRows& before, const Store
                 continue;
             }
             if (const auto r = rewritten.find(namesOf(row)); r != rewritten.end()) {
-                out.push_back(
-                    {row.well, table, words(row), false, false, changes(row, *r->second)});
+                // Under another number alone it is the row as it was.
+                if (const QStringList changed = changes(row, *r->second);
+                    !changed.isEmpty() || row.moved)
+                    out.push_back({row.well, table, words(row), false,
+                                   row.moved && changed.isEmpty(), changed});
                 rewritten.erase(r);
                 continue;
             }

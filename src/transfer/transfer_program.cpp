@@ -106,7 +106,9 @@ int RunUnattended(TransferParameters& p) {
     } else {
         ExportRequest r;
         r.uwi = p.uwi;
-        r.logId = p.project;
+        // A backup holds a well or every well; the log the program names is only where it was
+        // started.
+        r.logId = p.backup ? QString() : p.project;
         r.scope = p.backup ? (p.uwi.isEmpty() ? Scope::Database : Scope::Well)
                   : !p.project.isEmpty() && !p.wholeWell ? Scope::Log
                   : Scope::Well;
