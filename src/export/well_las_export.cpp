@@ -90,15 +90,20 @@ const std::vector<CategoryEntry>& Categories() {
     return list;
 }
 
-// Blanks for the characters that would end a value or a line.
-QString CleanValue(QString text) {
+// Blanks for the characters that would end a value or a line; `cleaned`
+// tells whether there were any (rich text read as its plain text is none).
+QString CleanValue(QString text, bool* cleaned = nullptr) {
     if (text.size() == 1 && text[0] == QChar(0))
         return {};
     if (text.contains(QLatin1String("ansicpg1252\\deff0")) || kv::LooksLikeRtf(text))
         text = kv::RtfToPlainText(text);
+    const QString read = text;
     for (QChar& c : text)
         if (c == u'\n' || c == u'\r' || c == u'\f' || c == u'"' || c == u'\t' || c == QChar(0))
             c = u' ';
+    // Blanks at the ends are no value's: only what changed within counts.
+    if (cleaned)
+        *cleaned = text.trimmed() != read.trimmed();
     return text;
 }
 
@@ -177,6 +182,15 @@ QString CWellLasExport::LasHeaderValue(const QString& value) {
     return text;
 }
 
+void CWellLasExport::CountCleaned(const QString& table) {
+    for (auto& [t, n] : m_valuesCleaned)
+        if (t == table) {
+            ++n;
+            return;
+        }
+    m_valuesCleaned.push_back({table, 1});
+}
+
 bool CWellLasExport::Cancelled(double fraction, const QString& text) {
     if (m_progress && !m_progress->progress(fraction, text))
         m_cancelled = true;
@@ -187,6 +201,7 @@ ExportResult CWellLasExport::Export(const QString& path) {
     // A step too fine for the depth range is refused before a file is touched.
     if (const QString tooMany = CheckRowCount(m_top, m_base, m_step); !tooMany.isEmpty())
         return ExportResult::fail(ExportResult::Refused, tooMany, kCaption);
+    m_valuesCleaned.clear();
     kv::ExportFile file(path);
     if (!file.open())
         return ExportResult::fail(ExportResult::Failed, kv::cannotOpenMessage(path) + u'\n' + file.error(), kCaption);
@@ -248,6 +263,15 @@ ExportResult CWellLasExport::Export(const QString& path) {
                                "colon, brace, bar, double quote or line break, and blank runs read "
                                "as one): %1.")
                     .arg(headerNotRead.join(QStringLiteral("; ")));
+    if (!m_valuesCleaned.empty()) {
+        QStringList where;
+        for (const auto& [table, n] : m_valuesCleaned)
+            where << QStringLiteral("%1 in %2").arg(n).arg(table);
+        said << QStringLiteral("Values a LAS 3.0 line cannot hold as they are stored were written "
+                               "with blanks for their "
+                               "line breaks, tabs and double quotes: %1.")
+                    .arg(where.join(QStringLiteral(", ")));
+    }
     if (!said.isEmpty()) {
         result.message = QStringLiteral("%1 was written. ").arg(path) + said.join(u' ');
         result.caption = kCaption;
@@ -375,9 +399,13 @@ bool CWellLasExport::WriteTable(kv::ExportFile& file, CDescribedSet& rs, const Q
             case ColKind::Timestamp:
                 text = TimestampText(rs.DescribedValue(c).toDateTime());
                 break;
-            default:
-                text = CleanValue(rs.DescribedValue(c).toString());
+            default: {
+                bool cleaned = false;
+                text = CleanValue(rs.DescribedValue(c).toString(), &cleaned);
+                if (cleaned)
+                    CountCleaned(table);
                 break;
+            }
             }
             if (!text.isEmpty())
                 defined[std::size_t(c)] = true;
@@ -467,10 +495,15 @@ bool CWellLasExport::WriteLogSections(kv::ExportFile& file, QStringList* renamed
                     *renamed << QStringLiteral("%1 as %2").arg(rs.m_ID.trimmed(), m);
                 c.mnemonic = m;
                 c.null = kv::CurveNullValue(rs.m_NULL_VALUE);
-                QString remark = CleanValue(rs.m_REMARK);
+                bool cleaned = false;
+                QString remark = CleanValue(rs.m_REMARK, &cleaned);
                 for (QChar& ch : remark)
-                    if (ch == u'{' || ch == u'}' || ch == u'|')
+                    if (ch == u'{' || ch == u'}' || ch == u'|') {
                         ch = u' ';
+                        cleaned = true;
+                    }
+                if (cleaned)
+                    CountCleaned(QStringLiteral("the curve remarks of ~Log_Definition"));
                 defs += m + QStringLiteral(" .") + SanitizeLasMnemonic(rs.m_UNITS.trimmed(), true) +
                         QStringLiteral("         :   ") + remark + QStringLiteral("              {F}\n");
                 curves.push_back(std::move(c));

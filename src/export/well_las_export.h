@@ -8,6 +8,7 @@
 
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 class CDynaDatabase;
@@ -73,4 +74,8 @@ private:
     QString m_uwi;
     QString m_unit = QStringLiteral("M");
     bool m_cancelled = false;
+    // Per table, the values written with blanks for what a LAS 3.0 line
+    // cannot hold (line breaks, tabs, double quotes).
+    std::vector<std::pair<QString, int>> m_valuesCleaned;
+    void CountCleaned(const QString& table);
 };

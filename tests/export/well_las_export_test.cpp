@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -134,6 +135,7 @@ TEST_F(WellLasExport, EveryTableReadsBackValueByValue) {
 
     int tablesChecked = 0;
     QStringList missing; // tables no class of the schema describes
+    QStringList cleaned; // tables with a value the file holds otherwise than stored
     for (const QString& category : CWellLasExport::CategoryNames())
         for (const QString& table : CWellLasExport::TablesOfCategory(category)) {
             SCOPED_TRACE(table.toStdString());
@@ -156,12 +158,22 @@ TEST_F(WellLasExport, EveryTableReadsBackValueByValue) {
                         EXPECT_DOUBLE_EQ(col.Number(r), value.toDouble()) << col.m_mnemonic.toStdString();
                     } else {
                         EXPECT_EQ(col.ValueText(r), ReadBack(value)) << col.m_mnemonic.toStdString() << " row " << r;
+                        if (!value.startsWith("{\\rtf") && ReadBack(value) != value.trimmed() &&
+                            !cleaned.contains(table))
+                            cleaned << table;
                     }
                 }
             }
             ++tablesChecked;
         }
     EXPECT_GT(tablesChecked, 40) << "without a class: " << missing.join(' ').toStdString();
+    // Every table whose values the file holds otherwise is named, and no other.
+    ASSERT_FALSE(cleaned.isEmpty());
+    for (const QString& category : CWellLasExport::CategoryNames())
+        for (const QString& table : CWellLasExport::TablesOfCategory(category))
+            EXPECT_EQ(result.message.contains(QRegularExpression("\\d+ in " + table + "[,.]")),
+                      cleaned.contains(table))
+                << table.toStdString() << ": " << result.message.toStdString();
 
     // The header: metric well, Canadian lines, the date with its format.
     EXPECT_EQ(las.GetWellText(Clas3Header::CTRY), "CA");
