@@ -67,6 +67,8 @@ std::unique_ptr<IWellDlgLog> MakeWellDlgLog(CKelvaneDoc& doc) {
 void InstallWellDialogServices() {
     using namespace kv::dialogs;
     WellDlgServices& s = WellDialogServices();
+    // A question about changed well rows names their fields as the Well form does.
+    CWellDlg::InstallColumnLabels();
     // The well dialog's own "Enter Measured Depth" question is built here.
     if (!kv::IsDialogRegistered(kMeasuredDepth))
         kv::RegisterDialogMaker(kMeasuredDepth, [](kv::DialogArgs& a) {

@@ -30,15 +30,37 @@ QStringList splitJoined(const QString& joined) {
     return values;
 }
 
-Invocation::Invocation(const QStringList& arguments, const QStringList& flags) {
+Invocation::Invocation(const QStringList& arguments, const QStringList& flags,
+                       const QStringList& options) {
     bool joinedSeen = false;
+    auto note = [&](const QString& text, bool ofOption = true) {
+        if (problem_.isEmpty())
+            problem_ = text;
+        if (ofOption && optionProblem_.isEmpty())
+            optionProblem_ = text;
+    };
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments.at(i);
         if (a.startsWith(QLatin1String("--"))) {
             const QString name = a.mid(2);
+            // A known program says which options it has: any other is a
+            // mistyped one, never an option it leaves unused.
+            if (!options.isEmpty() && !flags.contains(name) && !options.contains(name)) {
+                strays_ << a;
+                note(QStringLiteral("Unknown option %1.").arg(a));
+                if (i + 1 < arguments.size() &&
+                    !arguments.at(i + 1).startsWith(QLatin1String("--")) &&
+                    !arguments.at(i + 1).contains(QLatin1Char('|')))
+                    ++i; // its value goes with it
+                continue;
+            }
+            if (names_.contains(name))
+                note(QStringLiteral("%1 is given twice.").arg(a));
             QString value;
             if (!flags.contains(name) && i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(QLatin1String("--")))
                 value = arguments.at(++i);
+            else if (options.contains(name))
+                note(QStringLiteral("%1 needs a value.").arg(a));
             names_ << name;
             optionValues_ << value;
         } else if (!joinedSeen && a.contains(QLatin1Char('|'))) {
@@ -46,8 +68,36 @@ Invocation::Invocation(const QStringList& arguments, const QStringList& flags) {
             values_ = splitJoined(a);
         } else {
             strays_ << a;
+            note(QStringLiteral("Unexpected argument \"%1\".").arg(a), false);
         }
     }
+}
+
+QStringList Invocation::given(const QStringList& options) const {
+    QStringList out;
+    for (const QString& o : options)
+        if (names_.contains(o))
+            out << QStringLiteral("--") + o;
+    return out;
+}
+
+int refuseUnused(const QString& program, const Invocation& inv, const QStringList& unused,
+                 const QString& why) {
+    const QStringList named = inv.given(unused);
+    if (named.isEmpty())
+        return 0;
+    say(program,
+        QStringLiteral("%1 %2 %3 Nothing was done.")
+            .arg(named.join(QStringLiteral(", ")),
+                 named.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"), why),
+        true);
+    return 2;
+}
+
+int usage(const QString& program, const Invocation& inv, const char* text) {
+    if (!inv.problem().isEmpty())
+        say(program, inv.problem(), true);
+    return usage(text, false);
 }
 
 bool Invocation::has(const QString& option) const { return names_.contains(option); }

@@ -31,7 +31,11 @@ public:
     // `arguments` without the program's name. The first argument that holds
     // "|" is the joined values; every "--name" takes the next argument as its
     // value unless it is one of `flags` or the next one starts with "--".
-    Invocation(const QStringList& arguments, const QStringList& flags = {});
+    // `options`, when given, are the options that take a value: any other
+    // option than those and `flags` is unknown, and one of them without its
+    // value is missing it (both in problem()).
+    Invocation(const QStringList& arguments, const QStringList& flags = {},
+               const QStringList& options = {});
 
     const QStringList& values() const { return values_; }
     // The value at `index` of the joined argument (empty when missing).
@@ -40,13 +44,33 @@ public:
     QString option(const QString& option, const QString& fallback = QString()) const;
     // Unknown options and stray arguments, for a usage message.
     const QStringList& strays() const { return strays_; }
+    // Why the line cannot be taken as given, in words (an unknown option,
+    // one given twice or without its value, a stray argument); empty when it can.
+    const QString& problem() const { return problem_; }
+    // The same of its options alone (a program that takes plain arguments).
+    const QString& optionProblem() const { return optionProblem_; }
+    // Of `options`, those the line gives, as "--name": for a refusal of the
+    // options a task does not use.
+    QStringList given(const QStringList& options) const;
 
 private:
     QStringList values_;
     QStringList names_;
     QStringList optionValues_;
     QStringList strays_;
+    QString problem_;
+    QString optionProblem_;
 };
+
+// Refuses, when the line gives any of `unused` (option names without "--"),
+// with a line on standard error naming them and `why` ("goes with --out:
+// the window chooses the curves itself"); the exit status of a usage error
+// (2), or 0 when none is given.
+int refuseUnused(const QString& program, const Invocation& inv, const QStringList& unused,
+                 const QString& why);
+// Says the line's problem on standard error, then the usage text; the exit
+// status of a usage error.
+int usage(const QString& program, const Invocation& inv, const char* text);
 
 // The values of a "|"-joined argument: every value is followed by "|".
 QStringList splitJoined(const QString& joined);

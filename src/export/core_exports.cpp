@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace kv::core_export {
@@ -41,7 +42,8 @@ struct Totals {
 
 } // namespace
 
-DelimitedText CoreSleeveText(CDynaDatabase* db, const QString& uwi, const QString& groupId, bool metric) {
+DelimitedText CoreSleeveText(CDynaDatabase* db, const QString& uwi, const QString& groupId,
+                             bool metric, QStringList* notes) {
     const double f = metric ? 100.0 : 12.0;
     DelimitedText out(QStringLiteral(","));
     out.addLine(QStringLiteral("Core Sleeve Data Export for Well UWI ") + uwi);
@@ -81,6 +83,26 @@ DelimitedText CoreSleeveText(CDynaDatabase* db, const QString& uwi, const QStrin
             secs.push_back({ss.m_TOP_DEPTH.GetValue(0.0), ss.m_BASE_DEPTH.GetValue(0.0), ss.m_BOX_ID.GetValue(0.0),
                             ss.m_BASE_DEPTH.GetText(), ss.m_TYPE});
         ss.Close();
+        // What the sleeves hold of the core, against the recovery its core
+        // record keeps: the file's totals are the sleeves', and where the
+        // two differ both are said.
+        if (notes && cut.fromRecord) {
+            double held = 0;
+            for (const Section& s : secs)
+                if (!IsSpacer(s.type))
+                    held += s.base - s.top;
+            if (std::fabs(held - cut.recovered) >= 0.005) {
+                const QString unit = metric ? QStringLiteral("m") : QStringLiteral("ft");
+                const auto percent = [&](double v) {
+                    const std::optional<double> p = CoreRecoveryPercent(v, cut.top, cut.base);
+                    return p ? QStringLiteral(" (%1%)").arg(Fixed2(*p)) : QString();
+                };
+                *notes << QStringLiteral("Core %1: its sleeves hold %2 %3%4; its core record keeps "
+                                         "recovered %5 %3%6.")
+                              .arg(id, Fixed2(held), unit, percent(held), Fixed2(cut.recovered),
+                                   percent(cut.recovered));
+            }
+        }
 
         // A rubble-removed or slough spacer: its own line and total; an empty one counts nowhere.
         auto spacer = [&](const Section& s, const QString& sleeve) {
@@ -284,8 +306,9 @@ bool CCoreAnalysisExportDlg::WriteExport() {
     if (path.isEmpty())
         return false;
     DelimitedText text(QStringLiteral(","));
+    QStringList notes;
     try {
-        text = core_export::CoreSleeveText(m_db, m_uwi, m_strGroupId, m_metric);
+        text = core_export::CoreSleeveText(m_db, m_uwi, m_strGroupId, m_metric, &notes);
     } catch (const DbError& e) {
         ShowDbError(e);
         return true;
@@ -297,7 +320,18 @@ bool CCoreAnalysisExportDlg::WriteExport() {
         return true;
     }
     // A group without cores leaves the dialog open for another choice.
-    return text.lineCount() > 3;
+    const bool written = text.lineCount() > 3;
+    // What the file holds: where a core's record keeps another recovery than
+    // its sleeves, the totals are the sleeves' and both figures are named.
+    ui().messageBox(
+        QStringLiteral("File ") + path + QStringLiteral(" created") +
+            (written ? QStringLiteral(
+                           ": the sleeves of core group %1, with totals of what the sleeves hold.")
+                           .arg(m_strGroupId)
+                     : QStringLiteral(": core group %1 holds no cores.").arg(m_strGroupId)) +
+            (notes.isEmpty() ? QString() : u'\n' + notes.join(u'\n')),
+        QStringLiteral("Core Sleeve Data Export File Created"), mb::Ok | mb::IconInformation);
+    return written;
 }
 
 // ---- Rido-Stark and core tests ---------------------------------------------------------

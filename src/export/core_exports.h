@@ -10,8 +10,12 @@ class CDynaDatabase;
 
 namespace kv::core_export {
 
-// Throw kv::DbError when the rows cannot be read.
-DelimitedText CoreSleeveText(CDynaDatabase* db, const QString& uwi, const QString& groupId, bool metric);
+// Throw kv::DbError when the rows cannot be read. `notes`, when given, gets
+// for each core whose core record (Reports > Core...) keeps another
+// recovery than its sleeves hold both figures: the file's totals are the
+// sleeves'.
+DelimitedText CoreSleeveText(CDynaDatabase* db, const QString& uwi, const QString& groupId,
+                             bool metric, QStringList* notes = nullptr);
 DelimitedText RidoStarkText(CDynaDatabase* db, const QString& uwi, int format);
 DelimitedText CoreTestText(CDynaDatabase* db, const QString& uwi, int format, bool singlePoint);
 

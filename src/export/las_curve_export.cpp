@@ -246,6 +246,10 @@ CLasCurveExport::Result CLasCurveExport::Export(const QString& path, const Optio
     CDTSource& target = *transfer.target;
     const bool written = target.WriteVersionSection() && target.WriteWellSection() && target.WriteCurveSection(-1) &&
                          target.WriteAllData();
+    // The header lines as a LAS reader reads them back.
+    QStringList headerNotRead;
+    if (const auto* file = dynamic_cast<const CDTLASFileSource*>(&target))
+        headerNotRead = file->HeaderValuesNotReadBack();
     const bool closed = target.Close();
     if (!written || !closed) {
         QFile::remove(partial);
@@ -275,5 +279,12 @@ CLasCurveExport::Result CLasCurveExport::Export(const QString& path, const Optio
     if (!unitsRead.isEmpty())
         result.message += QStringLiteral(" Units a LAS 2.0 curve line cannot hold as they are: %1.")
                               .arg(unitsRead.join(QStringLiteral(", ")));
+    result.headerNotReadBack = headerNotRead;
+    if (!headerNotRead.isEmpty())
+        result.message +=
+            QStringLiteral(
+                " Well values a LAS 2.0 header line cannot hold as they are stored (a value "
+                "ends at its first colon and holds no line break): %1.")
+                .arg(headerNotRead.join(QStringLiteral("; ")));
     return result;
 }

@@ -51,6 +51,9 @@ public:
         bool cancelled = false;
         QString message;
         long long rows = 0;
+        // Well values the file's header does not carry as stored, named as
+        // they read back (also in the message).
+        QStringList headerNotReadBack;
     };
     Result Export(const QString& path, const Options& options, kv::ProgressSink* progress = nullptr);
 

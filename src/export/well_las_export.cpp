@@ -6,6 +6,8 @@
 #include "common/rtf_text.h"
 #include "common/xy_binary.h"
 #include "import/las3.h"
+#include "import/las_header_readback.h"
+#include "platform/cp1252.h"
 #include "platform/db_error.h"
 #include "platform/sql_text.h"
 #include "schema/access_sets.h"
@@ -88,15 +90,20 @@ const std::vector<CategoryEntry>& Categories() {
     return list;
 }
 
-// Blanks for the characters that would end a value or a line.
-QString CleanValue(QString text) {
+// Blanks for the characters that would end a value or a line; `cleaned`
+// tells whether there were any (rich text read as its plain text is none).
+QString CleanValue(QString text, bool* cleaned = nullptr) {
     if (text.size() == 1 && text[0] == QChar(0))
         return {};
     if (text.contains(QLatin1String("ansicpg1252\\deff0")) || kv::LooksLikeRtf(text))
         text = kv::RtfToPlainText(text);
+    const QString read = text;
     for (QChar& c : text)
         if (c == u'\n' || c == u'\r' || c == u'\f' || c == u'"' || c == u'\t' || c == QChar(0))
             c = u' ';
+    // Blanks at the ends are no value's: only what changed within counts.
+    if (cleaned)
+        *cleaned = text.trimmed() != read.trimmed();
     return text;
 }
 
@@ -175,6 +182,15 @@ QString CWellLasExport::LasHeaderValue(const QString& value) {
     return text;
 }
 
+void CWellLasExport::CountCleaned(const QString& table) {
+    for (auto& [t, n] : m_valuesCleaned)
+        if (t == table) {
+            ++n;
+            return;
+        }
+    m_valuesCleaned.push_back({table, 1});
+}
+
 bool CWellLasExport::Cancelled(double fraction, const QString& text) {
     if (m_progress && !m_progress->progress(fraction, text))
         m_cancelled = true;
@@ -185,19 +201,22 @@ ExportResult CWellLasExport::Export(const QString& path) {
     // A step too fine for the depth range is refused before a file is touched.
     if (const QString tooMany = CheckRowCount(m_top, m_base, m_step); !tooMany.isEmpty())
         return ExportResult::fail(ExportResult::Refused, tooMany, kCaption);
+    m_valuesCleaned.clear();
     kv::ExportFile file(path);
     if (!file.open())
         return ExportResult::fail(ExportResult::Failed, kv::cannotOpenMessage(path) + u'\n' + file.error(), kCaption);
     ExportResult result;
     QString table;
-    QStringList renamed;
+    QStringList renamed, headerNotRead;
     try {
-        file.write(u"~VERSION INFORMATION\n"
-                   u"VERS.                          3.0 : CWLS LOG ASCII STANDARD -VERSION 3.0\n"
-                   u"WRAP.                           NO : ONE LINE PER DEPTH STEP\n"
-                   u"DLM .                        COMMA : DELIMITING CHARACTER BETWEEN DATA COLUMNS\n"
-                   u"\n");
-        if (!WriteWellSection(file, result))
+        const QString version = QStringLiteral(
+            "~VERSION INFORMATION\n"
+            "VERS.                          3.0 : CWLS LOG ASCII STANDARD -VERSION 3.0\n"
+            "WRAP.                           NO : ONE LINE PER DEPTH STEP\n"
+            "DLM .                        COMMA : DELIMITING CHARACTER BETWEEN DATA COLUMNS\n"
+            "\n");
+        file.write(version);
+        if (!WriteWellSection(file, result, version, &headerNotRead))
             return result;
         // The tables of the chosen categories, in name order.
         QStringList tables;
@@ -230,18 +249,38 @@ ExportResult CWellLasExport::Export(const QString& path) {
         return ExportResult::fail(ExportResult::Failed,
                                   QStringLiteral("File ") + path + QStringLiteral(" could not be written: ") + file.error(),
                                   kCaption);
-    // The file names these curves otherwise than the database: said.
-    if (!renamed.isEmpty()) {
-        result.message = QStringLiteral("%1 was written. Curves whose names a LAS 3.0 mnemonic "
-                                        "cannot hold as they are were written under other "
-                                        "names: %2.")
-                             .arg(path, renamed.join(QStringLiteral(", ")));
+    // The file names these curves otherwise than the database, or holds
+    // these well values otherwise than stored: said.
+    QStringList said;
+    if (!renamed.isEmpty())
+        said << QStringLiteral("Curves whose names a LAS 3.0 mnemonic cannot hold as they are were "
+                               "written under "
+                               "other names: %1.")
+                    .arg(renamed.join(QStringLiteral(", ")));
+    if (!headerNotRead.isEmpty())
+        said << QStringLiteral("Well values a LAS 3.0 header line cannot hold as they are stored "
+                               "(a value holds no "
+                               "colon, brace, bar, double quote or line break, and blank runs read "
+                               "as one): %1.")
+                    .arg(headerNotRead.join(QStringLiteral("; ")));
+    if (!m_valuesCleaned.empty()) {
+        QStringList where;
+        for (const auto& [table, n] : m_valuesCleaned)
+            where << QStringLiteral("%1 in %2").arg(n).arg(table);
+        said << QStringLiteral("Values a LAS 3.0 line cannot hold as they are stored were written "
+                               "with blanks for their "
+                               "line breaks, tabs and double quotes: %1.")
+                    .arg(where.join(QStringLiteral(", ")));
+    }
+    if (!said.isEmpty()) {
+        result.message = QStringLiteral("%1 was written. ").arg(path) + said.join(u' ');
         result.caption = kCaption;
     }
     return result;
 }
 
-bool CWellLasExport::WriteWellSection(kv::ExportFile& file, ExportResult& result) {
+bool CWellLasExport::WriteWellSection(kv::ExportFile& file, ExportResult& result,
+                                      const QString& version, QStringList* notReadBack) {
     if (QString refused; !kv::MayReadWellOrSay(m_db, m_uwi, QStringLiteral("Not exported"), &refused)) {
         result = ExportResult::fail(ExportResult::Refused, refused, kCaption);
         return false;
@@ -262,7 +301,12 @@ bool CWellLasExport::WriteWellSection(kv::ExportFile& file, ExportResult& result
     const long long rows = m_top >= 0 && m_base >= 0 ? kv::GridCount(m_top, m_base, m_step) : 0;
     const double stop = rows > 0 ? kv::GridDepth(m_top, m_step, rows - 1) : m_base;
     const QString left = PaddedUnit(m_unit);
-    auto v = [](const QString& s) { return LasHeaderValue(s); };
+    // Each value as stored, to read the written lines back against.
+    std::vector<kv::las::MeantValue> meant;
+    auto v = [&](const char* mnemonic, const QString& stored) {
+        meant.push_back({QString::fromLatin1(mnemonic), stored});
+        return LasHeaderValue(stored);
+    };
     QString s;
     s += u"~Well Information\n"
          u"#MNEM.UNIT              DATA                       DESCRIPTION\n"
@@ -271,41 +315,60 @@ bool CWellLasExport::WriteWellSection(kv::ExportFile& file, ExportResult& result
     s += QStringLiteral("STOP .") + left + kv::numberText(stop) + QStringLiteral("  : Last Index Value\n");
     s += QStringLiteral("STEP .") + left + kv::numberText(m_step) + QStringLiteral("  : STEP\n");
     s += QStringLiteral("NULL .") + left + kv::numberText(m_null) + QStringLiteral("  : NULL VALUE\n");
-    s += QStringLiteral("COMP .               ") + v(well.m_LICENSEE) + QStringLiteral("             : COMPANY\n");
-    s += QStringLiteral("WELL .               ") + v(well.m_WELL_NAME) + QStringLiteral("            : WELL\n");
-    s += QStringLiteral("FLD  .               ") + v(well.m_FIELD_POOL_WILDCAT) + QStringLiteral("                          : FIELD\n");
-    s += QStringLiteral("LOC  .               ") + v(well.m_ASSIGNED_FIELD) + QStringLiteral("                   : LOCATION\n");
+    s += QStringLiteral("COMP .               ") + v("COMP", well.m_LICENSEE) +
+         QStringLiteral("             : COMPANY\n");
+    s += QStringLiteral("WELL .               ") + v("WELL", well.m_WELL_NAME) +
+         QStringLiteral("            : WELL\n");
+    s += QStringLiteral("FLD  .               ") + v("FLD", well.m_FIELD_POOL_WILDCAT) +
+         QStringLiteral("                          : FIELD\n");
+    s += QStringLiteral("LOC  .               ") + v("LOC", well.m_ASSIGNED_FIELD) +
+         QStringLiteral("                   : LOCATION\n");
     const QString country = well.m_COUNTRY.trimmed();
     const bool canadian = country.isEmpty() || IsOneOf(country, {"ca", "can", "canada"});
     const bool american = IsOneOf(country, {"us", "usa", "united states of america"});
     if (canadian) {
         s += QStringLiteral("CTRY .               CA                             : COUNTRY\n");
-        s += QStringLiteral("PROV .               ") + v(well.m_PROVINCE_STATE) + QStringLiteral("                         : PROVINCE\n");
+        s += QStringLiteral("PROV .               ") + v("PROV", well.m_PROVINCE_STATE) +
+             QStringLiteral("                         : PROVINCE\n");
     } else if (american) {
         s += QStringLiteral("CTRY .               US                             : COUNTRY\n");
-        s += QStringLiteral("STAT .               ") + v(well.m_PROVINCE_STATE) + QStringLiteral("                          : State\n");
-        s += QStringLiteral("CNTY .               ") + v(well.m_COUNTY) + QStringLiteral("                         : County\n");
+        s += QStringLiteral("STAT .               ") + v("STAT", well.m_PROVINCE_STATE) +
+             QStringLiteral("                          : State\n");
+        s += QStringLiteral("CNTY .               ") + v("CNTY", well.m_COUNTY) +
+             QStringLiteral("                         : County\n");
     } else {
         CLas3 reader;
         reader.SetVersion(3.0);
         if (reader.IsKnownCountryCode(country))
             s += QStringLiteral("CTRY .               ") + country.toUpper() + QStringLiteral("                             : COUNTRY\n");
     }
-    s += QStringLiteral("SRVC .               ") + v(well.m_AGENT) + QStringLiteral("         : SERVICE COMPANY\n");
+    s += QStringLiteral("SRVC .               ") + v("SRVC", well.m_AGENT) +
+         QStringLiteral("         : SERVICE COMPANY\n");
     const QDateTime spud = well.m_SPUD_DATE.toDateTime();
     s += QStringLiteral("DATE .               ") + (spud.isValid() ? spud.toString(QStringLiteral("MM/dd/yyyy")) : QString()) +
          QStringLiteral("                       : LOG DATE {MM/DD/YYYY}\n");
     if (american) {
-        s += QStringLiteral("API  .               ") + v(well.m_UWI) + QStringLiteral("                 : API Number\n");
+        s += QStringLiteral("API  .               ") + v("API", well.m_UWI) +
+             QStringLiteral("                 : API Number\n");
     } else {
-        s += QStringLiteral("UWI  .               ") + v(well.m_UWI) + QStringLiteral("                 : UNIQUE WELL ID\n");
+        s += QStringLiteral("UWI  .               ") + v("UWI", well.m_UWI) +
+             QStringLiteral("                 : UNIQUE WELL ID\n");
         if (canadian)
-            s += QStringLiteral("LIC  .               ") + v(well.m_WELL_NO) + QStringLiteral("                         : LICENSE NUMBER\n");
+            s += QStringLiteral("LIC  .               ") + v("LIC", well.m_WELL_NO) +
+                 QStringLiteral("                         : LICENSE NUMBER\n");
     }
-    s += QStringLiteral("LATI .DEG            ") + v(well.m_SURFACE_LATITUDE) + QStringLiteral(" : Latitude  \n");
-    s += QStringLiteral("LONG .DEG            ") + v(well.m_SURFACE_LONGITUDE) + QStringLiteral(" : Longitude  \n");
+    s += QStringLiteral("LATI .DEG            ") + v("LATI", well.m_SURFACE_LATITUDE) +
+         QStringLiteral(" : Latitude  \n");
+    s += QStringLiteral("LONG .DEG            ") + v("LONG", well.m_SURFACE_LONGITUDE) +
+         QStringLiteral(" : Longitude  \n");
     s += QStringLiteral("GDAT .                NAD83  : Geodetic Datum\n\n");
     well.Close();
+    // The lines as written, read back through the LAS reader.
+    if (notReadBack) {
+        QString header = version + s;
+        header.replace(u'\n', QLatin1String("\r\n"));
+        *notReadBack = kv::las::HeaderValuesNotReadBack(kv::toCp1252(header), meant, 3.0);
+    }
     return file.write(s);
 }
 
@@ -336,9 +399,13 @@ bool CWellLasExport::WriteTable(kv::ExportFile& file, CDescribedSet& rs, const Q
             case ColKind::Timestamp:
                 text = TimestampText(rs.DescribedValue(c).toDateTime());
                 break;
-            default:
-                text = CleanValue(rs.DescribedValue(c).toString());
+            default: {
+                bool cleaned = false;
+                text = CleanValue(rs.DescribedValue(c).toString(), &cleaned);
+                if (cleaned)
+                    CountCleaned(table);
                 break;
+            }
             }
             if (!text.isEmpty())
                 defined[std::size_t(c)] = true;
@@ -428,10 +495,15 @@ bool CWellLasExport::WriteLogSections(kv::ExportFile& file, QStringList* renamed
                     *renamed << QStringLiteral("%1 as %2").arg(rs.m_ID.trimmed(), m);
                 c.mnemonic = m;
                 c.null = kv::CurveNullValue(rs.m_NULL_VALUE);
-                QString remark = CleanValue(rs.m_REMARK);
+                bool cleaned = false;
+                QString remark = CleanValue(rs.m_REMARK, &cleaned);
                 for (QChar& ch : remark)
-                    if (ch == u'{' || ch == u'}' || ch == u'|')
+                    if (ch == u'{' || ch == u'}' || ch == u'|') {
                         ch = u' ';
+                        cleaned = true;
+                    }
+                if (cleaned)
+                    CountCleaned(QStringLiteral("the curve remarks of ~Log_Definition"));
                 defs += m + QStringLiteral(" .") + SanitizeLasMnemonic(rs.m_UNITS.trimmed(), true) +
                         QStringLiteral("         :   ") + remark + QStringLiteral("              {F}\n");
                 curves.push_back(std::move(c));

@@ -8,6 +8,7 @@
 
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 class CDynaDatabase;
@@ -59,7 +60,10 @@ public:
     static QString LasHeaderValue(const QString& value);
 
 private:
-    bool WriteWellSection(kv::ExportFile& file, kv::exports::ExportResult& result);
+    // `version`: the version section written before it; `notReadBack` gets the
+    // well values the lines do not give back as stored.
+    bool WriteWellSection(kv::ExportFile& file, kv::exports::ExportResult& result,
+                          const QString& version, QStringList* notReadBack);
     bool WriteTable(kv::ExportFile& file, CDescribedSet& rs, const QString& table);
     // `renamed` receives "<stored> as <written>" for each curve whose name a
     // LAS 3.0 mnemonic cannot hold as it is.
@@ -70,4 +74,8 @@ private:
     QString m_uwi;
     QString m_unit = QStringLiteral("M");
     bool m_cancelled = false;
+    // Per table, the values written with blanks for what a LAS 3.0 line
+    // cannot hold (line breaks, tabs, double quotes).
+    std::vector<std::pair<QString, int>> m_valuesCleaned;
+    void CountCleaned(const QString& table);
 };

@@ -540,6 +540,75 @@ bool CWellDlg::OnRecordSaved() {
     return true;
 }
 
+const std::vector<std::pair<const char*, int>>& CWellDlg::ColumnControls() {
+    // As doDataExchange binds them.
+    static const std::vector<std::pair<const char*, int>> columns = {
+        {"UWI", 1041},
+        {"WELL_NAME", 1061},
+        {"WELL_STATUS", 1064},
+        {"SHORT_NAME", 1062},
+        {"SURFACE_LOCATION", 1069},
+        {"OPERATOR", 1063},
+        {"LICENSEE", 1065},
+        {"WELL_NO", 10405},
+        {"AGENT", 1037},
+        {"FIELD_POOL_WILDCAT", 1067},
+        {"ASSIGNED_FIELD", 1068},
+        {"PROVINCE_STATE", 1070},
+        {"COUNTRY", 1071},
+        {"STORAGE_UNITS", 1072},
+        {"ORIGINAL_UNITS", 1073},
+        {"ELEVATION_REF", 1074},
+        {"GROUND_ELEV", 1075},
+        {"KB_ELEV", 1077},
+        {"CASING_FLANGE_ELEV", 1076},
+        {"SURFACE_LATITUDE", 1083},
+        {"SURFACE_LONGITUDE", 1085},
+        {"SURFACE_NS", 1087},
+        {"SURFACE_EW", 1088},
+        {"BASE_LATITUDE", 1084},
+        {"BASE_LONGITUDE", 1086},
+        {"BASE_NS", 1094},
+        {"BASE_EW", 1097},
+        {"HOLE_DIRECTION", 1080},
+        {"PLUGBACK_DEPTH", 1089},
+        {"WHIPSTOCK_DEPTH", 1090},
+        {"DRILL_TOTAL_DEPTH", 1091},
+        {"TVD_DEPTH", 1092},
+        {"WATER_DEPTH_REF", 1100},
+        {"WATER_DEPTH", 1101},
+        {"FAULTED_IND", 1102},
+        {"DEVIATION_IND", 1079},
+        {"SPUD_DATE", 1093},
+        {"RIG_RELEASE_DATE", 1096},
+        {"FINAL_DRILL_DATE", 1095},
+        {"CUT", 1133},
+        {"FILL", 5056},
+        {"KB_TO_GROUND", 1144},
+        {"STEEL_LINE_DEPTH", 1145},
+        {"STEEL_LINE_TVD", 1140},
+        {"LOGGER_DEPTH", 1138},
+        {"LOGGER_TVD", 1139},
+        {"COUNTY", 1078},
+        {"UTM_NORTH", 1098},
+        {"UTM_EAST", 1099},
+        {"HOLE_ID", 1066},
+        {"ICP_LATITUDE", 1103},
+        {"ICP_LONGITUDE", 1105},
+        {"ICP_NS", 1106},
+        {"ICP_EW", 1107},
+        {"RIG_NO", 1551},
+    };
+    return columns;
+}
+
+void CWellDlg::InstallColumnLabels() {
+    std::vector<std::pair<QString, QString>> labels;
+    for (const auto& [column, id] : ColumnControls())
+        labels.push_back({QString::fromLatin1(column), FieldLabel(id)});
+    kv::RegisterColumnLabels(QStringLiteral("KV_WELL"), labels);
+}
+
 QString CWellDlg::FieldLabel(int id) {
     for (const FieldDef& f : kFields)
         if (f.id == id) {

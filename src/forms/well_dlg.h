@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class CDynaDatabase;
@@ -189,6 +190,11 @@ public:
     // The label the form gives a field's control ("Surf. Location"), without
     // its colon or dots; empty for an unknown control.
     static QString FieldLabel(int id);
+    // The column each field of the form shows, by its control.
+    static const std::vector<std::pair<const char*, int>>& ColumnControls();
+    // Gives the questions about stored rows the form's labels of the well's
+    // columns (kv::RegisterColumnLabels).
+    static void InstallColumnLabels();
 
     CWellDlgSet m_set;
     IWellDlgLog* m_pLog = nullptr;

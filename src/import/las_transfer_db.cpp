@@ -183,11 +183,13 @@ bool CDTLASODBCSource::ReadWellHeader() {
     w[T::STEP].value = noStep ? noStepValue : s.newStep;
     w[T::NUL] = MakeItem("NULL", QString(), Lf(s.outputNull), "Null Value.");
     w[T::NUL].value = s.outputNull;
-    w[T::COMP] = MakeItem("COMP", w[T::COMP].unit, company.simplified(), "Company.");
+    // Each value as stored: the file writer keeps it on its line and says
+    // what does not read back.
+    w[T::COMP] = MakeItem("COMP", w[T::COMP].unit, company, "Company.");
     w[T::WELL] = MakeItem("WELL", w[T::WELL].unit, data->wellName, "Well.");
     w[T::FLD] = MakeItem("FLD", QString(), field, "Field.");
-    // LOC is the standard's location item; each value stays on its line of the file.
-    w[T::LOC] = MakeItem("LOC", QString(), location.simplified(), "Location.");
+    // LOC is the standard's location item.
+    w[T::LOC] = MakeItem("LOC", QString(), location, "Location.");
     w[T::PROV] = MakeItem("PROV", QString(), province, "Province.");
     w[T::SRVC] = MakeItem("SRVC", w[T::SRVC].unit, QString(), "Service Company.");
     w[T::DATE] = MakeItem("DATE", w[T::DATE].unit, QString(), "Log Date.");

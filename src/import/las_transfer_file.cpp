@@ -711,7 +711,24 @@ void CDTLASFileSource::Write(const QByteArray& bytes) {
 }
 
 void CDTLASFileSource::WriteLine(const QString& text) {
-    Write(kv::toCp1252(text) + "\r\n");
+    const QByteArray line = kv::toCp1252(text) + "\r\n";
+    if (m_inHeader)
+        m_headerBytes += line;
+    Write(line);
+}
+
+namespace {
+// A value on one line of the file: a line break would end the item there.
+QString OneLine(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(u'\n', u' ');
+    text.replace(u'\r', u' ');
+    return text;
+}
+} // namespace
+
+QStringList CDTLASFileSource::HeaderValuesNotReadBack() const {
+    return kv::las::HeaderValuesNotReadBack(m_headerBytes, m_meant, 2.0);
 }
 
 QString LasMnemonicAndUnit(const QString& mnemonic, const QString& unit) {
@@ -755,24 +772,35 @@ QString CDTLASFileSource::ItemLine(const CDTItem& item, const char* gap) const {
     QString desc = item.description;
     while (desc.endsWith(u'\n') || desc.endsWith(u'\r'))
         desc.chop(1);
-    return LasMnemonicAndUnit(item.mnemonic, item.unit) + QLatin1String(gap) + item.data +
-           QStringLiteral("    :") + desc;
+    return LasMnemonicAndUnit(item.mnemonic, item.unit) + QLatin1String(gap) + OneLine(item.data) +
+           QStringLiteral("    :") + OneLine(desc);
 }
 
 bool CDTLASFileSource::WriteVersionSection() {
+    // Every header line is read back once the well section is written.
+    m_headerBytes.clear();
+    m_meant.clear();
+    m_inHeader = true;
     WriteLine(QStringLiteral("~VERSION INFORMATION"));
     WriteLine(ItemLine(data->version, "    "));
     QString desc = data->wrap.description;
     while (desc.endsWith(u'\n') || desc.endsWith(u'\r'))
         desc.chop(1);
-    WriteLine(data->wrap.mnemonic + QStringLiteral(" .") + data->wrap.unit + QStringLiteral("    ") +
-              (data->settings.wrapOutput == 1 ? QStringLiteral("YES     :") : QStringLiteral("NO      :")) + desc);
+    const bool wrapped = data->settings.wrapOutput == 1;
+    WriteLine(
+        data->wrap.mnemonic + QStringLiteral(" .") + data->wrap.unit + QStringLiteral("    ") +
+        (wrapped ? QStringLiteral("YES     :") : QStringLiteral("NO      :")) + OneLine(desc));
+    m_inHeader = false;
+    m_meant.push_back({data->version.mnemonic, data->version.data, true});
+    m_meant.push_back(
+        {data->wrap.mnemonic, wrapped ? QStringLiteral("YES") : QStringLiteral("NO")});
     return !m_writeFailed;
 }
 
 bool CDTLASFileSource::WriteWellSection() {
     using T = CDTTransferData;
     CDTSettings& s = data->settings;
+    m_inHeader = true;
     WriteLine(QStringLiteral("~WELL INFORMATION"));
     double high = 0, low = 0;
     OrderPair(high, low, s.extractTop, s.extractBottom);
@@ -802,8 +830,14 @@ bool CDTLASFileSource::WriteWellSection() {
     }
     WriteLine(ItemLine(strt, "    "));
     WriteLine(ItemLine(stop, "    "));
-    for (int i = T::STEP; i <= T::UWI; ++i)
-        WriteLine(ItemLine(data->wellItems[std::size_t(i)], "    "));
+    m_meant.push_back({strt.mnemonic, strt.data, true});
+    m_meant.push_back({stop.mnemonic, stop.data, true});
+    for (int i = T::STEP; i <= T::UWI; ++i) {
+        const CDTItem& item = data->wellItems[std::size_t(i)];
+        WriteLine(ItemLine(item, "    "));
+        m_meant.push_back({item.mnemonic, item.data, i == T::STEP || i == T::NUL});
+    }
+    m_inHeader = false;
     return !m_writeFailed;
 }
 

@@ -3,6 +3,7 @@
 // sections, reads the ~A data whole or row by row (wrapped or not), and writes
 // all four sections. Every reading message names the file line it is about.
 #include "common/line_source.h"
+#include "import/las_header_readback.h"
 #include "import/las_transfer.h"
 
 #include <QFile>
@@ -71,6 +72,11 @@ public:
 
     bool IsOpen() const { return m_reading || m_out.isOpen(); }
 
+    // The values of the ~V and ~W sections written that this program's LAS
+    // reader does not read back as they were meant (a colon in a value, a
+    // line break), each named as it reads back; empty when all come back.
+    QStringList HeaderValuesNotReadBack() const;
+
 private:
     bool ReadHeaderSections();
     bool ReadVersionSection();
@@ -116,5 +122,9 @@ private:
 
     QFile m_out;
     QByteArray m_outBuffer;
+    // The header sections as written, and the values they were to carry.
+    bool m_inHeader = false;
+    QByteArray m_headerBytes;
+    std::vector<kv::las::MeantValue> m_meant;
     bool m_writeFailed = false;
 };

@@ -678,51 +678,53 @@ QString BedKey(const QVariant& uwi, const QVariant& log, const QVariant& top, co
            QChar(0x1f) + QString::number(base.toDouble(), 'f', 4);
 }
 
-// A stored bed an UPDATE replaced: its well, log, top and base, and its rocks
-// as they were stored (whole rows as texts).
+// A stored bed an UPDATE matched: its well, log, top and base, and the
+// rocks of the file's bed and of the stored one.
 struct ReplacedBed {
     QVariantList key;
-    QStringList rocks;
-    QString bed;             // BedKey
-    QSet<QString> fileRocks; // rock and bedding type of each rock of the file's bed
+    QString bed;               // BedKey
+    QSet<QString> fileRocks;   // rock and bedding type of each rock of the file's bed
+    QSet<QString> storedRocks; // the same of the stored bed's rocks
 };
 
-QStringList BedRocks(CDynaDatabase& db, const QVariantList& key) {
-    // The columns the program keeps (a server's own row number aside).
-    QString select;
-    if (const TableLayout* l = FindLayout(QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE")))
-        for (const LayoutColumn& c : l->columns)
-            select += (select.isEmpty() ? QString() : QStringLiteral(", ")) + kv::sqlName(c.name, db.engine());
-    QStringList rows;
-    for (const QStringList& row :
-         db.selectTexts(QStringLiteral("SELECT ") + select + QStringLiteral(" FROM ") +
-                            kv::sqlName(QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE"), db.engine()) +
-                            QStringLiteral(" WHERE UWI = ? AND LITH_LOG_ID = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ?"),
-                        key)) {
-        // Numbers as values: a server may keep the scale each was written with.
-        QStringList cells;
-        for (const QString& cell : row) {
-            bool number = false;
-            const double d = cell.toDouble(&number);
-            cells << (number ? QString::number(d, 'g', 15) : cell);
-        }
-        rows << cells.join(QChar(0x1f));
-    }
-    return rows;
+// The rock and bedding type of each rock of a stored bed.
+QSet<QString> BedRockTypes(CDynaDatabase& db, const QVariantList& key) {
+    QSet<QString> out;
+    for (const QStringList& rock : db.selectTexts(
+             QStringLiteral("SELECT MAJOR_ROCK_TYPE, BEDDING_TYPE FROM ") +
+                 kv::sqlName(QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE"), db.engine()) +
+                 QStringLiteral(
+                     " WHERE UWI = ? AND LITH_LOG_ID = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ?"),
+             key))
+        out.insert(rock.value(0).toUpper() + QChar(0x1f) + rock.value(1).toUpper());
+    return out;
 }
 
-// The rocks of the stored beds an UPDATE matched that the file's beds do
-// not hold (their descriptions follow by the schema's cascade).
-void DropRocksTheFileLacks(CDynaDatabase& db, const std::vector<ReplacedBed>& beds) {
-    const QString rocks = kv::sqlName(QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE"), db.engine());
-    const QString ofBed = QStringLiteral(" WHERE UWI = ? AND LITH_LOG_ID = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ?");
-    for (const ReplacedBed& bed : beds)
-        for (const QStringList& rock :
-             db.selectTexts(QStringLiteral("SELECT MAJOR_ROCK_TYPE, BEDDING_TYPE FROM ") + rocks + ofBed, bed.key))
-            if (!bed.fileRocks.contains(rock.value(0).toUpper() + QChar(0x1f) + rock.value(1).toUpper()))
-                db.execute(QStringLiteral("DELETE FROM ") + rocks + ofBed +
-                               QStringLiteral(" AND MAJOR_ROCK_TYPE = ? AND BEDDING_TYPE = ?"),
-                           bed.key + QVariantList{rock.value(0), rock.value(1)});
+// An UPDATE deletes nothing: a stored bed whose rocks the file's bed does
+// not hold keeps them, beside the rocks the file adds; said, bed by bed.
+QStringList BedsHoldingBoth(const std::vector<ReplacedBed>& beds) {
+    QStringList out;
+    auto names = [](QSet<QString> rocks) {
+        QStringList list;
+        for (const QString& r : rocks)
+            list << r.section(QChar(0x1f), 0, 0).toLower();
+        list.sort();
+        return list.join(QStringLiteral(", "));
+    };
+    for (const ReplacedBed& bed : beds) {
+        const QSet<QString> kept = bed.storedRocks - bed.fileRocks,
+                            added = bed.fileRocks - bed.storedRocks;
+        if (kept.isEmpty() || added.isEmpty())
+            continue;
+        out << QStringLiteral("The bed %1-%2 of the lithology log %3 of well %4 now holds the "
+                              "file's %5 beside its own "
+                              "%6: an update deletes nothing, so the well's own rocks stay.")
+                   .arg(QString::number(bed.key.value(2).toDouble(), 'f', 2),
+                        QString::number(bed.key.value(3).toDouble(), 'f', 2),
+                        bed.key.value(1).toString(), bed.key.value(0).toString(), names(added),
+                        names(kept));
+    }
+    return out;
 }
 
 void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, const BlockWork& work,
@@ -940,12 +942,12 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
                     continue;
                 }
             } else {
-                // The file's bed is the stored one: its rocks are the file's.
-                // A rock the file also holds is updated where it stands, with
-                // its descriptions; the others go once every block is read
-                // (DropRocksTheFileLacks).
+                // The file's bed is the stored one. A rock the file also
+                // holds is updated where it stands, with its descriptions; a
+                // rock it adds goes beside the stored ones, which stay (an
+                // update deletes nothing) and are told (BedsHoldingBoth).
                 const QVariantList key{uwi, log, top, base};
-                replacedBeds.push_back({key, BedRocks(db, key), bed, {}});
+                replacedBeds.push_back({key, bed, {}, BedRockTypes(db, key)});
             }
         }
         if (update && (!renumbered || !keyColumns.empty())) {
@@ -1508,18 +1510,7 @@ bool ArchiveImport::apply() {
             ApplyBlock(st.db, st.bytes, b, st.work[current], st.options, st.dialect, st.home, r, done, st.total,
                        leftOutBeds, result.warnings, replacedBeds);
         }
-        DropRocksTheFileLacks(st.db, replacedBeds);
-        // A replaced bed's stored rocks that the file did not bring back as
-        // they were are gone.
-        long long gone = 0;
-        for (const ReplacedBed& bed : replacedBeds) {
-            QStringList now = BedRocks(st.db, bed.key);
-            for (const QString& rock : bed.rocks)
-                if (!now.removeOne(rock))
-                    ++gone;
-        }
-        if (gone > 0)
-            reportFor(QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE")).deleted += gone;
+        result.warnings << BedsHoldingBoth(replacedBeds);
     } catch (const RowError& e) {
         result.error = e.text;
         result.tables.clear();

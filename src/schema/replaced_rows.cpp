@@ -6,6 +6,7 @@
 #include "platform/db_error.h"
 #include "platform/sql_text.h"
 #include "schema/access_sets.h"
+#include "schema/archive_layout.h"
 #include "schema/schema_registry.h"
 #include "schema/uwi_tables.h"
 
@@ -154,6 +155,46 @@ QString RowWords(const KnownTable& k, const QStringList& cells) {
     return words;
 }
 
+std::map<QString, std::map<QString, QString>>& Labels() {
+    static std::map<QString, std::map<QString, QString>> labels; // TABLE -> COLUMN -> label
+    return labels;
+}
+
+// A value as a question shows it: a text in quotes (a long one cut), a
+// number as it is, nothing as "(empty)".
+QString ShownValue(const ColumnDesc& c, const QString& value) {
+    if (value.isEmpty())
+        return QStringLiteral("(empty)");
+    if (c.kind == ColumnKind::Text) {
+        QString shown = value.simplified();
+        if (shown.size() > 40)
+            shown = shown.left(40) + QStringLiteral("...");
+        return u'"' + shown + u'"';
+    }
+    return value;
+}
+
+// The values of a row that differ between two readings, by their labels.
+QStringList ChangedValues(const KnownTable& k, const QStringList& was, const QStringList& now) {
+    QStringList out;
+    const auto& cols = k.desc.columns;
+    for (size_t i = 0; i < cols.size(); ++i) {
+        const QString a = was.value(int(i)), b = now.value(int(i));
+        // A number the program gives a row (a renumbered top's ID) is no value of the user's.
+        if (a == b || (cols[i].kind == ColumnKind::Number &&
+                       cols[i].name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0))
+            continue;
+        const QString label = ColumnLabel(k.desc.name, cols[i].name);
+        // Bytes are kept as their digest: what changed is that they did.
+        if (cols[i].kind == ColumnKind::LongBinary)
+            out << label + QStringLiteral(" other contents");
+        else
+            out << QStringLiteral("%1 %2 becomes %3")
+                       .arg(label, ShownValue(cols[i], a), ShownValue(cols[i], b));
+    }
+    return out;
+}
+
 QString WellText(CDynaDatabase& db, const QString& uwi) {
     if (!db.tableNames().contains(QStringLiteral("KV_WELL"), Qt::CaseInsensitive))
         return uwi;
@@ -165,6 +206,22 @@ QString WellText(CDynaDatabase& db, const QString& uwi) {
 }
 
 } // namespace
+
+void RegisterColumnLabels(const QString& table,
+                          const std::vector<std::pair<QString, QString>>& columnLabels) {
+    auto& labels = Labels()[table.toUpper()];
+    for (const auto& [column, label] : columnLabels)
+        labels[column.toUpper()] = label;
+}
+
+QString ColumnLabel(const QString& table, const QString& column) {
+    const auto t = Labels().find(table.toUpper());
+    if (t != Labels().end())
+        if (const auto c = t->second.find(column.toUpper());
+            c != t->second.end() && !c->second.isEmpty())
+            return c->second;
+    return column;
+}
 
 bool StoredRows::empty() const {
     return std::all_of(tables.begin(), tables.end(), [](const auto& t) { return t.second.empty(); });
@@ -536,9 +593,18 @@ private:
             const QString where = Where(k, s.params);
             if (!keyed && !repeated_.count(k.desc.name)) {
                 // Each row once in the copy: the rows gone from the tables are
-                // the removed ones (a changed row is a removed one).
-                if (!before)
-                    return RowSource{};
+                // the removed ones; the rows the tables hold that the copy
+                // does not tell a removed row written over under its names
+                // (a changed top) from one that is gone.
+                if (!before) {
+                    s.from = QStringLiteral("(SELECT ") + Columns(k, true) +
+                             QStringLiteral(" FROM ") + kv::sqlName(k.desc.name, db_.engine()) +
+                             QStringLiteral(" WHERE ") + where + QStringLiteral(" EXCEPT SELECT ") +
+                             Columns(k, true) + QStringLiteral(" FROM ") + copy->second +
+                             QStringLiteral(") d WHERE UPPER(") +
+                             kv::sqlName(column, db_.engine()) + QStringLiteral(") = UPPER(?)");
+                    return s;
+                }
                 s.from = QStringLiteral("(SELECT ") + Columns(k, true) + QStringLiteral(" FROM ") + copy->second +
                          QStringLiteral(" EXCEPT SELECT ") + Columns(k, true) + QStringLiteral(" FROM ") +
                          kv::sqlName(k.desc.name, db_.engine()) + QStringLiteral(" WHERE ") + where +
@@ -928,6 +994,10 @@ std::vector<ReplacedRow> CompareStoredRows(const StoredRows& before, const Store
             if (k.desc.name == table)
                 known = &k;
         auto words = [&](const StoredRow& row) { return known ? RowWords(*known, row.values.split(Sep())) : QString(); };
+        auto changes = [&](const StoredRow& was, const StoredRow& now) {
+            return known ? ChangedValues(*known, was.values.split(Sep()), now.values.split(Sep()))
+                         : QStringList();
+        };
         const auto a = after.tables.find(table);
         const std::map<QString, StoredRow>& now = a == after.tables.end() ? none : a->second;
         // The values of the rows added, beside their keys: a removed row that
@@ -936,13 +1006,45 @@ std::vector<ReplacedRow> CompareStoredRows(const StoredRows& before, const Store
         for (const auto& [key, row] : now)
             if (!rows.count(key) && !row.others.isEmpty())
                 added.insert(row.others);
+        // A table of no declared key whose rows are records by their names
+        // (a formation top): a row written over under the same names comes
+        // back as a row of other values, which is the stored row changed.
+        std::vector<int> namesAt;
+        if (known && known->desc.primaryKey.isEmpty() && known->desc.uniqueKey.isEmpty())
+            if (const kv::archive::TableLayout* layout = kv::archive::FindLayout(table))
+                for (const QString& name : kv::archive::RecordKey(*layout))
+                    for (size_t i = 0; i < known->desc.columns.size(); ++i)
+                        if (known->desc.columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                            namesAt.push_back(int(i));
+        auto namesOf = [&](const StoredRow& row) {
+            const QStringList cells = row.values.split(Sep());
+            QString names;
+            for (int i : namesAt)
+                names += cells.value(i).toUpper() + Sep();
+            return names;
+        };
+        std::multimap<QString, const StoredRow*> rewritten;
+        if (!namesAt.empty())
+            for (const auto& [key, row] : now)
+                if (!rows.count(key))
+                    rewritten.emplace(namesOf(row), &row);
         for (const auto& [key, row] : rows) {
             const auto n = now.find(key);
             if (n != now.end()) {
                 if (n->second.values != row.values)
-                    out.push_back({row.well, table, words(row), false});
+                    out.push_back(
+                        {row.well, table, words(row), false, false, changes(row, n->second)});
                 else if (row.moved)
                     out.push_back({row.well, table, words(row), false, true});
+                continue;
+            }
+            if (const auto r = rewritten.find(namesOf(row)); r != rewritten.end()) {
+                // Under another number alone it is the row as it was.
+                if (const QStringList changed = changes(row, *r->second);
+                    !changed.isEmpty() || row.moved)
+                    out.push_back({row.well, table, words(row), false,
+                                   row.moved && changed.isEmpty(), changed});
+                rewritten.erase(r);
                 continue;
             }
             if (!row.others.isEmpty()) {
@@ -1115,15 +1217,23 @@ QString ReplacedRowsInWords(CDynaDatabase& db, const std::vector<ReplacedRow>& r
             QStringList groups;
             for (const KnownTable& k : KnownTables()) {
                 QStringList words;
+                // A changed row with the values it changes.
                 for (const ReplacedRow& r : rows)
                     if (r.well == well && kindOf(r) == kind && r.table.compare(k.desc.name, Qt::CaseInsensitive) == 0)
-                        words << r.words;
+                        words << (r.changes.isEmpty()
+                                      ? r.words
+                                      : (r.words.isEmpty() ? QString() : r.words + u' ') + u'[' +
+                                            r.changes.join(QStringLiteral(", ")) + u']');
                 if (words.isEmpty())
                     continue;
                 if (k.wellHeader || k.layoutOfLog ||
                     k.desc.name.compare(RegisteredLogTables().logTable, Qt::CaseInsensitive) == 0) {
                     words.removeDuplicates();
-                    groups << words;
+                    const long long n = words.size();
+                    groups << words.mid(0, kMostNamed);
+                    if (n > kMostNamed)
+                        groups.back() +=
+                            QStringLiteral("; %1 more").arg(locale.toString(n - kMostNamed));
                     continue;
                 }
                 const long long n = words.size();

@@ -60,11 +60,23 @@ struct ReplacedRow {
     QString words;       // where and what: "1000-1005: coal, main"
     bool removed = true; // false: changed
     bool moved = false;  // changed by taking the new UWI alone
+    // Changed: each value it changes, by the field's label, the stored value
+    // and the new one ("Pool "target pool" becomes "B-pool"").
+    QStringList changes;
 };
 // The rows of `before` that `after` lacks or holds with other values. A row
 // that comes back under another number with the same values (a renumbered
-// text box) is neither.
+// text box) is neither. A row of a table whose rows are one record each by
+// a key of names (a formation top by its name) that comes back with other
+// values under the same names is changed, not removed.
 std::vector<ReplacedRow> CompareStoredRows(const StoredRows& before, const StoredRows& after);
+
+// The label a form shows for a column of a table ("Pool" for
+// KV_WELL.FIELD_POOL_WILDCAT), by which a question names a value it changes;
+// the forms register theirs. Without one the column's name stands.
+void RegisterColumnLabels(const QString& table,
+                          const std::vector<std::pair<QString, QString>>& columnLabels);
+QString ColumnLabel(const QString& table, const QString& column);
 
 // Runs `write` (which returns false to stop) in a transaction of its own
 // (the caller holds none), with the scope's rows read before and after. When

@@ -166,10 +166,19 @@ QString WellText(CDynaDatabase& db, const QString& uwi) {
     return name.isEmpty() || name == uwi ? uwi : uwi + QStringLiteral(" (") + name + QLatin1Char(')');
 }
 
+// A log named with a well it does not belong to.
+QString NotTheWellsLog(const QString& log, const QString& uwi) {
+    return QStringLiteral("The log \"%1\" is not a log of the well %2: a log is exported with its "
+                          "own well. Name its "
+                          "well, or leave the well out. No file was written.")
+        .arg(log, uwi);
+}
+
 // The first log of the file whose name is a stored log of another well, in
 // words naming both wells; empty when there is none. A section of no well
 // carries the logs of no well: a stored log of a well is another's.
-QString ForeignLogError(CDynaDatabase& db, const ExpFile& file) {
+// A well the login may not open is not named: "another well".
+QString ForeignLogError(CDynaDatabase& db, const ExpFile& file, const QString& userId) {
     const QString projects = Name(db, "KV_PROJECT");
     for (const ExpSection& s : file.sections) {
         for (const QString& log : s.logs) {
@@ -187,7 +196,9 @@ QString ForeignLogError(CDynaDatabase& db, const ExpFile& file) {
                 continue;
             const QString owner = rows.front().value(0);
             const QString stored = owner.isEmpty() ? QStringLiteral("a log of no well")
-                                                   : QStringLiteral("a log of the well ") + WellText(db, owner);
+                                   : !userId.isEmpty() && !kv::MayOpenWell(&db, userId, owner)
+                                       ? QStringLiteral("a log of another well")
+                                       : QStringLiteral("a log of the well ") + WellText(db, owner);
             const QString incoming =
                 s.uwi.isEmpty() ? QStringLiteral("the log format \"%1\"").arg(log)
                                 : QStringLiteral("the log \"%1\" of the well %2")
@@ -278,9 +289,7 @@ ExportReport BuildExport(CDynaDatabase& db, const ExportRequest& r, ProgressSink
             // A log travels with its own well: another well's rows under its
             // layout would be a log nobody made.
             if (!r.uwi.isEmpty() && r.uwi != log.front().value(0)) {
-                report.error = QStringLiteral("The log \"%1\" is not a log of the well %2: a log is exported with its "
-                                              "own well. Name its well, or leave the well out. No file was written.")
-                                   .arg(r.logId, r.uwi);
+                report.error = NotTheWellsLog(r.logId, r.uwi);
                 return report;
             }
             SectionPlan p;
@@ -293,7 +302,23 @@ ExportReport BuildExport(CDynaDatabase& db, const ExportRequest& r, ProgressSink
             report.scope = QStringLiteral("WELL");
             SectionPlan p;
             p.section.uwi = r.uwi;
-            if (r.uwi.isEmpty() && !r.logId.isEmpty()) {
+            if (!r.uwi.isEmpty() && !r.logId.isEmpty()) {
+                // The well and a log named: the log must be the well's, or
+                // one of the two would go unused.
+                const auto log =
+                    db.selectTexts(QStringLiteral("SELECT PRIMARY_UWI FROM ") +
+                                       Name(db, "KV_PROJECT") + QStringLiteral(" WHERE ID = ?"),
+                                   {r.logId});
+                const QString uwi = log.empty() ? QString() : log.front().value(0);
+                if (log.empty() || (!uwi.isEmpty() && kv::WellHiddenFrom(db, r.userId, uwi))) {
+                    report.error = kv::NoSuchText("log", r.logId, r.userId);
+                    return report;
+                }
+                if (uwi != r.uwi) {
+                    report.error = NotTheWellsLog(r.logId, r.uwi);
+                    return report;
+                }
+            } else if (r.uwi.isEmpty() && !r.logId.isEmpty()) {
                 // The well of the log named: a log whose well is kept from
                 // the login is answered as one the database lacks.
                 const auto log = db.selectTexts(QStringLiteral("SELECT PRIMARY_UWI FROM ") + Name(db, "KV_PROJECT") +
@@ -490,7 +515,7 @@ ImportReport ImportBytes(CDynaDatabase& db, QByteArrayView bytes, const ImportRe
     // every row that names the log (annotation groups, links, fills), so the
     // file is refused and the user renames one log through the program.
     try {
-        const QString error = ForeignLogError(db, file);
+        const QString error = ForeignLogError(db, file, r.userId);
         if (!error.isEmpty()) {
             report.error = error + QStringLiteral(" Nothing was changed.");
             return report;
@@ -685,26 +710,44 @@ QStringList ReportLines(const ImportReport& r) {
         lines << r.error;
         return lines;
     }
-    int added = 0, updated = 0;
+    int added = 0, updated = 0, changed = 0;
     long long deleted = 0;
     for (const ImportTableReport& t : r.tables) {
         added += t.inserted;
         updated += t.updated;
+        changed += t.changed;
         deleted += t.deleted;
     }
+    // An updated row the file holds as stored is matched, not changed: said apart.
     lines << (deleted == 1  ? QStringLiteral("1 stored row deleted, ")
               : deleted > 0 ? QStringLiteral("%1 stored rows deleted, ").arg(deleted)
                             : QString()) +
-                 QStringLiteral("%1 rows added and %2 updated (data version %3, %4).")
-                 .arg(added)
-                 .arg(updated)
-                 .arg(r.dataVersion)
-                 .arg(r.wells.size() == 1 ? QStringLiteral("well ") + r.wells.front()
-                                          : QStringLiteral("%1 wells").arg(r.wells.size()));
+                 QStringLiteral("%1 rows added and %2 updated%5 (data version %3, %4).")
+                     .arg(added)
+                     .arg(updated)
+                     .arg(r.dataVersion)
+                     .arg(r.wells.size() == 1 ? QStringLiteral("well ") + r.wells.front()
+                                              : QStringLiteral("%1 wells").arg(r.wells.size()))
+                     .arg(updated > 0
+                              ? QStringLiteral(", %1 of them with other values").arg(changed)
+                              : QString());
+    // The rows a file's delete clauses cleared come back from the file: said
+    // how many of them are gone or changed, and that the others are as they were.
+    const long long cameBack = std::max(0LL, deleted - r.storedRowsRemoved - r.storedRowsChanged);
     if (r.storedRowsRemoved + r.storedRowsChanged > 0)
-        lines << QStringLiteral("Of the rows the database held: %1 removed (the file did not hold them), %2 changed.")
+        lines << QStringLiteral("Of the rows the database held: %1 removed (the file did not hold "
+                                "them), %2 changed%3.")
                      .arg(r.storedRowsRemoved)
-                     .arg(r.storedRowsChanged);
+                     .arg(r.storedRowsChanged)
+                     .arg(cameBack > 0
+                              ? QStringLiteral("; the other %1 deleted came back as they were")
+                                    .arg(cameBack)
+                              : QString());
+    else if (deleted > 0)
+        lines << QStringLiteral("Of the rows the database held none was removed or changed: the %1 "
+                                "deleted came back as "
+                                "they were.")
+                     .arg(deleted);
     for (const ImportTableReport& t : r.tables) {
         if (t.inserted + t.updated + t.deleted + t.skipped + t.passedOver == 0)
             continue;

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QListWidget>
 
 using kv::Ctl;
 using namespace kv::transfer;
@@ -57,6 +58,15 @@ bool CTransferDlg::onInitDialog() {
     checkRadioButton(IdExport, IdImport, m_params.type == QLatin1String("import") ? IdImport : IdExport);
     setCheck(IdUpdate, m_params.update ? 1 : 0);
     setItemText(IdFile, m_params.fileName);
+    // The result's lines are long (what a file held, what was asked): each
+    // is shown whole, wrapped at the list's width, never cut at its edge.
+    if (auto* list = qobject_cast<QListWidget*>(item(IdResult))) {
+        list->setWordWrap(true);
+        list->setTextElideMode(Qt::ElideNone);
+        list->setResizeMode(QListView::Adjust);
+        list->setUniformItemSizes(false);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
     FillWells();
     if (m_params.backup) {
         setWindowTitle(QStringLiteral("Data Transfer - Backup"));

@@ -32,8 +32,15 @@ bool ParseCommandLine(const QStringList& args, TransferParameters& p, bool* from
             *error = why;
         return false;
     };
+    QStringList given; // the options named, once each
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
+        // An option given twice would leave one of its values unused.
+        if (a.startsWith(QLatin1String("--"))) {
+            if (given.contains(a))
+                return fail(QStringLiteral("%1 is given twice.").arg(a));
+            given << a;
+        }
         auto value = [&](QString& into) {
             if (i + 1 >= args.size() || args[i + 1].startsWith(QLatin1String("--")))
                 return fail(QStringLiteral("%1 needs a value.").arg(a));
@@ -96,6 +103,44 @@ bool ParseCommandLine(const QStringList& args, TransferParameters& p, bool* from
     }
     if (!*fromProgram) {
         p.unattended = !args.contains(QStringLiteral("--window"));
+        // Every option is honoured by what the line asks, or refused: none
+        // is left unused without a word.
+        // A backup is an export ("--export --backup" says the same); an import is neither.
+        if (given.contains(QStringLiteral("--import")) &&
+            (given.contains(QStringLiteral("--export")) ||
+             given.contains(QStringLiteral("--backup"))))
+            return fail(
+                QStringLiteral("--import does not go with --export or --backup: say one of them."));
+        auto refuse = [&](const char* option, const QString& why) {
+            return fail(QStringLiteral("%1 %2").arg(QLatin1String(option), why));
+        };
+        if (p.type == QLatin1String("import")) {
+            for (const char* o : {"--uwi", "--log", "--update", "--whole-well"})
+                if (given.contains(QLatin1String(o)))
+                    return refuse(
+                        o, QStringLiteral(
+                               "does not go with --import: the file names its wells and logs, "
+                               "and how its rows are read."));
+        } else if (!p.type.isEmpty()) {
+            if (p.replace)
+                return refuse(
+                    "--replace",
+                    QStringLiteral("goes with --import: an export replaces no stored row."));
+            if (p.backup && given.contains(QStringLiteral("--log")))
+                return refuse("--log",
+                              QStringLiteral(
+                                  "does not go with --backup: a backup holds the well of --uwi, or "
+                                  "without it every well."));
+            if (p.backup && p.wholeWell)
+                return refuse(
+                    "--whole-well",
+                    QStringLiteral("does not go with --backup: a backup holds the well of "
+                                   "--uwi whole, or without it every well."));
+        }
+        if (!p.unattended && p.replace)
+            return refuse(
+                "--replace",
+                QStringLiteral("does not go with --window: the window asks its question."));
         if (p.unattended && p.type.isEmpty())
             return fail(QStringLiteral("Say --export, --import or --backup."));
         if (p.unattended && p.dsn.isEmpty())

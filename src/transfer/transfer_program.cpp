@@ -3,6 +3,7 @@
 #include "common/dyna_database.h"
 #include "common/progress_sink.h"
 #include "common/sibling_program.h"
+#include "forms/well_dlg.h"
 #include "platform/interaction.h"
 #include "platform/profile.h"
 #include "platform/qtinteraction.h"
@@ -105,7 +106,9 @@ int RunUnattended(TransferParameters& p) {
     } else {
         ExportRequest r;
         r.uwi = p.uwi;
-        r.logId = p.project;
+        // A backup holds a well or every well; the log the program names is only where it was
+        // started.
+        r.logId = p.backup ? QString() : p.project;
         r.scope = p.backup ? (p.uwi.isEmpty() ? Scope::Database : Scope::Well)
                   : !p.project.isEmpty() && !p.wholeWell ? Scope::Log
                   : Scope::Well;
@@ -161,6 +164,8 @@ bool WantsWindow(const QStringList& arguments) {
 }
 
 int RunTransferProgram(const QStringList& arguments, const QByteArray& standardInput) {
+    // A question about changed well rows names their fields as the Well form does.
+    CWellDlg::InstallColumnLabels();
     TransferParameters p;
     bool fromProgram = true;
     QString error;

@@ -120,6 +120,56 @@ TEST_F(CoreExports, EachCoreEndsAtItsOwnCutWithItsOwnLostCore) {
         << text.toStdString();
 }
 
+// The core day's core: Reports > Core... keeps 47 m cut and 44.6 m
+// recovered, while the photo's sleeves, edited in Core Graphics, hold 41.13 m.
+// The file's totals are what the sleeves hold, in the unit the header says;
+// the export names both figures of the core, and the dialog says so when the
+// file is written.
+TEST_F(CoreExports, ACoreWhoseRecordKeepsAnotherRecoveryIsNamedWithBothFigures) {
+    exec(QStringLiteral(
+        "INSERT INTO KV_WELL_CORE (UWI, ID, TOP_DEPTH, BASE_DEPTH, RECOVERED_AMOUNT) VALUES "
+        "('W1', '1', 2415, 2462, 44.6), ('W1', '2', 2470, 2497.5, 27.5)"));
+    exec(QStringLiteral("INSERT INTO KV_CORE_ANALYSIS_GROUP (UWI, ID) VALUES ('W1', 'G1')"));
+    core(QStringLiteral("1"), 2415, 2459.6);
+    section(QStringLiteral("1"), 2415, 2423.92, 0, QStringLiteral("Core"));
+    section(QStringLiteral("1"), 2428.47, 2437.39, 1, QStringLiteral("Core"));
+    section(QStringLiteral("1"), 2437.39, 2443.99, 2, QStringLiteral("Core"));
+    section(QStringLiteral("1"), 2445.31, 2452.0, 3, QStringLiteral("Core"));
+    section(QStringLiteral("1"), 2452.0, 2462.0, 4, QStringLiteral("Core"));
+    core(QStringLiteral("2"), 2470, 2497.5);
+    section(QStringLiteral("2"), 2470, 2497.5, 0, QStringLiteral("Core"));
+    QStringList notes;
+    const QByteArray text = kv::core_export::CoreSleeveText(&tdb.db(), QStringLiteral("W1"),
+                                                            QStringLiteral("G1"), true, &notes)
+                                .bytes();
+    // 41.13 + 27.5 m of 47 + 27.5 m cut, in centimetres.
+    EXPECT_TRUE(text.contains("Total Cored: 7450.00\r\nTotal Lost Core: 587.00 ( 7.88%)"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("Total Recovered: 6863.00 ( 92.12%)")) << text.toStdString();
+    EXPECT_EQ(
+        notes,
+        QStringList{
+            "Core 1: its sleeves hold 41.13 m (87.51%); its core record keeps recovered 44.60 m "
+            "(94.89%)."});
+
+    QTemporaryDir dir;
+    CCoreAnalysisExportDlg dlg(&tdb.db(), QStringLiteral("W1"), true);
+    dlg.create();
+    dlg.setItemText(CCoreAnalysisExportDlg::IdGroup, QStringLiteral("G1"));
+    ui->fileNames = {dir.filePath("sleeves.txt")};
+    dlg.clickButton(kv::IdOk);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].caption, "Core Sleeve Data Export File Created");
+    EXPECT_EQ(ui->boxes[0].text,
+              "File " + dir.filePath("sleeves.txt") +
+                  " created: the sleeves of core group G1, with totals of what the sleeves hold.\n"
+                  "Core 1: its sleeves hold 41.13 m (87.51%); its core record keeps recovered "
+                  "44.60 m (94.89%).");
+    QFile written(dir.filePath("sleeves.txt"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), text);
+}
+
 TEST_F(CoreExports, RidoStarkAndCoreTestsInEachFormatQuotedWhenNeeded) {
     exec(QStringLiteral("INSERT INTO KV_RIDO_STARK (UWI, DS_ID, TOP_DEPTH, BASE_DEPTH, DSCRIP) VALUES "
                         "('W1', '3', 120.5, 121, 'Gr\u00e8s'), ('W1', '1', 130, 131, 'a, \"b\"'), ('W2', '9', 1, 2, 'x')"));

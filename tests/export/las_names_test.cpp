@@ -1,10 +1,12 @@
-// Curve names and units through the LAS 2.0 curve export and back through
-// this program's LAS reader: every name the LAS import stores comes back as
-// it is; a name a curve line cannot hold goes out under one that reads back,
-// and the export says so.
+// Curve names and units, and the well's header values, through the LAS 2.0
+// curve export and back through this program's LAS reader: every name the LAS
+// import stores comes back as it is; a name a curve line cannot hold goes out
+// under one that reads back, and a header value that comes back otherwise
+// is named, and the export says so.
 #include "export/las_curve_export.h"
 #include "export_fixture.h"
 
+#include "import/las3.h"
 #include "import/las_well_import.h"
 #include "support/recording_ui.h"
 #include "support/schema/program_tables.h"
@@ -119,3 +121,127 @@ TEST(LasCurveNames, EveryStoredNameReadsBackAsItIsOrAsTheExportSays) {
 }
 
 } // namespace
+
+namespace {
+
+// A well's header fields holding what a LAS 2.0 header line may or may not
+// carry: each comes back through this program's LAS reader as stored, or the
+// export names it as it reads back.
+struct HeaderCase {
+    const char* column; // of KV_WELL
+    const char* stored;
+    Clas3Header::WellItem item; // where the export writes it
+    const char* readBack;       // what the reader takes
+};
+const HeaderCase kHeaderCases[] = {
+    {"OPERATOR", "ACME: Oil", Clas3Header::COMP, "ACME"},
+    {"ASSIGNED_FIELD", "North: Block 7", Clas3Header::FLD, "North"},
+    {"SURFACE_LOCATION", "Sec 12: T5N R3W", Clas3Header::LOC, "Sec 12"},
+    {"PROVINCE_STATE", "Alberta", Clas3Header::PROV, "Alberta"},
+    {"WELL_NAME", "Shift 12:30:45 well", Clas3Header::WELL, "Shift 12:30:45 well"},
+};
+
+} // namespace
+
+// The export reads every header line it wrote back through the LAS reader:
+// a value that would come back cut is named in the result, as it reads back,
+// and a value that comes back whole is not; what an import of the file
+// stores in a well with empty fields is the stored value, or the one named.
+TEST(LasWellHeader, EveryValueReadsBackAsStoredOrTheExportNamesIt) {
+    kvtest::TestDatabase tdb;
+    kvtest::CreateProgramTables(tdb, false);
+    kvtest::ScopedUi ui;
+    QTemporaryDir dir;
+    kvtest::RowValues well{{"UWI", "W1"}, {"STORAGE_UNITS", "M"}, {"AGENT", "Logs: Inc"}};
+    for (const HeaderCase& c : kHeaderCases)
+        well.push_back({c.column, QString::fromUtf8(c.stored)});
+    kvtest::InsertRow(tdb.db(), "KV_WELL", well);
+    kvtest::AddSeedCurve(tdb.db(), "W1", "GR", "API", {{1000, 1}, {1001, 2}}, "-999.25", "d");
+
+    CLasCurveExport e(&tdb.db(), "W1", QString());
+    QString error;
+    ASSERT_TRUE(e.Load(&error)) << error.toStdString();
+    CLasCurveExport::Options o;
+    o.curves = QStringList{"GR"};
+    const QString path = dir.filePath("header.las");
+    const CLasCurveExport::Result r = e.Export(path, o);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+
+    CLasWellImport back(&tdb.db());
+    ASSERT_TRUE(back.Read(path)) << back.Error().toStdString();
+    QStringList named;
+    for (const HeaderCase& c : kHeaderCases) {
+        SCOPED_TRACE(c.stored);
+        const QString stored = QString::fromUtf8(c.stored);
+        const QString read = back.Reader()->GetWellText(c.item);
+        EXPECT_EQ(read, QString::fromUtf8(c.readBack));
+        const QString line =
+            QStringLiteral("%1 \"%2\" reads back as \"%3\"")
+                .arg(QLatin1String(Clas3Header::WellItemName(c.item)), stored, read);
+        if (read == stored) {
+            EXPECT_FALSE(r.message.contains(stored)) << r.message.toStdString();
+        } else {
+            EXPECT_TRUE(r.headerNotReadBack.contains(line))
+                << r.headerNotReadBack.join('\n').toStdString();
+            EXPECT_TRUE(r.message.contains(line)) << r.message.toStdString();
+            named << line;
+        }
+    }
+    // The other header lines (version, wrap, depths, null, UWI) come back as written.
+    EXPECT_EQ(r.headerNotReadBack, named);
+
+    // Into the well with its fields emptied: the stored values, but those named.
+    tdb->execute(
+        "UPDATE KV_WELL SET OPERATOR = NULL, ASSIGNED_FIELD = NULL, SURFACE_LOCATION = NULL, "
+        "PROVINCE_STATE = NULL WHERE UWI = 'W1'");
+    CLasWellImport into(&tdb.db());
+    ASSERT_TRUE(into.Read(path)) << into.Error().toStdString();
+    CLasWellImport::Options io;
+    io.curves = QStringList{"GR"};
+    ui->answers = {kv::IdYes, kv::IdYes, kv::IdYes};
+    const CLasWellImport::Result imported = into.Import(io);
+    ASSERT_TRUE(imported.ok) << imported.message.toStdString();
+    for (const HeaderCase& c : kHeaderCases) {
+        SCOPED_TRACE(c.column);
+        const QString got =
+            tdb->selectTexts(
+                   QStringLiteral("SELECT %1 FROM KV_WELL WHERE UWI = 'W1'").arg(c.column))
+                .front()
+                .value(0);
+        const QString stored = QString::fromUtf8(c.stored);
+        EXPECT_TRUE(got == stored ||
+                    r.headerNotReadBack.contains(
+                        QStringLiteral("%1 \"%2\" reads back as \"%3\"")
+                            .arg(QLatin1String(Clas3Header::WellItemName(c.item)), stored, got)))
+            << got.toStdString();
+    }
+}
+
+// A stored value holding a line break keeps the file's lines: the item is
+// written on one line, and the export names it.
+TEST(LasWellHeader, ALineBreakInAValueStaysOnItsLineAndIsNamed) {
+    kvtest::TestDatabase tdb;
+    kvtest::CreateProgramTables(tdb, false);
+    kvtest::ScopedUi ui;
+    QTemporaryDir dir;
+    kvtest::InsertRow(tdb.db(), "KV_WELL",
+                      {{"UWI", "W1"},
+                       {"STORAGE_UNITS", "M"},
+                       {"SURFACE_LOCATION", "Sec 12\r\nT5N R3W"},
+                       {"OPERATOR", "~Acme"}});
+    kvtest::AddSeedCurve(tdb.db(), "W1", "GR", "API", {{1000, 1}, {1001, 2}}, "-999.25", "d");
+    CLasCurveExport e(&tdb.db(), "W1", QString());
+    QString error;
+    ASSERT_TRUE(e.Load(&error)) << error.toStdString();
+    CLasCurveExport::Options o;
+    o.curves = QStringList{"GR"};
+    const QString path = dir.filePath("lines.las");
+    const CLasCurveExport::Result r = e.Export(path, o);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.headerNotReadBack,
+              QStringList{"LOC \"Sec 12 / T5N R3W\" reads back as \"Sec 12 T5N R3W\""});
+    CLasWellImport back(&tdb.db());
+    ASSERT_TRUE(back.Read(path)) << back.Error().toStdString();
+    EXPECT_EQ(back.Reader()->GetWellText(Clas3Header::COMP), "~Acme");
+    EXPECT_EQ(back.Curves().size(), 1u);
+}

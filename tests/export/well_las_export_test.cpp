@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -135,6 +136,7 @@ TEST_F(WellLasExport, EveryTableReadsBackValueByValue) {
 
     int tablesChecked = 0;
     QStringList missing; // tables no class of the schema describes
+    QStringList cleaned; // tables with a value the file holds otherwise than stored
     for (const QString& category : CWellLasExport::CategoryNames())
         for (const QString& table : CWellLasExport::TablesOfCategory(category)) {
             SCOPED_TRACE(table.toStdString());
@@ -157,12 +159,22 @@ TEST_F(WellLasExport, EveryTableReadsBackValueByValue) {
                         EXPECT_DOUBLE_EQ(col.Number(r), value.toDouble()) << col.m_mnemonic.toStdString();
                     } else {
                         EXPECT_EQ(col.ValueText(r), ReadBack(value)) << col.m_mnemonic.toStdString() << " row " << r;
+                        if (!value.startsWith("{\\rtf") && ReadBack(value) != value.trimmed() &&
+                            !cleaned.contains(table))
+                            cleaned << table;
                     }
                 }
             }
             ++tablesChecked;
         }
     EXPECT_GT(tablesChecked, 40) << "without a class: " << missing.join(' ').toStdString();
+    // Every table whose values the file holds otherwise is named, and no other.
+    ASSERT_FALSE(cleaned.isEmpty());
+    for (const QString& category : CWellLasExport::CategoryNames())
+        for (const QString& table : CWellLasExport::TablesOfCategory(category))
+            EXPECT_EQ(result.message.contains(QRegularExpression("\\d+ in " + table + "[,.]")),
+                      cleaned.contains(table))
+                << table.toStdString() << ": " << result.message.toStdString();
 
     // The header: metric well, Canadian lines, the date with its format.
     EXPECT_EQ(las.GetWellText(Clas3Header::CTRY), "CA");
@@ -224,6 +236,47 @@ TEST_F(WellLasExport, HeaderByCountryAndUnits) {
         EXPECT_TRUE(bytes.contains("\r\n~Log_Data | Log_Definition\r\n0,")); // one row at 0
         EXPECT_FALSE(bytes.contains("RIGSITE")); // no category, no table
     }
+}
+
+// Well values a LAS 3.0 header line cannot carry as stored (a colon, a bar,
+// a brace, a line break, blank runs) come back through the LAS reader as the
+// export names them in its result; the others come back as stored, a comma
+// within its quotes.
+TEST_F(WellLasExport, EveryHeaderValueReadsBackAsStoredOrTheResultNamesIt) {
+    struct Case {
+        const char* column;
+        const char* mnemonic;
+        Clas3Header::WellItem item;
+        const char* stored;
+    } cases[] = {
+        {"LICENSEE", "COMP", Clas3Header::COMP, "ACME: Oil"},
+        {"ASSIGNED_FIELD", "LOC", Clas3Header::LOC, "Sec 12: T5N R3W"},
+        {"FIELD_POOL_WILDCAT", "FLD", Clas3Header::FLD, "Pool, North"},
+        {"AGENT", "SRVC", Clas3Header::SRVC, "Logs | Inc"},
+        {"WELL_NAME", "WELL", Clas3Header::WELL, "Team Well 11"},
+    };
+    for (const Case& c : cases)
+        tdb->execute(QStringLiteral("UPDATE KV_WELL SET %1 = ? WHERE UWI = ?").arg(c.column),
+                     {QString::fromUtf8(c.stored), kvtest::kExportUwi});
+    const kv::exports::ExportResult r = Export({}, 0, 0, 1);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    CLas3 las;
+    ASSERT_EQ(las.Parse(path), 1) << las.GetErrorText().toStdString();
+    int named = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        const QString stored = QString::fromUtf8(c.stored), read = las.GetWellText(c.item);
+        const QString line =
+            QStringLiteral("%1 \"%2\" reads back as \"%3\"").arg(c.mnemonic, stored, read);
+        if (read == stored) {
+            EXPECT_FALSE(r.message.contains(stored)) << r.message.toStdString();
+        } else {
+            EXPECT_TRUE(r.message.contains(line)) << r.message.toStdString();
+            ++named;
+        }
+    }
+    EXPECT_EQ(named, 3);
+    EXPECT_EQ(las.GetWellText(Clas3Header::FLD), "Pool, North");
 }
 
 TEST_F(WellLasExport, RefusesAndFailsWithoutWritingAnything) {

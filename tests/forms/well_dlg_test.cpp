@@ -1,20 +1,20 @@
 #include "forms/generic3_button_dlg.h"
+#include "forms/long_lat_depth_dlg.h"
 #include "forms/uwi_format_dlg.h"
 #include "forms/well_abstract_dlg.h"
-#include "forms/long_lat_depth_dlg.h"
 #include "forms/well_dlg.h"
 #include "platform/profile.h"
 #include "platform/sql_text.h"
 #include "schema/access_sets.h"
 #include "schema/archive_layout.h"
 #include "schema/project_sets.h"
+#include "schema/replaced_rows.h"
 #include "schema/schema_registry.h"
 #include "schema/uwi_tables.h"
 #include "support/qt_print.h"
 #include "support/recording_ui.h"
 #include "support/schema/archive_seed.h"
 #include "support/schema/program_tables.h"
-#include "support/test_role.h"
 #include "support/test_database.h"
 #include "support/test_role.h"
 
@@ -171,6 +171,28 @@ TEST_F(WellDialog, NewWellTakesTheUnitDefaults) {
         EXPECT_EQ(dlg.isItemEnabled(W::IdCounty), units == "I");
         EXPECT_EQ(dlg.itemText(W::IdLicenseLabel), units == "M" ? "License #:" : "Permit #");
     }
+}
+
+// The labels a question names changed well values by are the form's own:
+// every column the form shows is listed with the control that shows it, and
+// nothing else.
+TEST_F(WellDialog, TheColumnLabelsAreTheFieldsTheFormShows) {
+    W dlg;
+    open(dlg, "W1");
+    std::vector<std::pair<QString, int>> shown;
+    for (int i = 0; i < dlg.m_set.GetFieldCount(); ++i)
+        if (const int id = dlg.controlOf(dlg.m_set.fieldMember(i)); id >= 0)
+            shown.push_back({dlg.m_set.columnInfo(i).name.toUpper(), id});
+    std::vector<std::pair<QString, int>> listed;
+    for (const auto& [column, id] : W::ColumnControls())
+        listed.push_back({QString::fromLatin1(column), id});
+    std::sort(shown.begin(), shown.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, shown);
+    W::InstallColumnLabels();
+    EXPECT_EQ(kv::ColumnLabel("KV_WELL", "FIELD_POOL_WILDCAT"), "Pool");
+    EXPECT_EQ(kv::ColumnLabel("KV_WELL", "KB_ELEV"), "KB");
+    EXPECT_EQ(kv::ColumnLabel("KV_WELL", "WELL_NAME"), "Well Name");
 }
 
 // Edit > Well... > New with the UWI of a well the login may not see: told as

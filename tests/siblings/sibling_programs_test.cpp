@@ -615,6 +615,58 @@ TEST_F(SiblingPrograms, AWindowWithoutADisplayIsRefusedInOneLine) {
     }
 }
 
+// An option a companion does not know, one given twice or without its value,
+// and one the task it is asked to do would leave unused are refused with the
+// option named (status 2), before anything is read or written: no option is
+// passed over without a word.
+TEST_F(SiblingPrograms, AnOptionTheTaskDoesNotUseIsRefused) {
+    const QString out = dir.filePath("never");
+    const QString joined = Joined({"W1", "Metric well"});
+    struct Case {
+        const char* program;
+        QStringList args;
+        const char* named;
+    };
+    const std::vector<Case> cases = {
+        {"korvelan-lasexport", {joined, "--out", out, "--curvse", "GR"}, "--curvse"},
+        {"korvelan-lasexport", {joined, "--out", out, "--out", out + "2"}, "--out"},
+        {"korvelan-lasexport", {joined, "--out", out, "--top", "1000"}, "--top"},
+        {"korvelan-lasexport", {joined, "--curves", "GR", "--wrap"}, "--curves, --wrap"},
+        {"korvelan-lithexport",
+         {Joined({"W1", "GEOLOGIST", "system"}), "--out", out, "--categorys", "ILG"},
+         "--categorys"},
+        {"korvelan-lithexport",
+         {Joined({"W1", "GEOLOGIST", "system"}), "--categories", "ILG"},
+         "--categories"},
+        {"korvelan-reports",
+         {Joined({"morning", "W1", "Metric well"}), "--pdf", out, "--printer", "p"},
+         "--printer"},
+        {"korvelan-reports",
+         {Joined({"morning", "W1", "Metric well"}), "--pdf", out, "--templtes", "t"},
+         "--templtes"},
+        {"korvelan-lasreader", {"|", "--check", out, "--curves", "GR"}, "--curves"},
+        {"korvelan-lasreader", {"|", "--check", out, "--import", out}, "--import"},
+        {"korvelan-lasreader", {"|", "--import", out, "--cores", "--no-cores"}, "--no-cores"},
+        {"korvelan-lasreader", {"|", "--curves", "GR"}, "--curves"},
+        {"korvelan-lasreader", {"|", "--import", out, "--yess"}, "--yess"},
+        {"korvelan-coregraphics", {"p.jpg|p.cgp|", "--show", "--sleeves", "3"}, "--sleeves"},
+        {"korvelan-dbmanager", {"--check", "--frob"}, "--frob"},
+        {"korvelan-symboleditor", {"m.wmf", "--from", "d.svg", "--hom", out}, "--hom"},
+        {"korvelan-transfer",
+         {"--export", "--dsn", dsn, "--uwi", "W1", "--file", out, "--replace"},
+         "--replace"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            QString(QString::fromLatin1(c.program) + ' ' + c.args.join(' ')).toStdString());
+        const Outcome r = Start(QString::fromLatin1(c.program), c.args);
+        EXPECT_EQ(r.exitCode, 2) << r.out.toStdString() << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.named))) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out));
+    }
+}
+
 // sqlite3's own shell, for what the ODBC layer must not do: break an index.
 QString Sqlite(const QString& file, const QString& sql) {
     QProcess p;

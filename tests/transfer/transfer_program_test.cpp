@@ -16,10 +16,13 @@
 #include "transfer/transfer_program.h"
 #include "well_seed.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -56,6 +59,31 @@ public:
 private:
     QByteArray previous_;
 };
+
+// Every line of the window's result shown whole: none wider than its list,
+// none cut at its edge; a line longer than the list is wrapped onto more.
+void ExpectResultShownWhole(CTransferDlg& dlg) {
+    auto* list = qobject_cast<QListWidget*>(dlg.item(CTransferDlg::IdResult));
+    ASSERT_NE(list, nullptr);
+    dlg.show();
+    QCoreApplication::processEvents();
+    list->doItemsLayout();
+    const int width = list->viewport()->width();
+    const QFontMetrics metrics(list->font());
+    int longer = 0;
+    for (int i = 0; i < list->count(); ++i) {
+        const QRect shown = list->visualItemRect(list->item(i));
+        EXPECT_LE(shown.width(), width) << list->item(i)->text().toStdString();
+        const int needed = metrics.horizontalAdvance(list->item(i)->text());
+        if (needed > width) {
+            ++longer;
+            EXPECT_GE(shown.height(), 2 * metrics.lineSpacing())
+                << list->item(i)->text().toStdString();
+        }
+    }
+    EXPECT_GT(longer, 0); // the check saw a line longer than the list
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+}
 
 class TransferProgram : public ::testing::Test {
 protected:
@@ -430,12 +458,19 @@ TEST_F(TransferProgram, TheWindowExportsTheLogAndImportsTheFile) {
     ASSERT_TRUE(dlg.clickButton(CTransferDlg::IdStart));
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].caption, kReplaceCaption);
-    EXPECT_TRUE(ui->boxes[0].text.contains("The well W1 (Test well W1):\n  changed to the file's values: the layout of the log LOG1."))
+    EXPECT_TRUE(ui->boxes[0].text.contains(
+        "The well W1 (Test well W1):\n  changed to the file's values: the layout of the "
+        "log LOG1 [REMARK \"changed\" becomes (empty)]."))
         << ui->boxes[0].text.toStdString();
     EXPECT_EQ(dlg.ExitCode(), ExitDone) << dlg.ResultLines().join('\n').toStdString();
     EXPECT_TRUE(dlg.ResultLines().value(0).startsWith("36 stored rows deleted, 36 rows added and 0 updated"))
         << dlg.ResultLines().join('\n').toStdString();
     EXPECT_TRUE(dlg.ResultLines().contains("KV_LOG_LAYER: 1 added, 1 deleted")) << dlg.ResultLines().join('\n').toStdString();
+    // Of the rows cleared, what is gone or changed and that the rest came back.
+    EXPECT_EQ(dlg.ResultLines().value(1),
+              "Of the rows the database held: 0 removed (the file did not hold them), 1 "
+              "changed; the other 35 deleted came back as they were.");
+    ExpectResultShownWhole(dlg);
     EXPECT_EQ(Count(tdb.db(), "KV_LOG_LAYER", "PRJ_ID = 'LOG1' AND REMARK IS NULL"), 1);
     EXPECT_EQ(Count(tdb.db(), "KV_PROJECT", "ID = 'LOG0'"), 1);
     int ended = -1;
@@ -480,15 +515,19 @@ TEST(TransferParameters, TheSettingsKeysAsTheLaunchersLeaveThem) {
         bool ok;
         bool fromProgram;
     };
-    for (const Case& c : std::vector<Case>{{{}, true, true},
-                                           {{"|"}, true, true},
-                                           {{"--settings", "x.ini"}, true, true},
-                                           {{"--import", "--dsn", "D", "--file", "f"}, true, false},
-                                           {{"--backup", "--dsn", "D", "--file", "f"}, true, false},
-                                           {{"--export", "--dsn", "D", "--file", "f", "--log", "L"}, true, false},
-                                           {{"--export", "--dsn", "D", "--file", "f"}, false, false},
-                                           {{"--import", "--file", "f"}, false, false},
-                                           {{"a", "b|"}, false, true}}) {
+    for (const Case& c : std::vector<Case>{
+             {{}, true, true},
+             {{"|"}, true, true},
+             {{"--settings", "x.ini"}, true, true},
+             {{"--import", "--dsn", "D", "--file", "f"}, true, false},
+             {{"--backup", "--dsn", "D", "--file", "f"}, true, false},
+             {{"--export", "--dsn", "D", "--file", "f", "--log", "L"}, true, false},
+             {{"--export", "--dsn", "D", "--file", "f"}, false, false},
+             {{"--import", "--file", "f"}, false, false},
+             {{"a", "b|"}, false, true},
+             {{"--export", "--dsn", "D", "--file", "f", "--uwi", "W", "--whole-well"}, true, false},
+             {{"--backup", "--dsn", "D", "--file", "f", "--update"}, true, false},
+             {{"--window", "--export", "--uwi", "W", "--log", "L", "--whole-well"}, true, false}}) {
         TransferParameters t;
         bool fromProgram = false;
         QString error;
@@ -498,6 +537,77 @@ TEST(TransferParameters, TheSettingsKeysAsTheLaunchersLeaveThem) {
         else
             EXPECT_FALSE(error.isEmpty());
     }
+}
+
+// Every option the line gives is honoured by what it asks, or the line is
+// refused with the option named: none is left unused without a word.
+TEST(TransferParameters, AnOptionTheTaskCannotHonourIsRefused) {
+    const QStringList base{"--dsn", "D", "--file", "f"};
+    struct Case {
+        QStringList args;
+        const char* named; // the option the refusal names
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"--import", "--uwi", "W"}, "--uwi"},
+             {{"--import", "--log", "L"}, "--log"},
+             {{"--import", "--update"}, "--update"},
+             {{"--import", "--whole-well"}, "--whole-well"},
+             {{"--export", "--uwi", "W", "--replace"}, "--replace"},
+             {{"--backup", "--replace"}, "--replace"},
+             {{"--backup", "--log", "L"}, "--log"},
+             {{"--backup", "--uwi", "W", "--whole-well"}, "--whole-well"},
+             {{"--export", "--import"}, "--import"},
+             {{"--backup", "--import"}, "--import"},
+             {{"--export", "--uwi", "W", "--uwi", "V"}, "--uwi"},
+             {{"--window", "--import", "--replace"}, "--replace"},
+         }) {
+        TransferParameters t;
+        bool fromProgram = true;
+        QString error;
+        EXPECT_FALSE(ParseCommandLine(c.args + base, t, &fromProgram, &error))
+            << c.args.join(' ').toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String(c.named))) << error.toStdString();
+        EXPECT_EQ(RunTransferProgram(c.args + base, {}), ExitUsage)
+            << c.args.join(' ').toStdString();
+    }
+}
+
+// A log named beside a well it is not a log of is refused whichever way the
+// well is asked for: nothing is written, and the refusal names the mismatch
+// as the log's own export does; the log of the well itself, whole, is the well.
+TEST_F(TransferProgram, AWholeWellWithAnotherWellsLogIsRefused) {
+    kvtest::TestDatabase src;
+    kvtest::CreateProgramTables(src);
+    kvtest::SeedWell(src.db(), "W1", "LOG1", home.path());
+    kvtest::SeedWell(src.db(), "W2", "LOG2", home.path() + "/w2");
+    ProgramLogin login(src);
+    const QString file = home.filePath("mixed.exp");
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "whole well" : "log");
+        QStringList args = QStringList{"--export", "--uwi", "W2", "--log", "LOG1", "--file", file} +
+                           ProgramLogin::Options();
+        if (whole)
+            args << "--whole-well";
+        EXPECT_EQ(RunTransferProgram(args, ProgramLogin::Password()), ExitNotDone);
+        EXPECT_FALSE(QFile::exists(file));
+        const ExportReport r = BuildExport(src.db(),
+                                           {.scope = whole ? Scope::Well : Scope::Log,
+                                            .uwi = "W2",
+                                            .logId = "LOG1",
+                                            .homeDir = home.path()},
+                                           nullptr, nullptr);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, "The log \"LOG1\" is not a log of the well W2: a log is exported with "
+                           "its own well. Name its "
+                           "well, or leave the well out. No file was written.");
+    }
+    EXPECT_EQ(
+        RunTransferProgram(QStringList{"--export", "--uwi", "W1", "--log", "LOG1", "--whole-well",
+                                       "--file", file, "--home", home.path()} +
+                               ProgramLogin::Options(),
+                           ProgramLogin::Password()),
+        ExitDone);
+    EXPECT_TRUE(QFile::exists(file));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // read back with the table classes' rules; a cancelled or failed read changes
 // nothing.
 #include "common/progress_sink.h"
+#include "forms/well_dlg.h"
 #include "logview/layer_fonts.h"
 #include "print/print_choices.h"
 #include "print/report_data.h"
@@ -62,6 +63,8 @@ private:
 
 class WellTransfer : public ::testing::Test {
 protected:
+    // The questions name the well's fields as the program does.
+    void SetUp() override { CWellDlg::InstallColumnLabels(); }
     QTemporaryDir home;
     kvtest::ScopedUi ui;
     QString Home() const { return home.path(); }
@@ -397,12 +400,16 @@ TEST_F(WellTransfer, AFileLogNamedLikeAnotherWellsLogIsRefusedAndChangesNothing)
             const ImportReport r = asAnna ? ImportBytes(anna.db(), archive, {.homeDir = Home(), .userId = anna.user()}, nullptr)
                                           : ImportBytes(dst.db(), archive, {.homeDir = Home()}, nullptr);
             EXPECT_FALSE(r.ok);
-            // The shared server keeps the other well's row, and so its name, from anna.
-            const QString other = asAnna && dst.isPostgres() ? "W2" : "W2 (Test well W2)";
-            EXPECT_EQ(r.error, "The file cannot be imported: it holds the log \"Main\" of the well W1 (Test well W1), and "
-                               "\"Main\" is a log of the well " + other + " in this database. Log names are unique "
-                               "in a database: rename one of the two logs (Edit > Log...), then import again. Nothing "
-                               "was changed.");
+            // anna may not open W2: its UWI and name are not hers to learn.
+            const QString other = asAnna ? "another well" : "the well W2 (Test well W2)";
+            EXPECT_EQ(r.error, "The file cannot be imported: it holds the log \"Main\" of the well "
+                               "W1 (Test well W1), and "
+                               "\"Main\" is a log of " +
+                                   other +
+                                   " in this database. Log names are unique "
+                                   "in a database: rename one of the two logs (Edit > Log...), "
+                                   "then import again. Nothing "
+                                   "was changed.");
             EXPECT_EQ(kvtest::SnapshotTables(dst.db(), everything), before);
         }
     }
@@ -675,9 +682,12 @@ TEST_F(WellTransfer, APlainImportAsksBeforeItDeletesTheTargetsOwnRows) {
     const QString asked = ui->boxes[0].text;
     // Row by row: what and where, and that the file does not hold them.
     for (const char* words :
-         {"The well W1 (field):\n", "removed (the file does not hold them as they are): 1 lithology log (GEOLOGIST)",
-          "1 bed (1040-1050: GEOLOGIST)", "1 formation top (1040: Gamma Formation)", "1 dip meter group (LOCAL)",
-          "1 dip (1003: LOCAL)", "changed to the file's values: its well header.", "Replace them?"})
+         {"The well W1 (field):\n",
+          "removed (the file does not hold them as they are): 1 lithology log (GEOLOGIST)",
+          "1 bed (1040-1050: GEOLOGIST)", "1 formation top (1040: Gamma Formation)",
+          "1 dip meter group (LOCAL)", "1 dip (1003: LOCAL)",
+          "changed to the file's values: its well header [Well Name \"field\" becomes \"office\"].",
+          "Replace them?"})
         EXPECT_TRUE(asked.contains(QLatin1String(words))) << words << " in " << asked.toStdString();
     EXPECT_EQ(kvtest::SnapshotTables(db, everything), before);
 
@@ -703,12 +713,15 @@ TEST_F(WellTransfer, APlainImportAsksBeforeItDeletesTheTargetsOwnRows) {
     EXPECT_TRUE(ReportLines(r).value(0).startsWith("2 rows added and 0 updated")) << ReportLines(r).join('\n').toStdString();
 }
 
-// The team day's UPDATE: the field database holds the well with its own
-// name, a top and a bed the office corrected, and a top of its own. Before
-// anything changes the import names what it would change, found by reading
-// the file once and rolling it back: No leaves every row as it was, Yes
-// corrects them and keeps the field's own top; the same file read again
-// changes nothing and asks nothing.
+// The team day's UPDATE ("Update the rows the target holds; delete
+// nothing"): the field database holds the well with its own name, Pool and
+// KB, a top the office moved, a bed the office described otherwise, and a
+// top of its own. Before anything changes the import names every value it
+// would change, the header's fields by the Well form's labels, found by
+// reading the file once and rolling it back: No leaves every row as it was.
+// Yes changes those values and deletes nothing: the field's own top and its
+// rock of the bed stay, the bed holds the office's rock beside it, and the
+// result says so. The same file read again changes nothing and asks nothing.
 TEST_F(WellTransfer, AnUpdateImportAsksBeforeItChangesTheTargetsRows) {
     auto bed = [](CDynaDatabase& db, const char* rock) {
         const kvtest::Row at{{"UWI", "W1"}, {"LITH_LOG_ID", "GEOLOGIST"}, {"TOP_DEPTH", 1000.0}, {"BASE_DEPTH", 1005.0}};
@@ -719,7 +732,11 @@ TEST_F(WellTransfer, AnUpdateImportAsksBeforeItChangesTheTargetsRows) {
         kvtest::Put(db, "KV_LITH_MAJOR_ROCK_TYPE", r);
     };
     const QByteArray archive = UpdateFile([&](CDynaDatabase& src) {
-        kvtest::Put(src, "KV_WELL", {{"UWI", "W1"}, {"WELL_NAME", "Team Well 5"}});
+        kvtest::Put(src, "KV_WELL",
+                    {{"UWI", "W1"},
+                     {"WELL_NAME", "Team Well 5"},
+                     {"FIELD_POOL_WILDCAT", "B-pool"},
+                     {"KB_ELEV", 800.0}});
         kvtest::Put(src, "KV_LITH_LOG", {{"UWI", "W1"}, {"ID", "GEOLOGIST"}});
         kvtest::Put(src, "KV_FORMATION", {{"UWI", "W1"}, {"ID", 1.0}, {"FORMATION", "Alpha Formation"}, {"SAMPLE_TOP_MD", 1000.0}});
         bed(src, "ss");
@@ -727,7 +744,11 @@ TEST_F(WellTransfer, AnUpdateImportAsksBeforeItChangesTheTargetsRows) {
     TestDatabase dst;
     kvtest::CreateProgramTables(dst);
     CDynaDatabase& db = dst.db();
-    kvtest::Put(db, "KV_WELL", {{"UWI", "W1"}, {"WELL_NAME", "Target Log"}});
+    kvtest::Put(db, "KV_WELL",
+                {{"UWI", "W1"},
+                 {"WELL_NAME", "Target Log"},
+                 {"FIELD_POOL_WILDCAT", "target pool"},
+                 {"KB_ELEV", 812.5}});
     kvtest::Put(db, "KV_LITH_LOG", {{"UWI", "W1"}, {"ID", "GEOLOGIST"}});
     kvtest::Put(db, "KV_FORMATION", {{"UWI", "W1"}, {"ID", 1.0}, {"FORMATION", "Alpha Formation"}, {"SAMPLE_TOP_MD", 1001.0}});
     kvtest::Put(db, "KV_FORMATION", {{"UWI", "W1"}, {"ID", 2.0}, {"FORMATION", "Gamma Formation"}, {"SAMPLE_TOP_MD", 1040.0}});
@@ -741,10 +762,14 @@ TEST_F(WellTransfer, AnUpdateImportAsksBeforeItChangesTheTargetsRows) {
     EXPECT_TRUE(r.keptStoredRows);
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].caption, kReplaceCaption);
-    EXPECT_TRUE(ui->boxes[0].text.contains("The well W1 (Target Log):\n  removed (the file does not hold them as they are): "
-                                           "1 rock of a bed (1000-1005: GEOLOGIST, coal, main), 1 formation top (1001: Alpha "
-                                           "Formation).\n  changed to the file's values: its well header."))
-        << ui->boxes[0].text.toStdString();
+    const QString asked = ui->boxes[0].text;
+    for (const char* words : {"The well W1 (Target Log):\n  changed to the file's values: ",
+                              "its well header [Well Name \"Target Log\" becomes \"Team Well 5\", "
+                              "KB 812.5 becomes 800, Pool \"target "
+                              "pool\" becomes \"B-pool\"], 1 formation top (1001: Alpha Formation "
+                              "[SAMPLE_TOP_MD 1001 becomes 1000])."})
+        EXPECT_TRUE(asked.contains(QLatin1String(words))) << words << " in " << asked.toStdString();
+    EXPECT_FALSE(asked.contains("removed")) << asked.toStdString();
     EXPECT_EQ(kvtest::SnapshotTables(db, everything), before);
 
     ui->boxes.clear();
@@ -752,12 +777,24 @@ TEST_F(WellTransfer, AnUpdateImportAsksBeforeItChangesTheTargetsRows) {
     r = ImportBytes(db, archive, {.homeDir = Home()}, nullptr);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(ui->boxes.size(), 1u);
-    EXPECT_EQ(Value(db, "SELECT WELL_NAME FROM KV_WELL WHERE UWI = 'W1'"), "Team Well 5");
+    EXPECT_EQ(
+        Value(db, "SELECT WELL_NAME || '/' || FIELD_POOL_WILDCAT FROM KV_WELL WHERE UWI = 'W1'"),
+        "Team Well 5/B-pool");
+    EXPECT_EQ(Value(db, "SELECT KB_ELEV FROM KV_WELL WHERE UWI = 'W1'").toDouble(), 800.0);
     EXPECT_EQ(Value(db, "SELECT SAMPLE_TOP_MD FROM KV_FORMATION WHERE FORMATION = 'Alpha Formation'").toDouble(), 1000.0);
     EXPECT_EQ(Count(db, "KV_FORMATION", "FORMATION = 'Gamma Formation'"), 1);
-    EXPECT_EQ(Value(db, "SELECT MAJOR_ROCK_TYPE FROM KV_LITH_MAJOR_ROCK_TYPE WHERE UWI = 'W1'"), "ss");
+    EXPECT_EQ(
+        Count(db, "KV_LITH_MAJOR_ROCK_TYPE", "UWI = 'W1' AND MAJOR_ROCK_TYPE IN ('coal', 'ss')"),
+        2);
     QStringList lines = ReportLines(r);
-    EXPECT_TRUE(lines.value(0).startsWith("1 stored row deleted, 1 rows added and 4 updated")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(
+        lines.value(0).startsWith("1 rows added and 4 updated, 2 of them with other values"))
+        << lines.join('\n').toStdString();
+    EXPECT_FALSE(lines.join('\n').contains("deleted")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(
+        "The bed 1000.00-1005.00 of the lithology log GEOLOGIST of well W1 now holds the file's ss "
+        "beside its own coal: an update deletes nothing, so the well's own rocks stay."))
+        << lines.join('\n').toStdString();
 
     ui->boxes.clear();
     const kvtest::TableSnapshot corrected = kvtest::SnapshotTables(db, everything);
@@ -770,8 +807,9 @@ TEST_F(WellTransfer, AnUpdateImportAsksBeforeItChangesTheTargetsRows) {
 // The field's own descriptions of a bed the office also holds: an UPDATE
 // file of that bed keeps the field's oil show and accessory (the file's rock
 // is the stored one, updated where it stands) and asks nothing. A file whose
-// bed holds another rock names the stored rock and every description that
-// would go with it, depth and all, before anything changes; No keeps them.
+// bed holds another rock deletes nothing either: the stored rock and every
+// description of it stay, the file's rock goes beside it, and the result
+// says so.
 TEST_F(WellTransfer, AnUpdateKeepsTheTargetsDescriptionsOfABedItAlsoHolds) {
     auto bed = [](CDynaDatabase& db, const char* rock) {
         const kvtest::Row at{{"UWI", "W1"}, {"LITH_LOG_ID", "GEOLOGIST"}, {"TOP_DEPTH", 1010.0}, {"BASE_DEPTH", 1020.0}};
@@ -817,18 +855,19 @@ TEST_F(WellTransfer, AnUpdateKeepsTheTargetsDescriptionsOfABedItAlsoHolds) {
     EXPECT_TRUE(ui->boxes.empty()) << ui->boxes[0].text.toStdString();
     EXPECT_EQ(kvtest::SnapshotTables(db, everything), held);
 
-    ui->answers = {kv::IdNo};
     r = ImportBytes(db, otherRock, {.homeDir = Home()}, nullptr);
-    EXPECT_TRUE(r.keptStoredRows);
-    ASSERT_EQ(ui->boxes.size(), 1u);
-    const QString asked = ui->boxes[0].text;
-    for (const char* words : {"The well W1 (Field Well):", "removed (the file does not hold them as they are):",
-                              "1 rock of a bed (1010-1020: GEOLOGIST, ss, main)",
-                              "2 categories of beds (1010-1020: GEOLOGIST, ss, main, ACCESSORIES; "
-                              "1010-1020: GEOLOGIST, ss, main, GRAIN SIZE)",
-                              "1 oil show (1010-1020: GEOLOGIST, ss, main, spotty)"})
-        EXPECT_TRUE(asked.contains(QLatin1String(words))) << words << " in " << asked.toStdString();
-    EXPECT_EQ(kvtest::SnapshotTables(db, everything), held);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(ui->boxes.empty()) << ui->boxes[0].text.toStdString();
+    EXPECT_EQ(
+        Count(db, "KV_LITH_OIL_SHOW", "MAJOR_ROCK_TYPE = 'ss' AND STAIN_DISTRIBUTION = 'spotty'"),
+        1);
+    EXPECT_EQ(Count(db, "KV_LITH_CATEGORY_TYPE", "MAJOR_ROCK_TYPE = 'ss'"), 2);
+    EXPECT_EQ(Count(db, "KV_LITH_MAJOR_ROCK_TYPE", "TOP_DEPTH = 1010"), 2);
+    EXPECT_TRUE(ReportLines(r).contains(
+        "The bed 1010.00-1020.00 of the lithology log GEOLOGIST of well W1 now holds the "
+        "file's coal beside its own ss: an update deletes nothing, so the well's own "
+        "rocks stay."))
+        << ReportLines(r).join('\n').toStdString();
 }
 
 // The team day's header: the field typed Pool and KB into its well, which the
@@ -867,7 +906,9 @@ TEST_F(WellTransfer, AnUpdateKeepsTheTargetsValuesTheFileLeavesEmpty) {
     r = ImportBytes(db, otherPool, {.homeDir = Home()}, nullptr);
     EXPECT_FALSE(r.ok);
     ASSERT_EQ(ui->boxes.size(), 1u);
-    EXPECT_TRUE(ui->boxes[0].text.contains("The well W1 (Team Well 5):\n  changed to the file's values: its well header."))
+    EXPECT_TRUE(ui->boxes[0].text.contains(
+        "The well W1 (Team Well 5):\n  changed to the file's values: its well header "
+        "[Pool \"target pool\" becomes \"office pool\"]."))
         << ui->boxes[0].text.toStdString();
     EXPECT_EQ(stored(), "target pool / 812.5");
 
@@ -924,10 +965,10 @@ TEST_F(WellTransfer, AnUpdateFileReadTwiceFindsItsOwnTextBoxes) {
 }
 
 // UPDATE of a lithology log the target holds with beds of its own: a file bed
-// of a stored bed's depths replaces it with its rocks (one rock under the bed,
-// not two); a file bed that would overlap stored beds is left out with its
-// rocks, and the summary says so.
-TEST_F(WellTransfer, UpdateReplacesAStoredBedAndLeavesOutABedThatWouldOverlap) {
+// of a stored bed's depths is that bed, and its rocks go beside the stored
+// ones, which stay (an update deletes nothing); a file bed that would overlap
+// stored beds is left out with its rocks, and the summary says both.
+TEST_F(WellTransfer, UpdateAddsToAStoredBedAndLeavesOutABedThatWouldOverlap) {
     auto bed = [](CDynaDatabase& db, double top, double base, const char* rock) {
         const kvtest::Row at{{"UWI", "W1"}, {"LITH_LOG_ID", "GEOLOGIST"}, {"TOP_DEPTH", top}, {"BASE_DEPTH", base}};
         kvtest::Put(db, "KV_LITH_INTERVAL", at);
@@ -961,15 +1002,20 @@ TEST_F(WellTransfer, UpdateReplacesAStoredBedAndLeavesOutABedThatWouldOverlap) {
             out << row.value(0);
         return out;
     };
-    EXPECT_EQ(rocks("TOP_DEPTH = 1000"), QStringList{"ss"});
+    EXPECT_EQ(rocks("TOP_DEPTH = 1000"), QStringList({"coal", "ss"}));
     EXPECT_EQ(rocks("TOP_DEPTH < 1000"), QStringList({"ls", "sh"}));
     EXPECT_EQ(Count(db, "KV_LITH_INTERVAL"), 3);
     EXPECT_EQ(Count(db, "KV_LITH_INTERVAL", "TOP_DEPTH = 100 AND BASE_DEPTH = 120"), 0);
     const QStringList lines = ReportLines(r);
     EXPECT_TRUE(lines.contains("KV_LITH_INTERVAL: 0 added, 1 updated, 1 skipped: they would overlap stored beds"))
         << lines.join('\n').toStdString();
-    // The coal is said to be gone.
-    EXPECT_TRUE(lines.contains("KV_LITH_MAJOR_ROCK_TYPE: 1 added, 1 deleted, 1 skipped: their bed was left out"))
+    // Nothing is deleted, and the bed holding both is said.
+    EXPECT_TRUE(
+        lines.contains("KV_LITH_MAJOR_ROCK_TYPE: 1 added, 1 skipped: their bed was left out"))
+        << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(
+        "The bed 1000.00-1005.00 of the lithology log GEOLOGIST of well W1 now holds the file's "
+        "ss beside its own coal: an update deletes nothing, so the well's own rocks stay."))
         << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains("The bed 100.00-120.00 of the lithology log GEOLOGIST of well W1 was left out: it would "
                                "overlap the stored beds 100.00-110.00, 110.00-120.00."))

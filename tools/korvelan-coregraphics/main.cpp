@@ -26,9 +26,11 @@ namespace {
 
 const QString kProgram = QStringLiteral("korvelan-coregraphics");
 
+const char* const kUsage =
+    "usage: korvelan-coregraphics [\"PHOTO|PROFILE|\" [--show | --sleeves N]]\n";
+
 int Usage(bool asked = false) {
-    return kv::sibling::usage("usage: korvelan-coregraphics [\"PHOTO|PROFILE|\" [--show | --sleeves N]]\n",
-                              asked);
+    return kv::sibling::usage(kUsage, asked);
 }
 
 int Unattended(const kv::sibling::Invocation& inv) {
@@ -84,11 +86,19 @@ int Unattended(const kv::sibling::Invocation& inv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const kv::sibling::Invocation inv(kv::sibling::arguments(argc, argv), {QStringLiteral("show"), QStringLiteral("help")});
-    if (!inv.strays().isEmpty())
-        return Usage();
+    const kv::sibling::Invocation inv(kv::sibling::arguments(argc, argv),
+                                      {QStringLiteral("show"), QStringLiteral("help")},
+                                      {QStringLiteral("sleeves")});
     if (inv.has(QStringLiteral("help")))
         return Usage(true);
+    if (!inv.problem().isEmpty())
+        return kv::sibling::usage(kProgram, inv, kUsage);
+    if (inv.has(QStringLiteral("show")) && inv.has(QStringLiteral("sleeves"))) {
+        kv::sibling::say(
+            kProgram, QStringLiteral("--show and --sleeves do not go together. Nothing was done."),
+            true);
+        return 2;
+    }
     const bool unattended = inv.has(QStringLiteral("show")) || inv.has(QStringLiteral("sleeves"));
     const auto app = kv::sibling::makeApplication(argc, argv, unattended, kProgram);
     if (!app)

@@ -109,12 +109,16 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    const kv::sibling::Invocation inv(kv::sibling::arguments(argc, argv),
-                                      {QStringLiteral("help"), QStringLiteral("check"), QStringLiteral("compact")});
+    const kv::sibling::Invocation inv(
+        kv::sibling::arguments(argc, argv),
+        {QStringLiteral("help"), QStringLiteral("check"), QStringLiteral("compact")},
+        {QStringLiteral("dsn"), QStringLiteral("user"), QStringLiteral("server")});
     if (inv.has(QStringLiteral("help")))
         return Usage(true);
-    if (!inv.strays().isEmpty())
+    if (!inv.problem().isEmpty()) {
+        kv::sibling::say(kProgram, inv.problem(), true);
         return Usage(false);
+    }
     const bool check = inv.has(QStringLiteral("check")), compact = inv.has(QStringLiteral("compact"));
     const bool unattended = check || compact;
     const auto app = kv::sibling::makeApplication(argc, argv, unattended, kProgram);

@@ -27,11 +27,13 @@ namespace {
 
 const QString kProgram = QStringLiteral("korvelan-lasexport");
 
+const char* const kUsage =
+    "usage: korvelan-lasexport \"DSN|SERVER|USER||UWI|WELL NAME|\" [--out FILE [--curves A,B]\n"
+    "       [--top X --base Y] [--step S] [--wrap] [--reverse]] [--uwi UWI] [--dsn DSN]\n"
+    "       [--user USER] [--server NAME]\n";
+
 int Usage(bool asked = false) {
-    return kv::sibling::usage("usage: korvelan-lasexport \"DSN|SERVER|USER||UWI|WELL NAME|\" [--out FILE [--curves A,B]\n"
-                         "       [--top X --base Y] [--step S] [--wrap] [--reverse]] [--uwi UWI] [--dsn DSN]\n"
-                         "       [--user USER] [--server NAME]\n",
-                              asked);
+    return kv::sibling::usage(kUsage, asked);
 }
 
 bool Number(const QString& text, double& value) {
@@ -42,13 +44,31 @@ bool Number(const QString& text, double& value) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const kv::sibling::Invocation inv(kv::sibling::arguments(argc, argv),
-                                      {QStringLiteral("wrap"), QStringLiteral("reverse"), QStringLiteral("help")});
-    if (!inv.strays().isEmpty())
-        return Usage();
+    const kv::sibling::Invocation inv(
+        kv::sibling::arguments(argc, argv),
+        {QStringLiteral("wrap"), QStringLiteral("reverse"), QStringLiteral("help")},
+        {QStringLiteral("out"), QStringLiteral("curves"), QStringLiteral("top"),
+         QStringLiteral("base"), QStringLiteral("step"), QStringLiteral("uwi"),
+         QStringLiteral("dsn"), QStringLiteral("user"), QStringLiteral("server")});
     if (inv.has(QStringLiteral("help")))
         return Usage(true);
+    if (!inv.problem().isEmpty())
+        return kv::sibling::usage(kProgram, inv, kUsage);
     const bool unattended = inv.has(QStringLiteral("out"));
+    // What only a file written without the window takes is refused with the window.
+    if (!unattended)
+        if (const int refused = kv::sibling::refuseUnused(
+                kProgram, inv,
+                {QStringLiteral("curves"), QStringLiteral("top"), QStringLiteral("base"),
+                 QStringLiteral("step"), QStringLiteral("wrap"), QStringLiteral("reverse")},
+                QStringLiteral("used with --out only: the window chooses what it writes.")))
+            return refused;
+    // One end of the interval alone says no interval.
+    if (inv.has(QStringLiteral("top")) != inv.has(QStringLiteral("base"))) {
+        kv::sibling::say(kProgram,
+                         QStringLiteral("--top and --base go together. Nothing was done."), true);
+        return 2;
+    }
     const auto app = kv::sibling::makeApplication(argc, argv, unattended, kProgram);
     if (!app)
         return kv::sibling::ExitNotDone;

@@ -36,6 +36,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -46,12 +47,50 @@ QString Setting(const char* key) {
     return kv::profile().readString(kSection, QString::fromLatin1(key), QString());
 }
 
+const char* const kUsage =
+    "usage: korvelan-lasreader [|] [--check FILE | --import FILE] [--curves A,B] [--into A=ID]\n"
+    "       [--replace] [--depths convert|as-is] [--unwrap] [--no-header] [--cores|--no-cores]\n"
+    "       [--sections|--no-sections] [--yes]\n"
+    "       [--uwi UWI] [--dsn DSN] [--user USER] [--server NAME]\n";
+
 int Usage(bool asked = false) {
-    return kv::sibling::usage("usage: korvelan-lasreader [|] [--check FILE | --import FILE] [--curves A,B] [--into A=ID]\n"
-                         "       [--replace] [--depths convert|as-is] [--unwrap] [--no-header] [--cores|--no-cores]\n"
-                         "       [--sections|--no-sections] [--yes]\n"
-                         "       [--uwi UWI] [--dsn DSN] [--user USER] [--server NAME]\n",
-                              asked);
+    return kv::sibling::usage(kUsage, asked);
+}
+
+// The options of an import alone.
+const QStringList kImportOnly{QStringLiteral("curves"),      QStringLiteral("into"),
+                              QStringLiteral("replace"),     QStringLiteral("depths"),
+                              QStringLiteral("no-header"),   QStringLiteral("cores"),
+                              QStringLiteral("no-cores"),    QStringLiteral("sections"),
+                              QStringLiteral("no-sections"), QStringLiteral("yes")};
+
+// An option the task leaves unused is refused; 0 when every one is used.
+int RefuseUnused(const kv::sibling::Invocation& inv) {
+    const bool check = inv.has(QStringLiteral("check")), import = inv.has(QStringLiteral("import"));
+    auto both = [&](const char* a, const char* b) {
+        if (!inv.has(QLatin1String(a)) || !inv.has(QLatin1String(b)))
+            return 0;
+        kv::sibling::say(kProgram,
+                         QStringLiteral("--%1 and --%2 do not go together. Nothing was done.")
+                             .arg(QLatin1String(a), QLatin1String(b)),
+                         true);
+        return 2;
+    };
+    for (const auto& [one, other] : {std::pair{"check", "import"}, std::pair{"cores", "no-cores"},
+                                     std::pair{"sections", "no-sections"}})
+        if (const int refused = both(one, other))
+            return refused;
+    // The connection a script gives every run may stand beside --check,
+    // which connects to nothing; the well and the import's choices may not.
+    if (check)
+        return kv::sibling::refuseUnused(
+            kProgram, inv, kImportOnly + QStringList{QStringLiteral("uwi")},
+            QStringLiteral("not used by --check: it reads the file alone, into no well."));
+    if (!import)
+        return kv::sibling::refuseUnused(
+            kProgram, inv, kImportOnly + QStringList{QStringLiteral("unwrap")},
+            QStringLiteral("used with --import only: the window asks for what it imports."));
+    return 0;
 }
 
 int Unattended(const kv::sibling::Invocation& inv, kv::sibling::Identity identity) {
@@ -169,13 +208,18 @@ int Unattended(const kv::sibling::Invocation& inv, kv::sibling::Identity identit
 int main(int argc, char** argv) {
     const kv::sibling::Invocation inv(
         kv::sibling::arguments(argc, argv),
-        {QStringLiteral("replace"), QStringLiteral("unwrap"), QStringLiteral("no-header"), QStringLiteral("no-cores"),
-         QStringLiteral("cores"), QStringLiteral("sections"), QStringLiteral("no-sections"), QStringLiteral("yes"),
-         QStringLiteral("help")});
-    if (!inv.strays().isEmpty())
-        return Usage();
+        {QStringLiteral("replace"), QStringLiteral("unwrap"), QStringLiteral("no-header"),
+         QStringLiteral("no-cores"), QStringLiteral("cores"), QStringLiteral("sections"),
+         QStringLiteral("no-sections"), QStringLiteral("yes"), QStringLiteral("help")},
+        {QStringLiteral("check"), QStringLiteral("import"), QStringLiteral("curves"),
+         QStringLiteral("into"), QStringLiteral("depths"), QStringLiteral("uwi"),
+         QStringLiteral("dsn"), QStringLiteral("user"), QStringLiteral("server")});
     if (inv.has(QStringLiteral("help")))
         return Usage(true);
+    if (!inv.problem().isEmpty())
+        return kv::sibling::usage(kProgram, inv, kUsage);
+    if (const int refused = RefuseUnused(inv))
+        return refused;
     const bool unattended = inv.has(QStringLiteral("check")) || inv.has(QStringLiteral("import"));
     const auto app = kv::sibling::makeApplication(argc, argv, unattended, kProgram);
     if (!app)

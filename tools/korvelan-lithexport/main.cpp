@@ -32,11 +32,13 @@ namespace {
 
 const QString kProgram = QStringLiteral("korvelan-lithexport");
 
+const char* const kUsage =
+    "usage: korvelan-lithexport \"DSN|SERVER|USER||UWI|LOG|FORMAT|\" [--out BASE\n"
+    "       [--categories ILG,POR,...]] [--format system] [--home DIR] [--uwi UWI]\n"
+    "       [--dsn DSN] [--user USER] [--server NAME]\n";
+
 int Usage(bool asked = false) {
-    return kv::sibling::usage("usage: korvelan-lithexport \"DSN|SERVER|USER||UWI|LOG|FORMAT|\" [--out BASE\n"
-                         "       [--categories ILG,POR,...]] [--format system] [--home DIR] [--uwi UWI]\n"
-                         "       [--dsn DSN] [--user USER] [--server NAME]\n",
-                              asked);
+    return kv::sibling::usage(kUsage, asked);
 }
 
 // Why a format cannot be written, empty for the system format.
@@ -64,12 +66,23 @@ QString WellName(CDynaDatabase& db, const QString& uwi) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const kv::sibling::Invocation inv(kv::sibling::arguments(argc, argv), {QStringLiteral("help")});
-    if (!inv.strays().isEmpty())
-        return Usage();
+    const kv::sibling::Invocation inv(kv::sibling::arguments(argc, argv), {QStringLiteral("help")},
+                                      {QStringLiteral("out"), QStringLiteral("categories"),
+                                       QStringLiteral("format"), QStringLiteral("home"),
+                                       QStringLiteral("uwi"), QStringLiteral("dsn"),
+                                       QStringLiteral("user"), QStringLiteral("server")});
     if (inv.has(QStringLiteral("help")))
         return Usage(true);
+    if (!inv.problem().isEmpty())
+        return kv::sibling::usage(kProgram, inv, kUsage);
     const bool unattended = inv.has(QStringLiteral("out"));
+    if (!unattended)
+        if (const int refused = kv::sibling::refuseUnused(
+                kProgram, inv, {QStringLiteral("categories"), QStringLiteral("home")},
+                QStringLiteral("used with --out only: the window chooses the files and takes the "
+                               "rock codes from "
+                               "the settings' home directory.")))
+            return refused;
     const auto app = kv::sibling::makeApplication(argc, argv, unattended, kProgram);
     if (!app)
         return kv::sibling::ExitNotDone;

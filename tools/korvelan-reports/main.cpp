@@ -31,20 +31,34 @@ namespace {
 
 const QString kProgram = QStringLiteral("korvelan-reports");
 
+const char* const kUsage =
+    "usage: korvelan-reports \"DSN|SERVER|USER||morning|UWI|WELL NAME|\" [--pdf FILE | --printer "
+    "NAME]\n"
+    "       [--templates DIR] [--home DIR] [--uwi UWI] [--dsn DSN] [--user USER] [--server NAME]\n";
+
 int Usage(bool asked = false) {
-    return kv::sibling::usage("usage: korvelan-reports \"DSN|SERVER|USER||morning|UWI|WELL NAME|\" [--pdf FILE | --printer NAME]\n"
-                         "       [--templates DIR] [--home DIR] [--uwi UWI] [--dsn DSN] [--user USER] [--server NAME]\n",
-                              asked);
+    return kv::sibling::usage(kUsage, asked);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const kv::sibling::Invocation inv(kv::sibling::arguments(argc, argv), {QStringLiteral("help")});
-    if (!inv.strays().isEmpty())
-        return Usage();
+    const kv::sibling::Invocation inv(
+        kv::sibling::arguments(argc, argv), {QStringLiteral("help")},
+        {QStringLiteral("pdf"), QStringLiteral("printer"), QStringLiteral("templates"),
+         QStringLiteral("home"), QStringLiteral("kind"), QStringLiteral("uwi"),
+         QStringLiteral("dsn"), QStringLiteral("user"), QStringLiteral("server")});
     if (inv.has(QStringLiteral("help")))
         return Usage(true);
+    if (!inv.problem().isEmpty())
+        return kv::sibling::usage(kProgram, inv, kUsage);
+    // One report goes to one place.
+    if (inv.has(QStringLiteral("pdf")) && inv.has(QStringLiteral("printer"))) {
+        kv::sibling::say(
+            kProgram,
+            QStringLiteral("--pdf and --printer do not go together. Nothing was printed."), true);
+        return 2;
+    }
     const bool unattended = inv.has(QStringLiteral("pdf")) || inv.has(QStringLiteral("printer"));
     // Printing needs the GUI application (fonts), also without a screen.
     if (unattended && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
@@ -54,7 +68,8 @@ int main(int argc, char** argv) {
     if (!app)
         return kv::sibling::ExitNotDone;
     kv::sibling::Identity identity = kv::sibling::identityOf(inv);
-    const QString kind = inv.value(4).isEmpty() ? inv.option(QStringLiteral("kind")) : inv.value(4);
+    // An option overrides the joined argument, as every other one does.
+    const QString kind = inv.option(QStringLiteral("kind"), inv.value(4));
     const QString uwi = inv.option(QStringLiteral("uwi"), inv.value(5));
     const QString home = kv::sibling::homeDirectory(inv);
     if (kv::reports::TemplateFileName(kind).isEmpty())

@@ -60,8 +60,14 @@ int Unattended(const QString& metafile, const QString& drawing, const QString& h
 } // namespace
 
 int main(int argc, char** argv) {
-    const kv::sibling::Invocation inv(kv::sibling::arguments(argc, argv), {QStringLiteral("help")});
-    // The metafile is the one plain argument (a path may hold "|").
+    const kv::sibling::Invocation inv(kv::sibling::arguments(argc, argv), {QStringLiteral("help")},
+                                      {QStringLiteral("from"), QStringLiteral("home")});
+    // The metafile is the one plain argument (a path may hold "|"); an
+    // unknown option is refused, never taken for it.
+    if (!inv.optionProblem().isEmpty()) {
+        kv::sibling::say(kProgram, inv.optionProblem(), true);
+        return Usage();
+    }
     QStringList plain = inv.strays();
     if (!inv.values().isEmpty())
         plain.prepend(inv.values().join(QLatin1Char('|')));
