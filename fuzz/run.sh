@@ -90,11 +90,12 @@ clang++ "${COMMON[@]}" "${SANITIZE[@]}" fuzz/ini_fuzz.cpp src/platform/ini_file.
 # platform, common and schema libraries of the archive decoder above.
 IMPORT_SRCS=(src/import/las_transfer.cpp src/import/las_transfer_file.cpp src/import/las_transfer_db.cpp
              src/import/delimited_lines.cpp src/import/core_imports.cpp src/import/mapped_imports.cpp
-             src/import/fixed_column_import.cpp src/import/ags_import.cpp src/import/depth_units.cpp)
+             src/import/fixed_column_import.cpp src/import/ags_import.cpp src/import/depth_units.cpp
+             src/import/las_header_readback.cpp)
 export KV_FUZZ_IMPORTFLAGS="${ARCHIVE_FLAGS[*]} -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
 printf '%s\n' "${IMPORT_SRCS[@]}" |
   xargs -P "$(nproc)" -I{} sh -c 'clang++ $KV_FUZZ_IMPORTFLAGS -c "$1" -o "$2/$(echo "$1" | tr / _).o"' _ {} "$OBJ"
-# The LAS 2.0 export checks each curve line with the LAS reader built above.
+# The LAS 2.0 export reads each curve and header line back with the LAS reader built above.
 READER_OBJS=$(objs src/import/las3.cpp src/import/las3_query.cpp src/import/las_import_common.cpp)
 for t in las_transfer column_lines mapped_lines fixed_columns ags_lines; do
   clang++ "${ARCHIVE_FLAGS[@]}" "${SANITIZE[@]}" "fuzz/${t}_fuzz.cpp" fuzz/las_unwrap_stub.cpp $(objs "${IMPORT_SRCS[@]}") $READER_OBJS "${TREE_LIBS[@]}" \
