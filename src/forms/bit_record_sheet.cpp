@@ -458,13 +458,13 @@ void CDBPropPageBitRecords::UpdateFlowArea() {
 
 void CDBPropPageBitRecords::doDataExchange(kv::DataExchange& dx) {
     CBitRecordSet& s = *m_pSet;
-    DDX_FieldTextField(&dx, IdBitNo, s.m_BIT_NO, &s, 10);
+    DDX_FieldTextField(&dx, IdBitNo, s.m_BIT_NO, &s);
     DDV_MandatoryField(&dx, s.m_BIT_NO, &s, !m_bQueryMode);
     DDX_FieldNumberText(&dx, IdSeq, s.m_SEQ_NO, &s);
-    DDX_FieldTextField(&dx, IdMake, s.m_MAKE, &s, 15);
-    DDX_FieldTextField(&dx, IdType, s.m_BIT_TYPE, &s, 10);
+    DDX_FieldTextField(&dx, IdMake, s.m_MAKE, &s);
+    DDX_FieldTextField(&dx, IdType, s.m_BIT_TYPE, &s);
     DDX_FieldNumberText(&dx, IdSize, s.m_BIT_SIZE, &s);
-    DDX_FieldTextField(&dx, IdSerial, s.m_SERIAL_NO, &s, 15);
+    DDX_FieldTextField(&dx, IdSerial, s.m_SERIAL_NO, &s);
     DDX_FieldNumberText(&dx, IdDepthIn, s.m_DEPTH_IN, &s);
     DDX_FieldNumberText(&dx, IdDepthOut, s.m_DEPTH_OUT, &s);
     if (dx.loading()) {
@@ -631,7 +631,7 @@ void CDBPropPageDrillPipe::doDataExchange(kv::DataExchange& dx) {
     CBitRecordSet& s = *m_pSet;
     for (const NumberField& f : kDrillFields)
         DDX_FieldNumberText(&dx, f.id, s.*f.member, &s);
-    DDX_FieldTextField(&dx, IdFormations, s.m_FORMATION_DRILLED, &s, 254);
+    DDX_FieldTextField(&dx, IdFormations, s.m_FORMATION_DRILLED, &s);
 }
 
 void CDBPropPageDrillPipe::SetUnitLabels() {
@@ -657,8 +657,8 @@ void CDBPropPagePumps::doDataExchange(kv::DataExchange& dx) {
             }
     for (const TextField& f : kPumpTexts)
         DDX_FieldTextField(&dx, f.id, s.*f.member, &s, f.limit);
-    DDX_FieldCBText(&dx, IdType1, s.m_PUMP1_TYPE, &s, 10);
-    DDX_FieldCBText(&dx, IdType2, s.m_PUMP2_TYPE, &s, 10);
+    DDX_FieldCBText(&dx, IdType1, s.m_PUMP1_TYPE, &s);
+    DDX_FieldCBText(&dx, IdType2, s.m_PUMP2_TYPE, &s);
     for (const NumberField& f : kPumpNumbers)
         DDX_FieldNumberText(&dx, f.id, s.*f.member, &s);
 }

@@ -515,8 +515,8 @@ TEST_F(BoundFields, TextColumnsLimitTheirLengthAndNullEmptyText) {
     EXPECT_EQ(dlg.itemText(IdEdit2), "<Deleted>");
 }
 
-// A form's limit binds typing alone: what the form loaded saves as it is,
-// and only a text longer than the column holds (10 here) is refused.
+// What the form loaded saves as it is, and only a text longer than the
+// column holds (10 here) is refused; a form's own limit (3) binds nothing.
 TEST_F(BoundFields, TheTypingLimitNeverRefusesALoadedTextTheColumnsCapacityIsTheSaveCheck) {
     using Exchange = std::function<void(kv::DataExchange&)>;
     const struct {
@@ -546,22 +546,48 @@ TEST_F(BoundFields, TheTypingLimitNeverRefusesALoadedTextTheColumnsCapacityIsThe
         EXPECT_EQ(statusMessage(), "Enter no more than 10 characters.");
         EXPECT_EQ(set->m_REMARKS, "nine char");
     }
-    // Typing stops at the limit, or at what the form put in when longer.
-    set->m_REMARKS = "core";
-    EXPECT_TRUE(run(false, routines[0].fn));
+    // Typing stops where the column does, whatever limit the form gives the
+    // field before or after it is loaded; a longer text the program put in
+    // stays whole.
+    for (const bool formLimitsAfter : {false, true}) {
+        SCOPED_TRACE(formLimitsAfter);
+        if (!formLimitsAfter)
+            dlg.limitText(IdEdit, 3);
+        set->m_REMARKS.clear();
+        EXPECT_TRUE(run(false, routines[0].fn));
+        if (formLimitsAfter)
+            dlg.limitText(IdEdit, 3);
+        auto* edit = qobject_cast<QLineEdit*>(dlg.item(IdEdit));
+        ASSERT_NE(edit, nullptr);
+        edit->insert("abcdefghijkl");
+        EXPECT_EQ(edit->text(), "abcdefghij");
+        EXPECT_TRUE(run(true, routines[0].fn)) << statusMessage().toStdString();
+        EXPECT_EQ(set->m_REMARKS, "abcdefghij");
+    }
+    dlg.setItemText(IdEdit, "twelve chars");
+    EXPECT_EQ(dlg.itemText(IdEdit), "twelve chars");
+}
+
+// A table made elsewhere whose column holds less than the binding reads: the
+// field takes what the database says the column holds, and a longer text the
+// program put in is refused with that width before anything is written.
+TEST_F(FieldExchange, ABoundTextTakesWhatTheDatabaseColumnHolds) {
+    kvtest::TestDatabase tdb;
+    tdb->execute("CREATE TABLE KV_TEST_FORM (UWI VARCHAR(20), DEPTH DOUBLE PRECISION, FLAG "
+                 "VARCHAR(1), STATE DOUBLE PRECISION, REMARKS VARCHAR(6), SAMPLE_DATE TIMESTAMP)");
+    tdb->execute("INSERT INTO KV_TEST_FORM (UWI, REMARKS) VALUES ('W1', 'core')");
+    CFormSet set(&tdb.db());
+    ASSERT_TRUE(set.Open());
+    set.Edit();
+    const auto field = [&](auto& dx) { DDX_FieldTextField(&dx, IdEdit, set.m_REMARKS, &set, 50); };
+    EXPECT_TRUE(run(false, field));
     auto* edit = qobject_cast<QLineEdit*>(dlg.item(IdEdit));
     ASSERT_NE(edit, nullptr);
-    edit->end(false);
-    edit->insert("X");
-    EXPECT_EQ(edit->text(), "core");
-    edit->clear();
-    edit->insert("abcd");
-    EXPECT_EQ(edit->text(), "abcd");
-    edit->clear();
-    set->m_REMARKS.clear();
-    EXPECT_TRUE(run(false, routines[0].fn));
-    edit->insert("abcd");
-    EXPECT_EQ(edit->text(), "abc");
+    EXPECT_EQ(edit->maxLength(), 6);
+    dlg.setItemText(IdEdit, "sandstone");
+    EXPECT_FALSE(run(true, field));
+    EXPECT_EQ(statusMessage(), "Enter no more than 6 characters.");
+    EXPECT_EQ(set.m_REMARKS, "core");
 }
 
 TEST_F(BoundFields, MandatoryFieldRefusesANullColumn) {
