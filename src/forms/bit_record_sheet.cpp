@@ -212,23 +212,22 @@ struct TextField {
     int id;
     const char* label;
     QString CBitRecordSet::*member;
-    int limit;
 };
 
 const TextField kPumpTexts[] = {
-    {1706, "Model:", &CBitRecordSet::m_PUMP1_MODEL, 15}, {1707, "#2", &CBitRecordSet::m_PUMP2_MODEL, 15},
-    {1708, "Size:", &CBitRecordSet::m_PUMP1_SIZE, 10},   {1709, "#2", &CBitRecordSet::m_PUMP2_SIZE, 10},
+    {1706, "Model:", &CBitRecordSet::m_PUMP1_MODEL}, {1707, "#2", &CBitRecordSet::m_PUMP2_MODEL},
+    {1708, "Size:", &CBitRecordSet::m_PUMP1_SIZE},   {1709, "#2", &CBitRecordSet::m_PUMP2_SIZE},
 };
 
 const TextField kGradeTexts[] = {
-    {1730, "Teeth", &CBitRecordSet::m_TBG_TEETH, 255},
-    {1731, "Bearing", &CBitRecordSet::m_TBG_BEARING, 255},
-    {1733, "Inner:", &CBitRecordSet::m_IADC_INNER_ROWS, 255},
-    {1734, "Outer:", &CBitRecordSet::m_IADC_OUTER_ROWS, 255},
-    {1737, "Cone#:", &CBitRecordSet::m_IADC_SHOW_CONE_NO, 255},
-    {1738, "Non-Sealed Bearings:", &CBitRecordSet::m_IADC_NONSEALED_BEARING, 255},
-    {1739, "Sealed Bearings:", &CBitRecordSet::m_IADC_SEALED_BEARING, 255},
-    {1743, "Remarks:", &CBitRecordSet::m_BIT_COND_REMARK, 50},
+    {1730, "Teeth", &CBitRecordSet::m_TBG_TEETH},
+    {1731, "Bearing", &CBitRecordSet::m_TBG_BEARING},
+    {1733, "Inner:", &CBitRecordSet::m_IADC_INNER_ROWS},
+    {1734, "Outer:", &CBitRecordSet::m_IADC_OUTER_ROWS},
+    {1737, "Cone#:", &CBitRecordSet::m_IADC_SHOW_CONE_NO},
+    {1738, "Non-Sealed Bearings:", &CBitRecordSet::m_IADC_NONSEALED_BEARING},
+    {1739, "Sealed Bearings:", &CBitRecordSet::m_IADC_SEALED_BEARING},
+    {1743, "Remarks:", &CBitRecordSet::m_BIT_COND_REMARK},
 };
 
 const char* const kDullChars[] = {"", "BC", "BT", "BU", "CC", "CD", "CI", "CR", "CT", "ER", "FC", "HC",
@@ -656,7 +655,7 @@ void CDBPropPagePumps::doDataExchange(kv::DataExchange& dx) {
                 addString(id, QStringLiteral("triplex"));
             }
     for (const TextField& f : kPumpTexts)
-        DDX_FieldTextField(&dx, f.id, s.*f.member, &s, f.limit);
+        DDX_FieldTextField(&dx, f.id, s.*f.member, &s);
     DDX_FieldCBText(&dx, IdType1, s.m_PUMP1_TYPE, &s);
     DDX_FieldCBText(&dx, IdType2, s.m_PUMP2_TYPE, &s);
     for (const NumberField& f : kPumpNumbers)
@@ -689,7 +688,7 @@ void CDBPropPageBitGrade::doDataExchange(kv::DataExchange& dx) {
             addString(1736, QString::fromLatin1(t));
     }
     for (const TextField& f : kGradeTexts)
-        DDX_FieldTextField(&dx, f.id, s.*f.member, &s, f.limit);
+        DDX_FieldTextField(&dx, f.id, s.*f.member, &s);
     // "I" and a fraction of an inch are the gauges as written on a grade:
     // stored as sixteenths of an inch out of gauge, shown back as written
     // ("I", "n/16"). A gauge typed in another form is said at the save.

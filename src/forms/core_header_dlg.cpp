@@ -116,7 +116,7 @@ void CCoreHeaderDlg::doDataExchange(DataExchange& dx) {
     dx.text(IdDate, m_strDateText);
     DDX_FieldDate(&dx, IdDate, s.m_CORE_DATE, &s);
     DDX_FieldTextField(&dx, IdLoggedBy, s.m_LOGGED_BY, &s);
-    DDX_FieldTextField(&dx, IdDepthRemark, s.m_ON_DEPTH_REMARK, &s, m_bAlternate ? 254 : 20);
+    DDX_FieldTextField(&dx, IdDepthRemark, s.m_ON_DEPTH_REMARK, &s);
     DDX_FieldTextField(&dx, IdQuality, s.m_QA, &s);
     DDX_FieldTextField(&dx, IdRemarks, s.m_REMARKS, &s);
     DDX_FieldNumberText(&dx, IdTop, s.m_TOP_DEPTH, &s);
