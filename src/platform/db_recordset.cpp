@@ -1035,10 +1035,11 @@ int DbRecordset::textCapacity(const void* member) {
         // less than the binding reads).
         int width = f.maxLength;
         if (d_->open && d_->stmt && f.selectPos) {
-            SQLSMALLINT type = 0, digits = 0, nullable = 0;
+            SQLWCHAR name[256];
+            SQLSMALLINT nameLen = 0, type = 0, digits = 0, nullable = 0;
             SQLULEN size = 0;
-            if (SQL_SUCCEEDED(SQLDescribeColW(d_->stmt, f.selectPos, nullptr, 0, nullptr, &type, &size,
-                                              &digits, &nullable))) {
+            if (SQL_SUCCEEDED(SQLDescribeColW(d_->stmt, f.selectPos, name, SQLSMALLINT(std::size(name)), &nameLen,
+                                              &type, &size, &digits, &nullable))) {
                 const bool chars = type == SQL_CHAR || type == SQL_VARCHAR || type == SQL_WCHAR ||
                                    type == SQL_WVARCHAR;
                 if (chars && size > 0 && size < SQLULEN(width))
