@@ -102,7 +102,7 @@ bool hasLetter(const QString& text) {
     return false;
 }
 
-// A text field takes no more typing than its save accepts (a shorter limit
+// A number field takes no more typing than its save accepts (a shorter limit
 // the form set stays); text the program puts in is kept whole.
 void limitTyping(kv::Dialog& dlg, int id, int maxLength) {
     QWidget* w = dlg.item(id);
