@@ -4,6 +4,8 @@
 #include "platform/db_field_exchange.h"
 
 #include <QDate>
+#include <QLocale>
+#include <QRegularExpression>
 
 #include <cstring>
 
@@ -286,7 +288,42 @@ bool ParseWindowDate(const QWidget* window, TIMESTAMP_STRUCT& ts) {
     return ParseDateTimeByName(GetWidgetText(window).left(29), ts, CurrentDateFormat());
 }
 
-bool ParseDateFieldText(const QString& text, TIMESTAMP_STRUCT& ts, bool dateOnly) {
+namespace {
+// A date written with its month's name ("14 Mar 2025", "14-Mar-2025",
+// "March 14, 2025") cannot be misread, so a field takes it whatever the
+// configured format; a time may follow ("14 Mar 2025 10:30").
+bool parseNamedMonthDate(const QString& text, TIMESTAMP_STRUCT& ts, bool dateOnly) {
+    static const QRegularExpression timeAtEnd(QStringLiteral(R"(\s+(\d{1,2}):(\d{2})(?::(\d{2}))?$)"));
+    const QRegularExpressionMatch time = timeAtEnd.match(text);
+    if (time.hasMatch() && dateOnly)
+        return false;
+    QString date = (time.hasMatch() ? text.left(time.capturedStart()) : text).simplified();
+    date.replace(u'-', u' ').replace(u'.', u' ');
+    static const char* const forms[] = {"d MMM yyyy", "d MMMM yyyy", "MMM d, yyyy", "MMMM d, yyyy",
+                                        "MMM d yyyy", "MMMM d yyyy"};
+    const QLocale c = QLocale::c();
+    for (const char* form : forms) {
+        const QDate d = c.toDate(date, QString::fromLatin1(form));
+        if (!d.isValid())
+            continue;
+        const int hour = time.hasMatch() ? time.captured(1).toInt() : 0;
+        const int minute = time.hasMatch() ? time.captured(2).toInt() : 0;
+        const int second = time.hasMatch() ? time.captured(3).toInt() : 0;
+        if (hour > 23 || minute > 59 || second > 59)
+            return false;
+        ts = TIMESTAMP_STRUCT{};
+        ts.year = SQLSMALLINT(d.year());
+        ts.month = SQLUSMALLINT(d.month());
+        ts.day = SQLUSMALLINT(d.day());
+        ts.hour = SQLUSMALLINT(hour);
+        ts.minute = SQLUSMALLINT(minute);
+        ts.second = SQLUSMALLINT(second);
+        return true;
+    }
+    return false;
+}
+
+bool parseConfiguredDate(const QString& text, TIMESTAMP_STRUCT& ts, bool dateOnly) {
     // Blanks around the date are dropped, so "Jan 5, 2003 " is read like
     // "Jan 5, 2003" instead of being waved through unread.
     QString t = text.left(29).trimmed();
@@ -310,6 +347,11 @@ bool ParseDateFieldText(const QString& text, TIMESTAMP_STRUCT& ts, bool dateOnly
     if (dateOnly && t.contains(u' '))
         return false;
     return format != QLatin1String("YYYY-MM-DD") && ParseDateTimeByName(t, ts, QStringLiteral("YYYY-MM-DD"));
+}
+} // namespace
+
+bool ParseDateFieldText(const QString& text, TIMESTAMP_STRUCT& ts, bool dateOnly) {
+    return parseConfiguredDate(text, ts, dateOnly) || parseNamedMonthDate(text.left(29).trimmed(), ts, dateOnly);
 }
 
 bool ParseDateFieldText(const QWidget* window, TIMESTAMP_STRUCT& ts, bool dateOnly) {

@@ -102,7 +102,7 @@ bool hasLetter(const QString& text) {
     return false;
 }
 
-// A text field takes no more typing than its save accepts (a shorter limit
+// A number field takes no more typing than its save accepts (a shorter limit
 // the form set stays); text the program puts in is kept whole.
 void limitTyping(kv::Dialog& dlg, int id, int maxLength) {
     QWidget* w = dlg.item(id);
@@ -113,6 +113,20 @@ void limitTyping(kv::Dialog& dlg, int id, int maxLength) {
     const int set = w->property("kvLimit").toInt();
     if (set <= 0 || set > maxLength)
         dlg.limitText(id, maxLength);
+}
+
+// A field bound to a text column takes as many characters as the column
+// holds, whatever limit the form or its template gives it: the width is kept
+// with the field, so that no later limit of the form narrows it.
+void limitToColumn(kv::Dialog& dlg, int id, CDynaRecordset* rs, const void* member, int fallback) {
+    const int width = FieldCapacity(rs, member, fallback);
+    QWidget* w = dlg.item(id);
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        w = combo->lineEdit();
+    if (!w || width <= 0)
+        return;
+    w->setProperty("kvColumnWidth", width);
+    dlg.limitText(id, width);
 }
 
 void checkLength(CDataExchange* pDX, const QString& text, int maxLength) {
@@ -486,6 +500,36 @@ void DDX_FieldNumberText(CDataExchange* pDX, int id, CNumberText& value, CDynaRe
     value.Parse();
 }
 
+namespace {
+// A whole number of a day's hours and minutes (800, 2359) as a clock shows it.
+QString clockText(const QString& stored) {
+    const std::optional<double> v = kv::parseNumber(stored);
+    if (!v || *v < 0 || *v >= 2400 || *v != std::floor(*v))
+        return stored;
+    return QStringLiteral("%1").arg(int(*v), 4, 10, QLatin1Char('0'));
+}
+} // namespace
+
+void DDX_FieldClockTime(CDataExchange* pDX, int id, CNumberText& value, CDynaRecordset* recordset) {
+    if (pDX->loading()) {
+        DDX_FieldNumberText(pDX, id, value, recordset);
+        kv::Dialog& dlg = pDX->dialog();
+        if (const QString shown = dlg.itemText(id); !shown.isEmpty())
+            dlg.setItemText(id, clockText(shown));
+        return;
+    }
+    // The stored time as the field shows it is no change of it.
+    const QString held = value.m_strText;
+    if (!held.isEmpty() && !columnNull(recordset, &value.m_strText, false) &&
+        pDX->dialog().itemText(id) == clockText(held)) {
+        pDX->bind(id, &value);
+        pDX->bind(id, &value.m_strText);
+        pDX->prepareEditControl(id);
+        return;
+    }
+    DDX_FieldNumberText(pDX, id, value, recordset);
+}
+
 void DDX_CBNumberText(CDataExchange* pDX, int id, CNumberText& value) {
     pDX->bind(id, &value);
     pDX->bind(id, &value.m_strText);
@@ -640,6 +684,7 @@ void DDX_FieldCBText(CDataExchange* pDX, int id, QString& value, CDynaRecordset*
     pDX->prepareControl(id);
     kv::Dialog& dlg = pDX->dialog();
     if (pDX->loading()) {
+        limitToColumn(dlg, id, recordset, &value, maxLength);
         if (columnNull(recordset, &value, value.isEmpty())) {
             showStoredValue(dlg, id, QString());
             return;
@@ -762,7 +807,7 @@ void DDX_FieldTextField(CDataExchange* pDX, int id, QString& value, CDynaRecords
     pDX->prepareEditControl(id);
     kv::Dialog& dlg = pDX->dialog();
     if (pDX->loading()) {
-        limitTyping(dlg, id, typingLimit(recordset, &value, maxLength));
+        limitToColumn(dlg, id, recordset, &value, maxLength);
         dlg.setItemText(id, value);
         return;
     }
@@ -781,7 +826,7 @@ void DDX_FieldTextLimited(CDataExchange* pDX, int id, QString& value, CDynaRecor
     pDX->prepareEditControl(id);
     kv::Dialog& dlg = pDX->dialog();
     if (pDX->loading()) {
-        limitTyping(dlg, id, typingLimit(recordset, &value, maxLength));
+        limitToColumn(dlg, id, recordset, &value, maxLength);
         const bool deleted = recordset && recordset->IsOpen() && recordset->IsDeleted();
         dlg.setItemText(id, deleted ? QStringLiteral("<Deleted>") : value);
         return;

@@ -89,10 +89,9 @@ void DDV_FieldMinMaxDoubleIf(CDataExchange* pDX, int id, double value, double mi
 void DDV_FileNameText(CDataExchange* pDX, int id, const QString& value, bool strict);
 
 // The save check of a bound text: a text longer than its column holds fails
-// with "Enter no more than %1 characters." (the column's capacity). A form's
-// own limit binds typing alone, and the text the member holds (as loaded or
-// last saved) is never refused. Where no column is bound to the member,
-// `limit` stands for its capacity.
+// with "Enter no more than %1 characters." (the column's capacity). The text
+// the member holds (as loaded or last saved) is never refused. Where no
+// column is bound to the member, `limit` stands for its capacity.
 void DDV_FieldCapacity(CDataExchange* pDX, const QString& text, const QString& held,
                        CDynaRecordset* recordset, const void* member, int limit);
 // The characters the column bound to `member` holds; `limit` when none is.
@@ -103,11 +102,17 @@ int FieldCapacity(CDynaRecordset* recordset, const void* member, int limit);
 // Edit with a number-with-text: an empty text is null; any other must be a
 // number ("Enter a number.").
 void DDX_NumberText(CDataExchange* pDX, int id, CNumberText& value);
-// Edit with a bound number column (typing up to maxLength characters): an
+// Edit with a bound number column (typing up to maxLength characters, no more
+// than the column holds): an
 // empty text sets the column null; any other must be a plain decimal number ("Enter a
 // number."; exponent forms such as 1e5 are refused with the same message).
 void DDX_FieldNumberText(CDataExchange* pDX, int id, CNumberText& value, CDynaRecordset* recordset,
                          int maxLength = 255);
+// Edit with a bound number column holding a time of day in hours and minutes
+// (800 for 08:00): shown with four digits ("0800"), as such times are
+// written; the field as loaded keeps the stored number, anything typed saves
+// as DDX_FieldNumberText does.
+void DDX_FieldClockTime(CDataExchange* pDX, int id, CNumberText& value, CDynaRecordset* recordset);
 // Combo box with a number-with-text: loading selects the entry equal to the
 // text, else puts the text into the edit field.
 void DDX_CBNumberText(CDataExchange* pDX, int id, CNumberText& value);
@@ -132,8 +137,8 @@ void DDX_FieldCBStringDataNA(CDataExchange* pDX, int id, QString& value, CDynaRe
 // its code (an empty code sets the column null).
 void DDX_FieldCBCode(CDataExchange* pDX, int id, QString& value, CDynaRecordset* recordset,
                      const std::function<QString(const QString& entry)>& codeOf);
-// Combo box text with a bound text column: typing up to maxLength characters,
-// saving up to the column's capacity (DDV_FieldCapacity).
+// Combo box text with a bound text column: typing and saving up to what the
+// column holds (DDV_FieldCapacity; maxLength where no column is bound).
 void DDX_FieldCBText(CDataExchange* pDX, int id, QString& value, CDynaRecordset* recordset,
                      int maxLength = 255);
 // Tri-state check box with a bound text column: the three texts stand for
@@ -150,9 +155,10 @@ void DDX_FieldCheckNumberText(CDataExchange* pDX, int id, CNumberText& value,
 void DDX_RadioNumberText(CDataExchange* pDX, int firstId, CNumberText& value);
 // Edit with a text of any length.
 void DDX_TextField(CDataExchange* pDX, int id, QString& value);
-// Edit with a bound text column: typing up to maxLength characters (and no
-// more than the column holds); saving checks the column's capacity
-// (DDV_FieldCapacity); empty sets the column null.
+// Edit with a bound text column: typing up to what the column holds, whatever
+// limit the form sets (maxLength stands for it where no column is bound);
+// saving checks the column's capacity (DDV_FieldCapacity); empty sets the
+// column null.
 void DDX_FieldTextField(CDataExchange* pDX, int id, QString& value, CDynaRecordset* recordset,
                         int maxLength = 255);
 // As DDX_FieldTextField; loading a deleted row shows "<Deleted>".

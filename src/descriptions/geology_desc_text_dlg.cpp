@@ -249,12 +249,12 @@ void CGeologyDescTextDlg::doDataExchange(DataExchange& dx) {
     DDV_MandatoryField(&dx, s.m_TOP_DEPTH.m_strText, &s, !m_bQueryMode);
     DDX_FieldNumberText(&dx, IdBase, s.m_BASE_DEPTH, &s);
     DDV_MandatoryField(&dx, s.m_BASE_DEPTH.m_strText, &s, !m_bQueryMode);
-    DDX_FieldTextField(&dx, IdHeading, s.m_HEADING, &s, 50);
+    DDX_FieldTextField(&dx, IdHeading, s.m_HEADING, &s);
     DDV_MandatoryField(&dx, s.m_HEADING, &s, !m_bQueryMode);
     DDX_FieldNumberText(&dx, IdPercent, s.m_ROCK_PCT, &s);
-    DDX_FieldTextField(&dx, IdText, s.m_TEXT, &s, 40000);
+    DDX_FieldTextField(&dx, IdText, s.m_TEXT, &s);
     DDX_FieldTextField(&dx, IdLongHeading, s.m_LONG_HEADING, &s);
-    DDX_FieldTextField(&dx, IdLongText, s.m_LONG_TEXT, &s, 40000);
+    DDX_FieldTextField(&dx, IdLongText, s.m_LONG_TEXT, &s);
     dx.check(IdAscending, m_bAscending);
     dx.check(IdAutoTransfer, m_bAutoTransfer);
     dx.check(IdTransferPct, m_bTransferPct);

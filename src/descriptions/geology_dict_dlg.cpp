@@ -56,9 +56,9 @@ void CGeologyDictDlg::SetSortOrder() { m_pSet->m_sort = QStringLiteral("CATEGORY
 
 void CGeologyDictDlg::doDataExchange(DataExchange& dx) {
     CGeologyDictSet& s = *m_pSet;
-    DDX_FieldTextField(&dx, IdShortForm, s.m_SHORT_FORM, &s, 254);
+    DDX_FieldTextField(&dx, IdShortForm, s.m_SHORT_FORM, &s);
     DDV_MandatoryField(&dx, s.m_SHORT_FORM, &s, !m_bQueryMode);
-    DDX_FieldTextField(&dx, IdLongForm, s.m_LONG_FORM, &s, 254);
+    DDX_FieldTextField(&dx, IdLongForm, s.m_LONG_FORM, &s);
     DDV_MandatoryField(&dx, s.m_LONG_FORM, &s, !m_bQueryMode);
     DDX_FieldTextField(&dx, IdCategory, s.m_CATEGORY, &s);
     DDX_FieldCheckText(&dx, IdUnderline, s.m_STYLE, &s, QString(), QStringLiteral("U"), QStringLiteral("disabled"));

@@ -81,7 +81,7 @@ void CLithDescSummaryDlg::doDataExchange(DataExchange& dx) {
     DDX_FieldNumberText(&dx, IdTop, s.m_TOP_DEPTH, &s);
     DDV_MandatoryField(&dx, s.m_TOP_DEPTH.m_strText, &s, !m_bQueryMode);
     DDX_FieldNumberText(&dx, IdBase, s.m_BASE_DEPTH, &s);
-    DDX_FieldTextField(&dx, IdRemark, s.m_REMARK, &s, 5000);
+    DDX_FieldTextField(&dx, IdRemark, s.m_REMARK, &s);
 }
 
 bool CLithDescSummaryDlg::onInitDialog() {

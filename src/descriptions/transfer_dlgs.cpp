@@ -115,7 +115,7 @@ void CGeoTextTransferDlg::doDataExchange(DataExchange& dx) {
     DDX_FieldNumberText(&dx, IdBase, s.m_BASE_DEPTH, &s);
     DDX_FieldTextField(&dx, IdHeading, s.m_HEADING, &s);
     DDX_FieldNumberText(&dx, IdRockPct, s.m_ROCK_PCT, &s);
-    DDX_FieldTextField(&dx, IdText, s.m_TEXT, &s, 40000);
+    DDX_FieldTextField(&dx, IdText, s.m_TEXT, &s);
     dx.check(IdSingle, m_bSingle);
     dx.check(IdCoreSection, m_bCoreSection);
     dx.check(IdPercent, m_bPercent);

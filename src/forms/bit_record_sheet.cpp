@@ -212,23 +212,22 @@ struct TextField {
     int id;
     const char* label;
     QString CBitRecordSet::*member;
-    int limit;
 };
 
 const TextField kPumpTexts[] = {
-    {1706, "Model:", &CBitRecordSet::m_PUMP1_MODEL, 15}, {1707, "#2", &CBitRecordSet::m_PUMP2_MODEL, 15},
-    {1708, "Size:", &CBitRecordSet::m_PUMP1_SIZE, 10},   {1709, "#2", &CBitRecordSet::m_PUMP2_SIZE, 10},
+    {1706, "Model:", &CBitRecordSet::m_PUMP1_MODEL}, {1707, "#2", &CBitRecordSet::m_PUMP2_MODEL},
+    {1708, "Size:", &CBitRecordSet::m_PUMP1_SIZE},   {1709, "#2", &CBitRecordSet::m_PUMP2_SIZE},
 };
 
 const TextField kGradeTexts[] = {
-    {1730, "Teeth", &CBitRecordSet::m_TBG_TEETH, 255},
-    {1731, "Bearing", &CBitRecordSet::m_TBG_BEARING, 255},
-    {1733, "Inner:", &CBitRecordSet::m_IADC_INNER_ROWS, 255},
-    {1734, "Outer:", &CBitRecordSet::m_IADC_OUTER_ROWS, 255},
-    {1737, "Cone#:", &CBitRecordSet::m_IADC_SHOW_CONE_NO, 255},
-    {1738, "Non-Sealed Bearings:", &CBitRecordSet::m_IADC_NONSEALED_BEARING, 255},
-    {1739, "Sealed Bearings:", &CBitRecordSet::m_IADC_SEALED_BEARING, 255},
-    {1743, "Remarks:", &CBitRecordSet::m_BIT_COND_REMARK, 50},
+    {1730, "Teeth", &CBitRecordSet::m_TBG_TEETH},
+    {1731, "Bearing", &CBitRecordSet::m_TBG_BEARING},
+    {1733, "Inner:", &CBitRecordSet::m_IADC_INNER_ROWS},
+    {1734, "Outer:", &CBitRecordSet::m_IADC_OUTER_ROWS},
+    {1737, "Cone#:", &CBitRecordSet::m_IADC_SHOW_CONE_NO},
+    {1738, "Non-Sealed Bearings:", &CBitRecordSet::m_IADC_NONSEALED_BEARING},
+    {1739, "Sealed Bearings:", &CBitRecordSet::m_IADC_SEALED_BEARING},
+    {1743, "Remarks:", &CBitRecordSet::m_BIT_COND_REMARK},
 };
 
 const char* const kDullChars[] = {"", "BC", "BT", "BU", "CC", "CD", "CI", "CR", "CT", "ER", "FC", "HC",
@@ -458,13 +457,13 @@ void CDBPropPageBitRecords::UpdateFlowArea() {
 
 void CDBPropPageBitRecords::doDataExchange(kv::DataExchange& dx) {
     CBitRecordSet& s = *m_pSet;
-    DDX_FieldTextField(&dx, IdBitNo, s.m_BIT_NO, &s, 10);
+    DDX_FieldTextField(&dx, IdBitNo, s.m_BIT_NO, &s);
     DDV_MandatoryField(&dx, s.m_BIT_NO, &s, !m_bQueryMode);
     DDX_FieldNumberText(&dx, IdSeq, s.m_SEQ_NO, &s);
-    DDX_FieldTextField(&dx, IdMake, s.m_MAKE, &s, 15);
-    DDX_FieldTextField(&dx, IdType, s.m_BIT_TYPE, &s, 10);
+    DDX_FieldTextField(&dx, IdMake, s.m_MAKE, &s);
+    DDX_FieldTextField(&dx, IdType, s.m_BIT_TYPE, &s);
     DDX_FieldNumberText(&dx, IdSize, s.m_BIT_SIZE, &s);
-    DDX_FieldTextField(&dx, IdSerial, s.m_SERIAL_NO, &s, 15);
+    DDX_FieldTextField(&dx, IdSerial, s.m_SERIAL_NO, &s);
     DDX_FieldNumberText(&dx, IdDepthIn, s.m_DEPTH_IN, &s);
     DDX_FieldNumberText(&dx, IdDepthOut, s.m_DEPTH_OUT, &s);
     if (dx.loading()) {
@@ -631,7 +630,7 @@ void CDBPropPageDrillPipe::doDataExchange(kv::DataExchange& dx) {
     CBitRecordSet& s = *m_pSet;
     for (const NumberField& f : kDrillFields)
         DDX_FieldNumberText(&dx, f.id, s.*f.member, &s);
-    DDX_FieldTextField(&dx, IdFormations, s.m_FORMATION_DRILLED, &s, 254);
+    DDX_FieldTextField(&dx, IdFormations, s.m_FORMATION_DRILLED, &s);
 }
 
 void CDBPropPageDrillPipe::SetUnitLabels() {
@@ -656,9 +655,9 @@ void CDBPropPagePumps::doDataExchange(kv::DataExchange& dx) {
                 addString(id, QStringLiteral("triplex"));
             }
     for (const TextField& f : kPumpTexts)
-        DDX_FieldTextField(&dx, f.id, s.*f.member, &s, f.limit);
-    DDX_FieldCBText(&dx, IdType1, s.m_PUMP1_TYPE, &s, 10);
-    DDX_FieldCBText(&dx, IdType2, s.m_PUMP2_TYPE, &s, 10);
+        DDX_FieldTextField(&dx, f.id, s.*f.member, &s);
+    DDX_FieldCBText(&dx, IdType1, s.m_PUMP1_TYPE, &s);
+    DDX_FieldCBText(&dx, IdType2, s.m_PUMP2_TYPE, &s);
     for (const NumberField& f : kPumpNumbers)
         DDX_FieldNumberText(&dx, f.id, s.*f.member, &s);
 }
@@ -689,7 +688,7 @@ void CDBPropPageBitGrade::doDataExchange(kv::DataExchange& dx) {
             addString(1736, QString::fromLatin1(t));
     }
     for (const TextField& f : kGradeTexts)
-        DDX_FieldTextField(&dx, f.id, s.*f.member, &s, f.limit);
+        DDX_FieldTextField(&dx, f.id, s.*f.member, &s);
     // "I" and a fraction of an inch are the gauges as written on a grade:
     // stored as sixteenths of an inch out of gauge, shown back as written
     // ("I", "n/16"). A gauge typed in another form is said at the save.

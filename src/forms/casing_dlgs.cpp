@@ -65,7 +65,7 @@ void CCasingDlg::doDataExchange(kv::DataExchange& dx) {
     CCasingStringSet& s = *m_pSet;
     DDX_FieldNumberText(&dx, IdId, s.m_ID, &s);
     DDV_MandatoryField(&dx, s.m_ID.m_strText, &s, !m_bQueryMode);
-    DDX_FieldCBText(&dx, IdType, s.m_OBJ_TYPE, &s, 30);
+    DDX_FieldCBText(&dx, IdType, s.m_OBJ_TYPE, &s);
     DDV_MandatoryField(&dx, s.m_OBJ_TYPE, &s, !m_bQueryMode);
     DDX_FieldNumberText(&dx, IdHoleSize, s.m_HOLE_SIZE, &s);
     DDX_FieldNumberText(&dx, IdCasingSize, s.m_CASING_SIZE, &s);
@@ -321,7 +321,7 @@ void CAbandonmentPlugDlg::SetSortOrder() { m_pSet->m_sort = QStringLiteral("TOP_
 
 void CAbandonmentPlugDlg::doDataExchange(kv::DataExchange& dx) {
     CAbandonmentPlugSet& s = *m_pSet;
-    DDX_FieldTextField(&dx, IdId, s.m_ID, &s, 10);
+    DDX_FieldTextField(&dx, IdId, s.m_ID, &s);
     DDV_MandatoryField(&dx, s.m_ID, &s, !m_bQueryMode);
     DDX_FieldNumberText(&dx, IdTop, s.m_TOP_DEPTH, &s);
     DDV_MandatoryField(&dx, s.m_TOP_DEPTH.m_strText, &s, !m_bQueryMode);

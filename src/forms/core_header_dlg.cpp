@@ -115,10 +115,10 @@ void CCoreHeaderDlg::doDataExchange(DataExchange& dx) {
     // The spare text first: loading it after the date would blank the edit.
     dx.text(IdDate, m_strDateText);
     DDX_FieldDate(&dx, IdDate, s.m_CORE_DATE, &s);
-    DDX_FieldTextField(&dx, IdLoggedBy, s.m_LOGGED_BY, &s, 50);
-    DDX_FieldTextField(&dx, IdDepthRemark, s.m_ON_DEPTH_REMARK, &s, m_bAlternate ? 254 : 20);
-    DDX_FieldTextField(&dx, IdQuality, s.m_QA, &s, 20);
-    DDX_FieldTextField(&dx, IdRemarks, s.m_REMARKS, &s, 50000);
+    DDX_FieldTextField(&dx, IdLoggedBy, s.m_LOGGED_BY, &s);
+    DDX_FieldTextField(&dx, IdDepthRemark, s.m_ON_DEPTH_REMARK, &s);
+    DDX_FieldTextField(&dx, IdQuality, s.m_QA, &s);
+    DDX_FieldTextField(&dx, IdRemarks, s.m_REMARKS, &s);
     DDX_FieldNumberText(&dx, IdTop, s.m_TOP_DEPTH, &s);
     DDV_MandatoryField(&dx, s.m_TOP_DEPTH.m_strText, &s, !m_bQueryMode);
     DDX_FieldNumberText(&dx, IdBase, s.m_BASE_DEPTH, &s);

@@ -188,7 +188,7 @@ void CGasSummaryDlg::doDataExchange(kv::DataExchange& dx) {
         {5100, &CGasSummarySet::m_NC5_MAX}};
     for (const auto& [id, member] : gases)
         DDX_FieldNumberText(&dx, id, s.*member, &s);
-    DDX_FieldTextField(&dx, IdRemark, s.m_REMARK, &s, 254);
+    DDX_FieldTextField(&dx, IdRemark, s.m_REMARK, &s);
 }
 
 bool CGasSummaryDlg::onInitDialog() {
@@ -318,12 +318,12 @@ void CMorningReportDlg::doDataExchange(kv::DataExchange& dx) {
     DDV_MandatoryEdit(&dx, IdDate, !m_bQueryMode);
     DDX_FieldNumberText(&dx, IdMd, s.m_REPORT_DEPTH, &s);
     DDV_MandatoryField(&dx, s.m_REPORT_DEPTH.m_strText, &s, !m_bQueryMode);
-    DDX_FieldNumberText(&dx, IdTime, s.m_REPORT_TIME, &s);
+    DDX_FieldClockTime(&dx, IdTime, s.m_REPORT_TIME, &s);
     DDX_FieldNumberText(&dx, IdTvd, s.m_TVD_MORNING_DEPTH, &s);
     DDX_FieldNumberText(&dx, IdHours, s.m_DRILLING_HOURS, &s);
     DDX_FieldNumberText(&dx, IdDailyCost, s.m_DAILY_COST, &s);
     DDX_FieldNumberText(&dx, IdAccumCost, s.m_ACCUML_COST, &s);
-    DDX_FieldTextField(&dx, IdFormation, s.m_FORMATION, &s, 50);
+    DDX_FieldTextField(&dx, IdFormation, s.m_FORMATION, &s);
     DDX_FieldTextField(&dx, IdStatus, s.m_OPERATIONAL_STATUS, &s);
     DDX_FieldTextField(&dx, IdSummary, s.m_OPERATIONAL_SUMMARY, &s);
     DDX_FieldTextField(&dx, IdRemark, s.m_REMARK, &s);

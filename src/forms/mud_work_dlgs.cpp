@@ -74,7 +74,7 @@ void CMudTypeDlg::doDataExchange(kv::DataExchange& dx) {
     DDX_FieldNumberText(&dx, IdTop, s.m_TOP_DEPTH, &s);
     DDV_MandatoryField(&dx, s.m_TOP_DEPTH.m_strText, &s, !m_bQueryMode);
     DDX_FieldNumberText(&dx, IdBase, s.m_BASE_DEPTH, &s);
-    DDX_FieldTextField(&dx, IdName, s.m_NAME, &s, 50);
+    DDX_FieldTextField(&dx, IdName, s.m_NAME, &s);
     DDV_MandatoryField(&dx, s.m_NAME, &s, !m_bQueryMode);
 }
 
@@ -135,13 +135,13 @@ void CWorkScheduleDlg::doDataExchange(kv::DataExchange& dx) {
     DDX_FieldNumberText(&dx, IdTop, s.m_TOP_DEPTH, &s);
     DDV_MandatoryField(&dx, s.m_TOP_DEPTH.m_strText, &s, !m_bQueryMode);
     DDX_FieldNumberText(&dx, IdBase, s.m_BASE_DEPTH, &s);
-    DDX_FieldTextField(&dx, IdType, s.m_OBJ_TYPE, &s, 10);
+    DDX_FieldTextField(&dx, IdType, s.m_OBJ_TYPE, &s);
     DDV_MandatoryField(&dx, s.m_OBJ_TYPE, &s, !m_bQueryMode);
     DDX_FieldDate(&dx, IdStart, s.m_START_DATE, &s);
     DDX_FieldDate(&dx, IdEnd, s.m_END_DATE, &s);
-    DDX_FieldTextField(&dx, IdContractor, s.m_CONTRACTOR, &s, 100);
-    DDX_FieldTextField(&dx, IdWorker, s.m_WORKER, &s, 50);
-    DDX_FieldTextField(&dx, IdRemark, s.m_REMARK, &s, 254);
+    DDX_FieldTextField(&dx, IdContractor, s.m_CONTRACTOR, &s);
+    DDX_FieldTextField(&dx, IdWorker, s.m_WORKER, &s);
+    DDX_FieldTextField(&dx, IdRemark, s.m_REMARK, &s);
 }
 
 bool CWorkScheduleDlg::onInitDialog() {

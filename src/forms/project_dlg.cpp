@@ -194,12 +194,12 @@ void CProjectDlg::UpdateExtraButtons() {
 void CProjectDlg::doDataExchange(kv::DataExchange& dx) {
     CProjectSet& s = m_set;
     const bool check = !m_bQueryMode;
-    DDX_FieldTextField(&dx, IdId, s.m_ID, &s, 50);
+    DDX_FieldTextField(&dx, IdId, s.m_ID, &s);
     DDV_MandatoryField(&dx, s.m_ID, &s, check);
     DDX_FieldTextField(&dx, IdInput, s.m_INPUT_LITH_TP_ID, &s);
     DDX_FieldTextField(&dx, IdOutput, s.m_OUTPUT_LITH_TP_ID, &s);
-    DDX_FieldCBText(&dx, IdType, s.m_OBJ_TYPE, &s, 10);
-    DDX_FieldTextField(&dx, IdRemark, s.m_REMARK, &s, 100);
+    DDX_FieldCBText(&dx, IdType, s.m_OBJ_TYPE, &s);
+    DDX_FieldTextField(&dx, IdRemark, s.m_REMARK, &s);
     // The units are stored as their letter ("Metric" -> "M"); a text another
     // program stored ("Metric", "m") is shown and kept as it is.
     DDX_FieldCBCode(&dx, IdUnits, s.m_MEASURE_UNITS, &s,

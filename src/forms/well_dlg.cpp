@@ -105,11 +105,6 @@ const FieldDef kFields[] = {
 };
 
 // Text limits set when the dialog opens.
-const std::pair<int, int> kLimits[] = {
-    {1061, 50}, {1062, 50}, {1069, 50}, {1063, 50},  {1065, 50},  {1037, 50},  {1067, 50},
-    {1068, 50}, {1070, 50}, {1071, 50}, {1087, 100}, {1088, 100}, {1094, 100}, {1097, 100},
-    {1066, 15}, {1103, 60}, {1105, 60}, {1106, 100}, {1107, 100}};
-
 kv::DialogTemplate makeTemplate() {
     std::vector<kv::ControlEntry> c = RecordButtonBar();
     // Three columns of label and field.
@@ -633,7 +628,7 @@ void CWellDlg::doDataExchange(kv::DataExchange& dx) {
     } loading(loading_, dx.loading());
     CWellDlgSet& s = m_set;
     const bool check = !m_bQueryMode;
-    auto text = [&](int id, QString& v, int max = 255) { DDX_FieldTextField(&dx, id, v, &s, max); };
+    auto text = [&](int id, QString& v) { DDX_FieldTextField(&dx, id, v, &s); };
     auto number = [&](int id, CNumberText& v) { DDX_FieldNumberText(&dx, id, v, &s); };
     auto check3 = [&](int id, QString& v) {
         DDX_FieldCheckText(&dx, id, v, &s, QStringLiteral("N"), QStringLiteral("Y"), QString());
@@ -642,19 +637,19 @@ void CWellDlg::doDataExchange(kv::DataExchange& dx) {
 
     text(1041, s.m_UWI);
     DDV_MandatoryField(&dx, s.m_UWI, &s, check);
-    text(1061, s.m_WELL_NAME, 50);
+    text(1061, s.m_WELL_NAME);
     DDV_MandatoryField(&dx, s.m_WELL_NAME, &s, check);
     text(1064, s.m_WELL_STATUS);
-    text(1062, s.m_SHORT_NAME, 50);
-    text(1069, s.m_SURFACE_LOCATION, 50);
-    text(1063, s.m_OPERATOR, 50);
-    text(1065, s.m_LICENSEE, 50);
+    text(1062, s.m_SHORT_NAME);
+    text(1069, s.m_SURFACE_LOCATION);
+    text(1063, s.m_OPERATOR);
+    text(1065, s.m_LICENSEE);
     text(10405, s.m_WELL_NO);
-    text(1037, s.m_AGENT, 50);
-    text(1067, s.m_FIELD_POOL_WILDCAT, 50);
-    text(1068, s.m_ASSIGNED_FIELD, 50);
-    text(1070, s.m_PROVINCE_STATE, 50);
-    text(1071, s.m_COUNTRY, 50);
+    text(1037, s.m_AGENT);
+    text(1067, s.m_FIELD_POOL_WILDCAT);
+    text(1068, s.m_ASSIGNED_FIELD);
+    text(1070, s.m_PROVINCE_STATE);
+    text(1071, s.m_COUNTRY);
     DDX_FieldCBText(&dx, 1072, s.m_STORAGE_UNITS, &s);
     DDV_MandatoryField(&dx, s.m_STORAGE_UNITS, &s, check);
     DDX_FieldCBText(&dx, 1073, s.m_ORIGINAL_UNITS, &s);
@@ -664,12 +659,12 @@ void CWellDlg::doDataExchange(kv::DataExchange& dx) {
     number(1076, s.m_CASING_FLANGE_ELEV);
     text(1083, s.m_SURFACE_LATITUDE);
     text(1085, s.m_SURFACE_LONGITUDE);
-    text(1087, s.m_SURFACE_NS, 100);
-    text(1088, s.m_SURFACE_EW, 100);
+    text(1087, s.m_SURFACE_NS);
+    text(1088, s.m_SURFACE_EW);
     text(1084, s.m_BASE_LATITUDE);
     text(1086, s.m_BASE_LONGITUDE);
-    text(1094, s.m_BASE_NS, 100);
-    text(1097, s.m_BASE_EW, 100);
+    text(1094, s.m_BASE_NS);
+    text(1097, s.m_BASE_EW);
     DDX_FieldCBText(&dx, 1080, s.m_HOLE_DIRECTION, &s);
     number(1089, s.m_PLUGBACK_DEPTH);
     number(1090, s.m_WHIPSTOCK_DEPTH);
@@ -692,11 +687,11 @@ void CWellDlg::doDataExchange(kv::DataExchange& dx) {
     text(1078, s.m_COUNTY);
     number(1098, s.m_UTM_NORTH);
     number(1099, s.m_UTM_EAST);
-    text(1066, s.m_HOLE_ID, 15);
-    text(1103, s.m_ICP_LATITUDE, 60);
-    text(1105, s.m_ICP_LONGITUDE, 60);
-    text(1106, s.m_ICP_NS, 100);
-    text(1107, s.m_ICP_EW, 100);
+    text(1066, s.m_HOLE_ID);
+    text(1103, s.m_ICP_LATITUDE);
+    text(1105, s.m_ICP_LONGITUDE);
+    text(1106, s.m_ICP_NS);
+    text(1107, s.m_ICP_EW);
     number(1551, s.m_RIG_NO);
 }
 
@@ -714,8 +709,6 @@ bool CWellDlg::onInitDialog() {
     BuildFilter();
     SetSortOrder();
     CRecordDialog::onInitDialog();
-    for (const auto& [id, max] : kLimits)
-        limitText(id, max);
     const bool metric = m_strUnits == QLatin1String("M");
     setItemText(IdUwiButton, metric ? QStringLiteral("UWI") : QStringLiteral("API"));
     updateData(false);

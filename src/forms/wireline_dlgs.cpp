@@ -127,14 +127,14 @@ bool CWirelineLoggingDlg::PrepareNewRecord() {
 
 void CWirelineLoggingDlg::doDataExchange(kv::DataExchange& dx) {
     CWirelineLoggingSet& s = *m_pSet;
-    DDX_FieldTextField(&dx, IdJob, s.m_JOB_ID, &s, 20);
+    DDX_FieldTextField(&dx, IdJob, s.m_JOB_ID, &s);
     DDV_MandatoryField(&dx, s.m_JOB_ID, &s, !m_bQueryMode);
     DDX_FieldDateTime(&dx, IdDate, s.m_LOGGING_DATE, &s);
-    DDX_FieldTextField(&dx, IdCompany, s.m_LOGGING_COMPANY, &s, 30);
-    DDX_FieldTextField(&dx, IdEngineer, s.m_LOGGING_ENGINEER, &s, 30);
-    DDX_FieldTextField(&dx, IdWitness, s.m_WITNESS, &s, 30);
-    DDX_FieldTextField(&dx, IdDistrict, s.m_DISTRICT, &s, 30);
-    DDX_FieldTextField(&dx, IdUnit, s.m_UNIT_NO, &s, 10);
+    DDX_FieldTextField(&dx, IdCompany, s.m_LOGGING_COMPANY, &s);
+    DDX_FieldTextField(&dx, IdEngineer, s.m_LOGGING_ENGINEER, &s);
+    DDX_FieldTextField(&dx, IdWitness, s.m_WITNESS, &s);
+    DDX_FieldTextField(&dx, IdDistrict, s.m_DISTRICT, &s);
+    DDX_FieldTextField(&dx, IdUnit, s.m_UNIT_NO, &s);
     const std::pair<int, CNumberText CWirelineLoggingSet::*> numbers[] = {
         {IdBitSize, &CWirelineLoggingSet::m_BIT_SIZE},
         {IdCasingSize, &CWirelineLoggingSet::m_DRILLER_CASING_SIZE},
@@ -251,7 +251,7 @@ void CWirelineTripDlg::doDataExchange(kv::DataExchange& dx) {
     DDV_MandatoryField(&dx, s.m_RUN_NO.m_strText, &s, !m_bQueryMode);
     DDX_FieldDateTime(&dx, IdTripDate, s.m_TRIP_DATE, &s);
     DDX_FieldDateTime(&dx, IdOnBottom, s.m_ON_BOTTOM_DATE, &s);
-    DDX_FieldTextField(&dx, IdFluid, s.m_DRILLING_FLUID, &s, 30);
+    DDX_FieldTextField(&dx, IdFluid, s.m_DRILLING_FLUID, &s);
     const std::pair<int, CNumberText CWirelineTripSet::*> numbers[] = {
         {IdDensity, &CWirelineTripSet::m_DENSITY},     {IdViscosity, &CWirelineTripSet::m_VISCOSITY},
         {IdPh, &CWirelineTripSet::m_PH},               {IdFluidLoss, &CWirelineTripSet::m_FLUID_LOSS},
@@ -264,8 +264,8 @@ void CWirelineTripDlg::doDataExchange(kv::DataExchange& dx) {
     };
     for (const auto& [id, member] : numbers)
         DDX_FieldNumberText(&dx, id, s.*member, &s);
-    DDX_FieldTextField(&dx, IdRmfSource, s.m_RMF_SOURCE, &s, 20);
-    DDX_FieldTextField(&dx, IdRmcSource, s.m_RMC_SOURCE, &s, 20);
+    DDX_FieldTextField(&dx, IdRmfSource, s.m_RMF_SOURCE, &s);
+    DDX_FieldTextField(&dx, IdRmcSource, s.m_RMC_SOURCE, &s);
     DDX_FieldTextField(&dx, IdTools, s.m_LOGGING_TOOLS, &s);
     DDX_FieldTextField(&dx, IdHole, s.m_HOLE_CONDITION_REMARK, &s);
     DDX_FieldTextField(&dx, IdRemark, s.m_REMARK, &s);

@@ -388,7 +388,7 @@ void CDBPropPageLayerCommon::doDataExchange(kv::DataExchange& dx) {
     if (!m_pLayerSet)
         return;
     CLogLayerSet& s = *m_pLayerSet;
-    DDX_FieldTextField(&dx, IdName, s.m_ID, &s, 30);
+    DDX_FieldTextField(&dx, IdName, s.m_ID, &s);
     DDV_MandatoryField(&dx, s.m_ID, &s, !m_bQueryMode);
     DDX_FieldCBItemDataNA(&dx, IdType, s.m_OBJ_TYPE, &s);
     DDX_FieldCBItemDataNA(&dx, IdFgColor, s.m_FG_COLOR, &s);

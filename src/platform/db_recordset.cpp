@@ -1023,9 +1023,31 @@ int DbRecordset::textCapacity(const void* member) {
     // A set never opened knows its columns once described.
     if (d_->fields.empty() && !d_->open)
         describeColumns();
-    for (const Field& f : d_->fields)
-        if (f.member == member)
-            return f.kind == ColumnKind::Text || f.kind == ColumnKind::Number ? f.maxLength : 0;
+    for (const Field& f : d_->fields) {
+        if (f.member != member)
+            continue;
+        if (f.kind == ColumnKind::Number)
+            return f.maxLength;
+        if (f.kind != ColumnKind::Text)
+            return 0;
+        // What the row can carry is the narrower of the binding and the
+        // column as the database declares it (a table made elsewhere may hold
+        // less than the binding reads).
+        int width = f.maxLength;
+        if (d_->open && d_->stmt && f.selectPos) {
+            SQLWCHAR name[256];
+            SQLSMALLINT nameLen = 0, type = 0, digits = 0, nullable = 0;
+            SQLULEN size = 0;
+            if (SQL_SUCCEEDED(SQLDescribeColW(d_->stmt, f.selectPos, name, SQLSMALLINT(std::size(name)), &nameLen,
+                                              &type, &size, &digits, &nullable))) {
+                const bool chars = type == SQL_CHAR || type == SQL_VARCHAR || type == SQL_WCHAR ||
+                                   type == SQL_WVARCHAR;
+                if (chars && size > 0 && size < SQLULEN(width))
+                    width = int(size);
+            }
+        }
+        return width;
+    }
     return 0;
 }
 

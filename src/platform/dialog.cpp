@@ -1128,7 +1128,13 @@ int Dialog::checkedRadioButton(int firstId, int lastId) const {
 
 void Dialog::limitText(int id, int maxChars) {
     QWidget* w = item(id);
-    const int limit = maxChars > 0 ? maxChars : 32767;
+    int limit = maxChars > 0 ? maxChars : 32767;
+    // A field that shows a stored column takes what the column holds.
+    QWidget* typed = w;
+    if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit())
+        typed = c->lineEdit();
+    if (const int width = typed ? typed->property("kvColumnWidth").toInt() : 0; width > 0)
+        limit = width;
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         e->setProperty("kvLimit", limit);
         applyLimit(e, e->text());

@@ -191,6 +191,42 @@ TEST_F(DateTest, DateFieldTextDateOnly) {
     EXPECT_EQ(t.month, 4);
 }
 
+// A date written with its month's name is taken in any configured format, as
+// a geologist writes it; the numeric forms stay the format's own.
+TEST_F(DateTest, ADateWithItsMonthsNameIsTakenInEveryFormat) {
+    const struct {
+        const char* text;
+        bool dateOnly;
+        bool taken;
+        TIMESTAMP_STRUCT expected;
+    } cases[] = {
+        {"14 Mar 2025", true, true, ts(2025, 3, 14)},
+        {"14-Mar-2025", true, true, ts(2025, 3, 14)},
+        {"March 14, 2025", true, true, ts(2025, 3, 14)},
+        {"14 march 2025", true, true, ts(2025, 3, 14)},
+        {"18 Mar 2025 10:30", false, true, ts(2025, 3, 18, 10, 30)},
+        {"18 Mar 2025 10:30", true, false, {}},
+        {"31 Feb 2025", true, false, {}},
+        {"14 Mar 2025 25:00", false, false, {}},
+        {"14/03/2025", true, false, {}}, // day or month first: the format's to say
+    };
+    for (const char* format : {"MM/DD/YYYY", "MMM DD, YYYY", "YYYY-MM-DD"}) {
+        SetCurrentDateFormat(format);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(format) + " / " + c.text);
+            TIMESTAMP_STRUCT t{};
+            ASSERT_EQ(ParseDateFieldText(QString(c.text), t, c.dateOnly), c.taken);
+            if (!c.taken)
+                continue;
+            EXPECT_EQ(t.year, c.expected.year);
+            EXPECT_EQ(t.month, c.expected.month);
+            EXPECT_EQ(t.day, c.expected.day);
+            EXPECT_EQ(t.hour, c.expected.hour);
+            EXPECT_EQ(t.minute, c.expected.minute);
+        }
+    }
+}
+
 TEST_F(DateTest, SmallHelpers) {
     EXPECT_EQ(ExpandYearFormat("MMM DD, YY"), "MMM DD, YYYY");
     EXPECT_EQ(ExpandYearFormat("MM/DD/yy"), "MM/DD/YYYY");

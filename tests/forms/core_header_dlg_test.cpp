@@ -134,14 +134,16 @@ TEST_F(CoreHeader, ARefusedFieldSaysWhyInTheBoxAndSlabbedHasTwoStates) {
     EXPECT_EQ(dlg.checkState(D::IdSlabbed), 0);
     slabbed->click();
     dlg.setItemText(D::IdBase, QStringLiteral("1100"));
-    // Typing stops at the field's limit.
+    // The remark takes what its column holds.
     auto* remark = qobject_cast<QLineEdit*>(dlg.item(D::IdDepthRemark));
     ASSERT_NE(remark, nullptr);
     remark->clear();
     QTest::keyClicks(remark, QStringLiteral("+1.5 m core-to-log shift"));
-    EXPECT_EQ(remark->text(), QStringLiteral("+1.5 m core-to-log s"));
+    EXPECT_EQ(remark->text(), QStringLiteral("+1.5 m core-to-log shift"));
     dlg.clickButton(P::ID_FILE_SAVE);
     EXPECT_EQ(scalar(QStringLiteral("SELECT SLABBED FROM KV_CORE_HEADER")), QStringLiteral("Y"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ON_DEPTH_REMARK FROM KV_CORE_HEADER")),
+              QStringLiteral("+1.5 m core-to-log shift"));
 }
 
 } // namespace

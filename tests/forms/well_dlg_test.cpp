@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -237,6 +238,27 @@ TEST_F(WellDialog, TheYesNoBoxesHaveTwoStates) {
     dlg.clickButton(P::ID_FILE_SAVE);
     EXPECT_EQ(column("DEVIATION_IND", "W1"), "Y");
     EXPECT_EQ(column("FAULTED_IND", "W1"), "Y");
+}
+
+// Operator and Surf. Location take what their columns hold: values as long
+// as a LAS header carries them, typed key by key, are stored whole.
+TEST_F(WellDialog, LongHeaderValuesTypedAreStoredWhole) {
+    W dlg;
+    open(dlg, "W1");
+    const QString op = QString("ACME Exploration and Production ").repeated(4).left(120);
+    const QString loc = QString("Sec 12 T5N R3W, 660 ft FNL and 1980 ft FEL, ").repeated(3).left(119);
+    for (const auto& [id, text] : {std::pair{1063, op}, std::pair{1069, loc}}) {
+        auto* e = qobject_cast<QLineEdit*>(dlg.item(id));
+        ASSERT_NE(e, nullptr) << id;
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        EXPECT_EQ(e->text(), text) << id;
+    }
+    ui->answers.assign(4, kv::IdYes);
+    dlg.clickButton(P::ID_FILE_SAVE);
+    EXPECT_EQ(column("OPERATOR", "W1"), op);
+    EXPECT_EQ(column("SURFACE_LOCATION", "W1"), loc);
 }
 
 TEST_F(WellDialog, StorageUnitsMustMatchTheDatabase) {

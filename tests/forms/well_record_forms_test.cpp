@@ -73,7 +73,7 @@ TEST_F(WellRecordForms, MorningReportLatestFirstNewAtEightWithAddressesAndTvdWit
     EXPECT_EQ(dlg.itemText(CMorningReportDlg::IdMd), "700");
 
     dlg.clickButton(CRecordProtocol::ID_RECORD_ADD);
-    EXPECT_EQ(dlg.itemText(CMorningReportDlg::IdTime), "800");
+    EXPECT_EQ(dlg.itemText(CMorningReportDlg::IdTime), "0800");
     EXPECT_EQ(dlg.m_pSet->m_REMARK, "Rig 'A'\r\nOffice\r\n");
     EXPECT_TRUE(dlg.itemText(CMorningReportDlg::IdRemark).startsWith("Rig 'A'"));
     dlg.setItemText(CMorningReportDlg::IdMd, "1234.5");
@@ -97,6 +97,39 @@ TEST_F(WellRecordForms, MorningReportLatestFirstNewAtEightWithAddressesAndTvdWit
     dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
     EXPECT_EQ(kv::profile().readString("Morning Report", "Report From"), "Day crew");
     EXPECT_EQ(kv::profile().readString("Morning Report", "Report To"), "Night crew");
+}
+
+// The time of the morning depth is a clock time: "0600" typed comes back as
+// "0600" (stored as the number 600), and a stored time left as loaded asks
+// nothing and stays as stored, a value no clock shows included.
+TEST_F(WellRecordForms, TheReportTimeComesBackAsTyped) {
+    tdb->execute("INSERT INTO KV_MORNING_REPORT (UWI, REPORT_DATE, REPORT_DEPTH, REPORT_TIME) VALUES "
+                 "('W1', ?, 500, 600), ('W1', ?, 600, 2359), ('W1', ?, 700, 7.5), ('W1', ?, 800, 30)",
+                 {Day(2024, 1, 1), Day(2024, 1, 2), Day(2024, 1, 3), Day(2024, 1, 4)});
+    const auto stored = [&] { return column("SELECT REPORT_TIME FROM KV_MORNING_REPORT ORDER BY REPORT_DATE"); };
+    const QStringList before = stored();
+    CMorningReportDlg dlg(&tdb.db(), "W1");
+    dlg.m_mdToTvd = [](const QString&, double) { return -1.0; };
+    dlg.m_mdToSsl = [](const QString&, double) { return -1.0; };
+    dlg.show();
+    rui->answers.assign(8, kv::IdYes);
+    dlg.clickButton(CRecordProtocol::ID_RECORD_FIRST);
+    QStringList shown;
+    for (int i = 0; i < 4; ++i) {
+        shown << dlg.itemText(CMorningReportDlg::IdTime);
+        dlg.clickButton(CRecordProtocol::ID_RECORD_NEXT);
+    }
+    EXPECT_EQ(shown, (QStringList{"0600", "2359", "7.5", "0030"}));
+    EXPECT_TRUE(rui->boxes.empty()) << rui->boxes.front().text.toStdString();
+    EXPECT_EQ(stored(), before);
+
+    dlg.clickButton(CRecordProtocol::ID_RECORD_FIRST);
+    dlg.setItemText(CMorningReportDlg::IdTime, "0545");
+    dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
+    EXPECT_EQ(stored().value(0), "545");
+    dlg.clickButton(CRecordProtocol::ID_RECORD_NEXT);
+    dlg.clickButton(CRecordProtocol::ID_RECORD_FIRST);
+    EXPECT_EQ(dlg.itemText(CMorningReportDlg::IdTime), "0545");
 }
 
 // A report's remark with Windows line ends (as a new report stores its

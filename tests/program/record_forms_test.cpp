@@ -37,6 +37,8 @@
 #include "support/schema/archive_seed.h"
 #include "support/test_role.h"
 
+#include <sqlext.h>
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
@@ -1095,6 +1097,80 @@ TEST_F(RecordForms, ATextAtItsColumnsCapacityIsNeverRefused) {
 // its empty query, then Exit; after a click on another row (of its list, or
 // another item on the log), then Exit. Nothing is asked, and every row of
 // every table of the schema registry stays as it was, byte for byte.
+// Every field of every record form that shows a text column, the pages of
+// the sheets and the Well and Log forms of the Edit menu included, takes as
+// many characters as the database says the column holds ("Milled tooth" in
+// the bit type, a 120-character operator), whatever the form itself would
+// have allowed.
+TEST_F(RecordForms, EveryTextFieldTakesWhatItsColumnHolds) {
+    OpenLog({3});
+    SeedRows();
+    const bool pg = db_->engine() == kv::DbEngine::PostgreSQL;
+    // The width the database declares for a column; PostgreSQL's citext
+    // declares none, and there a field takes at least what a plain text
+    // column of the other engines holds.
+    const auto declaredWidth = [&](const QString& table, const QString& column) {
+        if (pg) {
+            const auto rows = db_->selectTexts(
+                "SELECT character_maximum_length FROM information_schema.columns "
+                "WHERE table_schema = current_schema() AND lower(table_name) = lower(?) AND lower(column_name) = lower(?)",
+                {table, column});
+            return rows.empty() || rows.at(0).at(0).isEmpty() ? 255 : rows.at(0).at(0).toInt();
+        }
+        const auto rows = db_->selectTexts(
+            "SELECT type FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE", {table, column});
+        const QRegularExpressionMatch m =
+            QRegularExpression(R"(CHAR\s*\(\s*(\d+)\s*\))", QRegularExpression::CaseInsensitiveOption)
+                .match(rows.empty() ? QString() : rows.at(0).at(0));
+        return m.hasMatch() ? m.captured(1).toInt() : 0; // 0: no limit declared
+    };
+    QStringList checked, faults;
+    const auto checkForm = [&](kv::Dialog* dialog, const QString& what) {
+        auto* form = dynamic_cast<CRecordProtocol*>(dialog);
+        CExtRecordset* rs = form ? form->OnGetRecordset() : nullptr;
+        if (!rs || !rs->IsOpen() || rs->tableName().isEmpty())
+            return;
+        for (int i = 0; i < rs->GetFieldCount(); ++i) {
+            const int control = dialog->controlOf(rs->fieldMember(i));
+            QWidget* field = control >= 0 ? dialog->item(control) : nullptr;
+            if (auto* combo = qobject_cast<QComboBox*>(field))
+                field = combo->lineEdit();
+            auto* edit = qobject_cast<QLineEdit*>(field);
+            const kv::ColumnInfo column = rs->columnInfo(i);
+            const bool text = column.sqlType == SQL_CHAR || column.sqlType == SQL_VARCHAR ||
+                              column.sqlType == SQL_WCHAR || column.sqlType == SQL_WVARCHAR ||
+                              column.sqlType == SQL_LONGVARCHAR || column.sqlType == SQL_WLONGVARCHAR;
+            if (!edit || edit->isReadOnly() || !edit->isEnabled() || !text)
+                continue;
+            const int width = declaredWidth(rs->tableName(), column.name);
+            if (width <= 0)
+                continue;
+            checked << rs->tableName() + '.' + column.name;
+            if (edit->maxLength() < width)
+                faults << QStringLiteral("%1: %2.%3 takes %4 of the %5 characters its column holds")
+                              .arg(what, rs->tableName(), column.name)
+                              .arg(edit->maxLength())
+                              .arg(width);
+        }
+    };
+    ForEachRecordForm(
+        [&](QWidget* window, const QString& what) {
+            if (auto* sheet = dynamic_cast<kv::PropertySheet*>(window)) {
+                for (int p = 0; p < sheet->pageCount(); ++p) {
+                    sheet->setActivePage(p);
+                    QCoreApplication::processEvents();
+                    checkForm(sheet->page(p), what + ", page " + sheet->page(p)->title());
+                }
+                return;
+            }
+            checkForm(dynamic_cast<kv::Dialog*>(kv::RecordFormIn(window)), what);
+        },
+        true);
+    EXPECT_EQ(faults, QStringList());
+    for (const char* column : {"KV_BIT_RECORD.BIT_TYPE", "KV_WELL.OPERATOR", "KV_WELL.SURFACE_LOCATION"})
+        EXPECT_TRUE(checked.contains(column, Qt::CaseInsensitive)) << column << " was not checked";
+}
+
 TEST_F(RecordForms, AWindowLeftAsLoadedOnValuesNoListHoldsAsksNothingAndWritesNothing) {
     SweepWindowsLeftAsLoaded(Written::ShortCodes);
 }

@@ -203,10 +203,10 @@ void CSideWallCoreRunDlg::doDataExchange(DataExchange& dx) {
     number(IdRequested, s.m_CORES_REQUESTED);
     number(IdObtained, s.m_CORES_OBTAINED);
     number(IdLost, s.m_CORES_LOST);
-    DDX_FieldTextField(&dx, IdCompany, s.m_SERVICE_COMPANY, &s, 60);
-    DDX_FieldTextField(&dx, IdTool, s.m_TOOL_TYPE, &s, 30);
+    DDX_FieldTextField(&dx, IdCompany, s.m_SERVICE_COMPANY, &s);
+    DDX_FieldTextField(&dx, IdTool, s.m_TOOL_TYPE, &s);
     DDX_FieldDateTime(&dx, IdDate, s.m_TEST_DATE, &s);
-    DDX_FieldTextField(&dx, IdGeologist, s.m_GEOLOGIST, &s, 60);
+    DDX_FieldTextField(&dx, IdGeologist, s.m_GEOLOGIST, &s);
     DDX_FieldCheckText(&dx, IdDisplay, s.m_DISPLAY, &s, QStringLiteral("n"), QStringLiteral("y"), QString());
 }
 
@@ -380,9 +380,9 @@ void CSideWallCoreDlg::doDataExchange(DataExchange& dx) {
     number(IdTvd, s.m_TV_DEPTH);
     number(IdRecovered, s.m_RECOVERED);
     DDX_FieldTextField(&dx, IdRockType, s.m_ROCK_TYPE, &s);
-    DDX_FieldTextField(&dx, IdRemark, s.m_REMARK, &s, 40000);
+    DDX_FieldTextField(&dx, IdRemark, s.m_REMARK, &s);
     DDX_FieldTextField(&dx, IdRockTypeLong, s.m_ROCK_TYPE_LONG, &s);
-    DDX_FieldTextField(&dx, IdRemarkLong, s.m_REMARK_LONG, &s, 40000);
+    DDX_FieldTextField(&dx, IdRemarkLong, s.m_REMARK_LONG, &s);
     DDX_FieldCheckText(&dx, IdDisplay, s.m_DISPLAY, &s, QStringLiteral("n"), QStringLiteral("y"), QString());
     DDX_FieldCheckText(&dx, IdLostCore, s.m_LOST, &s, QStringLiteral("n"), QStringLiteral("Y"), QString());
     dx.check(IdAutoTransfer, m_bAutoTransfer);

@@ -608,8 +608,8 @@ bool CCurveFillOptionsDlg::OnAddNew() {
 void CCurveFillOptionsDlg::doDataExchange(kv::DataExchange& dx) {
     DDX_FieldNumberText(&dx, IdFillId, m_set.m_ID, &m_set);
     DDV_MandatoryField(&dx, m_set.m_ID.GetText(), &m_set, !m_bQueryMode);
-    DDX_FieldTextField(&dx, IdMain, m_set.m_CURVE_1_ID, &m_set, 50);
-    DDX_FieldTextField(&dx, IdSecond, m_set.m_CURVE_2_ID, &m_set, 50);
+    DDX_FieldTextField(&dx, IdMain, m_set.m_CURVE_1_ID, &m_set);
+    DDX_FieldTextField(&dx, IdSecond, m_set.m_CURVE_2_ID, &m_set);
 }
 
 bool CCurveFillOptionsDlg::onInitDialog() {
@@ -690,7 +690,7 @@ void CCurveFillTVDScaleDlg::doDataExchange(kv::DataExchange& dx) {
     DDV_MandatoryField(&dx, m_set.m_LEFT_SCALE.GetText(), &m_set, check);
     DDX_FieldNumberText(&dx, IdRight, m_set.m_RIGHT_SCALE, &m_set);
     DDV_MandatoryField(&dx, m_set.m_RIGHT_SCALE.GetText(), &m_set, check);
-    DDX_FieldCBText(&dx, IdBackup, m_set.m_BACKUP_SCALE_TYPE, &m_set, 50);
+    DDX_FieldCBText(&dx, IdBackup, m_set.m_BACKUP_SCALE_TYPE, &m_set);
     DDV_MandatoryField(&dx, m_set.m_BACKUP_SCALE_TYPE, &m_set, check);
 }
 

@@ -133,14 +133,14 @@ void CKVCurveDlg::UpdateExtraButtons() {
 
 void CKVCurveDlg::doDataExchange(kv::DataExchange& dx) {
     const bool check = !m_bQueryMode;
-    DDX_FieldTextField(&dx, IdName, m_set.m_ID, &m_set, 50);
+    DDX_FieldTextField(&dx, IdName, m_set.m_ID, &m_set);
     DDV_MandatoryField(&dx, m_set.m_ID, &m_set, check);
-    DDX_FieldCBText(&dx, IdUnits, m_set.m_UNITS, &m_set, 20);
+    DDX_FieldCBText(&dx, IdUnits, m_set.m_UNITS, &m_set);
     DDV_MandatoryField(&dx, m_set.m_UNITS, &m_set, check);
-    DDX_FieldCBText(&dx, IdDepthUnits, m_set.m_DEPTH_UNITS, &m_set, 10);
+    DDX_FieldCBText(&dx, IdDepthUnits, m_set.m_DEPTH_UNITS, &m_set);
     DDV_MandatoryField(&dx, m_set.m_DEPTH_UNITS, &m_set, check);
     DDX_FieldNumberText(&dx, IdNull, m_set.m_NULL_VALUE, &m_set);
-    DDX_FieldTextField(&dx, IdRemark, m_set.m_REMARK, &m_set, 100);
+    DDX_FieldTextField(&dx, IdRemark, m_set.m_REMARK, &m_set);
 }
 
 bool CKVCurveDlg::onInitDialog() {
@@ -253,7 +253,7 @@ void CKVCurveScaleDlg::doDataExchange(kv::DataExchange& dx) {
     DDV_MandatoryField(&dx, m_set.m_LEFT_SCALE.GetText(), &m_set, check);
     DDX_FieldNumberText(&dx, IdRight, m_set.m_RIGHT_SCALE, &m_set);
     DDV_MandatoryField(&dx, m_set.m_RIGHT_SCALE.GetText(), &m_set, check);
-    DDX_FieldCBText(&dx, IdBackup, m_set.m_BACKUP_SCALE_TYPE, &m_set, 50);
+    DDX_FieldCBText(&dx, IdBackup, m_set.m_BACKUP_SCALE_TYPE, &m_set);
     DDV_MandatoryField(&dx, m_set.m_BACKUP_SCALE_TYPE, &m_set, check);
 }
 

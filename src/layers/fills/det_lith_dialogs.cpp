@@ -134,7 +134,7 @@ void CDetLithScaleDlg::doDataExchange(kv::DataExchange& dx) {
     DDV_MandatoryField(&dx, s.m_RIGHT_SCALE.GetText(), &s, check);
     DDX_FieldNumberText(&dx, IdLeft, s.m_LEFT_SCALE, &s);
     DDV_MandatoryField(&dx, s.m_LEFT_SCALE.GetText(), &s, check);
-    DDX_FieldCBText(&dx, IdBackup, s.m_BACKUP_SCALE_TYPE, &s, 50);
+    DDX_FieldCBText(&dx, IdBackup, s.m_BACKUP_SCALE_TYPE, &s);
     DDV_MandatoryField(&dx, s.m_BACKUP_SCALE_TYPE, &s, check);
 }
 

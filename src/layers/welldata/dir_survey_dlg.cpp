@@ -176,17 +176,17 @@ bool CDirSurveyDlg::CanDelete() { return !RefuseMasterSurveyGroup(m_pSurveySet->
 
 void CDirSurveyDlg::doDataExchange(kv::DataExchange& dx) {
     CDirSurveySet& s = *m_pSurveySet;
-    auto text = [&](int id, QString& v, int max = 255) { DDX_FieldTextField(&dx, id, v, &s, max); };
+    auto text = [&](int id, QString& v) { DDX_FieldTextField(&dx, id, v, &s); };
     auto number = [&](int id, CNumberText& v) { DDX_FieldNumberText(&dx, id, v, &s); };
     auto check3 = [&](int id, QString& v) {
         DDX_FieldCheckText(&dx, id, v, &s, QStringLiteral("N"), QStringLiteral("Y"), QString());
     };
     check3(IdPrognosis, s.m_PROGNOSIS);
-    text(IdId, s.m_ID, 30);
+    text(IdId, s.m_ID);
     DDV_MandatoryField(&dx, s.m_ID, &s, !m_bQueryMode);
-    text(5106, s.m_SURVEY_COMPANY, 30);
-    text(1649, s.m_DIRECTIONAL_DRILLER, 50);
-    text(1650, s.m_MWD_HAND, 50);
+    text(5106, s.m_SURVEY_COMPANY);
+    text(1649, s.m_DIRECTIONAL_DRILLER);
+    text(1650, s.m_MWD_HAND);
     DDX_FieldDate(&dx, 1653, s.m_SURVEY_DATE, &s);
     DDX_FieldCBText(&dx, 1651, s.m_SURVEY_TYPE, &s);
     DDX_FieldCBText(&dx, 1652, s.m_SURVEY_MODE, &s);
@@ -203,10 +203,10 @@ void CDirSurveyDlg::doDataExchange(kv::DataExchange& dx) {
     number(1669, s.m_KICKOFF_E);
     number(1672, s.m_KICKOFF_DOGLEG);
     number(1671, s.m_KICKOFF_VSEC);
-    text(1663, s.m_KICK_OFF_LATITUDE, 60);
-    text(1664, s.m_KICK_OFF_LONGITUDE, 60);
-    text(1661, s.m_KICK_OFF_NS, 100);
-    text(1660, s.m_KICK_OFF_EW, 100);
+    text(1663, s.m_KICK_OFF_LATITUDE);
+    text(1664, s.m_KICK_OFF_LONGITUDE);
+    text(1661, s.m_KICK_OFF_NS);
+    text(1660, s.m_KICK_OFF_EW);
     number(1657, s.m_TIE_IN_DEPTH);
     number(1673, s.m_TIEIN_INC);
     number(1674, s.m_TIEIN_AZ);
@@ -215,11 +215,11 @@ void CDirSurveyDlg::doDataExchange(kv::DataExchange& dx) {
     number(1675, s.m_TIEIN_E);
     number(1678, s.m_TIEIN_DOGLEG);
     number(1677, s.m_TIEIN_VSEC);
-    text(1665, s.m_TIE_IN_LATITUDE, 60);
-    text(5107, s.m_TIE_IN_LONGITUDE, 60);
-    text(5108, s.m_TIE_IN_NS, 100);
-    text(5109, s.m_TIE_IN_EW, 100);
-    text(5021, s.m_REMARK, 40000);
+    text(1665, s.m_TIE_IN_LATITUDE);
+    text(5107, s.m_TIE_IN_LONGITUDE);
+    text(5108, s.m_TIE_IN_NS);
+    text(5109, s.m_TIE_IN_EW);
+    text(5021, s.m_REMARK);
     check3(IdUserCalc, s.m_USER_CALC);
     DDX_FieldCBText(&dx, IdUserMethod, s.m_USER_CALC_METHOD, &s);
     DDX_FieldCBText(&dx, IdUserFrom, s.m_USER_CALC_FROM, &s);

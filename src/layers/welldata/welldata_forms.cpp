@@ -228,13 +228,13 @@ bool CFormationDlg::OnRecordLoaded() {
 
 void CFormationDlg::doDataExchange(kv::DataExchange& dx) {
     CFormationSet& s = *m_pSet;
-    DDX_FieldTextField(&dx, IdShortGroup, s.m_SHORT_GROUP, &s, 5);
-    DDX_FieldTextField(&dx, IdShortFormation, s.m_SHORT_FORMATION, &s, 5);
-    DDX_FieldTextField(&dx, IdShortMember, s.m_SHORT_MEMBER, &s, 5);
-    DDX_FieldTextField(&dx, IdGroup, s.m_FORMATION_GROUP, &s, 30);
-    DDX_FieldTextField(&dx, IdFormation, s.m_FORMATION, &s, 30);
+    DDX_FieldTextField(&dx, IdShortGroup, s.m_SHORT_GROUP, &s);
+    DDX_FieldTextField(&dx, IdShortFormation, s.m_SHORT_FORMATION, &s);
+    DDX_FieldTextField(&dx, IdShortMember, s.m_SHORT_MEMBER, &s);
+    DDX_FieldTextField(&dx, IdGroup, s.m_FORMATION_GROUP, &s);
+    DDX_FieldTextField(&dx, IdFormation, s.m_FORMATION, &s);
     DDV_MandatoryField(&dx, s.m_FORMATION, &s, !m_bQueryMode);
-    DDX_FieldTextField(&dx, IdMember, s.m_MEMBER, &s, 30);
+    DDX_FieldTextField(&dx, IdMember, s.m_MEMBER, &s);
     DDX_ChoiceComboEx(&dx, IdBoundary, s.m_BOUNDARY_TYPE, &s);
     DDX_ChoiceComboEx(&dx, IdFault, s.m_FAULT_TYPE, &s);
     DDX_FieldNumberText(&dx, IdSeqNo, s.m_SEQ_NO, &s);
@@ -268,8 +268,8 @@ void CFormationDlg::doDataExchange(kv::DataExchange& dx) {
         }
     }
     DDX_FieldNumberText(&dx, IdPosX, s.m_POSX, &s);
-    DDX_FieldTextField(&dx, IdEvaluation, s.m_EVALUATION, &s, 40000);
-    DDX_FieldTextField(&dx, IdConclusion, s.m_CONCLUSION, &s, 40000);
+    DDX_FieldTextField(&dx, IdEvaluation, s.m_EVALUATION, &s);
+    DDX_FieldTextField(&dx, IdConclusion, s.m_CONCLUSION, &s);
 }
 
 void CFormationDlg::FillChoices(int id, const QString& category) {
@@ -645,7 +645,7 @@ void CMDTRunDlg::doDataExchange(kv::DataExchange& dx) {
     DDX_FieldTextField(&dx, IdTool, s.m_TOOL_TYPE, &s);
     DDX_FieldDate(&dx, IdDate, s.m_TEST_DATE, &s);
     DDX_FieldTextField(&dx, IdGeologist, s.m_GEOLOGIST, &s);
-    DDX_FieldTextField(&dx, IdRemarks, s.m_COMMENT, &s, 40000);
+    DDX_FieldTextField(&dx, IdRemarks, s.m_COMMENT, &s);
     DDX_FieldCheckText(&dx, IdDisplay, s.m_DISPLAY, &s, QStringLiteral("n"), QStringLiteral("y"),
                        QString());
 }
@@ -772,8 +772,8 @@ void CMDTDataDlg::doDataExchange(kv::DataExchange& dx) {
     DDX_FieldNumberText(&dx, IdFormP, s.m_FORM_P, &s);
     DDX_FieldNumberText(&dx, IdTemp, s.m_TEMPERATURE, &s);
     DDX_FieldNumberText(&dx, IdMobility, s.m_MOB_MDCP, &s);
-    DDX_FieldTextField(&dx, IdFormation, s.m_FORMATION, &s, 254);
-    DDX_FieldTextField(&dx, IdComment, s.m_COMMENT, &s, 40000);
+    DDX_FieldTextField(&dx, IdFormation, s.m_FORMATION, &s);
+    DDX_FieldTextField(&dx, IdComment, s.m_COMMENT, &s);
 }
 
 bool CMDTDataDlg::onInitDialog() {
@@ -1014,7 +1014,7 @@ void CWellTestDlg::doDataExchange(kv::DataExchange& dx) {
     CWellTestSet& s = *m_pSet;
     DDX_FieldNumberText(&dx, IdRun, s.m_RUN_NO, &s);
     DDV_MandatoryField(&dx, s.m_RUN_NO.m_strText, &s, !m_bQueryMode);
-    DDX_FieldTextField(&dx, IdTestNo, s.m_TEST_NO, &s, 4);
+    DDX_FieldTextField(&dx, IdTestNo, s.m_TEST_NO, &s);
     DDV_MandatoryField(&dx, s.m_TEST_NO, &s, !m_bQueryMode);
     DDX_FieldCheckText(&dx, IdMisrun, s.m_MISRUN_IND, &s, QStringLiteral("N"), QStringLiteral("Y"),
                        QString());
@@ -1028,13 +1028,13 @@ void CWellTestDlg::doDataExchange(kv::DataExchange& dx) {
     DDX_FieldNumberText(&dx, IdBaseTvd, s.m_BASE_TVD, &s);
     DDX_FieldNumberText(&dx, IdTotal, s.m_TOTAL_DEPTH, &s);
     DDX_FieldNumberText(&dx, IdTotalTvd, s.m_TOTAL_TVD, &s);
-    DDX_FieldTextField(&dx, IdTopFormation, s.m_REPORT_TOP_FORMATION, &s, 30);
-    DDX_FieldTextField(&dx, IdBottomFormation, s.m_REPORT_BOTTOM_FORMATION, &s, 30);
-    DDX_FieldTextField(&dx, IdCompany, s.m_TESTING_COMPANY, &s, 30);
-    DDX_FieldTextField(&dx, IdCompanyRep, s.m_TESTING_COMPANY_REP, &s, 30);
-    DDX_FieldTextField(&dx, IdChamber, s.m_CLOSE_CHAMBER_COMPANY, &s, 30);
-    DDX_FieldTextField(&dx, IdChamberRep, s.m_CLOSE_CHAMBER_REP, &s, 30);
-    DDX_FieldTextField(&dx, IdTruck, s.m_TRUCK_NUMBER, &s, 10);
+    DDX_FieldTextField(&dx, IdTopFormation, s.m_REPORT_TOP_FORMATION, &s);
+    DDX_FieldTextField(&dx, IdBottomFormation, s.m_REPORT_BOTTOM_FORMATION, &s);
+    DDX_FieldTextField(&dx, IdCompany, s.m_TESTING_COMPANY, &s);
+    DDX_FieldTextField(&dx, IdCompanyRep, s.m_TESTING_COMPANY_REP, &s);
+    DDX_FieldTextField(&dx, IdChamber, s.m_CLOSE_CHAMBER_COMPANY, &s);
+    DDX_FieldTextField(&dx, IdChamberRep, s.m_CLOSE_CHAMBER_REP, &s);
+    DDX_FieldTextField(&dx, IdTruck, s.m_TRUCK_NUMBER, &s);
     DDX_FieldTextField(&dx, IdString, s.m_STRING_EQUIPMENTS, &s);
     DDX_FieldTextField(&dx, IdCushions, s.m_CUSHIONS, &s);
     DDX_FieldNumberText(&dx, IdChased, s.m_TOOL_CHASED_DISTANCE, &s);
@@ -1156,7 +1156,7 @@ void CTestPeriodDlg::doDataExchange(kv::DataExchange& dx) {
     DDX_FieldNumberText(&dx, IdEnd, s.m_END_PRESSURE, &s);
     DDX_FieldNumberText(&dx, IdDuration, s.m_DURATION, &s);
     DDX_FieldTextField(&dx, IdFlowDesc, s.m_FLOW_DESC, &s);
-    DDX_FieldTextField(&dx, IdChokeType, s.m_SURFACE_CHOKE_TYPE, &s, 10);
+    DDX_FieldTextField(&dx, IdChokeType, s.m_SURFACE_CHOKE_TYPE, &s);
     DDX_FieldNumberText(&dx, IdChokeDiam, s.m_SURFACE_CHOKE_DIAM, &s);
     DDX_FieldCBText(&dx, IdRateUnits, s.m_FLOW_RATE_UNITS, &s);
     DDX_FieldTextField(&dx, IdRates, s.m_FLOW_RATES, &s);
@@ -1286,7 +1286,7 @@ void CWellCoreDlg::UpdateLength() {
 
 void CWellCoreDlg::doDataExchange(kv::DataExchange& dx) {
     CWellCoreSet& s = *m_pSet;
-    DDX_FieldTextField(&dx, IdId, s.m_ID, &s, 20);
+    DDX_FieldTextField(&dx, IdId, s.m_ID, &s);
     DDV_MandatoryField(&dx, s.m_ID, &s, !m_bQueryMode);
     DDX_FieldDate(&dx, IdDate, s.m_CORING_DATE, &s);
     DDX_FieldNumberText(&dx, IdTop, s.m_TOP_DEPTH, &s);
@@ -1297,12 +1297,12 @@ void CWellCoreDlg::doDataExchange(kv::DataExchange& dx) {
     DDV_MandatoryField(&dx, s.m_RECOVERED_AMOUNT.m_strText, &s, !m_bQueryMode);
     DDX_FieldNumberText(&dx, IdDiameter, s.m_DIAMETER, &s);
     DDX_FieldNumberText(&dx, IdHoleSize, s.m_HOLE_SIZE, &s);
-    DDX_FieldTextField(&dx, IdFormation, s.m_FORMATION, &s, 50);
-    DDX_FieldTextField(&dx, IdCompany, s.m_CORING_COMPANY, &s, 50);
-    DDX_FieldTextField(&dx, IdReps, s.m_CORING_REPS, &s, 50);
-    DDX_FieldTextField(&dx, IdBitMake, s.m_BIT_MAKE, &s, 15);
-    DDX_FieldTextField(&dx, IdBitType, s.m_BIT_TYPE, &s, 10);
-    DDX_FieldTextField(&dx, IdBitSerial, s.m_BIT_SERIAL_NO, &s, 15);
+    DDX_FieldTextField(&dx, IdFormation, s.m_FORMATION, &s);
+    DDX_FieldTextField(&dx, IdCompany, s.m_CORING_COMPANY, &s);
+    DDX_FieldTextField(&dx, IdReps, s.m_CORING_REPS, &s);
+    DDX_FieldTextField(&dx, IdBitMake, s.m_BIT_MAKE, &s);
+    DDX_FieldTextField(&dx, IdBitType, s.m_BIT_TYPE, &s);
+    DDX_FieldTextField(&dx, IdBitSerial, s.m_BIT_SERIAL_NO, &s);
     DDX_FieldNumberText(&dx, IdBitSize, s.m_BIT_OUTSIDE_DIAM, &s);
     DDX_FieldTextField(&dx, IdRemark, s.m_REMARK, &s);
     DDX_FieldTextField(&dx, IdCurveId, s.m_KV_DIGITAL_CURVE_ID, &s);
