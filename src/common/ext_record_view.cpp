@@ -219,9 +219,9 @@ bool CExtRecordView::SaveRecord() {
 
 bool CExtRecordView::MayLeaveRow() {
     const bool pending = m_nRecordState == StateAdding || m_nRecordState == StateEditing;
-    // What was typed counts as a change of the row; a refused entry stops here.
     if (!pending)
         return true;
+    // What was typed counts as a change of the row; a refused entry stops here.
     if (!updateData(true))
         return false;
     if (!IsRowChanged())
