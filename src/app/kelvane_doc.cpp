@@ -127,6 +127,7 @@ public:
     // The row the action compares in its list (`done`: the undo list) and
     // what it left stored there (null: not known).
     const CBufferDataObject* RowIn(bool done) const { return done ? afterKey() : beforeKey(); }
+    bool Adds() const { return !m_old && m_new; }
     QString& LeftIn(bool done) { return done ? m_leftAfter : m_leftBefore; }
 
 private:
@@ -1471,12 +1472,15 @@ bool CKelvaneDoc::MayReplay(bool undo) {
     if (!m_pUndoRedo)
         return false;
     const int front = m_pUndoRedo->FrontUndoGroup();
+    const CUndoAction* frontAction = m_pUndoRedo->FrontUndoAction();
     const int groups = CUndoRedo::GroupCounter();
     if (!kv::MayRebuildPanesOfLog(this, true, nullptr, true))
         return false;
     // A box typed in was closed by the answer; an untouched one closes when
-    // the rows are read again and its row is gone.
-    if (CUndoRedo::GroupCounter() == groups)
+    // the rows are read again and its row is gone. A new box's first words
+    // join the step of its adding: a step too.
+    const bool joined = m_pUndoRedo->FrontUndoGroup() == front && m_pUndoRedo->FrontUndoAction() != frontAction;
+    if (CUndoRedo::GroupCounter() == groups && !joined)
         // A new box let go empty went with its own steps: that was the undo.
         return m_pUndoRedo->FrontUndoGroup() == front;
     kv::ui().messageBox(undo ? QStringLiteral("What was typed in the text box is saved; nothing was undone. The saved "
@@ -1556,6 +1560,14 @@ void CKelvaneDoc::ForgetUndoOfRow(CBuffer* buffer, const CBufferDataObject& row)
         return b && b->Buffer() == buffer &&
                (buffer->StoredRowKey(b->RowIn(true)) == key || buffer->StoredRowKey(b->RowIn(false)) == key);
     });
+}
+
+bool CKelvaneDoc::NewestStepAddsRow(CBuffer* buffer, const CBufferDataObject& row) const {
+    if (!m_pUndoRedo || !buffer || m_pUndoRedo->FrontUndoGroup() != CUndoRedo::GroupCounter())
+        return false;
+    const auto* b = dynamic_cast<const BufferUndoAction*>(m_pUndoRedo->FrontUndoAction());
+    const QString key = buffer->StoredRowKey(&row);
+    return b && b->Buffer() == buffer && b->Adds() && !key.isEmpty() && buffer->StoredRowKey(b->RowIn(true)) == key;
 }
 
 void CKelvaneDoc::RowRewritten(CBuffer* buffer, const CBufferDataObject* row) {

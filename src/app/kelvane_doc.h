@@ -479,6 +479,9 @@ public:
     // Every undo and redo step of `row` of `buffer` goes (a row the program
     // took back as if it had never been made).
     void ForgetUndoOfRow(CBuffer* buffer, const CBufferDataObject& row);
+    // Whether the newest step of the program is this document's adding of
+    // `row` of `buffer`, with nothing recorded after it.
+    bool NewestStepAddsRow(CBuffer* buffer, const CBufferDataObject& row) const;
     double UndoWindowTop() const override { return m_topDepth; }
     void RestoreUndoWindow(double windowTop) override;
     // An undo or redo of one user operation is one transaction on the log's connection.

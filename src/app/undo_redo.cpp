@@ -117,3 +117,6 @@ bool CUndoRedo::CanRedo(QString* description) const {
 
 int CUndoRedo::FrontUndoGroup() const { return m_undoList.empty() ? -1 : m_undoList.front().group; }
 int CUndoRedo::FrontUndoMask() const { return m_undoList.empty() ? 0 : m_undoList.front().mask; }
+const CUndoAction* CUndoRedo::FrontUndoAction() const {
+    return m_undoList.empty() ? nullptr : m_undoList.front().action.get();
+}

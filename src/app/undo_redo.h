@@ -103,6 +103,8 @@ public:
     // Group number and reload mask of the front undo action (-1 and 0 when empty).
     int FrontUndoGroup() const;
     int FrontUndoMask() const;
+    // The most recent undo action, or null.
+    const CUndoAction* FrontUndoAction() const;
 
     // The program-wide group counter: 0 at start, then 1 .. 10000, 0, 1, ...
     static int GroupCounter();

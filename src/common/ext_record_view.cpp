@@ -217,28 +217,32 @@ bool CExtRecordView::SaveRecord() {
     return true;
 }
 
+bool CExtRecordView::MayLeaveRow() {
+    const bool pending = m_nRecordState == StateAdding || m_nRecordState == StateEditing;
+    if (!pending)
+        return true;
+    // What was typed counts as a change of the row; a refused entry stops here.
+    if (!updateData(true))
+        return false;
+    if (!IsRowChanged())
+        return true;
+    const int answer = m_bNoSaveQuestion
+                           ? kv::IdYes
+                           : askYesNoCancel(QStringLiteral("Would you like to save the current record?"));
+    if (answer == kv::IdCancel)
+        return false;
+    if (answer == kv::IdYes)
+        return SaveRecord();
+    discardPending();
+    return true;
+}
+
 bool CExtRecordView::MoveRecord(int id) {
     CExtRecordset* rs = OnGetRecordset();
     if (m_nViewMode == 5 || m_bQueryMode || !rs->IsOpen())
         return false;
-    const bool pending = m_nRecordState == StateAdding || m_nRecordState == StateEditing;
-    // What was typed counts as a change of the row; a refused entry stops here.
-    if (id != 0 && pending && !updateData(true))
+    if (id != 0 && !MayLeaveRow())
         return false;
-    if (id != 0 && pending && IsRowChanged()) {
-        const int answer =
-            m_bNoSaveQuestion
-                ? kv::IdYes
-                : askYesNoCancel(QStringLiteral("Would you like to save the current record?"));
-        if (answer == kv::IdCancel)
-            return false;
-        if (answer == kv::IdYes) {
-            if (!SaveRecord())
-                return false;
-        } else {
-            discardPending();
-        }
-    }
     if (m_nRecordState != StateBrowsing || id == 0)
         discardPending();
     OnBeforeMove();
@@ -280,6 +284,9 @@ bool CExtRecordView::MoveRecord(int id) {
 void CExtRecordView::toggleQuery() {
     CExtRecordset* rs = OnGetRecordset();
     if (!m_bQueryMode) {
+        // Looking for another row leaves this one as a move does.
+        if (!MayLeaveRow())
+            return;
         discardPending();
         rs->SetFieldNull(nullptr);
         m_bQueryMode = true;

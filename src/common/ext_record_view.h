@@ -85,6 +85,9 @@ public:
     void RenewEditState();
     // Whether a field differs from the row as it was when the edit began.
     bool IsRowChanged() const;
+    // A row holding typing is left only after the save question (Yes saves,
+    // No drops, Cancel stays); false when it stays.
+    bool MayLeaveRow();
 
     bool onCommand(int id, kv::Notify code) override;
     void onOK() override {}

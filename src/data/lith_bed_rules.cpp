@@ -247,21 +247,27 @@ int CLithIntervalBuffer::AddBed(CLithIntervalData*, CLithIntervalData* after, QS
     if (!U && !L)
         return 1;
     const bool interbed = m_nOverlapKind == 1;
-    const QString theirs = storedBeds(overlapped(U, L));
+    const auto met = overlapped(U, L);
+    const QString theirs = storedBeds(met);
+    // Two beds met are spoken of as two.
+    const bool two = met.size() > 1;
     const QString question =
         interbed ? QStringLiteral("Your bed %1 lies inside %2.\n\nDo you want to ADD an interbedded interval?")
                        .arg(yours, theirs)
-                 : QStringLiteral("Your bed %1 overlaps %2.\n\nDo you want to RESIZE the existing interval?")
-                       .arg(yours, theirs);
+                 : QStringLiteral("Your bed %1 overlaps %2.\n\nDo you want to RESIZE the existing %3?")
+                       .arg(yours, theirs, two ? QStringLiteral("intervals") : QStringLiteral("interval"));
     if (TaskModalMessageBox(nullptr, question, QString(),
                             kv::mb::YesNo | kv::mb::IconQuestion | kv::mb::DefButton2) != kv::IdYes) {
         if (error)
             *error = interbed ? QStringLiteral("Your bed %1 was not saved and %2 stays as it was. To enter it "
                                                "inside, save again and answer Yes; else change its depths.")
                                     .arg(yours, theirs)
-                              : QStringLiteral("Your bed %1 was not saved and %2 stays as it was. Change your "
-                                               "bed's depths to fit beside it, or save again and answer Yes to "
-                                               "shorten it.")
+                              : (two ? QStringLiteral("Your bed %1 was not saved and %2 stay as they were. Change "
+                                                      "your bed's depths to fit beside them, or save again and answer "
+                                                      "Yes to shorten them.")
+                                     : QStringLiteral("Your bed %1 was not saved and %2 stays as it was. Change your "
+                                                      "bed's depths to fit beside it, or save again and answer Yes to "
+                                                      "shorten it."))
                                     .arg(yours, theirs);
         return 1;
     }

@@ -398,6 +398,16 @@ void CGlobalDataShiftDlg::onOK() {
     }
     if (!updateData(true))
         return;
+    // A new top equal to the old moves nothing: no question about a shift,
+    // no rows counted as moved.
+    if (CNumberText(m_nShiftMode == 0 ? m_dTopDepth : m_dIntervalTop, 2).GetText() ==
+        CNumberText(m_dNewTopDepth, 2).GetText()) {
+        TaskModalMessageBox(this,
+                            QString::asprintf("The new top %.2lf is the top the data have now: nothing is shifted.",
+                                              m_dNewTopDepth),
+                            kVerification, kv::mb::Ok | kv::mb::IconInformation);
+        return;
+    }
     const QString question =
         m_nShiftMode == 0
             ? QString::asprintf(

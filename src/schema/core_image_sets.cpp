@@ -128,8 +128,8 @@ const TableDef<CCoreHeaderSet>& CCoreHeaderSet::Def() {
                                .nested = true}},
                     // Also after storing.
                     .clampDates = {"CORE_DATE"}},
-        .rowName = "core",
-        .rowsName = "cores",
+        .rowName = "core description header",
+        .rowsName = "core description headers",
     };
     return def;
 }

@@ -192,6 +192,38 @@ TEST_F(RecordView, QueryModeCollectsAFilter) {
     EXPECT_EQ(notes(), (QStringList{"first", "second", "third"}));
 }
 
+// "?" with typing in the row asks as a move does: Cancel keeps the typing out
+// of query mode, No drops it, Yes saves it; an unchanged row is asked nothing.
+TEST_F(RecordView, QueryModeAsksAboutTyping) {
+    struct Case {
+        int answer;
+        bool queryMode;
+        QStringList stored;
+    };
+    const Case cases[] = {{kv::IdCancel, false, {"first", "second", "third"}},
+                          {kv::IdNo, true, {"first", "second", "third"}},
+                          {kv::IdYes, true, {"first, typed", "second", "third"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        tdb->execute("UPDATE KV_TEST_NOTE SET NOTE = 'first' WHERE ID = 1");
+        ui->boxes.clear();
+        CNoteView view(&tdb.db());
+        view.OnInitialUpdate();
+        view.OnRecordCommand(CExtRecordView::ID_RECORD_QUERY);
+        view.OnRecordCommand(CExtRecordView::ID_RECORD_QUERY);
+        EXPECT_TRUE(ui->boxes.empty()) << "an unchanged row was asked about";
+        view.setItemText(IdNote, "first, typed");
+        ui->answers = {c.answer};
+        view.OnRecordCommand(CExtRecordView::ID_RECORD_QUERY);
+        ASSERT_EQ(ui->boxes.size(), 1u);
+        EXPECT_EQ(ui->boxes[0].text, "Would you like to save the current record?");
+        EXPECT_EQ(view.m_bQueryMode, c.queryMode);
+        if (!c.queryMode)
+            EXPECT_EQ(view.itemText(IdNote), "first, typed");
+        EXPECT_EQ(notes(), c.stored);
+    }
+}
+
 TEST_F(RecordView, RefusedRowIsAskedAboutOnce) {
     CNoteView view(&tdb.db());
     view.OnInitialUpdate();

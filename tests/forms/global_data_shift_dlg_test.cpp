@@ -212,6 +212,7 @@ TEST_F(GlobalDataShiftDlgTest, QuestionsAndRefusalsKeepItOpen) {
     // No there leaves the dialog open.
     int backups = 0;
     d->m_runBackup = [&] { ++backups; };
+    d->setItemText(D::IdNewTopDepth, "10");
     ui->answers = {kv::IdYes, kv::IdNo};
     d->clickButton(kv::IdOk);
     EXPECT_EQ(backups, 1);
@@ -243,6 +244,24 @@ TEST_F(GlobalDataShiftDlgTest, QuestionsAndRefusalsKeepItOpen) {
               "Do you really want to SHIFT the log interval \n\n\t100.00 - 200.00 to the new "
               "interval starting at\n\t1010.50?");
     EXPECT_FALSE(d->isEnded());
+
+    // A new top equal to the old shifts nothing and asks nothing more, in
+    // either mode.
+    for (const auto& [mode, top] : {std::pair{0, D::IdTopDepth}, std::pair{1, D::IdIntervalTop}}) {
+        SCOPED_TRACE(mode);
+        if (mode == 1)
+            d->setItemText(D::IdIntervalBase, "2000");
+        d->setItemText(top, "1010.5");
+        ui->boxes.clear();
+        ui->answers = {kv::IdNo, kv::IdYes};
+        d->clickButton(kv::IdOk);
+        ASSERT_EQ(ui->boxes.size(), 2u);
+        EXPECT_EQ(ui->boxes[1].text, "The new top 1010.50 is the top the data have now: nothing is shifted.");
+        EXPECT_FALSE(d->isEnded());
+        d->setItemText(top, mode == 0 ? "1000" : "100");
+        if (mode == 1)
+            d->setItemText(D::IdIntervalBase, "200");
+    }
 
     // The interval's base must lie below its top; a depth must be a number.
     d->setItemText(D::IdIntervalBase, "100");

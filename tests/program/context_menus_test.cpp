@@ -257,9 +257,10 @@ TEST_F(TextBoxMenu, UndoAfterShiftDataLeavesAMovedSymbolWhereTheShiftPutIt) {
         EXPECT_FALSE(b.text.contains("Another user")) << b.text.toStdString();
 }
 
-// A box dragged out, typed into and left: Edit > Undo of the typing gives
-// the box back as it was, at its place and size; Redo brings the words back.
-TEST_F(TextBoxMenu, UndoOfTheWordsTypedIntoANewBoxKeepsTheBoxInPlace) {
+// A box dragged out, typed into and left: Edit > Undo of the typing takes
+// the box with it (no empty box stays stored); Redo brings it back with its
+// words, at its place and size.
+TEST_F(TextBoxMenu, UndoOfTheWordsTypedIntoANewBoxTakesTheBoxAndRedoPutsItBackInPlace) {
     OpenLog({3});
     QWidget* pane = Pane(0);
     ASSERT_NE(pane, nullptr);
@@ -288,7 +289,6 @@ TEST_F(TextBoxMenu, UndoOfTheWordsTypedIntoANewBoxKeepsTheBoxInPlace) {
     ASSERT_NE(editor, nullptr);
     Settle();
     const auto placed = box();
-    const QString placedText = text();
     QTest::keyClicks(editor, "Fault");
     QTest::mouseClick(pane, Qt::LeftButton, Qt::NoModifier, outside);
     Settle();
@@ -296,8 +296,7 @@ TEST_F(TextBoxMenu, UndoOfTheWordsTypedIntoANewBoxKeepsTheBoxInPlace) {
     const auto typed = box();
     main_->executeCommand(10359);
     Settle();
-    EXPECT_EQ(box(), placed) << "the box stays where it was";
-    EXPECT_EQ(text(), placedText) << "with its text as it was";
+    EXPECT_TRUE(box().empty()) << "an empty box stayed stored";
     main_->executeCommand(10360);
     Settle();
     EXPECT_EQ(box(), typed);

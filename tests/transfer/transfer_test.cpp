@@ -648,6 +648,29 @@ TEST_F(WellTransfer, AnUpdateCorrectsTheRecordTheProgramReads) {
     }
 }
 
+// The well's core description header is named so in the question, not
+// "1 core", which would read as one of the well's cores.
+TEST_F(WellTransfer, TheCoreDescriptionHeaderIsNamedInTheQuestion) {
+    const QByteArray archive = UpdateFile(
+        [](CDynaDatabase& src) {
+            kvtest::Put(src, "KV_WELL", {{"UWI", "W1"}, {"WELL_NAME", "W"}});
+            kvtest::Put(src, "KV_CORE_HEADER", {{"UWI", "W1"}, {"LOGGED_BY", "office"}});
+        },
+        true);
+    TestDatabase dst;
+    kvtest::CreateProgramTables(dst);
+    kvtest::Put(dst.db(), "KV_WELL", {{"UWI", "W1"}, {"WELL_NAME", "W"}});
+    kvtest::Put(dst.db(), "KV_CORE_HEADER", {{"UWI", "W1"}, {"LOGGED_BY", "field"}});
+    ui->answers = {kv::IdNo};
+    ImportBytes(dst.db(), archive, {.homeDir = Home()}, nullptr);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    const QString asked = ui->boxes[0].text;
+    EXPECT_TRUE(asked.contains(QLatin1String("changed to the file's values: 1 core description header (")))
+        << asked.toStdString();
+    EXPECT_FALSE(asked.contains(QLatin1String("1 core ("))) << asked.toStdString();
+    EXPECT_EQ(dst->selectTexts("SELECT LOGGED_BY FROM KV_CORE_HEADER").front().value(0), "field");
+}
+
 // A field database holding the well with rows of its own (a dip group and
 // its reading, a top, a bed), and a file of the well written without Update:
 // the import says what it would delete, in the words of the forms, and asks.

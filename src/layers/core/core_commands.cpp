@@ -230,11 +230,13 @@ bool CCoreAnalysisView::ResizeSection(double newTop, double newBase) {
                           QStringLiteral(" to ") + QString::number(newTop, 'f', 2) + QStringLiteral(" - ") +
                           QString::number(newBase, 'f', 2) + QStringLiteral("?\n\n");
     const QString verb = moved ? QStringLiteral("Move ") : QStringLiteral("Resize ");
+    // The caption says the same as the question.
+    const QString caption = moved ? QStringLiteral("Confirm Move") : QStringLiteral("Confirm Resize");
     // A section dragged onto its neighbours takes the dragged depths and pushes
     // them aside; sections never swap places, overlap or outgrow their core.
     if (overlap) {
         if (ui().messageBox(verb + where + QStringLiteral("The sections in its way are pushed aside, end to end."),
-                            QStringLiteral("Confirm Resize"), mb::YesNo | mb::IconQuestion) != IdYes) {
+                            caption, mb::YesNo | mb::IconQuestion) != IdYes) {
             m_tracker.m_rect = Rect();
             RefreshAfterEdit(nullptr);
             return false;
@@ -246,7 +248,7 @@ bool CCoreAnalysisView::ResizeSection(double newTop, double newBase) {
                             QStringLiteral("Yes: snap it against the next section or the core's edge.\n"
                                            "No: place it exactly at the dragged depths.\n"
                                            "Cancel: leave it as it is."),
-                        QStringLiteral("Confirm Resize"), mb::YesNoCancel | mb::IconQuestion);
+                        caption, mb::YesNoCancel | mb::IconQuestion);
     if (answer == IdYes)
         return SnapSection(newTop, newBase);
     if (answer != IdNo) {

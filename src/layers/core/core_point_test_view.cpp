@@ -359,10 +359,11 @@ bool CCorePointTestView::RenumberTests() {
     // The labels show depths, not numbers: say what the numbering did.
     if (ok) {
         const int n = m_pBuffer ? m_pBuffer->GetCount() : 0;
-        ui().messageBox(n > 0 ? QStringLiteral("The %1 tests of \"%2\" are numbered 1 to %1 by depth.")
-                                    .arg(n)
-                                    .arg(m_pLayer->m_ID)
-                              : QStringLiteral("\"%1\" holds no tests to number.").arg(m_pLayer->m_ID),
+        ui().messageBox(n > 1    ? QStringLiteral("The %1 tests of \"%2\" are numbered 1 to %1 by depth.")
+                                       .arg(n)
+                                       .arg(m_pLayer->m_ID)
+                        : n == 1 ? QStringLiteral("The one test of \"%1\" is numbered 1.").arg(m_pLayer->m_ID)
+                                 : QStringLiteral("\"%1\" holds no tests to number.").arg(m_pLayer->m_ID),
                         QStringLiteral("Renumber Tests"), mb::Ok | mb::IconInformation);
     }
     return ok;

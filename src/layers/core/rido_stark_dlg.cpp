@@ -334,7 +334,8 @@ void CRidoStarkDlg::DeleteCurrent(bool ask) {
         return;
     const double top = m_current->m_strTopDepth.GetValue(0.0);
     std::unique_ptr<CRidoStarkData> old(CopyOf(*m_current, CBufferDataObject::kDeleted));
-    if (!Commit(old.get(), nullptr, QStringLiteral("Update Rido Stark")))
+    // The undo step says what it takes back.
+    if (!Commit(old.get(), nullptr, QStringLiteral("Delete Rido Stark")))
         return;
     // The deleted interval is no longer held: what the fields showed of it
     // (typed or not) is gone with it, so that no later Save or Exit question

@@ -406,17 +406,22 @@ void CCorePlugDataView::AddContextMenuItems(std::vector<LayerMenuItem>& menu) {
                                        colorName.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0));
     menu.push_back(std::move(colors));
     menu.push_back(item(211, QStringLiteral("Scale")));
-    auto same = [](const QString& stored, const char* text) {
-        return stored.compare(QLatin1String(text), Qt::CaseInsensitive) == 0;
+    // An item is the current one by its text or by the code its command
+    // stores ("Histo", "Point"; "l", "r", "c"), so that a choice made here
+    // is shown checked the next time.
+    auto same = [](const QString& stored, const char* text, const char* code) {
+        const QString s = stored.trimmed();
+        return !s.isEmpty() && (s.compare(QLatin1String(text), Qt::CaseInsensitive) == 0 ||
+                                s.compare(QLatin1String(code), Qt::CaseInsensitive) == 0);
     };
     menu.push_back({0, QStringLiteral("Pattern"), false,
-                    {item(237, QStringLiteral("Histogram"), same(l.m_LINE_PATTERN, "Histogram")),
-                     item(236, QStringLiteral("Point only"), same(l.m_LINE_PATTERN, "Point only"))}});
+                    {item(237, QStringLiteral("Histogram"), same(l.m_LINE_PATTERN, "Histogram", "Histo")),
+                     item(236, QStringLiteral("Point only"), same(l.m_LINE_PATTERN, "Point only", "Point"))}});
     menu.push_back(item(510, QStringLiteral("Show Values"), m_bShowDigits));
     menu.push_back({0, QStringLiteral("Value orientation"), false,
-                    {item(511, QStringLiteral("Left"), same(l.m_LINE_STYLE, "Left")),
-                     item(512, QStringLiteral("Right"), same(l.m_LINE_STYLE, "Right")),
-                     item(513, QStringLiteral("Center"), same(l.m_LINE_STYLE, "Center"))}});
+                    {item(511, QStringLiteral("Left"), same(l.m_LINE_STYLE, "Left", "l")),
+                     item(512, QStringLiteral("Right"), same(l.m_LINE_STYLE, "Right", "r")),
+                     item(513, QStringLiteral("Center"), same(l.m_LINE_STYLE, "Center", "c"))}});
 }
 
 bool CCorePlugDataView::StoreLayerText(const QString& column, const QString& value) {

@@ -494,13 +494,14 @@ bool CExtRichEditView::MayStoreRows() {
     return *m_mayStoreRows;
 }
 
-bool CExtRichEditView::Commit(CRTFAnnoData* oldRow, CRTFAnnoData* newRow, const QString& label, bool noUndo) {
+bool CExtRichEditView::Commit(CRTFAnnoData* oldRow, CRTFAnnoData* newRow, const QString& label, bool noUndo,
+                              bool newGroup) {
     if (oldRow)
         oldRow->m_cStatus = newRow ? CBufferDataObject::kUpdated : CBufferDataObject::kDeleted;
     if (newRow)
         newRow->m_cStatus = oldRow ? CBufferDataObject::kUpdated : CBufferDataObject::kAdded;
     QString error;
-    return m_pBuffer->CommitChange(oldRow, newRow, &error, label, noUndo);
+    return m_pBuffer->CommitChange(oldRow, newRow, &error, label, noUndo, newGroup);
 }
 
 QString CExtRichEditView::PlainRowToRtf(const CRTFAnnoData& row) {
@@ -997,7 +998,12 @@ bool CExtRichEditView::EndEditing(bool save, bool keepUnsaved) {
                 return true;
             // The user chose the colleague's text: answered, nothing to keep.
             stored = !write;
-            if (write && Commit(&before, after, QStringLiteral("Edit Annotation")))
+            // The first words of a box made by this opening are one step with
+            // its adding: an Undo of them takes the box, never leaving an empty
+            // one stored that no close of the box would keep.
+            const bool withAdding = m_bNewBox && m_pMadeRow && m_pDoc &&
+                                    m_pDoc->NewestStepAddsRow(m_pBuffer, *m_pMadeRow);
+            if (write && Commit(&before, after, QStringLiteral("Edit Annotation"), false, !withAdding))
                 stored = true;
             else
                 delete after;

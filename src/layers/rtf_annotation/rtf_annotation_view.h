@@ -162,7 +162,8 @@ private:
     void PlaceFromEditor(CRTFAnnoData& row) const;
     class CMainFrame* Frame() const;
     QString BarComboText(int id) const; // the combo's chosen text, empty when none
-    bool Commit(CRTFAnnoData* oldRow, CRTFAnnoData* newRow, const QString& label, bool noUndo = false);
+    bool Commit(CRTFAnnoData* oldRow, CRTFAnnoData* newRow, const QString& label, bool noUndo = false,
+                bool newGroup = true);
     void OpenEditor(CRTFAnnoData& row, const QRect& rect, bool loadText);
     bool MayTypeHere() const;
     // Typing in the open box on a log the login may not change (now).

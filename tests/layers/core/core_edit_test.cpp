@@ -882,10 +882,13 @@ TEST_F(CoreToolRows, ADragNearAnEdgeResizesAfterOneQuestion) {
     rui->answers = {kv::IdCancel};
     drag(view, QPoint(30, row(1023)), QPoint(30, row(1024)));
     EXPECT_EQ(spans()[1], (QStringList{"1", "1020", "1027", "0", "100"}));
-    // A plain move keeps the length.
+    // A plain move keeps the length, and its question says Move.
     rui->answers = {kv::IdNo};
     drag(view, QPoint(30, row(1023)), QPoint(30, row(1024)));
     EXPECT_EQ(spans()[1], (QStringList{"1", "1021", "1028", "0", "100"}));
+    EXPECT_EQ(rui->boxes.back().caption, QStringLiteral("Confirm Move"));
+    EXPECT_TRUE(rui->boxes.back().text.startsWith(QStringLiteral("Move Sleeve 2 to 1021.00 - 1028.00?")))
+        << rui->boxes.back().text.toStdString();
 }
 
 } // namespace

@@ -414,6 +414,10 @@ TEST_F(CoreTests, PointDoubleClickAddsAtTheCursorAndRenumberIsOneTransaction) {
     ASSERT_EQ(rui->boxes.size(), shown + 1) << "renumbering says nothing";
     EXPECT_EQ(rui->boxes.back().text, QStringLiteral("The 2 tests of \"L1\" are numbered 1 to 2 by depth."));
     EXPECT_EQ(tests(QStringLiteral("y"), QStringLiteral("L2")), (std::vector<QStringList>{{"2", "1050"}}));
+    // One test is spoken of as one.
+    exec(QStringLiteral("DELETE FROM KV_CORE_TEST WHERE TOP_DEPTH = 1030"));
+    v->OnCommand(CCorePointTestView::IdRenumber);
+    EXPECT_EQ(rui->boxes.back().text, QStringLiteral("The one test of \"L1\" is numbered 1."));
 }
 
 // On an imperial log a point test keeps the cursor depth to the inch, not

@@ -385,6 +385,10 @@ TEST_F(RidoStark, NewThenSaveIsRefusedOrAddsBesideTheCurrentAndDeleteAsks) {
     EXPECT_EQ(intervals().size(), 2u);
     tool->clickButton(CRidoStarkDlg::IdDelete);
     EXPECT_EQ(intervals(), (std::vector<QStringList>{{"1", "1010", "1020", "d"}}));
+    // Its undo step is named for what it takes back.
+    QString label;
+    ASSERT_TRUE(doc->m_pUndoRedo->CanUndo(&label));
+    EXPECT_EQ(label, QStringLiteral("Delete Rido Stark"));
 }
 
 // A press on an interval the user had not clicked before (the tool's frame

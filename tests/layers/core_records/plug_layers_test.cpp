@@ -288,7 +288,8 @@ TEST_F(PlugLayer, PopupStoresPatternColourAndOrientation) {
     ASSERT_EQ(colours.children.size(), 17u);
     EXPECT_TRUE(colours.children[13].checked); // "red" is colour 1
     const LayerMenuItem& pattern = v->m_lastMenu[4];
-    EXPECT_FALSE(pattern.children[0].checked); // "Histo" is not the item's text
+    EXPECT_TRUE(pattern.children[0].checked) << "\"Histo\", the stored form of Histogram";
+    EXPECT_FALSE(pattern.children[1].checked);
     EXPECT_TRUE(v->m_lastMenu[6].children[0].checked);
 
     EXPECT_TRUE(v->OnCommand(237));
@@ -301,6 +302,18 @@ TEST_F(PlugLayer, PopupStoresPatternColourAndOrientation) {
     EXPECT_TRUE(v->OnCommand(236));
     EXPECT_EQ(column(QStringLiteral("SELECT LINE_PATTERN FROM KV_LOG_LAYER")), QStringList{QStringLiteral("Point")});
     EXPECT_FALSE(v->OnCommand(236, 0x10000)); // not a menu command
+    // The menu then marks the choices as they were stored.
+    v->ShowContextMenu(0, 10, 10);
+    const auto checkedOf = [&](size_t at) {
+        QStringList out;
+        for (const LayerMenuItem& i : v->m_lastMenu[at].children)
+            if (i.checked)
+                out << i.text;
+        return out;
+    };
+    EXPECT_EQ(checkedOf(4), QStringList{QStringLiteral("Point only")});
+    EXPECT_EQ(checkedOf(6), QStringList{QStringLiteral("Right")});
+    EXPECT_EQ(checkedOf(2), QStringList{QStringLiteral("dark red")});
 }
 
 // The plugs are the primary well's, also when the layer names a second well

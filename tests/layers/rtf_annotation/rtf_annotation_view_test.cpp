@@ -1209,7 +1209,7 @@ TEST_F(RtfLayer, RedoingEveryStepAsksNothing) {
         doc->OnUndo();
         paint();
     }
-    ASSERT_EQ(steps, 6);
+    ASSERT_EQ(steps, 4) << "each new box and its first words, a later typing, a move";
     EXPECT_EQ(column_("SELECT COUNT(*) FROM KV_RTF_ANNOTATION"), "0");
     while (u.CanRedo()) {
         doc->OnRedo();
@@ -1434,6 +1434,51 @@ TEST_F(RtfLayer, RedoDoesNotBringBackAnEmptyNewBox) {
     doc->OnRedo();
     EXPECT_EQ(column_("SELECT COUNT(*) FROM KV_RTF_ANNOTATION"), "0")
         << "Redo stored the empty box";
+}
+
+// A new box and the words first typed into it are one step: Undo takes the
+// box, leaving no empty box stored, and Redo gives it back with its words.
+// A later typing into the stored box is a step of its own.
+TEST_F(RtfLayer, UndoOfANewBoxsFirstWordsTakesTheBox) {
+    makePane(300, 800);
+    CExtRichEditView* v = view();
+    CUndoRedo& u = *doc->m_pUndoRedo;
+    const QString all = QStringLiteral("SELECT ID, TEXT_DESC, TEXT_Y FROM KV_RTF_ANNOTATION ORDER BY ID");
+    const auto clickBeside = [&] {
+        v->m_ptDown = QPoint(250, row(1090));
+        v->OnLayerLButtonUp(0, 250, row(1090));
+    };
+    v->m_ptDown = QPoint(20, row(1030));
+    v->OnDragRect(0, 20, row(1030), 116, row(1030) + 48);
+    v->OnLayerDragSelect(0, 116, row(1030) + 48);
+    ASSERT_NE(v->Editor(), nullptr);
+    QTest::keyClicks(v->Editor(), QStringLiteral("Cavings"));
+    clickBeside();
+    ASSERT_EQ(v->Editor(), nullptr);
+    const auto typed = rows(all);
+    ASSERT_EQ(typed.size(), 1u);
+    const int id = typed[0].value(0).toInt();
+
+    v->m_ptDown = QPoint(48, row(1031));
+    v->OnLayerLButtonUp(0, 48, row(1031));
+    ASSERT_NE(v->Editor(), nullptr);
+    QTest::keyClicks(v->Editor(), QStringLiteral(" of shale"));
+    clickBeside();
+    ASSERT_EQ(kv::annotations::RtfToPlain(field(id, "TEXT_DESC")).trimmed(), "Cavings of shale");
+    const auto retyped = rows(all);
+
+    doc->OnUndo();
+    EXPECT_EQ(rows(all), typed) << "the later typing's undo";
+    doc->OnUndo();
+    EXPECT_EQ(column_("SELECT COUNT(*) FROM KV_RTF_ANNOTATION"), "0") << "an empty box was left stored";
+    EXPECT_FALSE(u.CanUndo());
+    doc->OnRedo();
+    EXPECT_EQ(rows(all), typed) << "Redo gave back the box without its words";
+    doc->OnRedo();
+    EXPECT_EQ(rows(all), retyped);
+    EXPECT_FALSE(u.CanRedo());
+    for (const auto& b : rui->boxes)
+        ADD_FAILURE() << b.text.toStdString();
 }
 
 // A pane rebuilt (its views go) or a layer refreshed under an untouched new
