@@ -229,6 +229,22 @@ TEST_F(MorningAndWellEnd, LongHeaderValuesStayInTheirColumn) {
     }
 }
 
+// A long value in a column of rows wraps before the next column, its row
+// taking the lines it needs: the next column's value stands beside it whole.
+TEST_F(MorningAndWellEnd, ALongValueOfARowWrapsBeforeTheNextColumn) {
+    tdb->execute("INSERT INTO KV_FORMATION (UWI, FORMATION, SEQ_NO, LOG_TOP_MD) VALUES ('W1', ?, 1, 8852)",
+                 {QStringLiteral("Upper Cretaceous Niobrara Formation, Smoky Hill Chalk Member")});
+    tdb->execute("INSERT INTO KV_FORMATION (UWI, FORMATION, SEQ_NO, LOG_TOP_MD) VALUES ('W1', 'Carlile', 2, 9100)");
+    const QImage page = Page("wellend");
+    if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+        page.save("/tmp/wellend-long-top.png");
+    // The gap before "Log Top" (56 mm) is clear on the row's lines; the name
+    // goes on on the line below its first.
+    EXPECT_EQ(DarkIn(page, Mm(12 + 53.5, 109 + 15, 2, 10)), 0) << "the name runs into Log Top";
+    EXPECT_GT(DarkIn(page, Mm(12 + 4, 109 + 15 + 6, 40, 3)), 20) << "the name's second line";
+    EXPECT_GT(DarkIn(page, Mm(12 + 56, 109 + 15, 20, 3)), 20) << "the log top";
+}
+
 // Hours and gas figures carry their units.
 TEST(ReportDataUnits, HoursAndGas) {
     kvtest::TestDatabase tdb;
