@@ -1,5 +1,7 @@
 #include "print/log_print_job.h"
 
+#include <QPageLayout>
+
 #include "common/device_units.h"
 #include "common/progress_sink.h"
 #include "platform/interaction.h"
@@ -92,6 +94,15 @@ int CPrinterPageSink::EndPageError() const {
 int CPrinterPageSink::Width() const { return m_printer.width(); }
 int CPrinterPageSink::Height() const { return m_printer.height(); }
 int CPrinterPageSink::Dpi() const { return m_printer.resolution(); }
+
+kv::Rect CPrinterPageSink::Paper() const {
+    const QPageLayout layout = m_printer.pageLayout();
+    const int res = m_printer.resolution();
+    const QRect full = layout.fullRectPixels(res);
+    const QPoint origin = m_printer.fullPage() ? full.topLeft() : layout.paintRectPixels(res).topLeft();
+    return kv::Rect(full.left() - origin.x(), full.top() - origin.y(), full.left() + full.width() - origin.x(),
+                    full.top() + full.height() - origin.y());
+}
 
 CLogPrintJob::CLogPrintJob(CLogPrintOptions& options, ILogPrintHost& host, IPageSink& sink, ReportSettings settings)
     : m_o(options), m_host(host), m_sink(sink), m_s(std::move(settings)) {}

@@ -40,6 +40,9 @@ public:
     virtual int Width() const = 0;  // HORZRES
     virtual int Height() const = 0; // VERTRES
     virtual int Dpi() const = 0;
+    // The whole sheet in device pixels, about the origin the page's context
+    // draws from (a printer's lies at its printable part, inside the sheet).
+    virtual kv::Rect Paper() const { return kv::Rect(0, 0, Width(), Height()); }
 };
 
 // Pages as images at a resolution (tests, previews).
@@ -79,6 +82,7 @@ public:
     int Width() const override;
     int Height() const override;
     int Dpi() const override;
+    kv::Rect Paper() const override;
 
 private:
     QPrinter& m_printer;

@@ -471,9 +471,9 @@ void CRptFrameRect::Draw(kv::DC& dc, bool) {
     const int oldMode = dc.setBkMode(kv::kTransparent);
     const kv::Pen old = dc.selectPen(kv::makePen(kv::ps::Solid, m_nPen, kv::kBlack));
     if (m_bBitmapUnits)
-        dc.rectangle(m_x, m_y, m_x + m_cx, m_y + m_cy);
+        dc.rectangle(m_x, m_y, m_x + m_cx, m_y + m_cy + m_nStretch);
     else
-        dc.rectangle(m_x, -m_y, m_x + m_cx, -(m_y + m_cy));
+        dc.rectangle(m_x, -m_y, m_x + m_cx, -(m_y + m_cy + m_nStretch));
     dc.selectPen(old);
     dc.setBkMode(oldMode);
 }
@@ -481,9 +481,9 @@ void CRptFrameRect::Draw(kv::DC& dc, bool) {
 void CRptFrameRndRect::Draw(kv::DC& dc, bool) {
     const kv::Pen old = dc.selectPen(kv::makePen(kv::ps::Solid, m_nPen, m_crPen));
     if (m_bBitmapUnits)
-        dc.roundRect(m_x, m_y, m_x + m_cx, m_y + m_cy, 5, 5);
+        dc.roundRect(m_x, m_y, m_x + m_cx, m_y + m_cy + m_nStretch, 5, 5);
     else
-        dc.roundRect(m_x, -m_y, m_x + m_cx, -(m_y + m_cy), 50, 50);
+        dc.roundRect(m_x, -m_y, m_x + m_cx, -(m_y + m_cy + m_nStretch), 50, 50);
     dc.selectPen(old);
 }
 
@@ -500,10 +500,10 @@ void CRptDrawLine::Draw(kv::DC& dc, bool) {
     dc.selectPen(old);
 }
 
-kv::Font CRptDrawText::TextFont() const {
+kv::Font CRptDrawText::TextFont(int size) const {
     kv::Font f;
     f.faceName = m_pFont ? m_pFont->m_strFace : QStringLiteral("Arial");
-    f.height = m_nSize;
+    f.height = size > 0 ? size : m_nSize;
     f.weight = m_strStyle.contains(u'b') ? 700 : 400;
     f.italic = m_strStyle.contains(u'i');
     f.underline = m_strStyle.contains(u'u');
@@ -511,8 +511,69 @@ kv::Font CRptDrawText::TextFont() const {
     return f;
 }
 
-void CRptDrawText::DrawAt(kv::DC& dc, int x, int y, const QString& text) const {
-    const kv::Font oldFont = dc.selectFont(TextFont());
+int CRptDrawText::TextWidth(kv::DC& dc, const QString& text, int size) const {
+    if (text.isEmpty())
+        return 0;
+    const kv::Font oldFont = dc.selectFont(TextFont(size));
+    kv::Rect calc(0, 0, 0, 0);
+    dc.drawText(text, calc, kv::dt::CalcRect | kv::dt::NoPrefix | kv::dt::SingleLine);
+    dc.selectFont(oldFont);
+    return std::abs(calc.width());
+}
+
+int CRptDrawText::LineHeight(kv::DC& dc, int size) const {
+    const kv::Font oldFont = dc.selectFont(TextFont(size));
+    kv::Rect calc(0, 0, 0, 0);
+    dc.drawText(QStringLiteral("Ag"), calc, kv::dt::CalcRect | kv::dt::NoPrefix | kv::dt::SingleLine);
+    dc.selectFont(oldFont);
+    return std::max(1, std::abs(calc.height()));
+}
+
+std::pair<int, int> CRptDrawText::Span(kv::DC& dc, const QString& text) const {
+    const int w = TextWidth(dc, text);
+    if (m_strAlign == u"r")
+        return {m_x, m_x + w};
+    if (m_strAlign == u"l")
+        return {m_x - w, m_x};
+    return {m_x - w / 2, m_x - w / 2 + w};
+}
+
+QStringList CRptDrawText::Wrap(kv::DC& dc, const QString& text, int width, int size) const {
+    if (text.isEmpty() || width <= 0)
+        return {text};
+    const kv::Font oldFont = dc.selectFont(TextFont(size));
+    auto wide = [&dc](const QString& t) {
+        kv::Rect calc(0, 0, 0, 0);
+        dc.drawText(t, calc, kv::dt::CalcRect | kv::dt::NoPrefix | kv::dt::SingleLine);
+        return std::abs(calc.width());
+    };
+    QStringList lines;
+    QString line;
+    for (QString word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + u' ' + word;
+        if (wide(longer) <= width) {
+            line = longer;
+            continue;
+        }
+        if (!line.isEmpty())
+            lines << line;
+        // A word wider than the line goes on on the next, never past the room.
+        while (word.size() > 1 && wide(word) > width) {
+            qsizetype n = word.size() - 1;
+            while (n > 1 && wide(word.left(n)) > width)
+                --n;
+            lines << word.left(n);
+            word = word.mid(n);
+        }
+        line = word;
+    }
+    lines << line;
+    dc.selectFont(oldFont);
+    return lines;
+}
+
+void CRptDrawText::DrawAt(kv::DC& dc, int x, int y, const QString& text, int size) const {
+    const kv::Font oldFont = dc.selectFont(TextFont(size));
     const int oldBk = dc.setBkMode(kv::kOpaque);
     const kv::ColorRef oldText = dc.setTextColor(kv::kBlack);
     const kv::ColorRef oldBkColor = dc.setBkColor(kv::kWhite);
@@ -550,29 +611,16 @@ QStringList CRptDrawData::Lines(kv::DC& dc) {
     m_strText = m_pDataGroup ? m_pDataGroup->GetFieldText(m_strField) : QString();
     if (m_strText.isEmpty() || m_nWrapWidth <= 0)
         return {m_strText};
-    const kv::Font oldFont = dc.selectFont(TextFont());
-    auto width = [&dc](const QString& t) {
-        kv::Rect calc(0, 0, 0, 0);
-        dc.drawText(t, calc, kv::dt::CalcRect | kv::dt::NoPrefix | kv::dt::SingleLine);
-        return std::abs(calc.width());
-    };
-    QStringList lines;
-    QString line;
-    for (const QString& word : m_strText.split(u' ', Qt::SkipEmptyParts)) {
-        const QString longer = line.isEmpty() ? word : line + u' ' + word;
-        if (line.isEmpty() || width(longer) <= m_nWrapWidth) {
-            line = longer;
-            continue;
-        }
-        lines << line;
-        line = word; // a word longer than the width has a line of its own
-    }
-    lines << line;
-    dc.selectFont(oldFont);
-    return lines;
+    return Wrap(dc, m_strText, m_nWrapWidth);
 }
 
 void CRptDrawData::Draw(kv::DC& dc, bool row) {
+    if (!row && m_nFitWidth > 0) {
+        m_strText = m_pDataGroup ? m_pDataGroup->GetFieldText(m_strField) : QString();
+        if (!m_strText.isEmpty())
+            DrawFitted(dc, m_x, m_y);
+        return;
+    }
     const QStringList lines = Lines(dc);
     if (m_strText.isEmpty())
         return;
@@ -581,6 +629,32 @@ void CRptDrawData::Draw(kv::DC& dc, bool row) {
     const qsizetype to = std::min<qsizetype>(lines.size(), from + std::max(0, m_nMaxLines));
     for (qsizetype i = from; i < to; ++i)
         DrawAt(dc, x, y + int(i - from) * m_nLineStep, lines[i]);
+}
+
+void CRptDrawData::DrawFitted(kv::DC& dc, int x, int y) {
+    // The template's size while the value fits; smaller, down to half of it,
+    // while it does not.
+    const int smallest = std::max(1, m_nSize / 2);
+    const int step = std::max(1, m_nSize / 20);
+    for (int size = m_nSize;; size = std::max(smallest, size - step)) {
+        QStringList lines = Wrap(dc, m_strText, m_nFitWidth, size);
+        const int lineHeight = LineHeight(dc, size);
+        const qsizetype room = std::max(1, m_nFitHeight > 0 ? m_nFitHeight / lineHeight : 1);
+        if (lines.size() > room && size > smallest)
+            continue;
+        if (lines.size() > room) {
+            // Still too long at the smallest size: the ellipsis says so.
+            const QString ellipsis(QChar(0x2026));
+            lines = lines.mid(0, room);
+            QString& last = lines.back();
+            while (!last.isEmpty() && TextWidth(dc, last + ellipsis, size) > m_nFitWidth)
+                last.chop(1);
+            last += ellipsis;
+        }
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            DrawAt(dc, x, y + int(i) * lineHeight, lines[i], size);
+        return;
+    }
 }
 
 void CRptDrawBitMap::Draw(kv::DC& dc, bool) {
@@ -903,7 +977,12 @@ void CRptPane::Draw(kv::DC& dc) {
         dc.setMapMode(kv::mm::LoMetric);
     const kv::Region clip = kv::Region::rect(m_rcDevice);
     dc.selectClipRgn(&clip);
-    const QPoint oldOrg = m_bBitmapUnits ? dc.setWindowOrg(-bp.m_x, -bp.m_y) : dc.setWindowOrg(-bp.m_x, bp.m_y);
+    const int top = bp.m_y + m_nShiftY, height = bp.m_cy + m_nGrow;
+    const QPoint oldOrg = m_bBitmapUnits ? dc.setWindowOrg(-bp.m_x, -top) : dc.setWindowOrg(-bp.m_x, top);
+    for (auto& cmd : m_commands)
+        if (auto* frame = dynamic_cast<CRptFrameRect*>(cmd.get()))
+            frame->m_nStretch = frame->m_y + frame->m_cy >= bp.m_cy ? m_nGrow : 0;
+    m_nRowsBottom = 0;
 
     m_nRowsDrawn = 0;
     m_bMoreRows = false;
@@ -924,13 +1003,18 @@ void CRptPane::Draw(kv::DC& dc) {
     }
     // The rows' texts written to the right wrap inside the frame, a row
     // taking as many row steps as its longest text needs.
+    // A value of a one-row pane stays in its room too, never over its
+    // neighbours nor out of the frame.
     const bool rows = bp.m_strMode == u"m" && m_pDataGroup;
     for (auto& cmd : m_commands)
         if (auto* data = dynamic_cast<CRptDrawData*>(cmd.get())) {
             data->m_nRowDY = 0;
             data->m_nLineStep = bp.m_nRowStep;
-            const int room = bp.m_cx - data->m_x - bp.m_nRowStep / 2;
-            data->m_nWrapWidth = rows && data->m_strAlign == u"r" && room > 0 ? room : 0;
+            const bool right = data->m_strAlign == u"r";
+            const QSize room = right ? TextRoom(dc, *data, !rows) : QSize();
+            data->m_nWrapWidth = rows && right && room.width() > 0 ? room.width() : 0;
+            data->m_nFitWidth = !rows && right ? std::max(1, room.width()) : 0;
+            data->m_nFitHeight = !rows && right ? std::max(1, room.height()) : 0;
             data->m_nSkipLines = 0;
             data->m_nMaxLines = INT_MAX;
         }
@@ -942,8 +1026,9 @@ void CRptPane::Draw(kv::DC& dc) {
         const int skip = m_bContinueRows ? m_nFirstLine : 0;
         const int lines = std::max(1, RowLines(dc) - skip);
         int fit = lines;
-        while (m_bContinueRows && fit > 1 && RowBottom(0, fit) > bp.m_cy)
+        while (m_bContinueRows && fit > 1 && RowBottom(0, fit) > height)
             --fit;
+        m_nRowsBottom = RowBottom(0, fit);
         for (auto& cmd : m_commands)
             if (auto* data = dynamic_cast<CRptDrawData*>(cmd.get())) {
                 data->m_nSkipLines = skip;
@@ -996,10 +1081,11 @@ void CRptPane::Draw(kv::DC& dc) {
     if (rows && m_nLinesDrawn == 0) {
         for (int r = 1; m_pDataGroup->MoveNext(); ++r) {
             const int lines = RowLines(dc);
-            if (m_bContinueRows && RowBottom(offset, lines) > bp.m_cy) {
+            if (m_bContinueRows && RowBottom(offset, lines) > height) {
                 m_bMoreRows = true;
                 break;
             }
+            m_nRowsBottom = RowBottom(offset, lines);
             m_nRowsDrawn = r + 1;
             const int rowOffset = offset;
             offset = clampUnits(double(offset) + double(lines) * bp.m_nRowStep);
@@ -1030,6 +1116,44 @@ int CRptPane::RowBottom(int offset, int lines) const {
     return bottom;
 }
 
+QString CRptPane::CurrentText(const CRptDrawText& cmd) const {
+    if (cmd.m_strKeyword == u"drawdata") {
+        const auto& data = static_cast<const CRptDrawData&>(cmd);
+        return data.m_pDataGroup && !data.m_pDataGroup->m_bNoRows ? data.m_pDataGroup->GetFieldText(data.m_strField)
+                                                                 : QString();
+    }
+    return cmd.m_strText;
+}
+
+QSize CRptPane::TextRoom(kv::DC& dc, const CRptDrawData& data, bool below) {
+    const CRptBeginPane& bp = *m_pBeginPane;
+    const int gap = std::max(1, std::max(bp.m_nRowStep, data.m_nSize) / 2);
+    int right = bp.m_cx - gap;
+    struct Text {
+        int left, right, top, bottom;
+    };
+    std::vector<Text> others;
+    for (const auto& cmd : m_commands) {
+        if (cmd.get() == &data || (cmd->m_strKeyword != u"drawtext" && cmd->m_strKeyword != u"drawdata"))
+            continue;
+        const auto& text = static_cast<const CRptDrawText&>(*cmd);
+        // A value's column counts where it starts, empty or not.
+        auto [left, end] = text.Span(dc, CurrentText(text));
+        if (text.m_strKeyword == u"drawdata" && text.m_strAlign == u"r")
+            end = std::max(end, left + 1);
+        others.push_back({left, end, text.m_y, text.m_y + text.m_nSize});
+    }
+    for (const Text& t : others)
+        if (t.top < data.m_y + data.m_nSize && data.m_y < t.bottom && t.left > data.m_x)
+            right = std::min(right, t.left - gap);
+    int bottom = bp.m_cy + m_nGrow - std::max(1, data.m_nSize / 4);
+    if (below)
+        for (const Text& t : others)
+            if (t.top >= data.m_y + data.m_nSize && t.left < right && t.right > data.m_x)
+                bottom = std::min(bottom, t.top - std::max(1, data.m_nSize / 6));
+    return {std::max(0, right - data.m_x), std::max(0, bottom - data.m_y)};
+}
+
 int CRptPane::RowLines(kv::DC& dc) {
     int lines = 1;
     for (auto& cmd : m_commands)
@@ -1045,8 +1169,9 @@ kv::Rect CRptPane::DeviceRect(kv::DC& dc) const {
     dc.saveDC();
     if (!m_bBitmapUnits)
         dc.setMapMode(kv::mm::LoMetric);
-    const kv::Rect logical = m_bBitmapUnits ? kv::Rect(bp.m_x, bp.m_y, bp.m_x + bp.m_cx, bp.m_y + bp.m_cy)
-                                            : kv::Rect(bp.m_x, -bp.m_y, bp.m_x + bp.m_cx, -(bp.m_y + bp.m_cy));
+    const int top = bp.m_y + m_nShiftY, bottom = top + bp.m_cy + m_nGrow;
+    const kv::Rect logical = m_bBitmapUnits ? kv::Rect(bp.m_x, top, bp.m_x + bp.m_cx, bottom)
+                                            : kv::Rect(bp.m_x, -top, bp.m_x + bp.m_cx, -bottom);
     const kv::Rect device = dc.lpToDp(logical).normalized();
     dc.restoreDC(-1);
     return device;
@@ -1157,11 +1282,43 @@ bool CReportPage::ParseLines(int from) {
 }
 
 bool CReportPage::LayoutPanes(kv::DC& dc) {
+    // The panes this page draws: all; a further page its heading, the
+    // panes with rows left and those put off to it.
+    std::vector<CRptPane*> drawn;
     for (auto& pane : m_panes) {
         pane->m_bContinueRows = m_bContinueRows;
+        pane->m_nShiftY = 0;
+        pane->m_nGrow = 0;
         const bool rows = pane->m_pBeginPane && pane->m_pBeginPane->m_strMode == u"m" && pane->m_pDataGroup;
-        if (m_bContinuation && pane != m_panes.front() && !pane->m_bMoreRows && (rows || !m_bRepeatRecords))
+        if (m_bContinuation && pane != m_panes.front() && !pane->m_bMoreRows && !pane->m_bDeferred &&
+            (rows || !m_bRepeatRecords))
             continue;
+        pane->m_bDeferred = false;
+        drawn.push_back(pane.get());
+    }
+    const auto isRows = [](const CRptPane* p) {
+        return p->m_pBeginPane && p->m_pBeginPane->m_strMode == u"m" && p->m_pDataGroup;
+    };
+    const auto topOf = [](const CRptPane* p) { return p->m_pBeginPane ? p->m_pBeginPane->m_y : 0; };
+    const auto bottomOf = [](const CRptPane* p) {
+        return p->m_pBeginPane ? p->m_pBeginPane->m_y + p->m_pBeginPane->m_cy : 0;
+    };
+    const bool flow = m_bContinueRows && m_nRoomBottom > 0 && !m_bBitmapUnits;
+    QImage scratchImage;
+    std::unique_ptr<kv::DC> scratch;
+    // Panes below a pane that left rows go to the further page; those below
+    // a pane that grew are drawn lower by as much.
+    int deferBelow = INT_MAX;
+    std::vector<std::pair<int, int>> grown; // a grown pane's template bottom, its growth
+    for (CRptPane* pane : drawn) {
+        if (m_bContinueRows && topOf(pane) >= deferBelow) {
+            pane->m_bDeferred = true;
+            pane->m_bMoreRows = false;
+            continue;
+        }
+        for (const auto& [bottom, by] : grown)
+            if (topOf(pane) >= bottom)
+                pane->m_nShiftY += by;
         pane->m_nMetafileMode = m_nMetafileMode;
         pane->m_nColourMode = m_nColourMode;
         pane->m_strHomeDir = m_strHomeDir;
@@ -1169,7 +1326,40 @@ bool CReportPage::LayoutPanes(kv::DC& dc) {
         pane->m_bColourBar = m_bColourBar;
         pane->m_bAbundanceBar = m_bAbundanceBar;
         pane->m_bColourBarAllowed = m_bColourBarAllowed;
+        // Grown past the room the panes below it had left: they go on the
+        // further page.
+        bool pastOthers = false;
+        if (flow && isRows(pane)) {
+            int lowest = bottomOf(pane);
+            for (const CRptPane* other : drawn)
+                if (topOf(other) < deferBelow)
+                    lowest = std::max(lowest, bottomOf(other));
+            const int shift = pane->m_nShiftY;
+            const int spareAll = m_nRoomBottom - (bottomOf(pane) + shift);
+            const int spare = std::max(0, m_nRoomBottom - (lowest + shift));
+            if (spareAll > 0) {
+                // Measured off the paper first: how far its rows reach with
+                // the whole page below it.
+                if (!scratch) {
+                    scratchImage = kv::makeImage(1, 1, std::max(1, dc.getDeviceCaps(kv::DevCap::LogPixelsX)));
+                    scratch = std::make_unique<kv::DC>(&scratchImage);
+                    scratch->setPrinting(true);
+                }
+                pane->m_nGrow = spareAll;
+                pane->Draw(*scratch);
+                const int pad = std::max(1, pane->m_pBeginPane->m_nRowStep / 4);
+                const int cy = pane->m_pBeginPane->m_cy;
+                const int need = pane->m_nRowsBottom > cy ? pane->m_nRowsBottom + pad - cy : 0;
+                pane->m_nGrow = pane->m_bMoreRows ? spareAll : std::min(need, spareAll);
+                pastOthers = pane->m_nGrow > spare;
+            }
+        }
         pane->Draw(dc);
+        if (pane->m_nGrow > 0)
+            grown.emplace_back(bottomOf(pane), pane->m_nGrow);
+        // Its rows go on on the further page, and what is below it after them.
+        if (m_bContinueRows && isRows(pane) && (pane->m_bMoreRows || pastOthers))
+            deferBelow = std::min(deferBelow, bottomOf(pane));
         m_rcExtent.right = std::max(m_rcExtent.right, pane->m_rcDevice.right);
         m_rcExtent.bottom = std::max(m_rcExtent.bottom, pane->m_rcDevice.bottom);
     }
@@ -1177,7 +1367,8 @@ bool CReportPage::LayoutPanes(kv::DC& dc) {
 }
 
 bool CReportPage::HasMoreRows() const {
-    return std::any_of(m_panes.begin(), m_panes.end(), [](const auto& pane) { return pane->m_bMoreRows; });
+    return std::any_of(m_panes.begin(), m_panes.end(),
+                       [](const auto& pane) { return pane->m_bMoreRows || pane->m_bDeferred; });
 }
 
 void CReportPage::ContinueRows() {

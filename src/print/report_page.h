@@ -16,6 +16,7 @@
 #include <climits>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class CDynaDatabase;
@@ -102,6 +103,8 @@ public:
     bool Parse(bool noLoad) override;
     void Draw(kv::DC& dc, bool row) override;
     int m_nPen = 0, m_x = 0, m_y = 0, m_cx = 0, m_cy = 0;
+    // A frame to its pane's bottom reaches as far as the pane has grown.
+    int m_nStretch = 0;
 };
 
 class CRptFrameRndRect : public CRptFrameRect {
@@ -131,9 +134,19 @@ public:
     int m_nSize = 0;
     QString m_strStyle;
 
+    // What the command writes on its line, in logical units: its text's
+    // width and height at a font size (0: its own), and where its line
+    // starts and ends.
+    int TextWidth(kv::DC& dc, const QString& text, int size = 0) const;
+    int LineHeight(kv::DC& dc, int size = 0) const;
+    std::pair<int, int> Span(kv::DC& dc, const QString& text) const;
+    // The text in lines no wider than `width`, broken at blanks, a word
+    // longer than the width broken where it reaches it.
+    QStringList Wrap(kv::DC& dc, const QString& text, int width, int size = 0) const;
+
 protected:
-    void DrawAt(kv::DC& dc, int x, int y, const QString& text) const;
-    kv::Font TextFont() const;
+    void DrawAt(kv::DC& dc, int x, int y, const QString& text, int size = 0) const;
+    kv::Font TextFont(int size = 0) const;
 };
 
 class CRptDrawData : public CRptDrawText {
@@ -152,6 +165,14 @@ public:
     // The row's lines drawn: from this one, at most this many.
     int m_nSkipLines = 0;
     int m_nMaxLines = INT_MAX;
+    // A value of a one-row pane stays inside this room right of and below
+    // its place (0: unbounded): wrapped, and in a smaller font while it
+    // does not fit; what still does not ends in an ellipsis.
+    int m_nFitWidth = 0;
+    int m_nFitHeight = 0;
+
+private:
+    void DrawFitted(kv::DC& dc, int x, int y);
 };
 
 class CRptDrawBitMap : public CRptCommand {
@@ -251,6 +272,14 @@ public:
     // the frame reaches, and goes on on the further page from this line.
     int m_nFirstLine = 0;
     int m_nLinesDrawn = 0; // of a row so cut: its lines this page drew
+    // Laid out on a page with room to spare: drawn this far lower, and
+    // this much taller to hold more rows; the bottom its rows reached.
+    int m_nShiftY = 0;
+    int m_nGrow = 0;
+    int m_nRowsBottom = 0;
+    // Put off to the further page: a pane above it left rows for that page,
+    // and a pane's rows are never split around others.
+    bool m_bDeferred = false;
 
 private:
     // How far below the pane's top the texts of a row reach that starts
@@ -258,6 +287,11 @@ private:
     int RowBottom(int offset, int lines) const;
     // The lines the current row of the data group takes (at least one).
     int RowLines(kv::DC& dc);
+    // The room a value written right of its place has: up to the nearest
+    // text on its line or the frame, and (one-row panes) down to the nearest
+    // text below it or the frame.
+    QSize TextRoom(kv::DC& dc, const CRptDrawData& data, bool below);
+    QString CurrentText(const CRptDrawText& cmd) const;
     void Prime(CRptCommand& cmd, int lineNo, const QString& text) const;
 };
 
@@ -326,6 +360,10 @@ public:
     // A further page draws again the panes that are no rows (the well, the
     // day it is of), not the first pane alone.
     bool m_bRepeatRecords = false;
+    // Print units below the origin the page may fill (0: its template's
+    // frames as they are): a frame of rows grows into what is left, pushing
+    // the panes below it down.
+    int m_nRoomBottom = 0;
 
 private:
     bool ParseLines(int from);

@@ -89,6 +89,8 @@ void PrepareTitleTexts(CDynaDatabase* db, const QString& uwi, const QString& uni
 
 #include <QImage>
 
+#include <algorithm>
+
 namespace kv::print {
 
 namespace {
@@ -342,7 +344,10 @@ void DrawCorePageHeader(kv::DC& dc, const CLogPrintOptions& o, const kv::Rect& p
         band.right = band.left + in(dc, workspaceWidth);
         band.bottom = band.top + o.m_nCorePageHeaderHeight;
         dc.frameRect(band, kv::solidBrush(kBlack));
-        const int cx = band.left + (band.right - band.left) / 2, cy = band.top + (band.bottom - band.top) / 2;
+        // The titles stand in the middle of what the paper shows of the
+        // band: a log wider than the paper printed cut keeps them whole.
+        const int shown = std::max(band.left + 1, std::min(band.right, dc.getDeviceCaps(DevCap::HorzRes)));
+        const int cx = band.left + (shown - band.left) / 2, cy = band.top + (band.bottom - band.top) / 2;
         dc.selectFont(big);
         DrawScaledText(dc, o.m_strCorePageHeader, cx, cy, 33, kTransparent, kBlack);
         dc.selectFont(small);
@@ -351,7 +356,8 @@ void DrawCorePageHeader(kv::DC& dc, const CLogPrintOptions& o, const kv::Rect& p
         band.bottom = band.top + inY(dc, workspaceWidth);
         band.right = band.left + o.m_nCorePageHeaderHeight;
         dc.frameRect(band, kv::solidBrush(kBlack));
-        const int cx = band.left + (band.right - band.left) / 2, cy = band.top + (band.bottom - band.top) / 2;
+        const int shown = std::max(band.top + 1, std::min(band.bottom, dc.getDeviceCaps(DevCap::VertRes)));
+        const int cx = band.left + (band.right - band.left) / 2, cy = band.top + (shown - band.top) / 2;
         big.escapement = big.orientation = small.escapement = small.orientation = 900;
         dc.selectFont(big);
         DrawTextBox(dc, o.m_strCorePageHeader, cx, cy, 548, kTransparent, kBlack);

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QFileInfo>
 
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -60,6 +61,26 @@ QString FindTemplate(const QStringList& folders, const QString& units, const QSt
     }
     return {};
 }
+
+namespace {
+
+// How far right the page is moved for its panes to stand in the middle of
+// the sheet: margins alike left and right on any paper and printer.
+int CentringShift(const CReportPage& page, kv::DC& dc, const kv::Rect& paper) {
+    int left = INT_MAX, right = INT_MIN;
+    for (const auto& pane : page.m_panes) {
+        if (!pane->m_pBeginPane || pane->m_commands.empty())
+            continue;
+        const kv::Rect r = pane->DeviceRect(dc);
+        left = std::min(left, r.left);
+        right = std::max(right, r.right);
+    }
+    if (left > right)
+        return 0;
+    return ((paper.left + paper.right) - (left + right)) / 2;
+}
+
+} // namespace
 
 Result PrintWellReport(CDynaDatabase* db, const QString& uwi, const QString& units, const QString& kind,
                        const QString& templatePath, const QString& homeDir, IPageSink& sink,
@@ -118,6 +139,13 @@ Result PrintWellReport(CDynaDatabase* db, const QString& uwi, const QString& uni
             result.message = page->m_strError;
             return nullptr;
         }
+        // Frames of rows may grow down to a margin below as wide as the
+        // one above the first pane.
+        const int dpi = std::max(1, sink.Dpi());
+        const int top = !page->m_panes.empty() && page->m_panes.front()->m_pBeginPane
+                            ? page->m_panes.front()->m_pBeginPane->m_y
+                            : 0;
+        page->m_nRoomBottom = std::max(0, int(double(sink.Paper().bottom) * 254.0 / dpi) - top);
         return page;
     };
     std::vector<std::unique_ptr<CReportPage>> pages;
@@ -181,6 +209,7 @@ Result PrintWellReport(CDynaDatabase* db, const QString& uwi, const QString& uni
                 ++beyondRange;
             dc->fillSolidRect(kv::Rect(0, 0, sink.Width(), sink.Height()), kv::kWhite);
             dc->saveDC();
+            dc->offsetViewportOrg(CentringShift(*pages[i], *dc, sink.Paper()), 0);
             pages[i]->LayoutPanes(*dc);
             dc->restoreDC(-1);
             if (!sink.EndPage()) {

@@ -296,6 +296,29 @@ TEST_F(PanePrint, ExpandedCorePagesAndTheirBand) {
     EXPECT_FALSE(dark(band, 10, 320));
 }
 
+// A core log wider than the paper, printed cut: the band runs off the paper,
+// its titles stand whole in the middle of what the paper shows of it.
+TEST(CorePageHeader, TitlesStayOnPaperNarrowerThanTheLog) {
+    QImage a4 = kv::makeImage(2480, 400, 300); // A4 portrait, 8.27 inches
+    kv::DC dc(&a4);
+    CLogPrintOptions o;
+    o.m_strCorePageHeader = QStringLiteral("Expanded Core Log (1:120) Dec 18, 2026");
+    o.m_strCorePageSubHeader =
+        QStringLiteral("Core #1 Interval: 2410.00m to 2457.00m Cut: 47m Recovered: 44.6m (94.89%)");
+    o.m_nCorePageHeaderHeight = 300;
+    kv::print::DrawCorePageHeader(dc, o, kv::Rect(0, 0, 2480, 3508), 13.75, true);
+    int left = a4.width(), right = 0;
+    for (int y = 10; y < 290; ++y)
+        for (int x = 10; x < a4.width(); ++x)
+            if (dark(a4, x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_LT(left, right) << "no titles";
+    EXPECT_LT(right, a4.width() - 60) << "a title runs off the paper";
+    EXPECT_NEAR((left + right) / 2, a4.width() / 2, 60);
+}
+
 TEST_F(PanePrint, CommandsAndTheCoreMagnifyRefusal) {
     const auto previous = CPaneView::s_printCommand;
     int asked = 0;

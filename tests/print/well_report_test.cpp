@@ -130,9 +130,11 @@ protected:
         const std::vector<QImage> pages = Pages(report);
         return pages.empty() ? QImage() : report == "morning" ? pages.back() : pages.front();
     }
+    // A box given in the template's millimetres: its frames (12 to 198 mm)
+    // stand in the middle of the letter sheet.
     static QRect Mm(double x, double y, double w, double h) {
-        const double px = 100 / 25.4;
-        return QRect(int(x * px), int(y * px), int(w * px), int(h * px));
+        const double px = 100 / 25.4, dx = (8.5 * 25.4 - 186) / 2 - 12;
+        return QRect(int((x + dx) * px), int(y * px), int(w * px), int(h * px));
     }
     kvtest::TestDatabase tdb;
 };
@@ -193,6 +195,56 @@ TEST_F(MorningAndWellEnd, TheMorningReportShowsTheDayWhole) {
     EXPECT_NEAR(height(n - 3), height(n - 2), 1); // a line of text, not the heading
 }
 
+// Header values of about 120 characters (as a LAS import stores them) stay
+// in their column: wrapped in a smaller font where needed, the labels beside
+// and below them untouched, nothing run into or cut at the frame.
+TEST_F(MorningAndWellEnd, LongHeaderValuesStayInTheirColumn) {
+    const QString operatorName = QStringLiteral("Northgate Energy Exploration and Production Company Limited, a "
+                                                "subsidiary of Northgate Holdings International Inc.");
+    const QString location = QStringLiteral("NE 1/4 SE 1/4 Section 12 Township 5 North Range 3 West of the Sixth "
+                                            "Principal Meridian, Laramie County, Wyoming");
+    const struct {
+        const char* report;
+        double top, leftLabel; // the well pane's top, the left labels' right end
+    } cases[] = {{"morning", 28, 32}, {"wellend", 35, 34}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        tdb->execute("UPDATE KV_WELL SET OPERATOR = 'Op', SHORT_NAME = 'Loc'");
+        const QImage shortValues = Page(c.report);
+        tdb->execute("UPDATE KV_WELL SET OPERATOR = ?, SHORT_NAME = ?", {operatorName, location});
+        const QImage longValues = Page(c.report);
+        if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+            longValues.save(QStringLiteral("/tmp/%1-long-header.png").arg(c.report));
+        // The labels right of and below the values are as they were.
+        for (const QRect& label : {Mm(12 + 124 - 14, c.top + 4, 14, 3.5), Mm(12 + 124 - 14, c.top + 11, 14, 3.5),
+                                   Mm(12 + 124 - 14, c.top + 18, 14, 3.5),
+                                   Mm(12 + c.leftLabel - 8, c.top + 11, 8, 3.5)})
+            EXPECT_EQ(shortValues.copy(label), longValues.copy(label))
+                << "overprinted at " << label.x() << "," << label.y();
+        // Both values take a further line below their first...
+        EXPECT_GT(DarkIn(longValues, Mm(12 + c.leftLabel + 2, c.top + 4 + 3.2, 30, 3)), 20) << "operator";
+        EXPECT_GT(DarkIn(longValues, Mm(12 + 126, c.top + 11 + 3.2, 30, 3)), 20) << "location";
+        // ... and stop short of the frame, where the location once ran into it.
+        EXPECT_EQ(DarkIn(longValues, Mm(12 + 186 - 2, c.top + 11, 1.2, 7)), 0);
+    }
+}
+
+// A long value in a column of rows wraps before the next column, its row
+// taking the lines it needs: the next column's value stands beside it whole.
+TEST_F(MorningAndWellEnd, ALongValueOfARowWrapsBeforeTheNextColumn) {
+    tdb->execute("INSERT INTO KV_FORMATION (UWI, FORMATION, SEQ_NO, LOG_TOP_MD) VALUES ('W1', ?, 1, 8852)",
+                 {QStringLiteral("Upper Cretaceous Niobrara Formation, Smoky Hill Chalk Member")});
+    tdb->execute("INSERT INTO KV_FORMATION (UWI, FORMATION, SEQ_NO, LOG_TOP_MD) VALUES ('W1', 'Carlile', 2, 9100)");
+    const QImage page = Page("wellend");
+    if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+        page.save("/tmp/wellend-long-top.png");
+    // The gap before "Log Top" (56 mm) is clear on the row's lines; the name
+    // goes on on the line below its first.
+    EXPECT_EQ(DarkIn(page, Mm(12 + 53.5, 109 + 15, 2, 10)), 0) << "the name runs into Log Top";
+    EXPECT_GT(DarkIn(page, Mm(12 + 4, 109 + 15 + 6, 40, 3)), 20) << "the name's second line";
+    EXPECT_GT(DarkIn(page, Mm(12 + 56, 109 + 15, 20, 3)), 20) << "the log top";
+}
+
 // Hours and gas figures carry their units.
 TEST(ReportDataUnits, HoursAndGas) {
     kvtest::TestDatabase tdb;
@@ -231,47 +283,6 @@ TEST(ReportDataSurvey, StationsListedOnce) {
         EXPECT_EQ(survey->GetFieldText("survey"), QString::fromLatin1(listed)) << uwi;
         EXPECT_FALSE(survey->MoveNext()) << uwi;
     }
-}
-
-// Many bits, stations and days: the drilling record goes on over further
-// pages, every row whole on one of them, none cut by a frame.
-TEST_F(MorningAndWellEnd, TheDrillingRecordGoesOnOverFurtherPages) {
-    const int stations = 28, days = 14;
-    for (int i = 0; i < stations; ++i)
-        tdb->execute("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH, TV_DEPTH, "
-                     "DEVIATION_ANGLE, DEVIATION_AZIMUTH) VALUES ('W1', 'MWD Run 1', ?, ?, 10, 75)",
-                     {300.0 * i, 295.5 * i});
-    for (int i = 0; i < days; ++i)
-        tdb->execute("INSERT INTO KV_MORNING_REPORT (UWI, REPORT_DATE, REPORT_DEPTH, OPERATIONAL_SUMMARY) "
-                     "VALUES ('W1', ?, ?, 'Drilling ahead')",
-                     {QDateTime(QDate(2026, 12, 1 + i), QTime(6, 0)), 600.0 * i});
-    tdb->execute("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN, DEPTH_OUT) VALUES ('W1', '1', 0, 1520)");
-    // The master group the TVD calculation writes is a copy of the stations:
-    // listed once, as surveyed.
-    tdb->execute("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH, TV_DEPTH, "
-                 "DEVIATION_ANGLE, DEVIATION_AZIMUTH) SELECT UWI, 'SYSTEM', MEASURED_DEPTH, TV_DEPTH, DEVIATION_ANGLE, "
-                 "DEVIATION_AZIMUTH FROM KV_DIRECTIONAL_SURVEY_POINT");
-    const std::vector<QImage> pages = Pages("wellend");
-    ASSERT_GE(pages.size(), 3u);
-    if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
-        for (size_t i = 0; i < pages.size(); ++i)
-            pages[i].save(QStringLiteral("/tmp/wellend-%1.png").arg(i));
-    // The rows of a pane's depth column on every page after the tops page;
-    // each pane's frame bottom ends the column.
-    auto rows = [&](double x, double top, double height) {
-        int n = 0;
-        for (size_t p = 1; p < pages.size(); ++p) {
-            const QRect box = Mm(12 + x, top + 11, 25, height - 11.5);
-            for (const auto& band : InkBands(pages[p], box.left(), box.right(), box.top(), box.bottom())) {
-                EXPECT_GE(band.second - band.first, 6) << "a row cut by the frame on page " << p + 1;
-                ++n;
-            }
-        }
-        return n;
-    };
-    EXPECT_EQ(rows(45, 76, 64), stations);
-    EXPECT_EQ(rows(52, 210, 62), days);
-    EXPECT_EQ(rows(115, 28, 44), 1); // the bit, once
 }
 
 // The well-end report's tops give their true vertical depths beside their
@@ -339,9 +350,9 @@ protected:
             QPrinter printer(QPrinter::HighResolution);
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
-            printer.setPageSize(QPageSize(QPageSize::Letter));
-            // The frames' right edge: 198 mm from the printable part's left.
-            *frameRight = printer.pageLayout().paintRectPoints().left() + 198 / 25.4 * 72;
+            printer.setPageSize(paper);
+            // The frames' right edge: 93 mm right of the sheet's middle.
+            *frameRight = printer.pageLayout().fullRectPoints().width() / 2.0 + 93 / 25.4 * 72;
             CPrinterPageSink sink(printer);
             const kv::reports::Result r = kv::reports::PrintWellReport(
                 &tdb.db(), "W1", "I", report, TemplateOf(report), KV_HOME_DIR, sink, nullptr, range);
@@ -425,6 +436,7 @@ protected:
         return days;
     }
     QTemporaryDir dir;
+    QPageSize paper{QPageSize::Letter};
 };
 
 // Each morning report page shows what was true on its day: the casing landed
@@ -598,7 +610,7 @@ TEST_F(ReportDays, PagesTwoToTwoChosenInThePrintDialogPrintTheSecondDayAlone) {
 // further page of that day: every word printed, none past the frame.
 TEST_F(ReportDays, TheMorningSummaryWrapsAndGoesOn) {
     QString summary = QStringLiteral("Drilled ahead.");
-    for (int i = 1; i <= 80; ++i)
+    for (int i = 1; i <= 600; ++i)
         summary += QStringLiteral(" word%1").arg(i);
     tdb->execute("UPDATE KV_MORNING_REPORT SET OPERATIONAL_SUMMARY = ? WHERE REPORT_DEPTH = 1600", {summary});
     double right = 0;
@@ -613,14 +625,15 @@ TEST_F(ReportDays, TheMorningSummaryWrapsAndGoesOn) {
                 lineOf[w.text] = w.box.center().y();
             }
         }
-    for (int i = 1; i <= 80; ++i)
+    for (int i = 1; i <= 600; ++i)
         ASSERT_TRUE(pageOf.count(QStringLiteral("word%1").arg(i))) << "word" << i;
     // Over several lines, the last ones on the first day's further page.
     EXPECT_GT(lineOf[QStringLiteral("word20")], lineOf[QStringLiteral("word1")] + 5);
     EXPECT_EQ(pageOf[QStringLiteral("word1")], 0u);
-    EXPECT_EQ(pageOf[QStringLiteral("word80")], 1u);
+    EXPECT_GT(pageOf[QStringLiteral("word600")], 0u);
     ASSERT_TRUE(pageOf.count(QStringLiteral("06:30hrs")));
-    EXPECT_EQ(pageOf[QStringLiteral("06:30hrs")], 2u) << "the second day after the first day's pages";
+    EXPECT_GT(pageOf[QStringLiteral("06:30hrs")], pageOf[QStringLiteral("word600")])
+        << "the second day after the first day's pages";
 }
 
 // The well-end report's daily summaries wrap inside their frame, a long one
@@ -654,6 +667,106 @@ TEST_F(ReportDays, TheWellEndSummariesWrapInsideTheirFrame) {
     // The last day's summary on a later page than the first day's.
     ASSERT_TRUE(pageOf.count(QStringLiteral("day9")));
     EXPECT_GT(pageOf[QStringLiteral("day9")], pageOf[QStringLiteral("word1")]);
+}
+
+// On A4 the frames stand in the middle of the sheet, as far from its left
+// edge as from its right; a day whose work and fluid lines overflow their
+// frames by what the page has room for keeps them on its page, the frames
+// below moved down and none past the bottom margin.
+TEST_F(ReportDays, OnA4EachDayKeepsItsRowsOnItsPageBetweenEqualMargins) {
+    AddWorkAndMud();
+    // The third day's third fluid over the two lines of its frame.
+    tdb->execute("DELETE FROM KV_WORK_SCHEDULE WHERE WORKER = 'Carol'");
+    tdb->execute("DELETE FROM KV_WELL_CASING_STRING WHERE OBJ_TYPE = 'Production'");
+    paper = QPageSize(QPageSize::A4);
+    double right = 0;
+    QString said;
+    const auto pages = PdfPages("morning", &right, {}, &said);
+    ASSERT_EQ(pages.size(), 3u) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("a page each"))) << said.toStdString();
+    const double width = 210 / 25.4 * 72, height = 297 / 25.4 * 72;
+    for (const auto& page : pages) {
+        double titleLeft = 0, titleRight = 0;
+        for (const PdfWord& w : page) {
+            EXPECT_LE(w.box.bottom(), height - 20) << w.text.toStdString() << " in the bottom margin";
+            if (w.text == u"MORNING")
+                titleLeft = w.box.left();
+            if (w.text == u"REPORT" && titleRight == 0)
+                titleRight = w.box.right();
+        }
+        // "MORNING REPORT" centred in its frame, the frame in the sheet.
+        EXPECT_NEAR((titleLeft + titleRight) / 2, width / 2, 2);
+        EXPECT_NEAR(width - right, 12 / 25.4 * 72, 1) << "the right margin";
+    }
+    const QString third = Text(pages.back());
+    for (const char* word : {"Alice", "Bob", "Spudmud", "Invert", "Brine", "1515", "4985"})
+        EXPECT_TRUE(third.contains(QLatin1String(word))) << word;
+}
+
+// Many bits, stations and days: the drilling record goes on over further
+// pages, every row whole on one of them, none past a frame, none twice.
+TEST_F(ReportDays, TheDrillingRecordGoesOnOverFurtherPages) {
+    const int stations = 28, days = 14;
+    for (int i = 0; i < stations; ++i)
+        tdb->execute("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH, TV_DEPTH, "
+                     "DEVIATION_ANGLE, DEVIATION_AZIMUTH) VALUES ('W1', 'MWD', ?, ?, 10, 75)",
+                     {300.0 * i, 295.5 * i});
+    for (int i = 0; i < days; ++i)
+        tdb->execute("INSERT INTO KV_MORNING_REPORT (UWI, REPORT_DATE, REPORT_DEPTH, OPERATIONAL_SUMMARY) "
+                     "VALUES ('W1', ?, ?, 'Reaming ahead')",
+                     {QDateTime(QDate(2026, 12, 10 + i), QTime(6, 0)), 600.0 * i});
+    tdb->execute("INSERT INTO KV_BIT_RECORD (UWI, BIT_NO, DEPTH_IN, DEPTH_OUT) VALUES ('W1', '1', 0, 1520)");
+    // The master group the TVD calculation writes is a copy of the stations:
+    // listed once, as surveyed.
+    tdb->execute("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH, TV_DEPTH, "
+                 "DEVIATION_ANGLE, DEVIATION_AZIMUTH) SELECT UWI, 'SYSTEM', MEASURED_DEPTH, TV_DEPTH, DEVIATION_ANGLE, "
+                 "DEVIATION_AZIMUTH FROM KV_DIRECTIONAL_SURVEY_POINT");
+    double right = 0;
+    const auto pages = PdfPages("wellend", &right);
+    ASSERT_GE(pages.size(), 3u);
+    std::map<QString, int> count;
+    for (size_t p = 1; p < pages.size(); ++p)
+        for (const PdfWord& w : pages[p]) {
+            EXPECT_LE(w.box.right(), right) << w.text.toStdString() << " past the frame on page " << p + 1;
+            ++count[w.text];
+        }
+    EXPECT_EQ(count["MWD"], stations);
+    EXPECT_EQ(count["SYSTEM"], 0);
+    EXPECT_EQ(count["Reaming"], days);
+    EXPECT_EQ(count["1520.00"], 1); // the bit, once
+}
+
+// The well-end survey table is never split around other frames: its rows
+// come one after another, the frames below it after its last row, on the
+// pages after as far as they go, and every row once.
+TEST_F(ReportDays, TheWellEndSurveyTableIsWholeBeforeTheFramesBelowIt) {
+    AddWorkAndMud();
+    for (int i = 0; i < 40; ++i)
+        tdb->execute("INSERT INTO KV_DIRECTIONAL_SURVEY_POINT (UWI, DIR_SURVEY_ID, MEASURED_DEPTH, TV_DEPTH, "
+                     "DEVIATION_ANGLE, DEVIATION_AZIMUTH) VALUES ('W1', 'Gyro', ?, ?, 10, 75)",
+                     {1000.5 + 25 * i, 500.0 + 10 * i});
+    double right = 0;
+    const auto pages = PdfPages("wellend", &right);
+    // Each word's place in reading order: its page, then its line.
+    std::vector<std::pair<QString, std::pair<size_t, double>>> order;
+    for (size_t p = 0; p < pages.size(); ++p)
+        for (const PdfWord& w : pages[p])
+            order.push_back({w.text, {p, w.box.top()}});
+    std::pair<size_t, double> lastStation{0, 0}, firstBelow{SIZE_MAX, 0};
+    QStringList depths;
+    for (const auto& [text, at] : order) {
+        if (text == u"Gyro")
+            lastStation = std::max(lastStation, at);
+        if (text == u"Fluids" || text == u"Readings" || text == u"Summaries")
+            firstBelow = std::min(firstBelow, at);
+        if (text.endsWith(QStringLiteral(".50")))
+            depths << text;
+    }
+    EXPECT_LT(lastStation, firstBelow) << "a frame stands between the survey's rows";
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(depths.count(QStringLiteral("%1.50").arg(1000 + 25 * i)), 1) << 1000 + 25 * i;
+    for (const char* word : {"Spudmud", "Invert", "Brine"})
+        EXPECT_TRUE(std::any_of(order.begin(), order.end(), [&](const auto& o) { return o.first == word; })) << word;
 }
 
 } // namespace

@@ -373,13 +373,18 @@ void CCurveView::DrawLayer(DC& dc, CPaneView*, int) {
         m_nScaleRow = -1;
         const QString& pattern = m_pLayer->m_LINE_PATTERN;
         // Labels at the top of the window, where the scale in force there is
-        // not the one the heading just above has written.
+        // not the one the heading just above has written. On paper the
+        // printed heading gives the scale: a page's top says it again only
+        // for a curve with several scales, never over the first grid lines
+        // of every page for a curve of one.
         if (m_bShowCurve) {
             const int r = FindScaleRow(rows, xy.GetX(m_nFirstSample));
             if (r >= 0) {
                 const CurveScaleRow& s = rows[size_t(r)];
+                const bool paper = dc.isPrinting() || m_bPrintPass;
                 if (m_pLayer->m_SCALE_INTERVAL.IsNull()) {
-                    if (!headingScale || s.left != m_dHeadingLeft || s.right != m_dHeadingRight)
+                    if (paper ? rows.size() > 1
+                              : !headingScale || s.left != m_dHeadingLeft || s.right != m_dHeadingRight)
                         DrawScaleChange(dc, top, r, QString(), false, nullptr);
                 } else {
                     DrawScaleRepeats(dc, top, std::min(base, xy.GetX(m_nLastSample)));

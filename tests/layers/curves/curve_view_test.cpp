@@ -406,6 +406,46 @@ TEST(CurveLayer, RepeatedLabelsAndHeading) {
 }
 
 
+// A printed page draws its track without the heading, which is printed
+// apart with the scale: the page's top repeats the active curve's scale only
+// for a curve of several scales, never over the first grid lines of every
+// page for a curve of one.
+TEST(CurveLayer, APrintedPageTopRepeatsTheScaleOnlyForSeveralScales) {
+    for (const bool several : {false, true}) {
+        SCOPED_TRACE(several ? "two scales" : "one scale");
+        CurveFixture f;
+        f.doc->m_topDepth = 0;
+        f.doc->m_bottomDepth = 300;
+        f.doc->m_pixelsPerUnit = 2;
+        f.doc->m_logScale = 240;
+        f.addCurveLayer();
+        f.setLayer(QStringLiteral("X_MAJOR_CYCLE"), 2.0);
+        f.setLayer(QStringLiteral("LINE_PATTERN"), QStringLiteral("Curve")); // labels only
+        f.addCurve(QStringLiteral("GR"), CurveFixture::samples({{0, 10}, {150, 20}, {300, 30}}));
+        f.addScale(QStringLiteral("GR"), 0, 0, 150);
+        if (several)
+            f.addScale(QStringLiteral("GR"), 250, 0, 300);
+        auto pane = f.makePane(QStringLiteral("T"), 120, 720);
+        QImage paper(120, 720, QImage::Format_RGB32);
+        paper.fill(Qt::white);
+        {
+            kv::DC dc(&paper);
+            dc.setPrinting(true);
+            pane->m_bPrintPass = true;
+            pane->DrawTrack(dc, 0, kv::Rect(0, 0, 120, 720), false, false);
+            pane->m_bPrintPass = false;
+        }
+        if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+            paper.save(QStringLiteral("/tmp/curve-paper-%1.png").arg(several));
+        // The top of the window, above the change at 250.
+        const int labels = darkIn(paper, 0, 0, 120, 130);
+        if (several)
+            EXPECT_GT(labels, 20) << "a page starting in one of several scales says which";
+        else
+            EXPECT_EQ(labels, 0) << "digits at the top of the page";
+    }
+}
+
 // ---- true vertical depth and the well path --------------------------------------------
 
 namespace {
