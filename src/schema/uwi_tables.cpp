@@ -183,8 +183,7 @@ QStringList GroupsOnlyOfLog(CDynaDatabase& db, const QStringList& present, const
              QStringLiteral("SELECT L.ANNOTATION_GROUP_ID, L.OBJ_TYPE FROM KV_LOG_LAYER L, KV_PROJECT P WHERE "
                             "L.PRJ_ID = P.ID AND L.PRJ_ID <> ? AND (L.UWI = ? OR ((L.UWI IS NULL OR L.UWI = '') "
                             "AND P.PRIMARY_UWI = ?))"),
-             {id, uwi, uwi}))
-    {
+             {id, uwi, uwi})) {
         const QString shown = groupOf(row);
         own.removeIf([&shown](const QString& g) { return g.compare(shown, Qt::CaseInsensitive) == 0; });
     }
