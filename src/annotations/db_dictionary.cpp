@@ -434,21 +434,9 @@ void CDBDictionary::LoadChoiceDictionary(bool forceDatabase) {
 
     kv::DictFileWriter out;
     try {
-        bool inTransaction = m_pDatabase->BeginTrans();
-        // A login that may only read cannot clear them: they are left out below instead.
-        bool skipComponents = false;
-        try {
-            m_pDatabase->ExecuteSQL(
-                QStringLiteral("DELETE FROM KV_CHOICE_LIST WHERE CATEGORY = 'components'"));
-            if (inTransaction)
-                m_pDatabase->CommitTrans();
-        } catch (const kv::DbError& e) {
-            if (inTransaction)
-                m_pDatabase->Rollback();
-            if (e.state() != QLatin1String("42501"))
-                throw;
-            skipComponents = true;
-        }
+        // The "components" entries are not choices: they are left out here,
+        // not deleted from the team's table at every connect.
+        const bool skipComponents = true;
         CChoiceListSet rs(m_pDatabase);
         rs.m_sort = QStringLiteral("CATEGORY, SEQ_NO, SHORT_FORM");
         rs.Open(CDynaRecordset::snapshot, {}, CDynaRecordset::readOnly);

@@ -100,7 +100,7 @@ std::unique_ptr<CDeferredReloads> g_reloads;
 
 // A log a colleague renamed is opened again under its new name, as the
 // renaming program does with its own; one deleted closes. The recent logs
-// follow the name. `here`: this program renamed or deleted it (from the
+// follow the name, and lose a deleted log. `here`: this program renamed or deleted it (from the
 // window of another log), no other user.
 void FollowLogOfOthers(CKelvaneApp& app, CKelvaneDoc& doc, const QString& renamedTo, bool here) {
     const QString old = doc.GetLogId();
@@ -119,9 +119,9 @@ void FollowLogOfOthers(CKelvaneApp& app, CKelvaneDoc& doc, const QString& rename
                          .arg(old, renamedTo);
     kv::ui().messageBox(text, QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconInformation);
     doc.closeDocument();
+    FollowRecentLogEntries(old, renamedTo);
     if (renamedTo.isEmpty())
         return;
-    FollowRecentLogEntries(old, renamedTo);
     app.OpenLog(renamedTo, uwi);
 }
 

@@ -235,8 +235,12 @@ CKelvaneDoc::~CKelvaneDoc() {
     // asks for one.
     m_bRebuildAfterTools = false;
     // The window top is stored first; a failure must not stop the closing.
+    // Only a top the user moved is stored: an untouched close leaves a
+    // colleague's top, and a log another user deleted gets no write at all.
     try {
-        if (!m_pConfigSet->m_ID.isEmpty())
+        if (!m_pConfigSet->m_ID.isEmpty() && m_pDatabase && m_pDatabase->isOpen() &&
+            kv::sqlFixed(ViewDepthToMd(GetUwi(), m_topDepth, 0), 0) != m_storedLogDepth &&
+            !m_pDatabase->selectTexts(QStringLiteral("SELECT ID FROM KV_PROJECT WHERE ID = ?"), {GetLogId()}).empty())
             SaveLogDepth(m_topDepth);
     } catch (...) {
     }
@@ -328,6 +332,7 @@ void CKelvaneDoc::ReadLog() {
         m_printBaseDepth = m_pWellSectionSet->m_HORZ_PRINT_BASE_DEPTH.GetValue(0.0);
     }
     m_topDepth = m_pConfigSet->m_LOG_DEPTH.IsNull() ? m_printTopDepth : m_pConfigSet->m_LOG_DEPTH.m_dValue;
+    m_storedLogDepth = kv::sqlFixed(m_topDepth, 0);
     m_bottomDepth = m_topDepth - 1.0;
     const QString units = storageUnits.left(1).toUpper();
     m_units = (units == u"M" || units == u"I") ? units : QStringLiteral("M");
@@ -795,6 +800,7 @@ bool CKelvaneDoc::SaveLogDepth(double depth) {
                                 kv::sqlFixed(md, 0) + QStringLiteral(" WHERE PRJ_ID = ") +
                                 kv::sqlQuote(m_pConfigSet->m_PRJ_ID) + QStringLiteral(" AND ID = ") +
                                 kv::sqlQuote(m_pConfigSet->m_ID));
+        m_storedLogDepth = kv::sqlFixed(md, 0);
         return true;
     } catch (const kv::DbError&) {
         return false;

@@ -349,6 +349,9 @@ public:
     double GetGridIntervals(double base, double& minorStep) const;
     double GetMajorGridInterval() const;
     bool SaveLogDepth(double depth);
+    // The window top as stored in the log's configuration (MD, whole units as
+    // written): a close stores the top only when the user moved it from there.
+    QString m_storedLogDepth;
     bool HeaderShown() const;
 
     // ---- Depth modes ------------------------------------------------------

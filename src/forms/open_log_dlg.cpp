@@ -560,18 +560,25 @@ void SaveRecentLogEntries(const QStringList& entries, const QString& chosen) {
 void FollowRecentLogEntries(const QString& oldId, const QString& newId) {
     QString last;
     QStringList recent = RecentLogEntries(&last);
+    const int held = int(recent.size());
     bool followed = false;
+    // A deleted log (no new name) leaves the list and is chosen no more.
     const auto follow = [&](QString& entry) {
         if (entry.size() > 3 && entry.mid(3) == oldId) {
-            entry = entry.left(3) + newId;
+            entry = newId.isEmpty() ? QString() : entry.left(3) + newId;
             followed = true;
         }
     };
     for (QString& entry : recent)
         follow(entry);
     follow(last);
-    if (followed)
-        SaveRecentLogEntries(recent, last);
+    if (!followed)
+        return;
+    recent.removeAll(QString());
+    // The places the list no longer fills are emptied, not left naming the log.
+    for (int n = int(recent.size()) + 1; n <= std::min(held, 10); ++n)
+        kv::profile().writeString(kGeneral, QStringLiteral("MRU%1").arg(n), QString(""));
+    SaveRecentLogEntries(recent, last);
 }
 
 bool FillWellLogList(kv::Dialog& dlg, int listId, CDynaDatabase* db, const QString& uwi) {

@@ -37,7 +37,8 @@ bool FillWellLogList(kv::Dialog& dlg, int listId, CDynaDatabase* db, const QStri
 QStringList RecentLogEntries(QString* last);
 // Keeps the first ten entries and the one chosen.
 void SaveRecentLogEntries(const QStringList& entries, const QString& chosen);
-// The recent entries of the log `oldId` ("V  oldId") name it `newId`.
+// The recent entries of the log `oldId` ("V  oldId") name it `newId`; with an
+// empty `newId` (the log was deleted) they leave the list.
 void FollowRecentLogEntries(const QString& oldId, const QString& newId);
 
 // Orders two rows by a list column (0..8) ascending or descending: negative,

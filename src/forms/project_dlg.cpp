@@ -166,6 +166,7 @@ void CProjectDlg::DeleteRecord(CExtRecordset* rs) {
         }))
         throw *error;
     m_deletedLogs << id;
+    FollowRecentLogEntries(id, QString());
 }
 
 void CProjectDlg::SetSortOrder() {

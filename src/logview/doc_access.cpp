@@ -80,6 +80,21 @@ QString PrimaryUwi(const CKelvaneDoc* doc) {
 QString ProjectId(const CKelvaneDoc* doc) {
     return doc && doc->m_pProjectSet ? doc->m_pProjectSet->m_ID : QString();
 }
+bool LogGoneFromDatabase(const CKelvaneDoc* doc) {
+    CDynaDatabase* db = Database(doc);
+    const QString log = ProjectId(doc);
+    if (!db || log.isEmpty())
+        return false;
+    try {
+        return db->selectTexts(QStringLiteral("SELECT ID FROM KV_PROJECT WHERE ID = ?"), {log}).empty();
+    } catch (const kv::DbError&) {
+        return false;
+    }
+}
+QString LogGoneText(const CKelvaneDoc* doc, const QString& what) {
+    return QStringLiteral("Another user has deleted or renamed the log %1: %2 is not saved under it.")
+        .arg(ProjectId(doc), what);
+}
 QString ProjectUnits(const CKelvaneDoc* doc) {
     return doc && doc->m_pProjectSet ? doc->m_pProjectSet->m_MEASURE_UNITS : QString();
 }

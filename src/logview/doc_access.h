@@ -34,6 +34,13 @@ double MdToViewDepth(CKelvaneDoc* doc, const QString& uwi, double md, int flag);
 CDynaDatabase* Database(const CKelvaneDoc* doc);
 QString PrimaryUwi(const CKelvaneDoc* doc);
 QString ProjectId(const CKelvaneDoc* doc);
+// Whether the log's row is no longer stored under the name the document holds
+// (another user deleted or renamed it): what belongs to the log is then not
+// written under that name. A read that fails says no: the write meets the
+// same error and reports it.
+bool LogGoneFromDatabase(const CKelvaneDoc* doc);
+// The words for typing that a deleted or renamed log does not store.
+QString LogGoneText(const CKelvaneDoc* doc, const QString& what);
 QString ProjectUnits(const CKelvaneDoc* doc); // the project's MEASURE_UNITS
 CLogConfigSet* Config(const CKelvaneDoc* doc);
 double MajorGridInterval(CKelvaneDoc* doc);

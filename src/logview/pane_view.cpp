@@ -25,6 +25,7 @@
 #include "logview/rect_tracker.h"
 #include "logview/split_frame_draw.h"
 #include "platform/interaction.h"
+#include "platform/profile.h"
 #include "platform/sql_text.h"
 #include "schema/log_sets.h"
 
@@ -36,6 +37,7 @@
 #include <QPointer>
 #include <QPainter>
 #include <QTimer>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -136,6 +138,16 @@ void CPaneView::DeleteLayerViews() {
     m_layers.clear();
 }
 
+namespace {
+// The layer a login picks in a track is its own view of the shared log: kept
+// in its settings, never in the team's layout rows.
+const QString kActiveLayers = QStringLiteral("Active Layers");
+QString ActiveLayerKey(const CLogTrackSet& track) {
+    return QString::fromLatin1(
+        QUrl::toPercentEncoding(track.m_PRJ_ID + QLatin1Char('|') + track.m_LOG_CONFIG_ID + QLatin1Char('|') + track.m_ID));
+}
+} // namespace
+
 bool CPaneView::CreateLayerViews(CLogTrackSet& track, CLogLayerSet& layers, int column,
                                  double trackOffset, int pixelOffset) {
     m_nColumn = column;
@@ -158,6 +170,8 @@ bool CPaneView::CreateLayerViews(CLogTrackSet& track, CLogLayerSet& layers, int 
     access.primaryAccess = docx::PrimaryAccess(m_pDoc);
     bool ok = true;
     int rowsHandled = 0;
+    const QString picked = kv::profile().readString(kActiveLayers, ActiveLayerKey(track));
+    CLayerView* pickedView = nullptr;
     try {
         access.ownerName = SchemaOwnerName(db);
         if (!layers.IsOpen())
@@ -180,12 +194,19 @@ bool CPaneView::CreateLayerViews(CLogTrackSet& track, CLogLayerSet& layers, int 
             view->m_nTrackPixelOffset = pixelOffset;
             if (layers.m_ID == track.m_ACTIVE_LAYER_ID)
                 m_pActiveLayer = view.get();
+            if (!picked.isEmpty() && layers.m_ID == picked && !pickedView)
+                pickedView = view.get();
             m_layers.push_back(std::move(view));
         }
     } catch (const DbError&) {
         ok = false;
     }
     if (ok) {
+        // The login's own pick comes first, shown as it was when picked.
+        if (pickedView) {
+            m_pActiveLayer = pickedView;
+            pickedView->SetDisplay(true, false);
+        }
         if (!m_pActiveLayer && !m_layers.empty())
             m_pActiveLayer = m_layers.front().get();
         if (m_pActiveLayer)
@@ -947,26 +968,16 @@ void CPaneView::OnActiveLayerChange(int index) {
         m_pActiveLayer->SetActiveFlag(false);
     m_pActiveLayer = m_layers[std::size_t(index)].get();
     m_pActiveLayer->SetActiveFlag(true);
-    // Which layer is picked is the login's own view: it goes into the shared
-    // layout only where the login may change that layout, and never with a box.
-    CDynaDatabase* db = docx::Database(m_pDoc);
-    const bool store = db && MayChangeLayout(db, docx::PrimaryUwi(m_pDoc));
-    m_pActiveLayer->SetDisplay(true, store);
+    // Which layer is picked is the login's own view: kept in its settings,
+    // never written into the shared layout.
+    m_pActiveLayer->SetDisplay(true, false);
+    if (m_pTrack)
+        kv::profile().writeString(kActiveLayers, ActiveLayerKey(*m_pTrack), m_pActiveLayer->LayerId());
     m_pActiveLayer->OnLayerActivated();
     if (ISelectionBar* bar = selectionBar(m_pDoc)) {
         bar->RemoveItem(SelectionBarId::kLayerName, index);
         bar->InsertItem(SelectionBarId::kLayerName, index, m_pActiveLayer->GetComboText());
         bar->SetCurrentIndex(SelectionBarId::kLayerName, index);
-    }
-    if (store) {
-        try {
-            db->execute(QStringLiteral("UPDATE KV_LOG_TRACK SET ACTIVE_LAYER_ID = %1 WHERE PRJ_ID = %2 "
-                                       "AND LOG_CONFIG_ID = %3 AND ID = %4")
-                            .arg(sqlQuote(m_pActiveLayer->LayerId()), sqlQuote(m_pTrack->m_PRJ_ID),
-                                 sqlQuote(m_pTrack->m_LOG_CONFIG_ID), sqlQuote(m_pTrack->m_ID)));
-        } catch (const DbError& e) {
-            ui().messageBox(e.text(), QStringLiteral("Database Error"), mb::Ok | mb::IconError);
-        }
     }
     OnActivateView(true, this, this);
     update();

@@ -152,9 +152,50 @@ void MoveLogAnnotations(CDynaDatabase& db, const QString& uwi, const QString& ol
         throw *error;
 }
 
+namespace {
+// The text box groups the layers of the log `id` show on its well `uwi` that
+// no layer of another log of that well shows: they go with the log. A
+// rich-text layer without a group shows the default group "1"; a layer of
+// another well leaves that well's boxes alone.
+QStringList GroupsOnlyOfLog(CDynaDatabase& db, const QStringList& present, const QString& uwi, const QString& id) {
+    if (!present.contains(QStringLiteral("KV_LOG_LAYER"), Qt::CaseInsensitive) ||
+        !present.contains(QStringLiteral("KV_PROJECT"), Qt::CaseInsensitive))
+        return {};
+    // Only the rich-text layer shows the default group.
+    const auto groupOf = [](const QStringList& row) {
+        const QString group = row.value(0).trimmed();
+        if (!group.isEmpty())
+            return group;
+        return row.value(1).toDouble() == 3 ? QStringLiteral("1") : QString();
+    };
+    QStringList own;
+    for (const QStringList& row :
+         db.selectTexts(QStringLiteral("SELECT ANNOTATION_GROUP_ID, OBJ_TYPE FROM KV_LOG_LAYER WHERE PRJ_ID = ? AND "
+                                       "(UWI IS NULL OR UWI = '' OR UWI = ?)"),
+                        {id, uwi})) {
+        const QString group = groupOf(row);
+        if (!group.isEmpty() && !own.contains(group, Qt::CaseInsensitive))
+            own << group;
+    }
+    if (own.isEmpty())
+        return {};
+    for (const QStringList& row : db.selectTexts(
+             QStringLiteral("SELECT L.ANNOTATION_GROUP_ID, L.OBJ_TYPE FROM KV_LOG_LAYER L, KV_PROJECT P WHERE "
+                            "L.PRJ_ID = P.ID AND L.PRJ_ID <> ? AND (L.UWI = ? OR ((L.UWI IS NULL OR L.UWI = '') "
+                            "AND P.PRIMARY_UWI = ?))"),
+             {id, uwi, uwi})) {
+        const QString shown = groupOf(row);
+        own.removeIf([&shown](const QString& g) { return g.compare(shown, Qt::CaseInsensitive) == 0; });
+    }
+    return own;
+}
+} // namespace
+
 void DeleteLogRows(CDynaDatabase& db, const QString& uwi, const QString& id) {
     const QStringList present = db.tableNames();
     const LogKeyedTables& logs = RegisteredLogTables();
+    // Read before the layers go.
+    const QStringList boxGroups = GroupsOnlyOfLog(db, present, uwi, id);
     for (auto it = logs.columns.rbegin(); it != logs.columns.rend(); ++it)
         if (present.contains(it->first, Qt::CaseInsensitive))
             db.execute(QStringLiteral("DELETE FROM ") + kv::sqlName(it->first, db.engine()) + QStringLiteral(" WHERE ") +
@@ -162,8 +203,15 @@ void DeleteLogRows(CDynaDatabase& db, const QString& uwi, const QString& id) {
                        {id});
     // The annotations' group holds the ID cut as the rename cuts it.
     const QString group = id.left(30);
-    if (present.contains(QStringLiteral("KV_RTF_ANNOTATION"), Qt::CaseInsensitive))
-        db.execute(QStringLiteral("DELETE FROM KV_RTF_ANNOTATION WHERE UWI = ? AND GROUP_ID = ?"), {uwi, group});
+    for (const QString& table : {QStringLiteral("KV_RTF_ANNOTATION"), QStringLiteral("KV_ANNOTATION")}) {
+        if (!present.contains(table, Qt::CaseInsensitive))
+            continue;
+        const QString sql = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE UWI = ? AND GROUP_ID = ?");
+        if (table == QLatin1String("KV_RTF_ANNOTATION"))
+            db.execute(sql, {uwi, group});
+        for (const QString& boxes : boxGroups)
+            db.execute(sql, {uwi, boxes});
+    }
     if (present.contains(QStringLiteral("KV_LINKS"), Qt::CaseInsensitive))
         db.execute(QStringLiteral("DELETE FROM KV_LINKS WHERE UWI = ? AND LOG_ID = ?"), {uwi, group});
 }

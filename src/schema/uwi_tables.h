@@ -66,8 +66,10 @@ void MoveLogAnnotations(CDynaDatabase& db, const QString& uwi, const QString& ol
 // Deletes every row a rename of the log `id` of well `uwi` moves, its own row
 // of the table of logs aside: each log column of the registry (children
 // first), and its rich-text annotations and file links by the group the
-// rename gives them. Tables the database lacks are passed over. Runs on the
-// caller's connection without a transaction of its own. Throws kv::DbError.
+// rename gives them, and the text boxes of every group its layers show on the
+// well that no layer of another log of the well shows. Tables the database
+// lacks are passed over. Runs on the caller's connection without a transaction
+// of its own. Throws kv::DbError.
 void DeleteLogRows(CDynaDatabase& db, const QString& uwi, const QString& id);
 
 // The rows that name the log `id` in the registry's log columns (its row of

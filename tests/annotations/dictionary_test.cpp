@@ -192,13 +192,14 @@ TEST_F(DictionaryTest, DatabaseLoadFillsEveryPartAndWritesTheCaches) {
     EXPECT_EQ(d.m_colors.GetColorAt(d.m_colors.FindByName("TAN")), kv::RGB(210, 180, 140));
     EXPECT_EQ(d.m_colors.FindByName("blue"), -1);
 
-    // Lower case, the "components" rows deleted, the packstone choice seeded;
+    // Lower case, the "components" rows left out (and left in the team's
+    // table: loading writes nothing), the packstone choice seeded;
     // sorted by category, sequence and short form.
     const std::vector<CDictChoice> choices{{"rc texture", "pkst", "packstone", 0},
                                            {"rock", "sh", "shale", 1},
                                            {"rock", "ss", "sandstone", 2}};
     EXPECT_EQ(Choices(d), choices);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM KV_CHOICE_LIST WHERE CATEGORY = 'components'"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM KV_CHOICE_LIST WHERE CATEGORY = 'components'"), 1);
 
     ASSERT_EQ(d.m_symbols.size(), 3u);
     const kv::CSymbol* pyr = d.FindSymbol("pyr", "accessory");

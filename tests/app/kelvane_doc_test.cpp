@@ -68,6 +68,24 @@ TEST_F(KelvaneDoc, OrientationAndUnitsTable) {
     }
 }
 
+// A close stores only a top the user moved: an untouched log leaves the top a
+// colleague stored meanwhile, and a log another user deleted gets no write.
+TEST_F(KelvaneDoc, ACloseWritesTheTopOnlyWhenTheUserMovedIt) {
+    {
+        auto doc = Open();
+        EXPECT_DOUBLE_EQ(doc->m_topDepth, 1000.0);
+        Exec("UPDATE KV_LOG_CONFIGURATION SET LOG_DEPTH = 1500 WHERE ID = 'MAIN'");
+    }
+    EXPECT_DOUBLE_EQ(Number("SELECT LOG_DEPTH FROM KV_LOG_CONFIGURATION WHERE ID = 'MAIN'"), 1500.0);
+    {
+        auto doc = Open();
+        EXPECT_DOUBLE_EQ(doc->m_topDepth, 1500.0);
+        doc->m_topDepth = 1600.0;
+        Exec("DELETE FROM KV_PROJECT WHERE ID = 'LOG-1'");
+    }
+    EXPECT_DOUBLE_EQ(Number("SELECT LOG_DEPTH FROM KV_LOG_CONFIGURATION WHERE ID = 'MAIN'"), 1500.0);
+}
+
 TEST_F(KelvaneDoc, WindowTopIsStoredAsMeasuredDepthOnClose) {
     {
         auto doc = Open();

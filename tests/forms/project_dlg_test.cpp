@@ -283,4 +283,73 @@ TEST_F(ProjectDialog, ARenameMovesEveryRowThatNamesTheLogOrIsRefused) {
     kv::setProfilePath(QString());
 }
 
+// A Del takes the text boxes of the groups only the log's layers show on its
+// well (the default group of a layer without one too), with the log's
+// annotations by its name, and the log leaves the recent logs. Boxes another
+// log of the well shows, and boxes of another well, stay.
+TEST_F(ProjectDialog, ADeleteTakesTheTextBoxesOnlyItsLayersShowAndLeavesTheRecentLogs) {
+    for (const CTableClassEntry& entry : AllTableClasses()) {
+        std::unique_ptr<CExtRecordset> set = entry.create(&tdb.db());
+        const kv::TableDesc desc = set->DescribeTable();
+        if (RegisteredLogTables().logColumnsOf(desc.name).isEmpty() && desc.name != "KV_RTF_ANNOTATION" &&
+            desc.name != "KV_ANNOTATION")
+            continue;
+        if (!tdb->tableNames().contains(desc.name, Qt::CaseInsensitive))
+            tdb.createTable(*set);
+    }
+    tdb->execute("INSERT INTO KV_PROJECT (ID, PRIMARY_UWI, MEASURE_UNITS) VALUES ('LOG C', 'W1', 'M')");
+    struct Layer {
+        const char* log;
+        int id, type;
+        const char* group;
+        const char* uwi;
+    };
+    for (const Layer& l : std::vector<Layer>{{"LOG A", 1, 3, "Notes2", nullptr},
+                                             {"LOG A", 2, 3, "Notes1", ""},
+                                             {"LOG A", 3, 3, "", nullptr},
+                                             {"LOG A", 4, 3, "Far", "W9"},
+                                             {"LOG C", 1, 3, "notes1", nullptr},
+                                             {"LOG C", 2, 12, "", nullptr},
+                                             {"Bob's log", 1, 3, "Notes2", nullptr}})
+        tdb->execute("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, ANNOTATION_GROUP_ID, "
+                     "UWI) VALUES (?, '1', 1, ?, ?, ?, ?)",
+                     {l.log, l.id, l.type, l.group ? QVariant(l.group) : QVariant(),
+                      l.uwi ? QVariant(l.uwi) : QVariant()});
+    const QStringList boxes{"W1/Notes2", "W1/Notes1", "W1/1", "W9/Far", "W2/Notes2", "W1/LOG A"};
+    int id = 0;
+    for (const QString& box : boxes) {
+        const QStringList key = box.split('/');
+        tdb->execute("INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, ID, TEXT_Y) VALUES (?, ?, ?, 1000)",
+                     {key[0], key[1], ++id});
+        tdb->execute("INSERT INTO KV_ANNOTATION (UWI, GROUP_ID, ID, TEXT_Y) VALUES (?, ?, ?, 1000)",
+                     {key[0], key[1], id});
+    }
+    const auto left = [&](const QString& table) {
+        QStringList out;
+        for (const QStringList& r : tdb->selectTexts("SELECT UWI, GROUP_ID FROM " + table + " ORDER BY ID"))
+            out << r[0] + "/" + r[1];
+        return out;
+    };
+    ASSERT_EQ(left("KV_RTF_ANNOTATION"), boxes);
+    QTemporaryDir home;
+    kv::setProfilePath(home.filePath("KORVELAN32.INI"));
+    kv::profile().writeString("General", "MRU1", "V  LOG A");
+    kv::profile().writeString("General", "MRU2", "V  Bob's log");
+    kv::profile().writeString("General", "Last MRU", "V  LOG A");
+    {
+        J dlg;
+        open(dlg, "LOG A");
+        ui->answers = {kv::IdYes, kv::IdYes, kv::IdYes};
+        dlg.clickButton(P::ID_RECORD_DELETE);
+    }
+    ASSERT_TRUE(row("LOG A").isEmpty());
+    const QStringList kept{"W1/Notes1", "W9/Far", "W2/Notes2"};
+    EXPECT_EQ(left("KV_RTF_ANNOTATION"), kept);
+    EXPECT_EQ(left("KV_ANNOTATION"), (QStringList{"W1/Notes1", "W9/Far", "W2/Notes2", "W1/LOG A"}));
+    QString last = "unset";
+    EXPECT_EQ(RecentLogEntries(&last), QStringList{"V  Bob's log"});
+    EXPECT_TRUE(last.isEmpty()) << last.toStdString();
+    kv::setProfilePath(QString());
+}
+
 } // namespace

@@ -115,14 +115,24 @@ TEST_F(LayerSettings, ContextMenuEndsWithOneCommonBlock) {
     EXPECT_FALSE(pane->m_layers[1]->OnCommand(204));
 }
 
-TEST_F(LayerSettings, ActiveLayerChoiceIsStoredAndShown) {
+// The layer a login picks is shown and kept for its next opening in its own
+// settings: the team's layout rows stay as they were.
+TEST_F(LayerSettings, ActiveLayerChoiceIsTheLoginsOwnAndShown) {
+    const auto layout = [&] {
+        return log.tdb->selectTexts(QStringLiteral("SELECT L.ID, L.DISPLAY, T.ACTIVE_LAYER_ID FROM KV_LOG_LAYER L, "
+                                                   "KV_LOG_TRACK T WHERE T.ID = 'T' ORDER BY L.ID"));
+    };
+    const auto before = layout();
     pane->OnActiveLayerChange(2);
     EXPECT_EQ(pane->m_pActiveLayer->LayerId(), QStringLiteral("C"));
     EXPECT_TRUE(pane->m_pActiveLayer->m_bVisible);
-    EXPECT_EQ(stored(QStringLiteral("DISPLAY"), QStringLiteral("C")), QStringLiteral("Y"));
-    const auto rows = log.tdb->selectTexts(QStringLiteral("SELECT ACTIVE_LAYER_ID FROM KV_LOG_TRACK WHERE ID = 'T'"));
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0][0], QStringLiteral("C"));
+    EXPECT_EQ(layout(), before);
+    pane.reset();
+    pane = log.makePane(QStringLiteral("T"));
+    ASSERT_NE(pane->m_pActiveLayer, nullptr);
+    EXPECT_EQ(pane->m_pActiveLayer->LayerId(), QStringLiteral("C"));
+    EXPECT_TRUE(pane->m_pActiveLayer->m_bVisible);
+    EXPECT_EQ(layout(), before);
 }
 
 TEST_F(LayerSettings, DepthOffsetBox) {

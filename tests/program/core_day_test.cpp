@@ -526,12 +526,12 @@ TEST_F(CoreDay, PlugsOfALasFileAreMarkedAndThePlugLayerMakesNoCurve) {
     EXPECT_NEAR(plugs->m_drawnMarks[0].top, doc->DepthToPixel(545.5), 2);
     EXPECT_NEAR(plugs->m_drawnMarks[0].bottom, doc->DepthToPixel(550.6), 2);
     EXPECT_NEAR(plugs->m_drawnMarks[1].top, doc->DepthToPixel(551.2), 2);
-    // Its scale is the layer's own; the well lists no curve "Core Plugs".
+    // Its scale is the layer's own, held by the window: the well lists no
+    // curve "Core Plugs", and showing the log stored no scale for it.
     EXPECT_TRUE(db_->selectTexts("SELECT ID FROM KV_DIGITAL_CURVE WHERE UWI = 'W-C7' AND ID = 'Core Plugs'").empty());
-    EXPECT_EQ(db_->selectTexts("SELECT CURVE_ID FROM KV_DIGITAL_CURVE_SCALE WHERE UWI = 'W-C7' AND "
-                               "CURVE_ID = 'Core Plugs'")
-                  .size(),
-              1u);
+    EXPECT_TRUE(db_->selectTexts("SELECT CURVE_ID FROM KV_DIGITAL_CURVE_SCALE WHERE UWI = 'W-C7' AND "
+                                 "CURVE_ID = 'Core Plugs'")
+                    .empty());
     EXPECT_FALSE(plugs->HeadingText(false).contains("no curve")) << plugs->HeadingText(false).toStdString();
 }
 

@@ -57,8 +57,17 @@ TEST_F(LogDelete, DelTakesTheLogsLayoutBoxesAndLinksAndIsRefusedWhileTheLogIsOpe
                  "TEXT_BOTTOM, TEXT_DISPLAY, BOX_DISPLAY, LINE_DISPLAY, FONT_SIZE) VALUES ('W-D', ?, ?, ?, 0.2, ?, "
                  "2.5, 0.5, 'Y', 'Y', 'N', 12)",
                  {"Alpha 1", 1, "the log's box", 1010.0});
+    // A box of the group the log's text box layer shows (no other log does)
+    // goes with it; a box of a group no log shows is the well's.
+    const auto groups = db_->selectTexts("SELECT ANNOTATION_GROUP_ID FROM KV_LOG_LAYER WHERE PRJ_ID = 'Alpha 1' AND "
+                                         "OBJ_TYPE = 3 AND ANNOTATION_GROUP_ID IS NOT NULL");
+    ASSERT_FALSE(groups.empty());
     db_->execute("INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, ID, TEXT_DESC, TEXT_X, TEXT_Y, TEXT_RIGHT, "
-                 "TEXT_BOTTOM, TEXT_DISPLAY, BOX_DISPLAY, LINE_DISPLAY, FONT_SIZE) VALUES ('W-D', 'Notes1', 1, "
+                 "TEXT_BOTTOM, TEXT_DISPLAY, BOX_DISPLAY, LINE_DISPLAY, FONT_SIZE) VALUES ('W-D', ?, 1, "
+                 "'a text box of the log', 0.2, 1015, 2.5, 0.5, 'Y', 'Y', 'N', 12)",
+                 {groups.front().value(0)});
+    db_->execute("INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, ID, TEXT_DESC, TEXT_X, TEXT_Y, TEXT_RIGHT, "
+                 "TEXT_BOTTOM, TEXT_DISPLAY, BOX_DISPLAY, LINE_DISPLAY, FONT_SIZE) VALUES ('W-D', 'Well notes', 1, "
                  "'the well''s box', 0.2, 1020, 2.5, 0.5, 'Y', 'Y', 'N', 12)");
     db_->execute("INSERT INTO KV_LINKS (UWI, LOG_ID) VALUES ('W-D', 'Alpha 1')");
     const QStringList held = RowsOf("Alpha 1");

@@ -188,7 +188,7 @@ TEST_F(SelectionBarTest, F1InTheLayerListOpensTheChosenLayersHelp) {
 }
 
 // The layer list makes the chosen layer of the active track the active one
-// (shown again when it was hidden, and kept for the next opening); the depth
+// (shown again when it was hidden, for this login only); the depth
 // offset typed for it is kept, a text that is no number refused.
 TEST_F(SelectionBarTest, LayerAndDepthOffsetLists) {
     Quit();
@@ -203,9 +203,10 @@ TEST_F(SelectionBarTest, LayerAndDepthOffsetLists) {
     ASSERT_NE(pane->m_pActiveLayer, nullptr);
     EXPECT_EQ(pane->m_pActiveLayer->LayerId(), "Sonic");
     EXPECT_EQ(layers->currentText(), pane->m_pActiveLayer->GetComboText());
+    // The login's own view: the team's layout rows are not written.
     const auto stored = db_->selectTexts("SELECT ACTIVE_LAYER_ID FROM KV_LOG_TRACK WHERE PRJ_ID = 'LOG1' AND ID = 'Curves'");
-    EXPECT_EQ(stored.at(0).value(0), "Sonic");
-    EXPECT_EQ(db_->selectTexts("SELECT DISPLAY FROM KV_LOG_LAYER WHERE PRJ_ID = 'LOG1' AND ID = 'Sonic'").at(0).value(0), "Y");
+    EXPECT_NE(stored.at(0).value(0), "Sonic");
+    EXPECT_EQ(db_->selectTexts("SELECT DISPLAY FROM KV_LOG_LAYER WHERE PRJ_ID = 'LOG1' AND ID = 'Sonic'").at(0).value(0), "N");
 
     QComboBox* offset = List(IDC_DEPTH_OFFSET);
     TypeInto(offset, "abc");

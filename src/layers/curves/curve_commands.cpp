@@ -387,9 +387,10 @@ bool CCurveView::CreateCurveRecord() {
     const bool wellPath = name.contains(QLatin1String("Well Path")) || name.contains(QLatin1String("well path")) ||
                           name.contains(QLatin1String("Well path"));
     AddCurveValues a = addCurveDefaults(*this, CurveWell(), name, wellPath ? QStringLiteral("x 1") : QString::fromLatin1(kStraightShift));
-    // The core plug layer has only a scale, no curve to list or export: it is
-    // made without a question, once the well has plugs to draw; a login that
-    // may only read draws without it, untold, every time the log opens.
+    // The core plug layer has only a scale, no curve to list or export: once
+    // the well has plugs to draw, they are drawn on the first scale held in
+    // memory. Opening a log writes no scale into the shared well; the user
+    // stores one through the layer's scales when wanted.
     if (ObjectType() == 60) {
         CDynaDatabase* db = Database();
         if (!db || db->selectTexts(QStringLiteral("SELECT TOP_DEPTH FROM KV_CORE_PLUG_DATA WHERE UWI = ?"),
@@ -398,9 +399,6 @@ bool CCurveView::CreateCurveRecord() {
             return false;
         if (a.units.isEmpty())
             a.units = m_pLayer->m_X_GRID_SCALE_UNITS;
-        if (WriteNewCurve(db, *m_pLayer, a, false, true))
-            return true;
-        // Not stored: the plugs are drawn on this scale all the same.
         CurveScaleRow held;
         held.top = a.topDepth.GetValue(0.0);
         held.bottom = a.bottomDepth.GetValue(0.0);

@@ -100,15 +100,10 @@ void CCurveView::RefreshLayer() {
     m_dNullValue = -999.25;
     CDynaDatabase* db = Database();
 
-    // A layer without a curve shows the curve of its own name.
-    if (m_pLayer->m_KV_DIGITAL_CURVE_ID.isEmpty()) {
-        try {
-            UpdateLayerValue(QStringLiteral("KV_DIGITAL_CURVE_ID"), m_pLayer->m_ID);
-            m_pLayer->m_KV_DIGITAL_CURVE_ID = m_pLayer->m_ID;
-        } catch (const DbError&) {
-            m_bDataAvailable = false;
-        }
-    }
+    // A layer without a curve shows the curve of its own name: read so, not
+    // written into the team's layout by an opening.
+    if (m_pLayer->m_KV_DIGITAL_CURVE_ID.isEmpty())
+        m_pLayer->m_KV_DIGITAL_CURVE_ID = m_pLayer->m_ID;
     const QString name = m_pLayer->m_KV_DIGITAL_CURVE_ID.isEmpty() ? m_pLayer->m_ID
                                                                     : m_pLayer->m_KV_DIGITAL_CURVE_ID;
     // The curve record (names compare without regard to case on both engines).

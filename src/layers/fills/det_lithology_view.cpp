@@ -222,10 +222,10 @@ void CDetLithologyView::RefreshLayer() {
     m_pBedBuffer = m_pWellCache->GetDetailedLithologyBuffer(group);
     if (m_pBedBuffer) {
         m_strGroupId = group;
+        // A group without scale intervals draws nothing until the user gives
+        // one (the layer's Scale command): a reading opens no form, for this
+        // login or any other whose log reloads.
         m_pScaleBuffer = m_pWellCache->GetDetLithScaleBuffer(group);
-        // A group without scale intervals cannot be drawn: the user is asked for one.
-        if (m_pScaleBuffer && m_pScaleBuffer->GetCount() <= 0)
-            OpenScaleDialog();
         m_pAccessoryBuffer = m_pWellCache->GetDetAccessoryBuffer(group);
     }
     m_bHasData = m_pBedBuffer && m_pScaleBuffer && m_pAccessoryBuffer;

@@ -127,21 +127,25 @@ void CGenericCategoryView::RefreshLayer() {
                      type == QLatin1String("38");
     bool chosenNow = false;
     if (group.isEmpty()) {
+        // A reserved layer reads its reserved group without writing it into
+        // the team's layout; only a group the user chooses is stored.
         if (type == QLatin1String("26"))
             group = QStringLiteral("SYSTEM_RESERVED");
         else if (type == QLatin1String("38"))
             group = QStringLiteral("SYSTEM_RESERVED2");
         else if (type == QLatin1String("82"))
             group = QStringLiteral("SYSTEM_PERFORATION");
-        else if (!AskGroup())
+        else if (AskGroup())
+            chosenNow = true;
+        else
             return;
         m_bSystemGroup = m_bSystemGroup || group.contains(QLatin1String("SYSTEM_"));
-        chosenNow = true;
     }
     // A user layer naming a system group shows that group.
     const QString dataGroup = DataGroup();
     try {
-        EnsureGroupRow(dataGroup, chosenNow);
+        if (chosenNow)
+            EnsureGroupRow(dataGroup, true);
         m_strGroupId = group;
         m_pGenericBuffer = m_pWellCache ? m_pWellCache->GetGenericBuffer(dataGroup, 0) : nullptr;
         m_bHasData = m_pGenericBuffer != nullptr;
@@ -1006,7 +1010,8 @@ void CGenericCategoryViewBR::RefreshLayer() {
         chosenNow = true;
     }
     try {
-        EnsureGroupRow(group, chosenNow);
+        if (chosenNow)
+            EnsureGroupRow(group, true);
         m_strGroupId = group;
         auto bind = [&] {
             m_pWellCache = m_pDoc->GetWellCache(m_strUwi);

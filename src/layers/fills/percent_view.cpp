@@ -225,8 +225,10 @@ void CPercentView::RefreshLayer() {
     m_ntSnap.SetValue(snap == 0 ? 0.01 : double(snap));
     LoadFillStyle();
     m_pWellCache = m_pDoc->GetWellCache(m_strUwi);
-    if (m_pLayer->m_PERCENT_ID.isEmpty() && Database())
-        StoreDataGroup(m_pLayer->m_ID);
+    // A layer without a group reads the group of its own name; the team's
+    // layout is not written by a reading.
+    if (m_pLayer->m_PERCENT_ID.isEmpty())
+        m_pLayer->m_PERCENT_ID = m_pLayer->m_ID;
     m_pPercentBuffer = m_pWellCache ? m_pWellCache->GetPercentBuffer(m_pLayer->m_PERCENT_ID) : nullptr;
     m_bHasBuffer = m_pPercentBuffer != nullptr;
     m_bDataBound = m_bHasBuffer;

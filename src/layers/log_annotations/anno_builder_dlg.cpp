@@ -19,6 +19,7 @@
 #include "schema/dictionary_sets.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QPolygon>
 #include <QScreen>
@@ -546,6 +547,19 @@ bool CAnnoBuilderDlg::SaveAnnotation() {
         return false;
     }
 
+    // The annotations go under the log's name: once another user deleted or
+    // renamed it, a row stored so would belong to no log.
+    if (docx::LogGoneFromDatabase(m_pDoc)) {
+        if (!m_strText.isEmpty())
+            if (QClipboard* clipboard = QGuiApplication::clipboard())
+                clipboard->setText(m_strText);
+        kv::ui().messageBox(docx::LogGoneText(m_pDoc, QStringLiteral("the annotation")) +
+                                (m_strText.isEmpty() ? QString()
+                                                     : QStringLiteral(" Its text is on the clipboard, to paste where "
+                                                                      "you want it.")),
+                            QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconWarning);
+        return false;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
     bool ok = false;

@@ -889,6 +889,11 @@ void CExtRichEditView::OnLayerDragSelect(int, int x, int y) {
     }
     if (m_rcRubber.isEmpty() || GetDepthMode() != 2 || !CanEdit(false) || !MayTypeHere())
         return;
+    if (docx::LogGoneFromDatabase(m_pDoc)) {
+        ui().messageBox(docx::LogGoneText(m_pDoc, QStringLiteral("a new text box")), QString(),
+                        mb::Ok | mb::IconWarning);
+        return;
+    }
     const Rect r = m_rcRubber;
     m_rcBox = r;
     auto* row = new CRTFAnnoData();
@@ -979,7 +984,20 @@ bool CExtRichEditView::EndEditing(bool save, bool keepUnsaved) {
         const QString mine = m_pEditor->GetRTF();
         stored = false;
         CRTFAnnoData* edited = EditedRow();
-        if (!edited) {
+        if (docx::LogGoneFromDatabase(m_pDoc)) {
+            // Its boxes went with it: a write would leave a box no log shows.
+            if (QClipboard* clipboard = QGuiApplication::clipboard())
+                clipboard->setText(kv::annotations::RtfToPlain(mine));
+            ui().messageBox(docx::LogGoneText(m_pDoc, QStringLiteral("what was typed in the text box at %1")
+                                                          .arg(m_pEditor->m_depth.trimmed())) +
+                                QStringLiteral(" It is on the clipboard, to paste where you want it."),
+                            QString(), mb::Ok | mb::IconWarning);
+            if (alive.expired())
+                return true;
+            stored = true; // told: nothing is kept for it
+            m_bNewBox = false; // a box made by this opening went with the log
+            m_pMadeRow.reset();
+        } else if (!edited) {
             // Its row went meanwhile: there is nothing to write the words to.
             ui().messageBox(QStringLiteral("The text box at %1 is no longer stored, so what was typed in it "
                                            "could not be saved.")

@@ -80,11 +80,8 @@ void CDirSurveyView::RefreshLayer() {
     CLayerView::RefreshLayer();
     CLogLayerSet& layer = *m_pLayer;
     m_strLayerUwi = layer.m_UWI.isEmpty() && m_pDoc ? m_pDoc->GetPrimaryUwi() : layer.m_UWI;
-    bool defaulted = false;
-    if (layer.m_DIR_SURVEY_ID.isEmpty()) {
+    if (layer.m_DIR_SURVEY_ID.isEmpty())
         layer.m_DIR_SURVEY_ID = QStringLiteral("1");
-        defaulted = true;
-    }
     m_bDataFound = false;
     m_pPointBuffer = nullptr;
     CDynaDatabase* db = Database();
@@ -95,7 +92,6 @@ void CDirSurveyView::RefreshLayer() {
         survey.m_filter = QStringLiteral("UWI = ") + kv::sqlQuote(m_strLayerUwi) + QStringLiteral(" AND ID = ") +
                           kv::sqlQuote(layer.m_DIR_SURVEY_ID);
         survey.Open(CDynaRecordset::dynaset);
-        bool rebound = false;
         if (survey.IsEOF()) {
             // A template's layer names group "1": where the well keeps its
             // stations under another group, show that one rather than make an
@@ -118,19 +114,15 @@ void CDirSurveyView::RefreshLayer() {
             } catch (const kv::DbError&) {
                 // No master survey to prefer: the first group by name serves.
             }
-            if (!chosen.isEmpty()) {
+            if (!chosen.isEmpty())
                 layer.m_DIR_SURVEY_ID = chosen;
-                rebound = true;
-            }
         }
         // A well without survey groups shows none: showing the track writes
         // nothing; the Directional Survey form makes the group when the user
-        // stores stations there.
+        // stores stations there. The group shown in place of a missing one is
+        // this window's reading, not a change of the team's layout: the
+        // layer's row keeps what it names.
         survey.Close();
-        if (defaulted || rebound)
-            db->execute(QStringLiteral("UPDATE KV_LOG_LAYER SET DIR_SURVEY_ID = ? WHERE PRJ_ID = ? AND "
-                                       "LOG_CONFIG_ID = ? AND TRACK_ID = ? AND ID = ?"),
-                        {layer.m_DIR_SURVEY_ID, layer.m_PRJ_ID, layer.m_LOG_CONFIG_ID, layer.m_TRACK_ID, layer.m_ID});
         m_strSurveyId = layer.m_DIR_SURVEY_ID;
         if (m_pDoc) {
             m_pWellCache = m_pDoc->GetWellCache(m_strLayerUwi);

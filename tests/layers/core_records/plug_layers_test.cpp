@@ -334,10 +334,10 @@ TEST_F(PlugLayer, ALayerNamingASecondWellShowsThePrimaryWellsPlugs) {
 }
 
 // Plugs stored after the log opened: the paint only reads (no scale is
-// written from it, and no box); the layer's scale is made when the log reads
-// the plugs again (the form closing, a colleague's plugs read), once, and no
-// curve: the well's curve lists and exports stay without one.
-TEST_F(PlugLayer, APaintWritesNothingTheScaleIsMadeWhenThePlugsAreReadAgain) {
+// written from it, and no box); when the log reads the plugs again (the form
+// closing, a colleague's plugs read) they are drawn on the first scale held in
+// memory: neither a scale nor a curve is written into the shared well.
+TEST_F(PlugLayer, APaintWritesNothingAndAReadAgainDrawsThePlugsOnAHeldScale) {
     addLayer(60, QStringLiteral("CORE_PLUG_DATA_ID = 'Porosity Measured', LINE_COLOR = 1"));
     makePane();
     auto* v = layer<CCorePlugDataView>();
@@ -352,8 +352,9 @@ TEST_F(PlugLayer, APaintWritesNothingTheScaleIsMadeWhenThePlugsAreReadAgain) {
     QString form = kv::dialogs::kCorePlugs;
     doc->updateAllViews(nullptr, kRecordsEnteredHint, &form);
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_DIGITAL_CURVE")).value(0), QStringLiteral("0"));
-    EXPECT_EQ(column(QStringLiteral("SELECT CURVE_ID FROM KV_DIGITAL_CURVE_SCALE WHERE UWI = 'W1'")),
-              QStringList{QStringLiteral("L1")});
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_DIGITAL_CURVE_SCALE")).value(0), QStringLiteral("0"));
+    EXPECT_EQ(column(QStringLiteral("SELECT KV_DIGITAL_CURVE_ID FROM KV_LOG_LAYER WHERE ID = 'L1'")).value(0),
+              QString());
     render();
     EXPECT_EQ(v->m_drawnBars.size(), 1u);
     EXPECT_TRUE(rui->boxes.empty());

@@ -31,7 +31,9 @@ QString layerText(CurveFixture& f, const QString& column, const QString& id = QS
 
 } // namespace
 
-TEST(CurveLayer, EmptyCurveIdLinksTheLayerToItsOwnName) {
+// A layer without a curve reads the curve of its own name; the shared layout
+// row is not written by the reading.
+TEST(CurveLayer, EmptyCurveIdReadsTheCurveOfItsOwnName) {
     CurveFixture f;
     f.addCurveLayer(QStringLiteral("GR"), QString());
     f.addCurve(QStringLiteral("gr"), CurveFixture::samples({{1000, 10}, {1010, 20}}));
@@ -39,7 +41,8 @@ TEST(CurveLayer, EmptyCurveIdLinksTheLayerToItsOwnName) {
     auto pane = f.makePane(QStringLiteral("T"));
     CCurveView* v = f.curveView(*pane);
     ASSERT_NE(v, nullptr);
-    EXPECT_EQ(layerText(f, QStringLiteral("KV_DIGITAL_CURVE_ID")), QStringLiteral("GR"));
+    EXPECT_EQ(layerText(f, QStringLiteral("KV_DIGITAL_CURVE_ID")), QString());
+    EXPECT_EQ(v->CurveName(), QStringLiteral("GR"));
     EXPECT_TRUE(v->m_bDataAvailable);
     ASSERT_NE(v->m_pCurveBuffer, nullptr);
     EXPECT_EQ(v->m_pCurveBuffer->RowAt(0)->m_Samples.GetCount(), 2); // "gr" found for "GR"

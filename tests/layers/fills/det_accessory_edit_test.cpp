@@ -424,10 +424,11 @@ TEST_F(DetAccessoryEdit, ScaleDialogForTheGroup) {
         if (auto* scale = dynamic_cast<CDetLithScaleDlg*>(&d))
             opened << scale->m_strGroupId;
     });
+    // The log's reading opens no form; the layer's Scale command does.
     ASSERT_TRUE(makePane());
-    EXPECT_EQ(opened, QStringList{QStringLiteral("D1")});
+    EXPECT_EQ(opened, QStringList());
     openFake();
     EXPECT_TRUE(view->OnCommand(216));
     kv::setModalDriver(previous);
-    EXPECT_EQ(opened, (QStringList{QStringLiteral("D1"), QStringLiteral("D1")}));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("D1")});
 }

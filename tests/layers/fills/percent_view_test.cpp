@@ -73,15 +73,19 @@ TEST_F(PercentLayer, SoftEdgesRoundTheCorners) {
     EXPECT_EQ(CPercentView::SoftCorner(600, 2000), 240);
 }
 
-TEST_F(PercentLayer, NewLayerTakesItsIdAsGroupInItsOwnConfiguration) {
+// A new layer reads the group of its own ID; reading it writes no layout row.
+TEST_F(PercentLayer, NewLayerReadsItsIdAsGroupWithoutWritingTheLayout) {
     f.layerColumn(QStringLiteral("PERCENT_ID"), QVariant());
     f.exec(QStringLiteral("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO, "
                           "DISPLAY, PERCENT_ID) VALUES ('LOG A', 'C2', 'T', 'L', 48, 1, 'Y', 'KEEP')"));
+    const auto layout = [&] {
+        return f.rows(QStringLiteral("SELECT LOG_CONFIG_ID, PERCENT_ID FROM KV_LOG_LAYER ORDER BY LOG_CONFIG_ID"));
+    };
+    const auto before = layout();
     auto pane = f.pane();
-    const auto rows = f.rows(QStringLiteral("SELECT LOG_CONFIG_ID, PERCENT_ID FROM KV_LOG_LAYER ORDER BY LOG_CONFIG_ID"));
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0][1], QStringLiteral("L"));
-    EXPECT_EQ(rows[1][1], QStringLiteral("KEEP"));
+    ASSERT_FALSE(pane->m_layers.empty());
+    EXPECT_EQ(pane->m_layers.front()->m_pLayer->m_PERCENT_ID, QStringLiteral("L"));
+    EXPECT_EQ(layout(), before);
 }
 
 TEST(PercentSnap, RaisesToTheNextStep) {

@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 namespace an = kv::annotations;
 using kvtest::AnnoRow;
 
@@ -448,6 +451,36 @@ TEST_F(Builder, SaveKeepsAColleaguesTextUnlessTheUserAnswersYes) {
         EXPECT_EQ(stored(), answer == kv::IdYes ? QString("Lime: buff") : QString("anna %1").arg(answer));
         if (answer == kv::IdNo)
             EXPECT_EQ(b->m_strText, QString("anna %1").arg(answer));
+    }
+}
+
+// The builder's annotations go under the log's name: after another user
+// renamed or deleted the log, a Save stores nothing under the old name and
+// says why, the text on the clipboard; edits of a stored row neither.
+TEST_F(Builder, NothingIsStoredUnderTheNameOfALogAnotherUserRenamedOrDeleted) {
+    CAnnoBuilderDlg* b = fresh("Shale: grey");
+    b->SetTextBox(1010, 0.5, 1.0, 0.5);
+    ASSERT_TRUE(b->SaveAnnotation());
+    const auto stored = [&] { return rows("SELECT GROUP_ID, TEXT_DESC FROM KV_RTF_ANNOTATION ORDER BY ID"); };
+    const std::vector<QStringList> before = stored();
+    ASSERT_EQ(before.size(), 1u);
+    for (const char* colleague : {"UPDATE KV_PROJECT SET ID = 'LOG B' WHERE ID = 'LOG A'",
+                                  "DELETE FROM KV_PROJECT WHERE ID = 'LOG B'"}) {
+        SCOPED_TRACE(colleague);
+        exec(QString::fromLatin1(colleague));
+        b->setItemText(CAnnoBuilderDlg::IdTextEdit, "Shale: dark grey");
+        rui->boxes.clear();
+        EXPECT_FALSE(b->SaveAnnotation());
+        ASSERT_EQ(rui->boxes.size(), 1u);
+        EXPECT_TRUE(rui->boxes[0].text.startsWith("Another user has deleted or renamed the log LOG A: the annotation "
+                                                  "is not saved under it."))
+            << rui->boxes[0].text.toStdString();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "Shale: dark grey");
+        b->ClearSelection();
+        b->setItemText(CAnnoBuilderDlg::IdTextEdit, "Coal");
+        b->SetTextBox(1030, 0.5, 1.0, 0.5);
+        EXPECT_FALSE(b->SaveAnnotation());
+        EXPECT_EQ(stored(), before);
     }
 }
 

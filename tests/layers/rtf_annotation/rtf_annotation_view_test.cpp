@@ -15,6 +15,7 @@
 #include "layers/rtf_annotation/rtf_list_dlg.h"
 #include "logview/doc_access.h"
 #include "platform/rtf_document.h"
+#include "schema/uwi_tables.h"
 #include "rtf_fixture.h"
 #include "support/test_role.h"
 
@@ -507,6 +508,42 @@ TEST_F(RtfLayer, AColleaguesWordsInAnOpenBoxAreNotWrittenOverUnasked) {
     ASSERT_TRUE(v->Buffer()->CommitChange(&before, moved, &error, "Move Annotation")) << error.toStdString();
     EXPECT_EQ(field(1, "TEXT_Y").toDouble(), 1020);
     EXPECT_EQ(stored(), "ben-4 anna-5");
+}
+
+// A colleague deletes the log while a box of it is open with typing: the
+// delete takes the log's boxes, and the typing goes to the clipboard with a
+// word, never into a row no log shows; a box dragged afterwards is not stored.
+TEST_F(RtfLayer, TypingForALogAnotherUserDeletedStoresNothing) {
+    addRow(1, 1010, kRtf);
+    makePane(300, 800);
+    CExtRichEditView* v = view();
+    render();
+    // ben drags a box (stored at once) and types in it.
+    v->m_ptDown = QPoint(20, row(1050));
+    v->OnDragRect(0, 20, row(1050), 116, row(1050) + 48);
+    v->OnLayerDragSelect(0, 116, row(1050) + 48);
+    ASSERT_NE(v->Editor(), nullptr);
+    ASSERT_EQ(column_("SELECT COUNT(*) FROM KV_RTF_ANNOTATION"), "2");
+    v->Editor()->insertPlainText("ben-1");
+    DeleteLogRows(tdb.db(), "W1", "LOG A");
+    exec("DELETE FROM KV_PROJECT WHERE ID = 'LOG A'");
+    ASSERT_EQ(column_("SELECT COUNT(*) FROM KV_RTF_ANNOTATION"), "0");
+    rui->boxes.clear();
+    v->EndEditing(true);
+    ASSERT_EQ(rui->boxes.size(), 1u);
+    EXPECT_TRUE(rui->boxes[0].text.startsWith("Another user has deleted or renamed the log LOG A: what was typed in "
+                                              "the text box at"))
+        << rui->boxes[0].text.toStdString();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().trimmed(), "ben-1");
+    EXPECT_EQ(v->Editor(), nullptr);
+    EXPECT_EQ(column_("SELECT COUNT(*) FROM KV_RTF_ANNOTATION"), "0");
+    rui->boxes.clear();
+    v->m_ptDown = QPoint(20, row(1030));
+    v->OnDragRect(0, 20, row(1030), 116, row(1030) + 48);
+    v->OnLayerDragSelect(0, 116, row(1030) + 48);
+    EXPECT_EQ(v->Editor(), nullptr);
+    EXPECT_EQ(rui->boxes.size(), 1u);
+    EXPECT_EQ(column_("SELECT COUNT(*) FROM KV_RTF_ANNOTATION"), "0");
 }
 
 TEST_F(RtfLayer, NothingOpensInTheHeadingOrWithAnOffset) {

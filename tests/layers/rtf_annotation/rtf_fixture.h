@@ -11,6 +11,11 @@ namespace kvtest {
 
 class RtfLog : public LayerLog {
 protected:
+    // The log's own row: its text boxes are stored only while it stands.
+    void SetUp() override {
+        LayerLog::SetUp();
+        exec(QStringLiteral("INSERT INTO KV_PROJECT (ID, PRIMARY_UWI, MEASURE_UNITS) VALUES ('LOG A', 'W1', 'M')"));
+    }
     void InstallMakers() override {
         static const bool installed = [] {
             InstallRtfAnnotationLayers();

@@ -75,7 +75,7 @@ protected:
 };
 
 // Showing the track of a well without survey groups writes no group and says
-// nothing; the layer stays bound to group "1" and draws nothing.
+// nothing; the layer reads group "1" and draws nothing, its row untouched.
 TEST_F(SurveyLayer, AWellWithoutSurveyGroupsShowsNoneAndWritesNone) {
     Make(true);
     lf->addLayer("T", {"S", 24, 1});
@@ -85,7 +85,7 @@ TEST_F(SurveyLayer, AWellWithoutSurveyGroupsShowsNoneAndWritesNone) {
     EXPECT_EQ(v->m_strSurveyId, "1");
     EXPECT_FALSE(v->m_bDataFound);
     EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text.toStdString();
-    EXPECT_EQ(lf->tdb->selectTexts("SELECT DIR_SURVEY_ID FROM KV_LOG_LAYER")[0][0], "1");
+    EXPECT_EQ(lf->tdb->selectTexts("SELECT DIR_SURVEY_ID FROM KV_LOG_LAYER")[0][0], "");
     EXPECT_EQ(lf->tdb->selectTexts("SELECT COUNT(*) FROM KV_DIRECTIONAL_SURVEY")[0][0], "0");
     lf->render(*pane);
     v->RefreshLayer(); // Refresh Data
@@ -106,7 +106,8 @@ TEST_F(SurveyLayer, AWellWithItsOwnGroupIsShownItInsteadOfAnEmptyGroupOne) {
     EXPECT_EQ(v->m_strSurveyId, "MWD Run 1");
     EXPECT_TRUE(v->m_bDataFound);
     EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text.toStdString();
-    EXPECT_EQ(lf->tdb->selectTexts("SELECT DIR_SURVEY_ID FROM KV_LOG_LAYER")[0][0], "MWD Run 1");
+    // Shown, not written: the shared layout keeps the group it names.
+    EXPECT_EQ(lf->tdb->selectTexts("SELECT DIR_SURVEY_ID FROM KV_LOG_LAYER")[0][0], "1");
     EXPECT_EQ(lf->tdb->selectTexts("SELECT COUNT(*) FROM KV_DIRECTIONAL_SURVEY WHERE UWI = 'W1'")[0][0], "1");
 }
 
