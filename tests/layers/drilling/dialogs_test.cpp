@@ -111,18 +111,18 @@ TEST_F(DrillingDialogs, PlugCaptionsLimitAndMandatoryFields) {
     EXPECT_TRUE(shown.join(QLatin1Char('|')).contains(QStringLiteral("Mandatory field cannot be empty.")))
         << shown.join(QLatin1Char('|')).toStdString();
     rui->boxes.clear();
-    // The plug number takes ten characters from the keys.
+    // The plug number takes what its column holds: typed keys are stored whole.
     dlg.setItemText(CAbandonmentPlugDlg::IdId, QString());
     auto* id = qobject_cast<QLineEdit*>(dlg.item(CAbandonmentPlugDlg::IdId));
     ASSERT_NE(id, nullptr);
     id->insert(QStringLiteral("12345678901"));
-    EXPECT_EQ(dlg.itemText(CAbandonmentPlugDlg::IdId), QStringLiteral("1234567890"));
+    EXPECT_EQ(dlg.itemText(CAbandonmentPlugDlg::IdId), QStringLiteral("12345678901"));
     dlg.setItemText(CAbandonmentPlugDlg::IdTop, QStringLiteral("100"));
     dlg.setItemText(CAbandonmentPlugDlg::IdBase, QStringLiteral("120"));
     dlg.clickButton(CRecordProtocol::ID_FILE_SAVE);
     for (const auto& b : rui->boxes)
         shown << b.text;
-    EXPECT_EQ(column(QStringLiteral("SELECT ID FROM KV_WELL_ABANDONMENT_PLUG")), QStringList{QStringLiteral("1234567890")})
+    EXPECT_EQ(column(QStringLiteral("SELECT ID FROM KV_WELL_ABANDONMENT_PLUG")), QStringList{QStringLiteral("12345678901")})
         << shown.join(QLatin1Char('|')).toStdString();
 }
 
