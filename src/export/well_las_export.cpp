@@ -522,7 +522,7 @@ bool CWellLasExport::WriteLogSections(kv::ExportFile& file, QStringList* renamed
     std::vector<kv::CurveGridCursor> cursors;
     cursors.reserve(curves.size());
     for (const Curve& c : curves)
-        cursors.emplace_back(c.samples, c.null, m_null);
+        cursors.emplace_back(c.samples, c.null, m_null, m_step);
     QString line;
     for (long long k = 0; k < count; ++k) {
         if ((k & 4095) == 0 && Cancelled(0.95 + 0.05 * double(k) / double(count), QStringLiteral("Exporting curves")))

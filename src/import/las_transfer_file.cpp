@@ -871,7 +871,14 @@ QString CDTLASFileSource::DataHeaderLine() const {
 bool CDTLASFileSource::InExtract(double depth) const {
     double high = 0, low = 0;
     const_cast<CDTLASFileSource*>(this)->OrderPair(high, low, data->settings.extractTop, data->settings.extractBottom);
-    return depth >= low && depth <= high;
+    // The ends are depths of the column itself, converted and rounded as it
+    // was: a first or last row a rounding away from them is still in. A
+    // millionth of the step is far below any spacing of rows.
+    const double newStep = data->settings.newStep;
+    const double step = newStep != kNoNewStep && newStep != 0 ? std::fabs(newStep)
+                                                               : std::fabs(data->Item(CDTTransferData::STEP).value);
+    const double tolerance = std::max(1e-9, (std::isfinite(step) && step > 0 ? step : 1.0) * 1e-6);
+    return depth >= low - tolerance && depth <= high + tolerance;
 }
 
 void CDTLASFileSource::WriteDataRow(std::size_t row, bool wrapped) {
