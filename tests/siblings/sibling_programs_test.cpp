@@ -355,12 +355,32 @@ TEST_F(SiblingPrograms, LasExportWritesEveryStepItCountsTheFirstAndLastSampleInc
         EXPECT_FALSE((r.out + r.err).contains("is not the first depth")) << r.out.toStdString();
         EXPECT_FALSE((r.out + r.err).contains("is not the last depth")) << r.out.toStdString();
     }
+    // Imported again, the file is what is stored: into its own well it adds
+    // nothing (no sample beside a stored one a rounding away), into another
+    // well it gives the same samples.
+    const QString grFile = dir.filePath("GR.las");
+    Outcome r = Start("korvelan-lasreader", QStringList{"|", "--import", grFile, "--uwi", "W1", "--yes", "--no-header"} +
+                                                Connection());
+    EXPECT_EQ(r.exitCode, 1) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains("Nothing was stored from GR.las")) << r.err.toStdString();
+    EXPECT_EQ(kvtest::StoredCurveSamples(tdb.db(), "W1", "GR"), stored);
+    tdb->execute("INSERT INTO KV_WELL (UWI, STORAGE_UNITS) VALUES ('P1', 'Metric')");
+    r = Start("korvelan-lasreader",
+              QStringList{"|", "--import", grFile, "--uwi", "P1", "--yes", "--no-header"} + Connection());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const auto copy = kvtest::StoredCurveSamples(tdb.db(), "P1", "GR");
+    ASSERT_EQ(copy.size(), stored.size());
+    for (std::size_t k = 0; k < copy.size(); ++k) {
+        // The grid's depths: the stored ones to what a double of them holds.
+        EXPECT_NEAR(copy[k].first, stored[k].first, 5e-11) << k;
+        EXPECT_EQ(copy[k].second, stored[k].second) << k;
+    }
 
     // Three rows 0.125 m apart on the grid of GR (0.1524 m): they are not
     // written as stored, and the result says so, by curve.
     StoreCurve("ILD", {{1000.75, 5}, {1000.875, 6}, {1001, 7}});
     const QString out = dir.filePath("mixed.las");
-    Outcome r = Start("korvelan-lasexport", {Joined({"W1", "Metric well"}), "--out", out, "--curves", "GR,ILD"});
+    r = Start("korvelan-lasexport", {Joined({"W1", "Metric well"}), "--out", out, "--curves", "GR,ILD"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("3 stored sample(s) lie between the depths of this grid or beyond it and are not "
                                "written as stored (ILD 3 of 3)"))
