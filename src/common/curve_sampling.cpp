@@ -58,14 +58,18 @@ long long GridCount(double top, double base, double step) {
     return (long long)n + 1;
 }
 
-long long SamplesOffGrid(const CXYBinary& samples, double top, double step, long long count) {
+long long SamplesOffGrid(const CXYBinary& samples, double top, double base, double step, long long count) {
     const int n = samples.GetCount();
-    if (count <= 0 || !(step > 0))
-        return n;
     const double tolerance = GridTolerance(step);
     long long off = 0;
     for (int i = 0; i < n; ++i) {
         const double x = samples.GetX(i);
+        if (x < top - tolerance || x > base + tolerance)
+            continue;
+        if (count <= 0 || !(step > 0)) {
+            ++off;
+            continue;
+        }
         const double k = std::round((x - top) / step);
         if (!(k >= 0 && k < double(count) && std::fabs(GridDepth(top, step, (long long)k) - x) <= tolerance))
             ++off;

@@ -34,9 +34,11 @@ long long GridCount(double top, double base, double step);
 // millionth of the step, well above what converting and rounding depths
 // leaves and well below any spacing of samples.
 double GridTolerance(double step);
-// The samples that no depth of the grid top, top + step, ... (`count` of
-// them) gives as stored: between two of its depths or beyond its ends.
-long long SamplesOffGrid(const CXYBinary& samples, double top, double step, long long count);
+// The samples in the interval top..base that no depth of the grid top,
+// top + step, ... (`count` of them) gives as stored: between two of its
+// depths, or below its last depth where the steps fall short of base.
+// Samples outside the interval are the user's choice and not counted.
+long long SamplesOffGrid(const CXYBinary& samples, double top, double base, double step, long long count);
 
 // The values of one curve at depths that only go down, one at a time: a
 // grid walked row by row needs no array of its values.

@@ -233,9 +233,10 @@ CLasCurveExport::Result CLasCurveExport::Export(const QString& path, const Optio
             set.Close();
             const std::vector<double> values =
                 kv::SampleCurveOnGrid(samples, top, step, rows, curveNull, options.nullValue);
-            // Samples no depth of the grid falls on are written only as
-            // they blend into their neighbours' depths, or not at all.
-            if (const long long off = kv::SamplesOffGrid(samples, top, step, rows); off > 0) {
+            // Samples of the interval no depth of the grid falls on are
+            // written only as they blend into their neighbours' depths, or
+            // not at all.
+            if (const long long off = kv::SamplesOffGrid(samples, top, base, step, rows); off > 0) {
                 result.samplesOffGrid += off;
                 result.offGrid << QStringLiteral("%1 %2 of %3").arg(id).arg(off).arg(samples.GetCount());
             }
@@ -287,10 +288,10 @@ CLasCurveExport::Result CLasCurveExport::Export(const QString& path, const Optio
                          .arg(kv::shortestNumberText(first), kv::shortestNumberText(last), kv::shortestNumberText(step),
                               path);
     if (!result.offGrid.isEmpty())
-        result.message += QStringLiteral(" %1 stored sample(s) lie between the depths of this grid or beyond it and are "
-                                         "not written as stored (%2): a value between two depths is blended into "
-                                         "them, one beyond the grid is left out. To write a curve's samples as "
-                                         "stored, export it with its own top and step.")
+        result.message += QStringLiteral(" %1 stored sample(s) of the interval lie between the depths of this grid or "
+                                         "below its last depth and are not written as stored (%2): a value between "
+                                         "two depths is blended into them, one below the last is left out. To write "
+                                         "a curve's samples as stored, export it with its own top and step.")
                               .arg(result.samplesOffGrid)
                               .arg(result.offGrid.join(QStringLiteral(", ")));
     if (!renamed.isEmpty())

@@ -264,9 +264,9 @@ ExportResult CWellLasExport::Export(const QString& path) {
                                "as one): %1.")
                     .arg(headerNotRead.join(QStringLiteral("; ")));
     if (!offGrid.isEmpty())
-        said << QStringLiteral("Stored curve samples lie between the depths of the grid (%1 to %2, step %3) or beyond "
-                               "it and are not written as stored: %4. A value between two depths is blended into "
-                               "them, one beyond the grid is left out.")
+        said << QStringLiteral("Stored curve samples of the interval %1 to %2 lie between the depths of its grid "
+                               "(step %3) or below its last depth and are not written as stored: %4. A value between "
+                               "two depths is blended into them, one below the last is left out.")
                     .arg(kv::numberText(m_top), kv::numberText(m_base), kv::numberText(m_step),
                          offGrid.join(QStringLiteral(", ")));
     if (!m_valuesCleaned.empty()) {
@@ -526,7 +526,7 @@ bool CWellLasExport::WriteLogSections(kv::ExportFile& file, QStringList* renamed
     // so no grid of values is held whatever the step.
     const long long count = kv::GridCount(m_top, m_base, m_step);
     for (const Curve& c : curves)
-        if (const long long off = kv::SamplesOffGrid(c.samples, m_top, m_step, count); off > 0)
+        if (const long long off = kv::SamplesOffGrid(c.samples, m_top, m_base, m_step, count); off > 0)
             *offGrid << QStringLiteral("%1 %2 of %3").arg(c.mnemonic).arg(off).arg(c.samples.GetCount());
     std::vector<kv::CurveGridCursor> cursors;
     cursors.reserve(curves.size());

@@ -305,8 +305,8 @@ TEST(LasExportWindow, TheProposedGridWritesEveryStepItCountsAndSaysWhatItMisses)
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(r.samplesOffGrid, 3);
     EXPECT_EQ(r.offGrid, QStringList{"ILD 3 of 3"});
-    EXPECT_TRUE(r.message.contains("3 stored sample(s) lie between the depths of this grid or beyond it and are not "
-                                   "written as stored (ILD 3 of 3)"))
+    EXPECT_TRUE(r.message.contains("3 stored sample(s) of the interval lie between the depths of this grid or below "
+                                   "its last depth and are not written as stored (ILD 3 of 3)"))
         << r.message.toStdString();
 }
 

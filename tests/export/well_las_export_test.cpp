@@ -334,11 +334,17 @@ TEST_F(WellLasExport, AGridMissingStoredSamplesSaysWhichAndHowMany) {
     EXPECT_FALSE(r.message.contains("not written as stored")) << r.message.toStdString();
     r = Export({}, 99, 103, 0.25);
     ASSERT_TRUE(r.ok()) << r.message.toStdString();
-    EXPECT_TRUE(r.message.contains("Stored curve samples lie between the depths of the grid (99 to 103, step 0.25) or "
-                                   "beyond it and are not written as stored: GR 1 of 4,"))
+    EXPECT_TRUE(r.message.contains("Stored curve samples of the interval 99 to 103 lie between the depths of its grid "
+                                   "(step 0.25) or below its last depth and are not written as stored: GR 1 of 4,"))
         << r.message.toStdString();
     EXPECT_TRUE(r.message.contains(" 1 of 3")) << r.message.toStdString();
     EXPECT_FALSE(r.message.contains(" of 2")) << r.message.toStdString();
+    // Samples outside the chosen interval are the user's choice, not counted;
+    // a base the steps fall short of leaves its sample out, counted.
+    r = Export({}, 100, 100.55, 0.2);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains("not written as stored: GR 3 of 4,")) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains(" 1 of 3.")) << r.message.toStdString();
 }
 
 TEST_F(WellLasExport, CancelLeavesNoFile) {

@@ -382,8 +382,8 @@ TEST_F(SiblingPrograms, LasExportWritesEveryStepItCountsTheFirstAndLastSampleInc
     const QString out = dir.filePath("mixed.las");
     r = Start("korvelan-lasexport", {Joined({"W1", "Metric well"}), "--out", out, "--curves", "GR,ILD"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains("3 stored sample(s) lie between the depths of this grid or beyond it and are not "
-                               "written as stored (ILD 3 of 3)"))
+    EXPECT_TRUE(r.out.contains("3 stored sample(s) of the interval lie between the depths of this grid or below its "
+                               "last depth and are not written as stored (ILD 3 of 3)"))
         << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("export it with its own top and step")) << r.out.toStdString();
 }
