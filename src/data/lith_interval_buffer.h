@@ -236,7 +236,7 @@ private:
     bool endWrite(bool own, bool ok, QString* error);
     // The changed bed is no longer stored: said as a write that found no row
     // says it, and the lithology is read again. Returns false.
-    bool refuseBedGone(QString* error);
+    bool refuseBedGone(QString* error, const CLithIntervalData* before = nullptr);
     // Re-reads the whole held extent (after a write found its row gone).
     void reloadHeld();
     CDynaDatabase* db() const { return GetDatabase(); }

@@ -132,6 +132,14 @@ long long insertRow(CDynaDatabase* db, const QString& table, const QStringList& 
                        values);
 }
 
+// Updates only the columns whose value differs from what the row held
+// (`stored`, in the order of `cols`): a column the change leaves alone is not
+// written, so that what another program stored there stays whole. Returns
+// the rows matched (also when no column differs).
+long long updateChangedColumns(CDynaDatabase* db, const QString& table, const QStringList& cols,
+                               const QVariantList& values, const QVariantList& stored, const QString& where,
+                               const QVariantList& whereParams);
+
 long long updateRow(CDynaDatabase* db, const QString& table, const QStringList& cols,
                     QVariantList values, const QString& where, const QVariantList& whereParams) {
     QStringList sets;
@@ -141,6 +149,24 @@ long long updateRow(CDynaDatabase* db, const QString& table, const QStringList& 
     return db->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                            .arg(table, sets.join(QStringLiteral(", ")), where),
                        values);
+}
+
+long long updateChangedColumns(CDynaDatabase* db, const QString& table, const QStringList& cols,
+                               const QVariantList& values, const QVariantList& stored, const QString& where,
+                               const QVariantList& whereParams) {
+    QStringList changed;
+    QVariantList changedValues;
+    for (qsizetype i = 0; i < cols.size(); ++i) {
+        const QVariant& now = values.value(i);
+        const QVariant& was = stored.value(i);
+        if (now.isNull() != was.isNull() || (!now.isNull() && now != was)) {
+            changed << cols[i];
+            changedValues << now;
+        }
+    }
+    if (!changed.isEmpty())
+        return updateRow(db, table, changed, changedValues, where, whereParams);
+    return db->selectTexts(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(table, where), whereParams).empty() ? 0 : 1;
 }
 
 char statusOf(const CLithIntervalData* before, const CLithIntervalData* after) {
@@ -158,6 +184,23 @@ struct NotFound {};
 
 const QString kGoneText = QStringLiteral("The lithology interval was not found as stored: it may have been changed "
                                          "by another user. The lithology is read again.");
+
+// Why the bed `before` was not found as stored: gone from its place (no bed
+// of the log lies there now) it was deleted; otherwise it was changed.
+QString goneText(CDynaDatabase* db, const QString& uwi, const QString& logId, const CLithIntervalData* before) {
+    if (!before)
+        return kGoneText;
+    try {
+        if (db->selectTexts(QStringLiteral("SELECT 1 FROM KV_LITH_INTERVAL WHERE UWI = ? AND LITH_LOG_ID = ? AND "
+                                           "TOP_DEPTH < ? AND BASE_DEPTH > ?"),
+                            {uwi, logId, r2(before->m_dBaseDepth), r2(before->m_dTopDepth)})
+                .empty())
+            return QStringLiteral("The bed %1 was deleted by another user. The lithology is read again.")
+                .arg(CLithIntervalBuffer::BedDepthsText(before->m_dTopDepth, before->m_dBaseDepth));
+    } catch (const kv::DbError&) {
+    }
+    return kGoneText;
+}
 
 bool isPendingStatus(char s) {
     return s != ' ' && s != 'n';
@@ -315,7 +358,7 @@ bool CLithIntervalBuffer::applyChange(CLithIntervalData* before, CLithIntervalDa
         // Resized from a read someone else has changed since: the rules would
         // work on a bed that is not there.
         if (before && status == 'u' && !beforeStored)
-            return refuseBedGone(error);
+            return refuseBedGone(error, before);
     }
     switch (status) {
     case 'a': {
@@ -378,7 +421,8 @@ bool CLithIntervalBuffer::WriteChange(CLithIntervalData* before, CLithIntervalDa
             where =
                 QStringLiteral("UWI = ? AND LITH_LOG_ID = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ?");
         }
-        // Every column is written, so that undo gives back the row exactly.
+        // An update writes the columns the change changed: undo, writing the
+        // other way, gives back the row exactly.
         auto fields = [&](const CLithIntervalData* r) {
             return QVariantList{m_strUWI,
                                 m_strLithLogId,
@@ -406,7 +450,7 @@ bool CLithIntervalBuffer::WriteChange(CLithIntervalData* before, CLithIntervalDa
             DeleteBedDetails(db(), m_strUWI, m_strLithLogId, before->m_dTopDepth, before->m_dBaseDepth);
         } else if (status == 'u') {
             // Moving the interval's depths carries its components and their rows along.
-            if (updateRow(db(), tbl, cols, fields(after), where, keyParams) < 1)
+            if (updateChangedColumns(db(), tbl, cols, fields(after), fields(before), where, keyParams) < 1)
                 throw NotFound{};
             m_intervalMoved = r2(before->m_dTopDepth) != r2(after->m_dTopDepth) ||
                               r2(before->m_dBaseDepth) != r2(after->m_dBaseDepth);
@@ -426,7 +470,7 @@ bool CLithIntervalBuffer::WriteChange(CLithIntervalData* before, CLithIntervalDa
     } catch (const NotFound&) {
         ok = false;
         m_reloadAfterWrite = true;
-        dbError(kGoneText, error);
+        dbError(goneText(db(), m_strUWI, m_strLithLogId, before), error);
     } catch (const kv::DbError& e) {
         ok = false;
         dbError(e.text(), error);
@@ -434,10 +478,10 @@ bool CLithIntervalBuffer::WriteChange(CLithIntervalData* before, CLithIntervalDa
     return endWrite(own, ok, error);
 }
 
-bool CLithIntervalBuffer::refuseBedGone(QString* error) {
+bool CLithIntervalBuffer::refuseBedGone(QString* error, const CLithIntervalData* before) {
     const bool own = beginWrite();
     m_reloadAfterWrite = true;
-    dbError(kGoneText, error);
+    dbError(goneText(db(), m_strUWI, m_strLithLogId, before), error);
     endWrite(own, false, error);
     return false;
 }
@@ -568,9 +612,13 @@ bool CLithIntervalBuffer::WriteComponents(CLithIntervalData* before, CLithInterv
                     rows = db()->execute(
                         QStringLiteral("DELETE FROM KV_LITH_MAJOR_ROCK_TYPE WHERE ") + w, p);
                 } else {
-                    rows = updateRow(db(), tbl,
-                                     resizeExisting ? colsNoContacts : LithRockTypeColumns(),
-                                     values(c, !resizeExisting), w, p);
+                    // The row as stored: the old component under the key's depths.
+                    QVariantList stored = values(*old, !resizeExisting);
+                    stored[2] = r2(key->m_dTopDepth);
+                    stored[3] = r2(key->m_dBaseDepth);
+                    rows = updateChangedColumns(db(), tbl,
+                                                resizeExisting ? colsNoContacts : LithRockTypeColumns(),
+                                                values(c, !resizeExisting), stored, w, p);
                 }
                 if (rows < 1)
                     throw NotFound{};
