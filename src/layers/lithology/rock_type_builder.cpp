@@ -1345,7 +1345,7 @@ void CRockTypeBuilderDlg::FollowStoredBed() {
 void CRockTypeBuilderDlg::changeEvent(QEvent* e) {
     Dialog::changeEvent(e);
     // Brought to the front: it shows what the log read meanwhile.
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !m_bClosed)
         FollowStoredBed();
 }
 
@@ -1731,6 +1731,8 @@ void CRockTypeBuilderDlg::moveEvent(QMoveEvent* e) {
 }
 
 void CRockTypeBuilderDlg::onDestroy() {
+    // Gone from its log: what it pointed into may go before it does.
+    m_bClosed = true;
     if (m_pDoc && m_pDoc->m_pModelessDialog == this && m_pDoc->m_modelessKind == kRockTypeBuilderKind) {
         if (!m_bLeaving)
             SaveDisplayOptions();

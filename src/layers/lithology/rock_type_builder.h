@@ -287,6 +287,7 @@ private:
     // false, fields cleared, when there is none.
     bool ShowBedAt(double top, double base);
     bool m_bWriting = false; // a commit runs: a re-read does not touch the held bed
+    bool m_bClosed = false;  // its window is destroyed (it is deleted later)
     std::unique_ptr<CLithIntervalData> m_pLastLoaded; // content of the last selection (interbed copy)
     kv::lithology::RockBuilderEntry m_savedEntry;      // the fields as the last pick, save or clear left them
     bool m_bLeaving = false; // another tool takes the slot: no display options written

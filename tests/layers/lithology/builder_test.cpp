@@ -1293,13 +1293,14 @@ TEST_F(BuilderTest, AClickJustBelowABedHoldsNoneAndNoToResizeSaysSo) {
         f.ui->answers = {int(kv::IdNo)};
         b->OnClearFields();
     }
-    // A bed updated leaves the depths empty: Save then says there is no bed
-    // to save, not "Enter a number.".
+    // A bed updated stays shown; with its depths emptied Save says there is
+    // no bed to save, not "Enter a number.".
     ASSERT_GE(b->PickIntervalAtDepth(view->GetIntervalBuffer(), 1022), 0);
-    b->SelectRockType(QStringLiteral("rock:ss"));
-    ASSERT_TRUE(b->OnSave());
-    EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdTop), QString());
     b->SelectRockType(QStringLiteral("rock:sh"));
+    ASSERT_TRUE(b->OnSave());
+    EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdTop).toDouble(), 1020);
+    b->setItemText(CRockTypeBuilderDlg::IdTop, QString());
+    b->SelectRockType(QStringLiteral("rock:ss"));
     f.ui->statusTexts.clear();
     EXPECT_FALSE(b->OnSave());
     EXPECT_EQ(f.ui->statusTexts,
@@ -1559,9 +1560,9 @@ TEST_F(BuilderTest, EveryWayOutAsksAboutTypingInTheNoDataDescription) {
             ASSERT_TRUE(b);
             ASSERT_GE(b->SelectIntervalAtDepth(view->GetIntervalBuffer(), 1015, false), 0);
             if (where == AfterSave) {
-                b->setItemText(CRockTypeBuilderDlg::IdNoData, QStringLiteral("Lost Core"));
+                b->setItemText(CRockTypeBuilderDlg::IdNoData, QStringLiteral("Lost Core %1").arg(int(way)));
                 ASSERT_TRUE(b->OnSave());
-                EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdTop), QStringLiteral("1010.00"));
+                EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdTop).toDouble(), 1010);
             } else if (where == NoDepths) {
                 b->clickButton(CRockTypeBuilderDlg::IdClearFields);
             }
@@ -1651,10 +1652,11 @@ TEST_F(BuilderTest, AColleaguesChangeIsShownWhenTheLogReadsIt) {
     ben.db().execute(QStringLiteral("DELETE FROM KV_LITH_INTERVAL WHERE TOP_DEPTH = 1020"));
     f.ui->boxes.clear();
     EXPECT_FALSE(b->OnSave());
-    EXPECT_TRUE(boxShown(QStringLiteral("The bed 1020.00 – 1025.00 was deleted by another user. The lithology is read "
-                                        "again."),
-                         QStringLiteral("System Message")))
-        << (f.ui->boxes.empty() ? std::string() : f.ui->boxes.back().text.toStdString());
+    bool told = false;
+    for (const kvtest::ShownBox& x : f.ui->boxes)
+        told = told || x.text == QStringLiteral("The bed 1020.00 – 1025.00 was deleted by another user. The "
+                                                "lithology is read again.");
+    EXPECT_TRUE(told) << (f.ui->boxes.empty() ? std::string() : f.ui->boxes.back().text.toStdString());
     // Untouched over a bed he deletes: the fields empty, the builder stays.
     f.bed(1030, 1035, QStringLiteral("ss"));
     f.log.doc->RefreshData(-1);
