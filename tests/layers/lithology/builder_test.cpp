@@ -1420,6 +1420,7 @@ QString longText(const char* tag, int length) {
 // Resized, only the depths change.
 TEST_F(BuilderTest, AnUntouchedSaveStoresNothingAndAResizeOnlyTheDepths) {
     kvtest::TestRole ben(f.log.tdb, QStringLiteral("ben"), kvtest::TestRole::Kind::Member);
+    ben.grantWell(QStringLiteral("W1"));
     const QString quality450 = longText("SQ", 450), noData400 = longText("ND", 400);
     f.bed(1010, 1020, QStringLiteral("ss"), {}, QStringLiteral("wavy-foreign"), {}, QStringLiteral("Good"));
     f.bed(1020, 1030, QStringLiteral("ss"), {}, {}, QStringLiteral("y"), QStringLiteral("R"));
@@ -1445,6 +1446,17 @@ TEST_F(BuilderTest, AnUntouchedSaveStoresNothingAndAResizeOnlyTheDepths) {
                           {1035, quality450, noData400, ""},
                           {1045, "", "", ""},
                           {1065, "", "Lost Core", ""}};
+    auto row = [&](double top) {
+        return f.log.tdb->selectTexts(QStringLiteral("SELECT LENGTH(NO_DATA_DESC), LENGTH(SAMPLE_QUAL), "
+                                                     "SUBSTR(NO_DATA_DESC, 390, 11), SAMPLE_QUAL FROM "
+                                                     "KV_LITH_INTERVAL WHERE UWI = 'W1' AND LITH_LOG_ID = "
+                                                     "'GEOLOGIST' AND TOP_DEPTH = ?"),
+                                      {top});
+    };
+    const auto stored1030 = row(1030);
+    ASSERT_EQ(stored1030.size(), 1u);
+    EXPECT_EQ(stored1030[0][0], QStringLiteral("400"));
+    EXPECT_EQ(stored1030[0][1], QStringLiteral("450"));
     const auto before = everyTable(f.log.tdb);
     for (const Shown& s : beds) {
         SCOPED_TRACE(s.depth);
@@ -1465,16 +1477,9 @@ TEST_F(BuilderTest, AnUntouchedSaveStoresNothingAndAResizeOnlyTheDepths) {
         EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdTop).toDouble(), std::floor(s.depth / 10) * 10);
     }
     EXPECT_FALSE(f.log.doc->m_pUndoRedo->CanUndo());
+    EXPECT_EQ(row(1030), stored1030); // whole, whatever a fetch of it gives
 
     // Resized: only the depths move; quality, description and contact stay as stored.
-    auto row = [&](double top) {
-        return f.log.tdb->selectTexts(QStringLiteral("SELECT LENGTH(NO_DATA_DESC), LENGTH(SAMPLE_QUAL), "
-                                                     "SUBSTR(NO_DATA_DESC, 390, 11), SAMPLE_QUAL FROM "
-                                                     "KV_LITH_INTERVAL WHERE UWI = 'W1' AND LITH_LOG_ID = "
-                                                     "'GEOLOGIST' AND TOP_DEPTH = ?"),
-                                      {top});
-    };
-    const auto stored1030 = row(1030);
     ASSERT_GE(b->SelectIntervalAtDepth(view->GetIntervalBuffer(), 1035, false), 0);
     b->setItemText(CRockTypeBuilderDlg::IdBase, QStringLiteral("1039"));
     f.ui->answers = {kv::IdYes};
@@ -1616,6 +1621,7 @@ TEST_F(BuilderTest, EveryWayOutAsksAboutTypingInTheNoDataDescription) {
 // typing, and Save asks, naming a shale with its colour once.
 TEST_F(BuilderTest, AColleaguesChangeIsShownWhenTheLogReadsIt) {
     kvtest::TestRole ben(f.log.tdb, QStringLiteral("ben"), kvtest::TestRole::Kind::Member);
+    ben.grantWell(QStringLiteral("W1"));
     f.tile(QStringLiteral("mrl rock"), kv::RGB(0, 0, 230))->m_strLongForm = QStringLiteral("Marl");
     f.tile(QStringLiteral("sh gy rock"), kv::RGB(90, 90, 90))->m_strLongForm = QStringLiteral("Shale grey");
     f.bed(1010, 1015, QStringLiteral("ls"));
