@@ -245,6 +245,9 @@ private:
     QStringList m_pendingMessages;              // shown after the transaction ends
     int m_transactionDepth = 0;
     bool m_intervalMoved = false; // the interval row took new depths in the open transaction
+    // The bed a user's update changes (not a neighbour the bed rules fit, nor
+    // a replay): its rows are written column by column, only what changed.
+    const CLithIntervalData* m_pChangedBed = nullptr;
     bool m_reloadAfterWrite =
         false; // a write found its row gone: read again when the writes are over
 };

@@ -254,6 +254,14 @@ bool CLithIntervalBuffer::CommitChange(CLithIntervalData* before, CLithIntervalD
                     c->m_strBeddingType = theirs.m_strBeddingType;
                 }
         }
+    // Likewise a column of the bed this change leaves as it was: the update
+    // writes only changed columns, and redo writes what the update left.
+    if (storedNow && before && after && status == 'u')
+        for (auto column : {&CLithIntervalData::m_strCycleBed, &CLithIntervalData::m_strStructureType,
+                            &CLithIntervalData::m_strThinBedInd, &CLithIntervalData::m_strSampleQual,
+                            &CLithIntervalData::m_strNoDataDesc, &CLithIntervalData::m_strSampleId})
+            if (after->*column == before->*column)
+                after->*column = storedNow.get()->*column;
     double lo = after ? after->m_dTopDepth : before ? before->m_dTopDepth : 0.0;
     double hi = after ? after->m_dBaseDepth : before ? before->m_dBaseDepth : 0.0;
     if (before) {
@@ -264,7 +272,9 @@ bool CLithIntervalBuffer::CommitChange(CLithIntervalData* before, CLithIntervalD
     if (!noUndo && before)
         b = copyOf(storedNow ? storedNow.get() : before);
     bool refresh = false;
+    m_pChangedBed = status == 'u' && !m_bReplaying ? before : nullptr;
     const bool ok = applyChange(before, after, error, &refresh);
+    m_pChangedBed = nullptr;
     // The after state is kept as written (sub-rows fitted to its depths), so
     // that redo writes exactly what the change wrote. It is copied before the
     // document reads its buffers again, which replaces the cached rows, `after`
@@ -450,7 +460,11 @@ bool CLithIntervalBuffer::WriteChange(CLithIntervalData* before, CLithIntervalDa
             DeleteBedDetails(db(), m_strUWI, m_strLithLogId, before->m_dTopDepth, before->m_dBaseDepth);
         } else if (status == 'u') {
             // Moving the interval's depths carries its components and their rows along.
-            if (updateChangedColumns(db(), tbl, cols, fields(after), fields(before), where, keyParams) < 1)
+            const long long rows =
+                before == m_pChangedBed
+                    ? updateChangedColumns(db(), tbl, cols, fields(after), fields(before), where, keyParams)
+                    : updateRow(db(), tbl, cols, fields(after), where, keyParams);
+            if (rows < 1)
                 throw NotFound{};
             m_intervalMoved = r2(before->m_dTopDepth) != r2(after->m_dTopDepth) ||
                               r2(before->m_dBaseDepth) != r2(after->m_dBaseDepth);
@@ -611,6 +625,10 @@ bool CLithIntervalBuffer::WriteComponents(CLithIntervalData* before, CLithInterv
                     // The cascades remove the component's sub-table rows with it.
                     rows = db()->execute(
                         QStringLiteral("DELETE FROM KV_LITH_MAJOR_ROCK_TYPE WHERE ") + w, p);
+                } else if (before != m_pChangedBed) {
+                    rows = updateRow(db(), tbl,
+                                     resizeExisting ? colsNoContacts : LithRockTypeColumns(),
+                                     values(c, !resizeExisting), w, p);
                 } else {
                     // The row as stored: the old component under the key's depths.
                     QVariantList stored = values(*old, !resizeExisting);
