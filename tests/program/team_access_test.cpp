@@ -639,9 +639,10 @@ TEST_F(TeamAccess, ABedAColleagueDeletedGoesFromTheLogWhenTheLithologyIsReadAgai
     EXPECT_EQ(Beds(), 1) << Boxes().join(" | ").toStdString();
 }
 
-// Two geologists with a builder each on one bed. anna saves "dol" while ben's
-// builder, opened before, still shows the bed as he read it; his log reads
-// her change, his builder does not. His Save asks before it writes over
+// Two geologists with a builder each on one bed. anna saves "dol": ben's
+// builder, left as he picked the bed, shows it when his program comes to the
+// front. He then picks another rock and anna saves "anhy": his log reads it,
+// his builder keeps what he chose, and his Save asks before it writes over
 // hers; No keeps hers and shows it in his builder, whose next Save keeps it.
 TEST_F(TeamAccess, ASecondBuilderOnABedAColleagueChangedAsksBeforeItWrites) {
     ASSERT_NE(OpenLogAs("ben", true), nullptr);
@@ -657,7 +658,7 @@ TEST_F(TeamAccess, ASecondBuilderOnABedAColleagueChangedAsksBeforeItWrites) {
     ASSERT_TRUE(builder->itemText(CRockTypeBuilderDlg::IdRockType).startsWith("ss"));
 
     // anna, on her own login, as her builder saves.
-    {
+    auto annaStores = [&](const QString& rock) {
         CLithIntervalBuffer hers(&anna.db());
         hers.m_strUWI = "W1";
         hers.m_strLithLogId = "GEOLOGIST";
@@ -666,31 +667,42 @@ TEST_F(TeamAccess, ASecondBuilderOnABedAColleagueChangedAsksBeforeItWrites) {
         auto after = std::make_unique<CLithIntervalData>();
         after->CopyFrom(hers.GetAt(0));
         after->m_cStatus = 'u';
-        after->m_Components.at(0).m_strMajorRockType = "dol";
+        after->m_Components.at(0).m_strMajorRockType = rock;
         after->m_Components.at(0).m_cStatus = 'u';
         QString error;
         ASSERT_TRUE(hers.CommitChange(hers.GetAt(0), after.get(), &error, "Update Rock", true)) << error.toStdString();
         after.release();
-    }
-    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
-    emit qApp->applicationStateChanged(Qt::ApplicationActive);
-    ASSERT_TRUE(kvtest::ReloadsSettled());
+    };
+    auto backToTheProgram = [&] {
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
+        ASSERT_TRUE(kvtest::ReloadsSettled());
+    };
+    annaStores("dol");
+    backToTheProgram();
     ASSERT_EQ(doc->m_pModelessDialog.data(), builder);
     CLithIntervalBuffer* his = builder->m_pLithBuffer;
     ASSERT_GT(his->GetCount(), 0);
     EXPECT_EQ(CLithIntervalBuffer::BedSummary(*his->GetAt(0)), "dol") << "his log reads her change";
-    EXPECT_TRUE(builder->itemText(CRockTypeBuilderDlg::IdRockType).startsWith("ss")) << "his builder shows his read";
+    EXPECT_TRUE(builder->itemText(CRockTypeBuilderDlg::IdRockType).startsWith("dol"))
+        << "his untouched builder shows it: " << builder->itemText(CRockTypeBuilderDlg::IdRockType).toStdString();
+    EXPECT_EQ(builder->itemText(CRockTypeBuilderDlg::IdTop).toDouble(), 1000);
 
     int pick = -1;
     for (int i = 0; i < builder->count(CRockTypeBuilderDlg::IdRockType) && pick < 0; ++i) {
         const QString e = builder->stringAt(CRockTypeBuilderDlg::IdRockType, i);
-        if (!e.startsWith("ss") && !e.startsWith("dol"))
+        if (!e.startsWith("ss") && !e.startsWith("dol") && !e.startsWith("anhy"))
             pick = i;
     }
     ASSERT_GE(pick, 0);
     builder->setCurSel(CRockTypeBuilderDlg::IdRockType, pick);
     builder->sendCommand(CRockTypeBuilderDlg::IdRockType, kv::Notify::SelChange);
     const QString mine = builder->stringAt(CRockTypeBuilderDlg::IdRockType, pick).section(' ', 0, 0).toLower();
+    annaStores("anhy");
+    backToTheProgram();
+    EXPECT_EQ(CLithIntervalBuffer::BedSummary(*his->GetAt(0)), "anhy") << "his log reads her change";
+    EXPECT_EQ(builder->itemText(CRockTypeBuilderDlg::IdRockType).section(' ', 0, 0).toLower(), mine)
+        << "his typing stays";
     auto stored = [&] {
         return db_->selectTexts("SELECT MAJOR_ROCK_TYPE FROM KV_LITH_MAJOR_ROCK_TYPE WHERE TOP_DEPTH = 1000").at(0).at(0);
     };
@@ -699,21 +711,21 @@ TEST_F(TeamAccess, ASecondBuilderOnABedAColleagueChangedAsksBeforeItWrites) {
     builder->clickButton(CRockTypeBuilderDlg::IdSave);
     ASSERT_FALSE(Boxes().isEmpty());
     EXPECT_TRUE(Boxes().front().startsWith("Another user has changed the bed 1000.00 – 1010.00 since you read it.\n\n"
-                                           "Stored now:\tdol\nYour change:\t" + mine))
+                                           "Stored now:\tanhy\nYour change:\t" + mine))
         << Boxes().join(" | ").toStdString();
-    EXPECT_EQ(stored(), "dol");
+    EXPECT_EQ(stored(), "anhy");
     ASSERT_EQ(doc->m_pModelessDialog.data(), builder);
     // No kept hers: the builder shows the bed as she left it, and its next
     // Save writes nothing of what he had typed over hers.
     EXPECT_EQ(builder->stringAt(CRockTypeBuilderDlg::IdRockType, builder->curSel(CRockTypeBuilderDlg::IdRockType))
                   .section(' ', 0, 0)
                   .toLower(),
-              "dol")
+              "anhy")
         << "the builder reads the bed again";
     ui_->boxes.clear();
     builder->clickButton(CRockTypeBuilderDlg::IdSave);
     EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join(" | ").toStdString();
-    EXPECT_EQ(stored(), "dol");
+    EXPECT_EQ(stored(), "anhy");
 }
 
 // ben picks a bed with the Oil Show builder; anna places an accessory in it;
