@@ -143,11 +143,13 @@ void FillWells(CDynaDatabase* db, kv::Dialog& dlg, int listId) {
     NoRedraw nr(dlg, listId);
     dlg.resetContent(listId);
     try {
-        // Whoever may change the access list may grant every well stored,
-        // also one no entry names yet (made or brought in since): the list
-        // is not kept to the wells the list lets the granter read. The
-        // server's own rule still decides what it gives.
-        if (QueryAccessAuthority(*db).allowed) {
+        // Whoever may change the access list on the server may grant every
+        // well stored, also one no entry names yet (made or brought in
+        // since): the list is not kept to the wells the list lets the
+        // granter read. The server's own rule still decides what it gives.
+        // Where the list is only advisory (no logins of the database's own),
+        // every login may write it: the wells it reads are listed.
+        if (const AccessAuthority a = QueryAccessAuthority(*db); a.allowed && !a.advisory) {
             for (const QStringList& r :
                  db->selectTexts(QStringLiteral("SELECT WELL_NAME, UWI FROM KV_WELL ORDER BY WELL_NAME, UWI")))
                 dlg.addString(listId, WellEntryText(r.value(0), r.value(1)));

@@ -273,8 +273,10 @@ TEST_F(WellAccess, RevokeByGranteeAndByWell) {
 // dialog lists each, read when it is shown, and not only the wells the
 // list lets the granter read.
 TEST_F(WellAccess, TheGrantListHoldsEveryWellItsGranterMayGrant) {
+    if (!tdb.isPostgres())
+        GTEST_SKIP() << "SQLite's list is advisory: every login writes it and lists the wells it reads";
     kvtest::TestRole anna(tdb, "anna", kvtest::TestRole::Kind::Member);
-    if (tdb.isPostgres()) {
+    {
         // A member of the schema owner's role, as the team's granters are.
         const QString owner = tdb->selectTexts("SELECT pg_get_userbyid(relowner) FROM pg_class WHERE oid = "
                                                "to_regclass('kv_access_control_list')")
