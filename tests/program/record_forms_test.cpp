@@ -897,9 +897,10 @@ TEST_F(RecordForms, AfterARevokeOnTheServerNoFormOffersASaveNorSaysDeleted) {
             SCOPED_TRACE(what.toStdString());
             CRecordProtocol* form = kv::RecordFormIn(window);
             CExtRecordset* rs = form ? form->OnGetRecordset() : nullptr;
-            // Forms on a stored row of the well, writable before the revoke.
+            // Forms on a stored row of the well, writable before the revoke
+            // (a dictionary's rows are no well's: the revoke leaves it be).
             if (!rs || !rs->IsOpen() || rs->IsEOF() || !rs->rowIdentity() || rs->tableName().isEmpty() ||
-                !WindowMayWrite(window))
+                !WindowMayWrite(window) || !form->RowsBelongToAWell())
                 return;
             if (!what.contains("(modal ") && !kv::LogOfWindow(window))
                 kv::AttachToLog(window, doc_);
