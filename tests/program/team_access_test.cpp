@@ -422,6 +422,28 @@ protected:
         EXPECT_TRUE(Boxes().front().startsWith("The ASCII file cannot be imported: "))
             << Describe();
         EXPECT_TRUE(Boxes().front().contains(said, Qt::CaseInsensitive)) << Describe();
+        // Every import of the menu and the import bar into the log's well is
+        // refused at its door as the LAS and ASCII imports are: before any
+        // window, file or mapping.
+        std::set<int> imports;
+        for (const kv::commands::CommandRow& row : kv::commands::CommandTable()) {
+            const QString menu = row.menu ? QString::fromLatin1(row.menu) : QString();
+            // Not into the log's well: an EXP file's own wells, a LAS file
+            // unwrapped on disk, a settings file.
+            if (!row.id || row.id == 10202 || row.id == 10405 || row.id == 10424 ||
+                !(menu.startsWith("&File>&Import") || row.bar == 10261) || !imports.insert(row.id).second ||
+                !main_->queryCommand(row.id).enabled())
+                continue;
+            SCOPED_TRACE(row.id);
+            ui_->boxes.clear();
+            dialogs_.clear();
+            Issue(main_, row.id);
+            EXPECT_EQ(dialogs_, QStringList()) << Describe();
+            ASSERT_EQ(ui_->boxes.size(), 1u) << Describe();
+            EXPECT_TRUE(Boxes().front().contains(" cannot be imported: ")) << Describe();
+            EXPECT_TRUE(Boxes().front().contains(said, Qt::CaseInsensitive)) << Describe();
+        }
+        EXPECT_TRUE(imports.count(10363) && imports.count(10418)) << "Core Data and MDT";
         Answer_("CWellAbstractDlg", nullptr);
         Answer_("CDelLogIntervalDlg", nullptr);
     }
@@ -1299,6 +1321,25 @@ TEST_F(TeamAccess, AReadOnlyLoginPicksALayerWithoutAWriteOrABox) {
     EXPECT_TRUE(pane->m_pActiveLayer->m_bVisible);
     EXPECT_EQ(stored(), "N/L1");
     EXPECT_EQ(Boxes(), QStringList()) << Boxes().join(" | ").toStdString();
+}
+
+// A login that may change no rows is offered the logs it may open at
+// connect, not a new log it could not store.
+TEST_F(TeamAccess, AReadOnlyLoginIsOfferedTheLogsToOpenNotANewOne) {
+    if (!db_.isPostgres())
+        GTEST_SKIP() << "SQLite has no rights of its own";
+    CreateTables();
+    kvtest::SeedLog(db_.db(), "LOG1", "W1", false, {{"T1", 1.5, "Y"}});
+    role_ = std::make_unique<TestRole>(db_, "reader", TestRole::Kind::ReadOnly);
+    Grant(role_->grantee(), "W1");
+    kv::profile().writeString("General", "MRU1", QString()); // no log opened before
+    dialogs_.clear();
+    openLogRuns_ = 0;
+    main_ = StartAs("reader");
+    ASSERT_NE(main_, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dialogs_.contains("CNewLogDlg")) << Describe();
+    EXPECT_EQ(openLogRuns_, 1) << Describe();
 }
 
 // The log formats every File > New copies are the schema owner's to change:
