@@ -504,6 +504,12 @@ void COilShowBuilderDlg::ApplyAtSelection() {
     LithComponent* c = m_pBuffer->GetWholeBedComponent(edited.get());
     ApplySubShow(*c, edited->m_dTopDepth, edited->m_dBaseDepth, T, B,
                  {m_strSubStain, m_ntSubPct.GetText(), m_strSubDead});
+    // A click again where the show stands so: nothing to write, no undo step.
+    if (const LithComponent* stored = m_pBuffer->GetWholeBedComponent(m_pBed.get());
+        stored && SameShows(*stored, *c)) {
+        kv::ui().statusText(QStringLiteral("The show is stored so already: nothing was saved."));
+        return;
+    }
     commitBed(std::move(edited), QStringLiteral("Add Oil Show [Sub Interval]"));
 }
 
