@@ -304,7 +304,7 @@ TEST_F(CoreTests, IntervalToolSavesAndAddsFromTheFields) {
 // Fill and Renumber write the whole set anew with the tool open on a test:
 // the tool then shows the stored test at that place, and its Save updates it
 // (no second row). The point tool's Save after Renumber alike.
-TEST_F(CoreTests, AfterFillOrRenumberTheToolsSaveUpdatesTheTestTheyShow) {
+TEST_F(CoreTests, AfterFillOrRenumberTheIntervalToolsSaveUpdatesTheTestItShows) {
     sample(QStringLiteral("A"), 1040, 1050);
     test(9, 1040, 1050);
     test(5, 1010, 1020);
@@ -330,8 +330,9 @@ TEST_F(CoreTests, AfterFillOrRenumberTheToolsSaveUpdatesTheTestTheyShow) {
     EXPECT_EQ(tool->itemText(CCoreIntervalTestDlg::IdTopId), QStringLiteral("A"));
     tool->clickButton(CCoreIntervalTestDlg::IdSave);
     EXPECT_EQ(tests(), (std::vector<QStringList>{{"1", "1040", "1050", "A", "A"}}));
+}
 
-    doc->CloseModelessDialog();
+TEST_F(CoreTests, AfterRenumberThePointToolsSaveUpdatesTheTestItShows) {
     point(8, 1030);
     point(6, 1060);
     auto* p = open<CCorePointTestView>(76, row(1090));
