@@ -1512,6 +1512,23 @@ void CRockTypeBuilderDlg::OpenAccessoryBuilder() {
         kv::OpenRegisteredDialog(kv::dialogs::kRockAccessoryBuilder, args);
         return;
     }
+    // What is typed here goes with this builder: asked about first, as a
+    // move to another bed is (Yes saves, No lets it go, Cancel keeps the
+    // builder and its typing).
+    if (HasUnsavedEntry()) {
+        const bool held = HasHeldInterval();
+        const double heldTop = held ? m_pHeld->m_dTopDepth : 0.0;
+        bool saved = false;
+        if (!MayLeaveTypedBed(QStringLiteral("hands over to the Rock Accessory Builder"), &saved))
+            return;
+        // Answered: the fields show the bed as stored now (the one saved, or
+        // the one held before the typing), never the typing let go.
+        const double top = saved ? std::round(m_dTop * 100) / 100 : heldTop;
+        if (!(saved || held) || SelectIntervalAtDepth(m_pLithBuffer, top, false) < 0)
+            OnClearFields();
+        m_savedEntry = CurrentEntry();
+        kv::TypingTaken(this);
+    }
     // The other tools make way while this builder still stands: kept, they
     // leave it open as it was.
     if (m_pDoc && !m_pDoc->MakeWayForTool(this))
@@ -1520,7 +1537,8 @@ void CRockTypeBuilderDlg::OpenAccessoryBuilder() {
     m_arrContacts.clear();
     CKelvaneDoc* doc = m_pDoc;
     CLayerView* view = m_pView;
-    // What was typed comes back with the builder (the accessory builder's "Rock Type").
+    // The bed held comes back with the builder (the accessory builder's
+    // "Rock Type"); no typing is kept aside: it was answered above.
     if (doc)
         KeepRockBuilderEntry(doc, CurrentEntry());
     if (doc)
