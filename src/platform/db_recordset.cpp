@@ -1087,7 +1087,7 @@ int DbRecordset::textCapacity(const void* member) {
             return 0;
         // The width the table was made with. The data source's declared width
         // is not taken: a PostgreSQL source without MaxVarcharSize declares 255
-        // for a column that holds any length (DbConnection says so on connecting).
+        // for a column that holds any length (the connection says so once).
         return f.maxLength;
     }
     return 0;
