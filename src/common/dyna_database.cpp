@@ -6,6 +6,7 @@
 #include "common/message_box.h"
 #include "common/well_read_door.h"
 #include "platform/interaction.h"
+#include "platform/odbc_util.h"
 #include "platform/read_door.h"
 #include "platform/sql_text.h"
 
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QRegularExpression>
 
 #include <atomic>
@@ -199,11 +201,75 @@ CDynaDatabase::~CDynaDatabase() {
     ReadStates().remove(this);
 }
 
+namespace {
+// The widest text column the tables bind (remarks, reports).
+constexpr int kLongTextWidth = 40000;
+
+// The width, in characters, the driver declares for the first column of a
+// query; 0 when it declares none.
+long long DeclaredWidth(CDynaDatabase& db, const QString& sql) {
+    using namespace kv::odbc;
+    Statement st(db.connectionHandle());
+    check(SQLExecDirectW(st.get(), w(sql), SQLINTEGER(sql.size())), SQL_HANDLE_STMT, st.get());
+    SQLWCHAR name[256];
+    SQLSMALLINT nameLen = 0, type = 0, digits = 0, nullable = 0;
+    SQLULEN size = 0;
+    check(SQLDescribeColW(st.get(), 1, name, SQLSMALLINT(std::size(name)), &nameLen, &type, &size, &digits,
+                          &nullable),
+          SQL_HANDLE_STMT, st.get());
+    return (long long)size;
+}
+
+// psqlODBC declares every text column of the tables (citext) as wide as the
+// data source's MaxVarcharSize, 255 when the line is missing. The program
+// reads and keeps longer texts whole all the same, but other programs on the
+// data source cut them, so the user is told once per data source and run.
+void TellOfNarrowTextSource(CDynaDatabase& db) {
+    if (db.engine() != kv::DbEngine::PostgreSQL)
+        return;
+    static QMutex mutex;
+    static QSet<QString> told;
+    {
+        QMutexLocker lock(&mutex);
+        if (told.contains(db.dataSourceName()))
+            return;
+    }
+    long long width = 0;
+    try {
+        const auto has =
+            db.selectTexts(QStringLiteral("SELECT CASE WHEN to_regtype('citext') IS NULL THEN 0 ELSE 1 END"));
+        if (has.empty() || has.front().value(0) != QLatin1String("1"))
+            return; // no table of the program yet
+        width = DeclaredWidth(db, QStringLiteral("SELECT CAST(NULL AS citext)"));
+    } catch (const kv::DbError&) {
+        return; // the connection's first real use says what is wrong
+    }
+    if (width <= 0 || width >= kLongTextWidth)
+        return;
+    {
+        QMutexLocker lock(&mutex);
+        if (told.contains(db.dataSourceName()))
+            return;
+        told.insert(db.dataSourceName());
+    }
+    kv::ui().messageBox(
+        QStringLiteral("The data source %1 declares its text columns %2 characters wide: it is set up without "
+                       "MaxVarcharSize. The tables hold longer texts (remarks up to %3 characters). Korvelan "
+                       "reads and saves them whole, but other programs on this data source may cut them: add "
+                       "MaxVarcharSize=%3 to the data source %1 (odbc.ini).")
+            .arg(db.dataSourceName())
+            .arg(width)
+            .arg(kLongTextWidth),
+        QStringLiteral("Connect"), kv::mb::Ok | kv::mb::IconWarning);
+}
+} // namespace
+
 bool CDynaDatabase::Open(const QString& dsn, const QString& user, const QString& password,
                          bool useCursorLib) {
     (void)useCursorLib; // the drivers scroll by themselves
     kv::SetReadLogin(this, QString());
     open(dsn, user, password);
+    TellOfNarrowTextSource(*this);
     // The login reads what the access list grants it.
     kv::SetReadLogin(this, user);
     return true;

@@ -454,7 +454,9 @@ void DDV_FieldCapacity(CDataExchange* pDX, const QString& text, const QString& h
                        CDynaRecordset* recordset, const void* member, int limit) {
     if (!pDX->saving() || text == held)
         return;
-    checkLength(pDX, text, FieldCapacity(recordset, member, limit));
+    // A stored text longer than the width (another program wrote it; the
+    // table takes any length) may be edited within its own length.
+    checkLength(pDX, text, std::max(FieldCapacity(recordset, member, limit), int(held.size())));
 }
 
 void DDX_NumberText(CDataExchange* pDX, int id, CNumberText& value) {

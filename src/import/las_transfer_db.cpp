@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kRemarkWidth = 255; // the width of KV_DIGITAL_CURVE.REMARK
 constexpr double kSampleLimit = 999999999.0;
 
 QString Lf(double v) { return QString::asprintf("%lf", v); }
@@ -581,7 +580,7 @@ bool CDTLASODBCSource::StoreCurve(CDTCurve& c) {
                                    .arg(c.item.mnemonic, storedUnit, fileUnit);
         }
         if (!merge || set.m_REMARK.trimmed().isEmpty() || set.m_REMARK.trimmed() == u"N/A")
-            set.m_REMARK = c.item.description.trimmed().left(kRemarkWidth);
+            set.m_REMARK = c.item.description.trimmed();
         set.m_DEPTH_UNITS = data->Item(CDTTransferData::STRT).unit;
         if (!keepNull)
             set.m_NULL_VALUE.SetText(kv::numberText(fileNull));

@@ -834,7 +834,7 @@ QStringList CLasWellImport::FillWellHeader(const QString& uwi) {
     }
     well.Edit();
     for (const Field& f : kFields) {
-        const QString value = kv::las::CarriedText(m_pReader->GetWellText(f.item).trimmed()).left(255);
+        const QString value = kv::las::CarriedText(m_pReader->GetWellText(f.item).trimmed());
         // Only what the well lacks: what a user typed is never replaced.
         if (value.isEmpty() || !(well.*f.member).trimmed().isEmpty())
             continue;

@@ -58,9 +58,9 @@ public:
     DbRecordset& recordset() const { return rs_; }
     void setFieldType(FieldType) {}
 
-    // Empty text is NULL both ways. A fetched text longer than maxLength is cut
-    // to maxLength characters (the column itself is not changed unless the
-    // field is edited).
+    // Empty text is NULL both ways. maxLength is the column's width in the
+    // table's DDL and the size of its fetch buffer; a stored text longer than
+    // that (the tables hold any length) is fetched whole all the same.
     void text(const char* column, QString& value, int maxLength = 255);
     // A number held as text. Numeric (DOUBLE PRECISION) in the database; read
     // as a double and written here as its shortest exact decimal text in fixed

@@ -37,6 +37,10 @@ struct Field {
     SQLUSMALLINT selectPos = 0; // 1-based position in the SELECT; 0 when not selected
     // Fetch buffers.
     std::vector<SQLWCHAR> wbuf;
+    // A text longer than its buffer, read whole after the fetch that cut it;
+    // taken in place of the buffer while wholeFetch is the set's fetch count.
+    QString whole;
+    std::uint64_t wholeFetch = 0;
     double number = 0;
     DbTimestamp stamp;
     QByteArray bytes;
@@ -179,6 +183,7 @@ struct DbRecordset::Impl {
     QString requestedSql;
     bool bof = true, eof = true, deleted = false;
     bool fetchedLongBinaries = true;
+    std::uint64_t fetchCount = 0; // fetches into the bound buffers, for Field::wholeFetch
 
     SQLUSMALLINT rowIdPos = 0;
     SQLBIGINT rowId = 0;
@@ -231,6 +236,10 @@ void FieldExchange::text(const char* column, QString& value, int maxLength) {
         return;
     }
     lastNull_ = false;
+    if (f.wholeFetch == d.fetchCount) {
+        value = f.whole;
+        return;
+    }
     qsizetype units = f.ind == SQL_NO_TOTAL ? f.maxLength : qsizetype(f.ind / SQLLEN(sizeof(SQLWCHAR)));
     units = std::min<qsizetype>(units, f.maxLength);
     setText(value, f.wbuf.data(), units);
@@ -595,11 +604,52 @@ void readLongBinaries(SQLHSTMT stmt, std::vector<Field>& fields) {
     }
 }
 
+// A text column is bound with a buffer of its binding's width, which holds
+// nearly every stored value; a longer one (a table holds texts of any length:
+// another program wrote it, or a data source declares less than it holds) is
+// read again whole from the driver. Only a fetch the driver reported with a
+// warning can have cut one, so the fast path looks at nothing more.
+void readWholeTexts(SQLHSTMT stmt, std::vector<Field>& fields, std::uint64_t fetch) {
+    for (Field& f : fields) {
+        if (f.kind != ColumnKind::Text || !f.selectPos || f.ind == SQL_NULL_DATA)
+            continue;
+        const SQLLEN room = SQLLEN((f.wbuf.size() - 1) * sizeof(SQLWCHAR));
+        if (f.ind != SQL_NO_TOTAL && f.ind <= room)
+            continue;
+        // The driver gives the column from its start again (it is bound, and
+        // no part of it was read by SQLGetData yet).
+        std::vector<SQLWCHAR> buf(f.ind == SQL_NO_TOTAL ? size_t(4 * f.wbuf.size())
+                                                        : size_t(f.ind / SQLLEN(sizeof(SQLWCHAR))) + 1);
+        QString text;
+        for (;;) {
+            SQLLEN ind = 0;
+            const SQLRETURN rc =
+                SQLGetData(stmt, f.selectPos, SQL_C_WCHAR, buf.data(), SQLLEN(buf.size() * sizeof(SQLWCHAR)), &ind);
+            if (rc == SQL_NO_DATA)
+                break;
+            check(rc, SQL_HANDLE_STMT, stmt);
+            if (ind == SQL_NULL_DATA)
+                break;
+            const qsizetype fits = qsizetype(buf.size()) - 1;
+            const qsizetype got =
+                ind == SQL_NO_TOTAL ? fits : std::min<qsizetype>(fits, qsizetype(ind / SQLLEN(sizeof(SQLWCHAR))));
+            text += fromW(buf.data(), got);
+            if (rc == SQL_SUCCESS)
+                break;
+            if (ind != SQL_NO_TOTAL && ind / SQLLEN(sizeof(SQLWCHAR)) > fits)
+                buf.resize(size_t(ind / SQLLEN(sizeof(SQLWCHAR)) - fits) + 1);
+        }
+        f.whole = text;
+        f.wholeFetch = fetch;
+    }
+}
+
 } // namespace
 
 // One fetch in the given orientation; false when it left the rows.
 static bool fetchOne(DbRecordset::Impl& d, SQLSMALLINT orientation, SQLLEN offset) {
     SQLRETURN rc;
+    ++d.fetchCount;
     if (d.scrollable)
         rc = SQLFetchScroll(d.stmt, orientation, offset);
     else
@@ -607,6 +657,8 @@ static bool fetchOne(DbRecordset::Impl& d, SQLSMALLINT orientation, SQLLEN offse
     if (rc == SQL_NO_DATA)
         return false;
     check(rc, SQL_HANDLE_STMT, d.stmt);
+    if (rc == SQL_SUCCESS_WITH_INFO)
+        readWholeTexts(d.stmt, d.fields, d.fetchCount);
     if (d.fetchedLongBinaries)
         readLongBinaries(d.stmt, d.fields);
     return true;
@@ -961,9 +1013,12 @@ void DbRecordset::rereadCurrentRow() {
     // leave them; the cursor's columns are bound to the buffers again after.
     try {
         bindColumns(st.get(), d.fields);
+        ++d.fetchCount;
         const SQLRETURN rc = SQLFetch(st.get());
         if (rc != SQL_NO_DATA) {
             check(rc, SQL_HANDLE_STMT, st.get());
+            if (rc == SQL_SUCCESS_WITH_INFO)
+                readWholeTexts(st.get(), d.fields, d.fetchCount);
             if (d.fetchedLongBinaries)
                 readLongBinaries(st.get(), d.fields);
             FieldExchange fx(*this, FieldExchange::Fixup);
@@ -1030,23 +1085,10 @@ int DbRecordset::textCapacity(const void* member) {
             return f.maxLength;
         if (f.kind != ColumnKind::Text)
             return 0;
-        // What the row can carry is the narrower of the binding and the
-        // column as the database declares it (a table made elsewhere may hold
-        // less than the binding reads).
-        int width = f.maxLength;
-        if (d_->open && d_->stmt && f.selectPos) {
-            SQLWCHAR name[256];
-            SQLSMALLINT nameLen = 0, type = 0, digits = 0, nullable = 0;
-            SQLULEN size = 0;
-            if (SQL_SUCCEEDED(SQLDescribeColW(d_->stmt, f.selectPos, name, SQLSMALLINT(std::size(name)), &nameLen,
-                                              &type, &size, &digits, &nullable))) {
-                const bool chars = type == SQL_CHAR || type == SQL_VARCHAR || type == SQL_WCHAR ||
-                                   type == SQL_WVARCHAR;
-                if (chars && size > 0 && size < SQLULEN(width))
-                    width = int(size);
-            }
-        }
-        return width;
+        // The width the table was made with. The data source's declared width
+        // is not taken: a PostgreSQL source without MaxVarcharSize declares 255
+        // for a column that holds any length (the connection says so once).
+        return f.maxLength;
     }
     return 0;
 }

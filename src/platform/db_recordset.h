@@ -140,8 +140,8 @@ public:
     // The member a bound column is exchanged with (nullptr: no such column).
     const void* fieldMember(int field) const;
     // The characters the column bound to `member` holds (its text, or a
-    // number's text): a text column's binding, or less where the database
-    // declares the column narrower; 0 when no text column is bound to it.
+    // number's text): the width its binding made the table with, whatever the
+    // data source declares; 0 when no text column is bound to it.
     int textCapacity(const void* member);
 
     // The columns as the exchange names them (Describe mode), and with the keys

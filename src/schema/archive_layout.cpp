@@ -378,9 +378,9 @@ RowDecoder::RowDecoder(const TableLayout& layout, const DecodeOptions& options) 
         rules_.push_back({g.read, g.keep, g.older});
 }
 
-void RowDecoder::skip(ArchiveReader& in, DecodedRow& scratch, QStringList* seenIds, int* cutValues) {
+void RowDecoder::skip(ArchiveReader& in, DecodedRow& scratch, QStringList* seenIds) {
     if (l_.special != Special::None) {
-        decode(in, scratch, seenIds, cutValues);
+        decode(in, scratch, seenIds);
         return;
     }
     for (size_t p = 0; p < l_.order.size(); ++p) {
@@ -394,17 +394,13 @@ void RowDecoder::skip(ArchiveReader& in, DecodedRow& scratch, QStringList* seenI
         case ColKind::LongBinary:
             SkipBytes(in, in.readU32(), "a long binary");
             break;
-        default: {
-            // One byte a character (Windows-1252): the length is the text's.
-            const qsizetype n = SkipString(in);
-            if (n > c.length && cutValues)
-                ++*cutValues;
-        }
+        default:
+            SkipString(in);
         }
     }
 }
 
-void RowDecoder::decode(ArchiveReader& in, DecodedRow& row, QStringList* seenIds, int* cutValues) {
+void RowDecoder::decode(ArchiveReader& in, DecodedRow& row, QStringList* seenIds) {
     const TableLayout& l = l_;
     const DecodeOptions& o = o_;
     row.values.assign(l.columns.size(), RowValue{});
@@ -427,15 +423,9 @@ void RowDecoder::decode(ArchiveReader& in, DecodedRow& row, QStringList* seenIds
         case ColKind::LongBinary:
             rv.bytes = in.readLongBinary();
             break;
-        default: {
+        default:
+            // Whole, however long: the tables hold texts of any length.
             rv.text = in.readString();
-            const int cap = l.columns[size_t(c)].length;
-            if (rv.text.size() > cap) {
-                rv.text.truncate(cap);
-                if (cutValues)
-                    ++*cutValues;
-            }
-        }
         }
     };
 
@@ -631,10 +621,9 @@ bool RowsCarryNoValues(const TableLayout& l, const QString& v, const QString& di
     return true;
 }
 
-DecodedRow DecodeRow(ArchiveReader& in, const TableLayout& l, const DecodeOptions& o, QStringList* seenIds,
-                     int* cutValues) {
+DecodedRow DecodeRow(ArchiveReader& in, const TableLayout& l, const DecodeOptions& o, QStringList* seenIds) {
     DecodedRow row;
-    RowDecoder(l, o).decode(in, row, seenIds, cutValues);
+    RowDecoder(l, o).decode(in, row, seenIds);
     return row;
 }
 
@@ -682,11 +671,11 @@ std::vector<DecodedBlock> ScanBlocks(QByteArrayView bytes, const DecodeOptions& 
                     const auto before = in.pos();
                     if (b.rowsKept) {
                         b.rows.emplace_back();
-                        decoder.decode(in, b.rows.back(), &seenIds, &b.cutValues);
+                        decoder.decode(in, b.rows.back(), &seenIds);
                     } else if (well && i == n - 1) {
-                        decoder.decode(in, scratch, &seenIds, &b.cutValues);
+                        decoder.decode(in, scratch, &seenIds);
                     } else {
-                        decoder.skip(in, scratch, &seenIds, &b.cutValues);
+                        decoder.skip(in, scratch, &seenIds);
                     }
                     // Rows that hold nothing at this version (every column came
                     // later): a count of them would only multiply empty rows.
@@ -734,7 +723,7 @@ const DecodedRow* BlockRows::next() {
     if (index_ >= block_.rowCount)
         return nullptr;
     ++index_;
-    decoder_.decode(in_, row_, &seenIds_, nullptr);
+    decoder_.decode(in_, row_, &seenIds_);
     return &row_;
 }
 

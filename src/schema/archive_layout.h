@@ -153,7 +153,6 @@ struct DecodedBlock {
     bool rowsKept = false;
     qsizetype rowsOffset = 0;     // of its first row
     DecodeOptions options;        // in force for its rows
-    int cutValues = 0;    // texts cut to their field's capacity
     // Not empty when the block is passed over whole (its rows carry no values
     // at the archive's version): why, for the reader's report.
     QString skipped;
@@ -164,7 +163,7 @@ struct DecodedBlock {
 // Decodes one row of `layout` (the reader stands at its first value). The
 // per-table state (renamed curve IDs) lives in `seenIds`. Throws ArchiveFormatError.
 DecodedRow DecodeRow(ArchiveReader& in, const TableLayout& layout, const DecodeOptions& options,
-                     QStringList* seenIds = nullptr, int* cutValues = nullptr);
+                     QStringList* seenIds = nullptr);
 
 // Decodes the rows of one layout at one data version: the version gates are
 // resolved once, and a row object can be decoded into again and again.
@@ -172,11 +171,11 @@ class RowDecoder {
 public:
     RowDecoder(const TableLayout& layout, const DecodeOptions& options);
     // Throws ArchiveFormatError; `seenIds` as for DecodeRow.
-    void decode(ArchiveReader& in, DecodedRow& row, QStringList* seenIds = nullptr, int* cutValues = nullptr);
-    // Steps over a row, checking every length and counting cut texts, without
+    void decode(ArchiveReader& in, DecodedRow& row, QStringList* seenIds = nullptr);
+    // Steps over a row, checking every length, without
     // building its values. Only layouts with no row steps of their own
     // (Special::None) can be skipped; others are decoded.
-    void skip(ArchiveReader& in, DecodedRow& scratch, QStringList* seenIds, int* cutValues);
+    void skip(ArchiveReader& in, DecodedRow& scratch, QStringList* seenIds);
 
 private:
     struct Rule {

@@ -1506,7 +1506,6 @@ bool ArchiveImport::apply() {
                 r.passedOverWhy = b.skipped;
                 continue;
             }
-            r.cutValues += b.cutValues;
             ApplyBlock(st.db, st.bytes, b, st.work[current], st.options, st.dialect, st.home, r, done, st.total,
                        leftOutBeds, result.warnings, replacedBeds);
         }

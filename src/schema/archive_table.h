@@ -100,7 +100,6 @@ struct ImportTableReport {
     long long deleted = 0; // stored rows the block's delete clause removed (with their children)
     int changed = 0;       // of the updated rows: stored rows given other values
     int skipped = 0;   // rows IsNewRecord refused (present already)
-    int cutValues = 0; // texts cut to their field's capacity
     int repairedDates = 0; // impossible dates cleared
     int passedOver = 0;     // rows of blocks not read: they carry no values
     QString passedOverWhy;  // why

@@ -624,7 +624,6 @@ ImportReport ImportBytes(CDynaDatabase& db, QByteArrayView bytes, const ImportRe
             it->changed += t.changed;
             it->deleted += t.deleted;
             it->skipped += t.skipped;
-            it->cutValues += t.cutValues;
             it->repairedDates += t.repairedDates;
             it->passedOver += t.passedOver;
             if (!t.passedOverWhy.isEmpty())
@@ -761,8 +760,6 @@ QStringList ReportLines(const ImportReport& r) {
             parts << QStringLiteral("%1 skipped: present already").arg(t.skipped);
         if (t.passedOver)
             parts << QStringLiteral("%1 skipped: %2").arg(t.passedOver).arg(t.passedOverWhy);
-        if (t.cutValues)
-            parts << QStringLiteral("%1 texts cut to their field's length").arg(t.cutValues);
         if (t.repairedDates)
             parts << QStringLiteral("%1 impossible dates cleared").arg(t.repairedDates);
         lines << t.table + QStringLiteral(": ") + parts.join(QStringLiteral(", "));

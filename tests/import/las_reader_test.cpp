@@ -219,6 +219,27 @@ TEST_F(LasReader, FeetIntoAMetricWellAreConvertedStoredAsTheyAreOrNotAtAll) {
     }
 }
 
+// A header value and a curve's description longer than their columns' widths
+// are stored whole: the tables hold texts of any length.
+TEST_F(LasReader, LongHeaderValuesAndCurveDescriptionsAreStoredWhole) {
+    const QString company = QString("Northern Basin Exploration and Production Partners ").repeated(6) + "end";
+    const QString description = QString("Gamma ray from the spectral tool, corrected for hole size ").repeated(5) + "end";
+    const QByteArray las = "~Version\n VERS. 2.0 : v\n WRAP. NO : w\n~Well\n STRT.M 1000 : s\n STOP.M 1002 : s\n"
+                           " STEP.M 1 : s\n NULL. -999.25 : n\n UWI. W1 : u\n COMP. " +
+                           company.toLatin1() + " : c\n~Curve\n DEPT.M : d\n GR.API : " + description.toLatin1() +
+                           "\n~A\n1000 10\n1001 20\n1002 30\n";
+    CLasWellImport import(&tdb.db());
+    ASSERT_TRUE(import.Read(Write("long.las", las))) << import.Error().toStdString();
+    CLasWellImport::Options options;
+    options.uwi = "W1";
+    options.curves = import.AllCurves();
+    const CLasWellImport::Result r = import.Import(options);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(tdb->selectTexts("SELECT OPERATOR FROM KV_WELL WHERE UWI = 'W1'").front().value(0), company);
+    EXPECT_EQ(tdb->selectTexts("SELECT REMARK FROM KV_DIGITAL_CURVE WHERE UWI = 'W1' AND ID = 'GR'").front().value(0),
+              description);
+}
+
 TEST_F(LasReader, HeaderFillsOnlyTheWellsEmptyFieldsAndCoresBecomePlugs) {
     CLasWellImport import(&tdb.db());
     ASSERT_TRUE(import.Read(Write("core.las", kCoreFile))) << import.Error().toStdString();

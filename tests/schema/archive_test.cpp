@@ -93,8 +93,6 @@ TEST_F(Archive, EveryClassRoundTripsThroughTwoDatabases) {
         tablesWithRows += rows.empty() ? 0 : 1;
     }
     EXPECT_GT(tablesWithRows, 80);
-    for (const ImportTableReport& t : r.tables)
-        EXPECT_EQ(t.cutValues, 0) << t.table.toStdString();
 }
 
 TEST_F(Archive, CurrentVersionPassesEveryGate) {
@@ -669,13 +667,15 @@ TEST_F(ArchiveDb, StagedSymbolWithoutItsMetafileIsReported) {
     EXPECT_EQ(ui->boxes[0].caption, "Import Error - User Defined Symbols");
 }
 
-TEST_F(ArchiveDb, TextsCutToTheirFieldAreCounted) {
+// The tables hold texts of any length: a text longer than its binding's
+// width (another program stored it) is read whole.
+TEST_F(ArchiveDb, TextsLongerThanTheirFieldAreReadWhole) {
     kv::ArchiveWriter w = Block("KV_WELL", "DELETE", "INSERT", 1);
-    WellRow(w, "W5", QString(300, 'n'));
+    const QString name = QString(300, 'n') + "end";
+    WellRow(w, "W5", name);
     const ImportResult r = Import(db(), w.bytes(), home.path());
     ASSERT_TRUE(r.ok) << r.error.toStdString();
-    ASSERT_EQ(r.tables.size(), 1u);
-    EXPECT_EQ(r.tables[0].cutValues, 1);
+    EXPECT_EQ(db().selectTexts("SELECT WELL_NAME FROM KV_WELL WHERE UWI = 'W5'").at(0).at(0), name);
 }
 
 TEST_F(ArchiveDb, TextOutsideTheCodePageRefusesTheExport) {

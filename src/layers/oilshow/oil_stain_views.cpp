@@ -256,8 +256,6 @@ bool COilStainsExtDlg::onInitDialog() {
 void COilStainsExtDlg::doDataExchange(kv::DataExchange& dx) {
     CGenericDataDlg::doDataExchange(dx);
     dx.comboTextExact(IdMix, m_strMix);
-    if (dx.saving())
-        m_strMix = m_strMix.left(255);
 }
 
 void COilStainsExtDlg::onCancel() {
@@ -287,7 +285,7 @@ bool COilStainsExtDlg::InitDialog() {
 }
 
 void COilStainsExtDlg::SetMixText(const QString& text) {
-    m_strMix = text.left(255);
+    m_strMix = text;
     RefreshControls();
 }
 

@@ -193,6 +193,27 @@ TEST(OilStainDialog, MixGoesToSystemInfoOrToTextDataInAFaciesLog) {
     EXPECT_EQ(dlg.m_strMix, QStringLiteral("Gas"));
 }
 
+// A mix another program stored longer than its column's width goes back
+// whole through the window's exchange and into the row it saves.
+TEST(OilStainDialog, AStoredMixLongerThanItsFieldIsKeptWhole) {
+    OilShowFixture f(4);
+    COilStainsExtDlg dlg;
+    dlg.m_pDoc = f.log.doc.get();
+    const QString mix = QString("Oil and water, patchy; ").repeated(15) + "end";
+    CGenericData stored;
+    stored.m_strSystemInfo = mix;
+    dlg.OnLoadFillRow(stored);
+    dlg.updateData(false);
+    ASSERT_TRUE(dlg.updateData(true));
+    CGenericData row;
+    dlg.OnPrepareFillRow(row);
+    EXPECT_EQ(row.m_strSystemInfo, mix);
+    dlg.SetMixText(mix);
+    CGenericData again;
+    dlg.OnPrepareFillRow(again);
+    EXPECT_EQ(again.m_strSystemInfo, mix);
+}
+
 TEST(OilStainDialog, WithoutBlackFillTheDialogCloses) {
     OilShowFixture f(38);
     seedStainFills(f, false);
