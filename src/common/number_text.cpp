@@ -119,7 +119,16 @@ void CNumberText::SetDecimals(int count) {
     m_nScale = 1;
     for (int i = 0; i < count && i < 18; ++i)
         m_nScale *= 10;
-    m_strFormat = QStringLiteral("%0.") + QString::number(count) + QStringLiteral("lf");
+    // Made once for the usual counts: every number member of every row read sets its decimals.
+    static const std::array<QString, 21> formats = [] {
+        std::array<QString, 21> out;
+        for (int i = 0; i < int(out.size()); ++i)
+            out[size_t(i)] = QStringLiteral("%0.") + QString::number(i) + QStringLiteral("lf");
+        return out;
+    }();
+    m_strFormat = count >= 0 && count < int(formats.size())
+                      ? formats[size_t(count)]
+                      : QStringLiteral("%0.") + QString::number(count) + QStringLiteral("lf");
 }
 
 bool DoubleEqual(double a, double b) { return std::fabs(a - b) < kDoubleTolerance; }
