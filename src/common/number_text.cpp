@@ -119,7 +119,33 @@ void CNumberText::SetDecimals(int count) {
     m_nScale = 1;
     for (int i = 0; i < count && i < 18; ++i)
         m_nScale *= 10;
-    m_strFormat = QStringLiteral("%0.") + QString::number(count) + QStringLiteral("lf");
+    // Literal texts for the usual counts: every number member of every row read
+    // sets its decimals, and a literal is copied and dropped without a count.
+    static const std::array<QString, 21> formats{
+        QStringLiteral("%0.0lf"),
+        QStringLiteral("%0.1lf"),
+        QStringLiteral("%0.2lf"),
+        QStringLiteral("%0.3lf"),
+        QStringLiteral("%0.4lf"),
+        QStringLiteral("%0.5lf"),
+        QStringLiteral("%0.6lf"),
+        QStringLiteral("%0.7lf"),
+        QStringLiteral("%0.8lf"),
+        QStringLiteral("%0.9lf"),
+        QStringLiteral("%0.10lf"),
+        QStringLiteral("%0.11lf"),
+        QStringLiteral("%0.12lf"),
+        QStringLiteral("%0.13lf"),
+        QStringLiteral("%0.14lf"),
+        QStringLiteral("%0.15lf"),
+        QStringLiteral("%0.16lf"),
+        QStringLiteral("%0.17lf"),
+        QStringLiteral("%0.18lf"),
+        QStringLiteral("%0.19lf"),
+        QStringLiteral("%0.20lf")};
+    m_strFormat = count >= 0 && count < int(formats.size())
+                      ? formats[size_t(count)]
+                      : QStringLiteral("%0.") + QString::number(count) + QStringLiteral("lf");
 }
 
 bool DoubleEqual(double a, double b) { return std::fabs(a - b) < kDoubleTolerance; }

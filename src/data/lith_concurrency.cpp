@@ -32,25 +32,55 @@ QString depths(double top, double base) {
     return FormatFixed(top, 2) + QStringLiteral(" – ") + FormatFixed(base, 2);
 }
 
-// The rows of one list, each as its values, in a fixed order: rows that tie
-// on the columns the load sorts by come back in any order (on PostgreSQL in
-// the order they were last written), and the database keeps no other.
-QStringList rowPrints(const std::vector<LithSubRow>& rows, const QString& prefix) {
-    QStringList out;
-    out.reserve(qsizetype(rows.size()));
-    for (const LithSubRow& r : rows)
-        out << prefix + QStringList(r.m_values.begin(), r.m_values.end()).join(QChar(0x1f));
-    out.sort();
-    return out;
-}
+// Texts joined by one separator, written straight into one string: a print
+// is taken of every bed a load reads, so it is built without a list of parts.
+struct Joined {
+    QString& out;
+    QChar sep;
+    bool first = true;
+    void add(QStringView v) {
+        if (!first)
+            out += sep;
+        first = false;
+        out += v;
+    }
+    // The rows of one list, each as its values, in a fixed order: rows that tie
+    // on the columns the load sorts by come back in any order (on PostgreSQL in
+    // the order they were last written), and the database keeps no other.
+    void rows(const std::vector<LithSubRow>& rows, QStringView prefix) {
+        auto print = [&](const LithSubRow& r, QString& s) {
+            s += prefix;
+            for (size_t i = 0; i < r.m_values.size(); ++i) {
+                if (i)
+                    s += QChar(0x1f);
+                s += r.m_values[i];
+            }
+        };
+        if (rows.size() == 1) {
+            if (!first)
+                out += sep;
+            first = false;
+            print(rows.front(), out);
+            return;
+        }
+        std::vector<QString> prints(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            print(rows[i], prints[i]);
+        std::sort(prints.begin(), prints.end());
+        for (const QString& p : prints)
+            add(p);
+    }
+};
 
-void addComponent(QStringList& out, const LithComponent& c) {
-    out << c.m_strMajorRockType << c.m_strRockModifier << c.m_strBeddingType << c.m_strSeqNo.GetText()
-        << c.m_strMajorRockTypePct.GetText() << c.m_strTopBeddingContact << c.m_strBaseBeddingContact
-        << c.m_strDipAngle.GetText() << c.m_strCatDisplayInd << c.m_strDrilledSection << c.m_strBriefCmt
-        << c.m_strPrefixCmt << c.m_strSuffixCmt << c.m_strLithDesc;
-    out << rowPrints(c.m_RockColors, QString());
-    out << QStringLiteral("|");
+void addComponent(Joined& out, const LithComponent& c) {
+    for (const QString* v : {&c.m_strMajorRockType, &c.m_strRockModifier, &c.m_strBeddingType,
+                             &c.m_strSeqNo.GetText(), &c.m_strMajorRockTypePct.GetText(),
+                             &c.m_strTopBeddingContact, &c.m_strBaseBeddingContact, &c.m_strDipAngle.GetText(),
+                             &c.m_strCatDisplayInd, &c.m_strDrilledSection, &c.m_strBriefCmt, &c.m_strPrefixCmt,
+                             &c.m_strSuffixCmt, &c.m_strLithDesc})
+        out.add(*v);
+    out.rows(c.m_RockColors, {});
+    out.add(u"|");
 }
 
 // A detail row as a user names it: its kind, the columns that say what it
@@ -151,26 +181,40 @@ QString CLithIntervalBuffer::StoredRowChanges(const CBufferDataObject* row, cons
 }
 
 QString CLithIntervalBuffer::BedFingerprint(const CLithIntervalData& bed) {
-    QStringList out{bed.m_strCycleBed,  bed.m_strStructureType, bed.m_strThinBedInd,
-                    bed.m_strSampleQual, bed.m_strNoDataDesc,  bed.m_strSampleId};
+    QString s;
+    Joined out{s, QChar(0x1e)};
+    for (const QString* v : {&bed.m_strCycleBed, &bed.m_strStructureType, &bed.m_strThinBedInd, &bed.m_strSampleQual,
+                             &bed.m_strNoDataDesc, &bed.m_strSampleId})
+        out.add(*v);
     for (const LithComponent& c : bed.m_Components)
         addComponent(out, c);
-    return out.join(QChar(0x1e));
+    return s;
 }
 
 QString CLithIntervalBuffer::FullBedPrint(const CLithIntervalData& bed) {
-    QStringList out{BedFingerprint(bed)};
+    static const std::vector<QString> tags = [] {
+        std::vector<QString> v;
+        for (int t = 0; t < int(LithTable::Count); ++t)
+            v.push_back(QString::number(t) + QLatin1Char(':'));
+        return v;
+    }();
+    QString s = BedFingerprint(bed);
+    Joined out{s, QChar(0x1d), false};
     for (const LithComponent& c : bed.m_Components) {
-        out << c.m_strNoteText << c.m_strTopDepth.GetText() << c.m_strBaseDepth.GetText();
+        out.add(c.m_strNoteText);
+        out.add(c.m_strTopDepth.GetText());
+        out.add(c.m_strBaseDepth.GetText());
         for (int t = 0; t < int(LithTable::Count); ++t)
             for (const std::vector<LithSubRow>* list : const_cast<LithComponent&>(c).lists(LithTable(t)))
-                out << rowPrints(*list, QString::number(t) + QLatin1Char(':'));
+                out.rows(*list, tags[size_t(t)]);
     }
     const CLithInterbedData& ib = bed.m_Interbed;
-    out << ib.m_strId << ib.m_strMainLithology << ib.m_strSecLithology << ib.m_strTopPercent.GetText()
-        << ib.m_strBasePercent.GetText() << ib.m_strBeddingType << ib.m_strSecGrainSizeFrom
-        << ib.m_strSecGrainSizeTo << ib.m_strSecCarbTexFrom << ib.m_strSecCarbTexTo << ib.m_strInclined;
-    return out.join(QChar(0x1d));
+    for (const QString* v : {&ib.m_strId, &ib.m_strMainLithology, &ib.m_strSecLithology, &ib.m_strTopPercent.GetText(),
+                             &ib.m_strBasePercent.GetText(), &ib.m_strBeddingType, &ib.m_strSecGrainSizeFrom,
+                             &ib.m_strSecGrainSizeTo, &ib.m_strSecCarbTexFrom, &ib.m_strSecCarbTexTo,
+                             &ib.m_strInclined})
+        out.add(*v);
+    return s;
 }
 
 QString CLithIntervalBuffer::StoredRowPrint(const CBufferDataObject* row) {

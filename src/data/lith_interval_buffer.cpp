@@ -380,6 +380,13 @@ void orderComponents(std::vector<LithComponent>& comps) {
 void attachRows(LithLoadCursors& cur, CLithIntervalData& R) {
     const double T = R.m_dTopDepth, B = R.m_dBaseDepth;
     cur.rockTypes.skipAbove(T);
+    // Room for the bed's components at once: a component is large to move.
+    size_t components = 0;
+    for (size_t p = cur.rockTypes.pos; p < cur.rockTypes.rows.size() && DoubleEqual(cur.rockTypes.tops[p], T) &&
+                                       DoubleEqual(cur.rockTypes.bases[p], B);
+         ++p)
+        ++components;
+    R.m_Components.reserve(R.m_Components.size() + components);
     while (cur.rockTypes.atBed(T, B)) {
         QStringList& rec = cur.rockTypes.cur();
         R.m_Components.emplace_back();

@@ -134,10 +134,52 @@ void setText(QString& s, const SQLWCHAR* p, qsizetype n) {
     }
 }
 
+// The shortest fixed text that reads back as v, for a value of at most six
+// decimals under 1e9 (depths, counts, shares: nearly every stored number): the
+// fewest decimals whose rounding reads back exactly is that text, found several
+// times faster than by the general conversion. 0 for any other value.
+qsizetype shortFixedText(double v, char* out) {
+    constexpr double kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    if (!(std::fabs(v) < 1e9))
+        return 0;
+    for (int k = 0; k < int(std::size(kPow10)); ++k) {
+        const double n = std::nearbyint(v * kPow10[k]);
+        // Both exact, so the quotient is the decimal n / 10^k rounded once.
+        if (n / kPow10[k] != v)
+            continue;
+        long long i = static_cast<long long>(n);
+        char* p = out;
+        if (i < 0) {
+            *p++ = '-';
+            i = -i;
+        }
+        char digits[24];
+        int d = 0;
+        do {
+            digits[d++] = char('0' + i % 10);
+            i /= 10;
+        } while (i);
+        while (d <= k)
+            digits[d++] = '0';
+        for (int j = d - 1; j >= k; --j)
+            *p++ = digits[j];
+        if (k) {
+            *p++ = '.';
+            for (int j = k - 1; j >= 0; --j)
+                *p++ = digits[j];
+        }
+        return qsizetype(p - out);
+    }
+    return 0;
+}
+
 void setNumberText(QString& s, double v) {
     char buf[400];
-    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-    qsizetype n = res.ec == std::errc() && std::isfinite(v) ? qsizetype(res.ptr - buf) : 0;
+    qsizetype n = shortFixedText(v, buf);
+    if (!n) {
+        auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+        n = res.ec == std::errc() && std::isfinite(v) ? qsizetype(res.ptr - buf) : 0;
+    }
     if (n == 2 && buf[0] == '-' && buf[1] == '0') {
         buf[0] = '0';
         n = 1;

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 struct Recordset : ::testing::Test {
@@ -49,6 +53,31 @@ TEST_F(Recordset, TextAndNumberRoundTrip) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_TRUE(rows[0][0].isNull());
     EXPECT_TRUE(rows[0][1].isNull());
+}
+
+// A fetched number reads as the shortest text that gives its value back, for
+// the few-decimal values nearly every column holds and for the others alike.
+TEST_F(Recordset, FetchedNumbersReadAsTheirShortestText) {
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {"0", "0"},           {"3", "3"},
+        {"-0.25", "-0.25"},   {"2004.5", "2004.5"},
+        {"0.1", "0.1"},       {"-7.000001", "-7.000001"},
+        {"1234567.125", "1234567.125"}, {"999999999.5", "999999999.5"},
+        {"0.0000001", "0.0000001"},     {"2.675", "2.675"},
+        {"1000000000.25", "1000000000.25"}, {"123456789012", "123456789012"},
+    };
+    for (size_t i = 0; i < cases.size(); ++i)
+        tdb->execute(QStringLiteral("INSERT INTO KV_TEST_SAMPLE (UWI, DEPTH) VALUES ('W-%1', %2)")
+                         .arg(i, 2, 10, QLatin1Char('0'))
+                         .arg(QLatin1String(cases[i].first)));
+    set.m_sort = "UWI";
+    ASSERT_TRUE(set.Open());
+    for (const auto& [stored, shown] : cases) {
+        ASSERT_FALSE(set.IsEOF()) << stored;
+        EXPECT_EQ(set.m_DEPTH.m_strText, QLatin1String(shown)) << stored;
+        EXPECT_EQ(set.m_DEPTH.GetValue(-1), std::stod(stored)) << stored;
+        set.MoveNext();
+    }
 }
 
 } // namespace
