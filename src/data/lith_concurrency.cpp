@@ -63,14 +63,30 @@ struct Joined {
             print(rows.front(), out);
             return;
         }
-        std::vector<QString> prints(rows.size());
-        for (size_t i = 0; i < rows.size(); ++i)
-            print(rows[i], prints[i]);
-        std::sort(prints.begin(), prints.end());
-        for (const QString& p : prints)
+        if (rows.empty())
+            return;
+        // Each row printed into one buffer and sorted as a view of it: a bed's
+        // print is made at every load, and one allocation a list is cheaper
+        // than one a row.
+        QString all;
+        std::vector<std::pair<qsizetype, qsizetype>> spans;
+        spans.reserve(rows.size());
+        for (const LithSubRow& r : rows) {
+            const qsizetype from = all.size();
+            print(r, all);
+            spans.emplace_back(from, all.size() - from);
+        }
+        std::vector<QStringView> prints;
+        prints.reserve(rows.size());
+        for (const auto& [from, n] : spans)
+            prints.push_back(QStringView(all).mid(from, n));
+        std::sort(prints.begin(), prints.end(), [](QStringView a, QStringView b) { return a.compare(b) < 0; });
+        for (QStringView p : prints)
             add(p);
     }
 };
+
+void addFingerprint(QString& s, const CLithIntervalData& bed);
 
 void addComponent(Joined& out, const LithComponent& c) {
     for (const QString* v : {&c.m_strMajorRockType, &c.m_strRockModifier, &c.m_strBeddingType,
@@ -182,14 +198,20 @@ QString CLithIntervalBuffer::StoredRowChanges(const CBufferDataObject* row, cons
 
 QString CLithIntervalBuffer::BedFingerprint(const CLithIntervalData& bed) {
     QString s;
+    addFingerprint(s, bed);
+    return s;
+}
+
+namespace {
+void addFingerprint(QString& s, const CLithIntervalData& bed) {
     Joined out{s, QChar(0x1e)};
     for (const QString* v : {&bed.m_strCycleBed, &bed.m_strStructureType, &bed.m_strThinBedInd, &bed.m_strSampleQual,
                              &bed.m_strNoDataDesc, &bed.m_strSampleId})
         out.add(*v);
     for (const LithComponent& c : bed.m_Components)
         addComponent(out, c);
-    return s;
 }
+} // namespace
 
 QString CLithIntervalBuffer::FullBedPrint(const CLithIntervalData& bed) {
     static const std::vector<QString> tags = [] {
@@ -198,7 +220,11 @@ QString CLithIntervalBuffer::FullBedPrint(const CLithIntervalData& bed) {
             v.push_back(QString::number(t) + QLatin1Char(':'));
         return v;
     }();
-    QString s = BedFingerprint(bed);
+    // Built in a buffer that keeps its room from bed to bed; the print kept
+    // is a copy of its exact size.
+    thread_local QString s;
+    s.resize(0);
+    addFingerprint(s, bed);
     Joined out{s, QChar(0x1d), false};
     for (const LithComponent& c : bed.m_Components) {
         out.add(c.m_strNoteText);
@@ -214,7 +240,7 @@ QString CLithIntervalBuffer::FullBedPrint(const CLithIntervalData& bed) {
                              &ib.m_strSecGrainSizeTo, &ib.m_strSecCarbTexFrom, &ib.m_strSecCarbTexTo,
                              &ib.m_strInclined})
         out.add(*v);
-    return s;
+    return QString(s.constData(), s.size());
 }
 
 QString CLithIntervalBuffer::StoredRowPrint(const CBufferDataObject* row) {
