@@ -158,6 +158,7 @@ void CCasingView::DrawCasingText(DC& dc, CCasingData& row) {
     if (!row.m_strDisplayDepth.IsNull())
         depth += row.m_strDisplayDepth.GetValue(0);
     int y = DepthToPixel(ToDisplayDepth(depth, 0));
+    const int at = y;
     if (vertical)
         y += InchesToPixels(&dc, 'x', 0.125);
     Font font;
@@ -185,7 +186,7 @@ void CCasingView::DrawCasingText(DC& dc, CCasingData& row) {
         const int h = dc.getTextMetrics().height;
         Rect box = LabelBox(dc, lines, pos, format, y - h, h);
         box.bottom = y + 20 * k;
-        y += TakeLabelRoom(dc, box);
+        y += TakeLabelRoom(dc, box, at);
     }
     // Written on the log's background, as the track's other labels are, so
     // that a grid drawn across the track does not run through the text.
