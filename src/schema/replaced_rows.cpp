@@ -1026,14 +1026,18 @@ std::vector<ReplacedRow> CompareStoredRows(const StoredRows& before, const Store
         // A bed's rock and the rows that describe it are keyed by the rock: a
         // bed whose major rock became another comes back under the new one,
         // which is the stored row changed.
+        // (A table of no declared key: every other value of the row names it.)
         if (known && namesAt.empty()) {
+            const auto& cols = known->desc.columns;
+            const auto rock = std::find_if(cols.begin(), cols.end(), [](const ColumnDesc& c) {
+                return c.name.compare(QLatin1String("MAJOR_ROCK_TYPE"), Qt::CaseInsensitive) == 0;
+            });
             const QStringList& key = !known->desc.primaryKey.isEmpty() ? known->desc.primaryKey : known->desc.uniqueKey;
-            if (key.contains(QStringLiteral("MAJOR_ROCK_TYPE"), Qt::CaseInsensitive))
-                for (const QString& name : key)
-                    for (size_t i = 0; i < known->desc.columns.size(); ++i)
-                        if (name.compare(QLatin1String("MAJOR_ROCK_TYPE"), Qt::CaseInsensitive) != 0 &&
-                            known->desc.columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
-                            namesAt.push_back(int(i));
+            if (rock != cols.end() && (key.isEmpty() || key.contains(rock->name, Qt::CaseInsensitive)))
+                for (size_t i = 0; i < cols.size(); ++i)
+                    if (int(i) != int(rock - cols.begin()) &&
+                        (key.isEmpty() || key.contains(cols[i].name, Qt::CaseInsensitive)))
+                        namesAt.push_back(int(i));
         }
         auto namesOf = [&](const StoredRow& row) {
             const QStringList cells = row.values.split(Sep());

@@ -399,7 +399,7 @@ TEST_F(ProjectDialog, ADeleteTakesTheLogsRowsAndNothingOfTheWellsOwn) {
     for (const auto& b : ui->boxes)
         if (b.text.contains("delete the log LOG A"))
             asked = b.text;
-    for (const char* kind : {"3 text boxes", "layers", "tracks", "file link"})
+    for (const char* kind : {"3 text boxes", "5 layers", "1 track", "file links"})
         EXPECT_TRUE(asked.contains(kind)) << kind << "\n" << asked.toStdString();
     EXPECT_TRUE(asked.contains("annotations (Data > Annotation...) stay")) << asked.toStdString();
     QString last = "unset";

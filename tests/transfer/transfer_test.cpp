@@ -947,9 +947,10 @@ TEST_F(WellTransfer, AnUpdateOverTheTargetsOwnBedLeavesOneMajorRock) {
     EXPECT_TRUE(r.keptStoredRows);
     ASSERT_EQ(ui->boxes.size(), 1u);
     const QString asked = ui->boxes[0].text;
-    for (const char* words : {"1 rock of a bed (1000-1005: coal, whole bed [Rock Type \"coal\" becomes \"ss\"])",
-                              "1 category of a bed (1000-1005: coal, whole bed, ACCESSORIES, pyr [Rock Type \"coal\" "
-                              "becomes \"ss\"])"})
+    for (const char* words : {"changed to the file's values: 1 rock of a bed (1000-1005: GEOLOGIST, coal, whole bed "
+                              "[Rock Type \"coal\" becomes \"ss\"])",
+                              "1 category of a bed (1000-1005: GEOLOGIST, coal, whole bed, ACCESSORIES [Rock Type "
+                              "\"coal\" becomes \"ss\"])"})
         EXPECT_TRUE(asked.contains(QLatin1String(words))) << words << " in " << asked.toStdString();
     EXPECT_FALSE(asked.contains("removed")) << asked.toStdString();
     EXPECT_EQ(kvtest::SnapshotTables(db, everything), before);
