@@ -723,12 +723,14 @@ int CLayerView::LabelMargin(const DC& dc) {
 }
 
 namespace {
-// Moves `d` (device) up so that it ends at the data's base, and on above the
-// labels in `taken` it would cover, never above the data's top.
+// Moves `d` (device) up so that it ends at the data's base, clear of the
+// closing line drawn there, and on above the labels in `taken` it would
+// cover, never above the data's top.
 void LiftAboveBase(Rect& d, const Rect& data, const std::vector<Rect>& taken) {
-    if (d.bottom <= data.bottom)
+    const int base = data.bottom - 6;
+    if (d.bottom <= base)
         return;
-    d.offset(0, data.bottom - d.bottom);
+    d.offset(0, base - d.bottom);
     for (bool moved = true; moved && d.top > data.top;) {
         moved = false;
         for (const Rect& r : taken)
@@ -749,9 +751,11 @@ int CLayerView::FitAtPrintBase(DC& dc, const Rect& box, int depth) const {
     const int top = d.top;
     const Rect data = GetDataRect();
     const int at = dc.lpToDp(QPoint(0, depth)).y();
-    if (at < data.top || at > data.bottom)
+    if (at < data.top || at > data.bottom || d.bottom <= data.bottom - 6)
         return 0;
-    LiftAboveBase(d, data, {});
+    LiftAboveBase(d, data, m_pPane->m_labelRoom);
+    // The labels written after it keep clear of it there.
+    m_pPane->m_labelRoom.push_back(d);
     return dc.dpToLp(QPoint(0, d.top)).y() - dc.dpToLp(QPoint(0, top)).y();
 }
 

@@ -256,8 +256,9 @@ public:
     // logical pixel of what it names; else its box's top) that would run past
     // the base stands whole above it instead, clear of the labels before it.
     int TakeLabelRoom(kv::DC& dc, const kv::Rect& box, std::optional<int> depth = std::nullopt) const;
-    // That lift alone, for a label that takes no room from the others: the
-    // move (0 or up) in logical pixels.
+    // That lift alone, for a label that otherwise takes no room from the
+    // others (it stands at its depth): the move (0 or up) in logical pixels;
+    // a lifted label keeps its room for the labels after it.
     int FitAtPrintBase(kv::DC& dc, const kv::Rect& box, int depth) const;
     // The same for a label that names what lies at its depth (a plug's code,
     // a test's number): it keeps its depth and moves across the layer to the

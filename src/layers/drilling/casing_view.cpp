@@ -83,7 +83,8 @@ void CCasingView::DrawLayer(DC& dc, CPaneView*, int) {
         return;
     m_pBuffer->LoadWindow(m_dMdTop, m_dMdBottom, false, false);
     const int first = m_pBuffer->FindByDepth(m_dMdTop, QStringLiteral(">="), 1);
-    const int last = m_pBuffer->FindByDepth(m_dMdBottom, QStringLiteral("<"), 1);
+    // A string landed at the window's base is drawn: a print ending there shows it.
+    const int last = m_pBuffer->FindByDepth(m_dMdBottom, QStringLiteral("<="), 1);
     if (last < 0)
         return;
     const int start = first < 0 ? last : std::max(0, first - 1);

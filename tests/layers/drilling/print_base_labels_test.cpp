@@ -13,11 +13,13 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QPrinter>
 
 namespace {
 
 class PrintedBaseLabel : public kvtest::DrillingLog {
 protected:
+    QString what; // the label printed, for the images kept
     PrintedBaseLabel() { trackWidth = 2; }
     void SetUp() override {
         DrillingLog::SetUp();
@@ -26,17 +28,19 @@ protected:
         exec(QStringLiteral("INSERT INTO KV_WELL (UWI, KB_ELEV) VALUES ('W1', 850)"));
     }
     // The ink of the track within an inch of 1100 m (the row `at` on an
-    // image of `dpi` printed from 1000 m), the rows of the tick at 1100 m and
-    // of the closing line at a base there left out.
-    static int InkAround(const QImage& img, int dpi) {
-        const int at = int(100 * 100 / 240.0 / 2.54 * dpi);
-        return inkInRect(img, 0, at - dpi, 2 * dpi, at - 3) + inkInRect(img, 0, at + 4, 2 * dpi, at + dpi);
+    // image of `dpi` printed from 1000 m at 1:1000, one page), the rows of
+    // the tick at 1100 m left out, and of the closing line at a base there.
+    static int InkAround(const QImage& img, int dpi, bool atBase) {
+        const int at = int(std::lround(100 * 100 / 1000.0 / 2.54 * dpi));
+        if (atBase)
+            return inkInRect(img, 0, at - dpi, 2 * dpi, at - 5);
+        return inkInRect(img, 0, at - dpi, 2 * dpi, at - 2) + inkInRect(img, 0, at + 3, 2 * dpi, at + dpi);
     }
     // Printed by Print Log from 1000 m to `base` at 150 dots an inch.
     int PrintedInk(double base) {
         CLogPrintOptions o;
         o.m_bPrintLog = true;
-        o.m_nLogScale = 240;
+        o.m_nLogScale = 1000;
         o.m_dIntervalTop = o.m_dPageTop = o.m_dPageBottom = 1000;
         o.m_dIntervalBase = base;
         o.m_nSection = o.FirstSection();
@@ -48,8 +52,8 @@ protected:
             return -1;
         const QImage& page = sink.m_pages.back();
         if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
-            page.save(QDir::temp().filePath(QStringLiteral("base-label-%1.png").arg(base)));
-        return InkAround(page, 150);
+            page.copy(0, int(100 * 100 / 1000.0 / 2.54 * 150) - 150, 300, 300).scaled(600, 600).save(QDir::temp().filePath(QStringLiteral("base-label-%1-%2.png").arg(what).arg(base)));
+        return InkAround(page, 150, base == 1100);
     }
     // The same in the Print to TIFF image (96 dots an inch, no margin).
     int TiffInk(double base) {
@@ -57,7 +61,7 @@ protected:
         dlg.m_strPrintSection = QStringLiteral("User-defined Interval");
         dlg.m_dFrom = 1000;
         dlg.m_dTo = base;
-        dlg.m_strScale = QStringLiteral("240");
+        dlg.m_strScale = QStringLiteral("1000");
         dlg.m_bHeader = 0;
         dlg.m_dMargin = 0;
         dlg.m_nDpi = 96;
@@ -71,8 +75,8 @@ protected:
             whole = job.RenderWhole();
         }
         if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
-            whole.save(QDir::temp().filePath(QStringLiteral("base-label-%1.tif.png").arg(base)));
-        return InkAround(whole, 96);
+            whole.save(QDir::temp().filePath(QStringLiteral("base-label-%1-%2.tif.png").arg(what).arg(base)));
+        return InkAround(whole, 96, base == 1100);
     }
 };
 
@@ -97,6 +101,7 @@ TEST_F(PrintedBaseLabel, ALabelAtTheIntervalsBaseIsPrintedWhole) {
         exec(QStringLiteral("DELETE FROM KV_LOG_LAYER"));
         addLayer(l.type, QStringLiteral("DIR_SURVEY_ID = '1'"));
         makePane(200, 1200);
+        what = QLatin1String(l.what);
         const int open = PrintedInk(1150), atBase = PrintedInk(1100);
         ASSERT_GT(open, 200);
         EXPECT_NEAR(atBase, open, open / 10) << "on the page";
@@ -104,6 +109,28 @@ TEST_F(PrintedBaseLabel, ALabelAtTheIntervalsBaseIsPrintedWhole) {
         ASSERT_GT(tiffOpen, 100);
         EXPECT_NEAR(tiffAtBase, tiffOpen, tiffOpen / 10) << "in the TIFF";
     }
+    // The three in one track, printed to a PDF to look at.
+    if (!qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
+        return;
+    exec(QStringLiteral("DELETE FROM KV_LOG_LAYER"));
+    int seq = 0;
+    for (const auto& l : labels)
+        addLayer(l.type, QStringLiteral("DIR_SURVEY_ID = '1', SEQ_NO = %1").arg(++seq), QString::fromLatin1(l.what));
+    makePane(200, 1200);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir::temp().filePath(QStringLiteral("base-labels.pdf")));
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    CLogPrintOptions o;
+    o.m_bPrintLog = true;
+    o.m_nLogScale = 1000;
+    o.m_dIntervalTop = o.m_dPageTop = o.m_dPageBottom = 1000;
+    o.m_dIntervalBase = 1100;
+    o.m_nSection = o.FirstSection();
+    CPrinterPageSink sink(printer);
+    QString error;
+    EXPECT_TRUE(PrintLogPages(*doc, {pane.get()}, o, sink, nullptr, &error)) << error.toStdString();
 }
 
 } // namespace
