@@ -10,6 +10,10 @@ class QWidget;
 
 namespace kv {
 
+// A window's property naming the field the user last typed in (set where the
+// field takes the caret): a question closed gives the caret back to it.
+inline constexpr const char* kTypingFieldProperty = "kvTypingField";
+
 void refuseEarlyKeys(QWidget* window);
 // How long after showing, and after the last key it held, a question holds
 // keys (milliseconds); returns the previous.

@@ -4,6 +4,7 @@
 #include "platform/dialogunits.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -187,6 +188,52 @@ struct HeldKey {
     QString text;
 };
 
+// A field the user types in: a text box, an editable list.
+bool isTypingField(const QWidget* w) {
+    if (!w || !w->isVisible() || !w->isEnabled())
+        return false;
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        return !e->isReadOnly();
+    if (auto* p = qobject_cast<const QPlainTextEdit*>(w))
+        return !p->isReadOnly();
+    if (auto* t = qobject_cast<const QTextEdit*>(w))
+        return !t->isReadOnly();
+    if (auto* c = qobject_cast<const QComboBox*>(w))
+        return c->isEditable();
+    return false;
+}
+
+// Where the user types in `window`: the field with the caret, else the field
+// that last had it (a click on a button takes the caret from it).
+QWidget* typingFieldOf(QWidget* window) {
+    if (!window)
+        return nullptr;
+    QWidget* focused = window->focusWidget();
+    if (isTypingField(focused))
+        return focused;
+    const QObject* last = window->property(kTypingFieldProperty).value<QObject*>();
+    if (!last)
+        return nullptr;
+    // Compared, never followed: the field may have gone.
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w == last)
+            return isTypingField(w) && w->window() == window ? w : nullptr;
+    return nullptr;
+}
+
+// A question closed: the caret goes back to where the user was typing, not
+// to the button that asked it (a Del whose question a space would open again
+// and a "y" answer).
+void returnToTyping(QWidget* window) {
+    if (!window || !window->isVisible())
+        return;
+    QWidget* focused = window->focusWidget();
+    if (focused && !qobject_cast<QPushButton*>(focused))
+        return;
+    if (QWidget* field = typingFieldOf(window))
+        field->setFocus(Qt::OtherFocusReason);
+}
+
 std::vector<HeldKey>& heldKeys() {
     static std::vector<HeldKey> keys;
     return keys;
@@ -227,8 +274,8 @@ void handBackHeldKeys() {
     const std::vector<HeldKey> keys = std::exchange(heldKeys(), {});
     for (const HeldKey& k : keys) {
         QWidget* window = k.window;
-        QWidget* to = window && window->isVisible() ? window->focusWidget() : nullptr;
-        if (!to || to != k.field || !typesInto(to, k))
+        QWidget* to = window && window->isVisible() ? typingFieldOf(window) : nullptr;
+        if (!to || to != k.field || to != window->focusWidget() || !typesInto(to, k))
             continue;
         QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.text);
         QCoreApplication::sendEvent(to, &press);
@@ -282,8 +329,11 @@ protected:
                 shownNow();
             return false;
         case QEvent::Hide:
-            if (watched == window_ && !heldKeys().empty())
-                QTimer::singleShot(0, qApp, handBackHeldKeys);
+            if (watched == window_) {
+                returnToTyping(typedFor_);
+                if (!heldKeys().empty())
+                    QTimer::singleShot(0, qApp, handBackHeldKeys);
+            }
             return false;
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
@@ -306,7 +356,7 @@ protected:
                 if (event->type() == QEvent::KeyPress) {
                     const auto* key = static_cast<QKeyEvent*>(event);
                     QWidget* to = under ? under : typedFor_.data();
-                    heldKeys().push_back({to, to ? to->focusWidget() : nullptr, key->key(),
+                    heldKeys().push_back({to, typingFieldOf(to), key->key(),
                                           key->modifiers(), key->text()});
                     typed_.start();
                 }

@@ -919,6 +919,45 @@ TEST_F(TypingAtClose, InTheRockTypeBuilderHoldingATopAndABaseOnly) {
     EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_LITH_INTERVAL").at(0).at(0), beds);
 }
 
+// The log window's close box with typing in Data > Core Description: one
+// question; Cancel keeps the log and the form with the typing; No closes
+// both, and the form never stays on without its log.
+TEST_F(TypingAtClose, InACoreDescriptionByTheLogWindowsCloseBox) {
+    OpenLog({3});
+    db_->execute("INSERT INTO KV_GEOLOGY_DESC_TEXT (UWI, TOP_DEPTH, BASE_DEPTH, DESC_TYPE, HEADING, TEXT) "
+                 "VALUES ('W1', 1800, 1810, 'C', 'LS', 'lime')");
+    const auto stored = [&] { return db_->selectTexts("SELECT TOP_DEPTH, TEXT FROM KV_GEOLOGY_DESC_TEXT"); };
+    const auto before = stored();
+    main_->executeCommand(2); // Data > Core Description...
+    Settle();
+    QPointer<CGeologyDescTextDlg> form = Shown<CGeologyDescTextDlg>();
+    ASSERT_TRUE(form);
+    form->clickButton(CRecordProtocol::ID_RECORD_FIRST);
+    Settle();
+    ASSERT_EQ(form->itemText(CGeologyDescTextDlg::IdText), "lime");
+    kvtest::TypeInto(form->item(CGeologyDescTextDlg::IdText), "limestone, oolitic");
+    const auto shown = [&] { return form ? form->itemText(CGeologyDescTextDlg::IdText) : QString(); };
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdCancel, kv::IdCancel};
+    frame_->close();
+    Settle();
+    ASSERT_EQ(ui_->boxes.size(), 1u) << "the close box asked nothing, or asked twice";
+    EXPECT_TRUE(doc_ && main_->activeChild() == frame_) << "Cancel closed the log";
+    ASSERT_TRUE(form && form->isVisible()) << "Cancel closed the form";
+    EXPECT_EQ(shown(), "limestone, oolitic");
+    QPointer<CSplitFrame> frame(frame_);
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdNo, kv::IdNo};
+    frame_->close();
+    Settle();
+    doc_ = nullptr;
+    frame_ = nullptr;
+    EXPECT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_FALSE(frame) << "No kept the log";
+    EXPECT_FALSE(form && form->isVisible()) << "the form outlived its log";
+    EXPECT_EQ(stored(), before) << "No stored the typing";
+}
+
 // On a log the login may not change, a window holding typing (the Formation
 // form of Reports > Formation, the Rock Type Builder) is never closed unasked
 // by another window opened over it. The openers come from the layer
