@@ -293,7 +293,7 @@ protected:
                 return false;
             // The menu's own Paste goes through the same check.
             for (QAction* a : menu->actions())
-                if (a->objectName() == QLatin1String("edit-paste")) {
+                if (isPasteAction(a)) {
                     a->disconnect();
                     connect(a, &QAction::triggered, this, [this] {
                         const QString text = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
@@ -311,6 +311,14 @@ protected:
     }
 
 private:
+    // The menu's Paste: named so by newer Qt, else known by its shortcut.
+    static bool isPasteAction(const QAction* a) {
+        if (a->objectName() == QLatin1String("edit-paste"))
+            return true;
+        const QString key = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        const qsizetype tab = a->text().lastIndexOf(QLatin1Char('\t'));
+        return !key.isEmpty() && tab >= 0 && a->text().mid(tab + 1) == key;
+    }
     bool readOnly() const {
         if (auto* e = qobject_cast<QLineEdit*>(edit_))
             return e->isReadOnly();
