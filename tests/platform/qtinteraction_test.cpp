@@ -325,6 +325,47 @@ TEST(QtInteraction, ABoxSlowToPaintTakesNoKeyTypedWhileItPainted) {
     EXPECT_EQ(answer, kv::IdYes);
 }
 
+// Save clicked, then typing on at once: the keys typed for the form while
+// the question that follows the save opens over it do not answer it, and
+// once it is answered the caret is back in the field the user was typing
+// in, not on the button he clicked (a space there would click it again).
+TEST(QtInteraction, AfterAQuestionTheCaretIsBackInTheFieldTypedIn) {
+    kv::QtInteraction ui;
+    const int previous = kv::setEarlyKeyInterval(150);
+    kv::Dialog form({900, "Core", 120, 60,
+                     {{1, kv::Ctl::Edit, "", 4, 4, 100, 12}, {3, kv::Ctl::PushButton, "Save", 4, 24, 40, 14}}});
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    auto* field = qobject_cast<QLineEdit*>(form.item(1));
+    ASSERT_NE(field, nullptr);
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClicks(field, "Core 1");
+    int answer = 0;
+    bool answeredByTheTyping = false;
+    QTimer::singleShot(0, [&] {
+        // Typed for the form as the question opens.
+        for (const char c : {'z', 'z', 'n'})
+            QTest::keyClick(form.windowHandle(), c);
+        QTest::qWait(50);
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        answeredByTheTyping = !box;
+        if (!box)
+            return;
+        QTest::qWait(300); // the user reads, then answers
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Y);
+    });
+    QTest::mouseClick(qobject_cast<QPushButton*>(form.item(3)), Qt::LeftButton);
+    ASSERT_EQ(form.focusWidget(), form.item(3)) << "the click left the caret in the field";
+    answer = ui.messageBox(QStringLiteral("Record saved. Start a new record?"), QStringLiteral("Shortcut Options"),
+                           kv::mb::YesNo | kv::mb::DefButton2);
+    QTest::qWait(200);
+    kv::setEarlyKeyInterval(previous);
+    EXPECT_FALSE(answeredByTheTyping);
+    EXPECT_EQ(answer, kv::IdYes);
+    EXPECT_EQ(form.focusWidget(), field) << "the caret stayed on Save";
+}
+
 // A box or a dialog of short content is still wide enough for its whole
 // caption in the title bar.
 TEST(QtInteraction, ShortBoxesAndNarrowDialogsShowTheirWholeCaption) {
