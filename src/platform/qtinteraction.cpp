@@ -295,8 +295,11 @@ void handBackHeldKeys() {
 // queued meanwhile has been taken, not from when it was asked to show: on a
 // slow display a box can take longer than those moments to paint, and the
 // keys typed meanwhile would then answer it (a queued Enter its default).
-// Keys typed before it showed went to the window under it, which Qt then
-// drops as blocked: they are held as well.
+// Keys typed before it showed that reach Qt for the window under it are held
+// as well where Qt hands them on. Those the window system queued for that
+// window while the program was busy (a save) Qt drops as blocked before any
+// filter sees them: they are lost, never taken as answers. Once the question
+// is closed the caret is back in the field the user typed in.
 class EarlyKeyEater final : public QObject {
 public:
     explicit EarlyKeyEater(QWidget* window) : QObject(window), window_(window) {
