@@ -372,6 +372,14 @@ TEST_F(SidewallDialogs, TypingTabbedIntoAFilledFieldReplacesItsText) {
         ASSERT_NE(id, 0) << "Tab went to a field outside the description: " << chunk.toStdString();
         EXPECT_EQ(dlg.itemText(id), chunk) << "the typing landed beside text the user did not type";
     }
+    // Back to the short remark: its own long form follows it; the long rock
+    // type typed meanwhile stays as typed.
+    const QString rockLong = dlg.itemText(CSideWallCoreDlg::IdRockTypeLong);
+    QWidget* remark = dlg.item(CSideWallCoreDlg::IdRemark);
+    remark->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(remark, Qt::Key_End);
+    QTest::keyClicks(remark, " stn");
+    EXPECT_EQ(dlg.itemText(CSideWallCoreDlg::IdRockTypeLong), rockLong) << "the remark wrote over the typed rock type";
     const QStringList shown = {dlg.itemText(CSideWallCoreDlg::IdRockType), dlg.itemText(CSideWallCoreDlg::IdRockTypeLong),
                                dlg.itemText(CSideWallCoreDlg::IdRemark), dlg.itemText(CSideWallCoreDlg::IdRemarkLong)};
     dlg.clickButton(P::ID_FILE_SAVE);
