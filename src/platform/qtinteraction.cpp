@@ -441,10 +441,10 @@ public:
 // slow display a box can take longer than those moments to paint, and the
 // keys typed meanwhile would then answer it (a queued Enter its default).
 // Keys typed before it showed that reach Qt for the window under it are held
-// as well where Qt hands them on. Those the window system queued for that
-// window while the program was busy (a save) Qt drops as blocked before any
-// filter sees them: they are lost, never taken as answers. Once the question
-// is closed the caret is back in the field the user typed in.
+// as well; those the X server queued for that window while the program was
+// busy (a save), which Qt would drop as blocked, are taken by the
+// QueuedKeyCatcher. Once the question is closed the caret is back in the
+// field the user typed in, and the keys go there.
 class EarlyKeyEater final : public QObject {
 public:
     explicit EarlyKeyEater(QWidget* window) : QObject(window), window_(window) {
