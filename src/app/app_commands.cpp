@@ -6,6 +6,7 @@
 #include "annotations/db_dictionary.h"
 #include "app/app_dialogs.h"
 #include "app/app_settings.h"
+#include "app/command_table.h"
 #include "app/kelvane_doc.h"
 #include "app/main_frame.h"
 #include "app/pane_rebuilds.h"
@@ -29,6 +30,7 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <map>
 
 namespace {
 
@@ -249,6 +251,77 @@ void CKelvaneApp::OnLasImport() {
     StartLasReaderFor(ActiveWindowData());
 }
 
+bool CKelvaneApp::MayImportInto(const QString& uwi, const QString& why) {
+    if (!m_pDatabase || !m_pDatabase->isOpen())
+        return true;
+    // Nothing goes into a well the user may no longer see.
+    if (!uwi.isEmpty()) {
+        try {
+            if (!kv::MayOpenWell(m_pDatabase, m_strUserID, uwi)) {
+                kv::ui().messageBox(kv::NoWellAccessText(m_pDatabase, m_strUserID, uwi, why),
+                                    QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
+                return false;
+            }
+        } catch (const kv::DbError& e) {
+            kv::ui().messageBox(e.text(), QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
+            return false;
+        }
+        // A well the login may read but not change is said before a file is
+        // read and prepared, not after (the guard tells it).
+        WellWriteQuestion question;
+        question.uwi = uwi;
+        question.why = why;
+        if (!MayWriteWell(m_pDatabase, question))
+            return false;
+    } else {
+        // Without a well the import makes or picks one: a login that may
+        // change no rows is told now, not after a file is prepared.
+        try {
+            if (!kv::LoginMayChangeRows(m_pDatabase)) {
+                kv::ui().messageBox(QStringLiteral("%1: you (%2) may read the data but not change it.")
+                                        .arg(why, m_strUserID.toUpper()),
+                                    QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
+                return false;
+            }
+        } catch (const kv::DbError&) {
+            // Not known: the import's write says what went wrong.
+        }
+    }
+    return true;
+}
+
+namespace {
+constexpr int kImportToolBar = 10261;
+} // namespace
+
+bool CKelvaneApp::ImportCommandMayRun(int commandId) {
+    // The LAS reader asks at its own start (also from a curve layer).
+    if (commandId == 6059)
+        return true;
+    const kv::commands::CommandRow* row = kv::commands::FindCommand(commandId);
+    if (!row)
+        return true;
+    const QString menu = row->menu ? QString::fromLatin1(row->menu) : QString();
+    const bool import = menu.startsWith(QLatin1String("&File>&Import")) || row->bar == kImportToolBar;
+    // Unwrapping a LAS file and reading a settings file store no rows.
+    if (!import || commandId == 10405 || commandId == 10424)
+        return true;
+    // An EXP file brings its own wells: only whether the login may change
+    // any row is asked.
+    const QString uwi = commandId == 10202 ? QString() : ActiveWindowData().uwi;
+    // The kind of file in the words of the menu.
+    static const std::map<int, const char*> kinds = {
+        {10202, "EXP"},          {5, "survey"},          {10282, "survey"},      {10429, "survey"},
+        {10430, "survey"},       {10363, "core data"},   {10455, "core photo"},  {10377, "ASCII"},
+        {10379, "ASCII"},        {10416, "dip meter"},   {10418, "MDT"},         {10445, "slide rotate"},
+        {10453, "percent"},      {10454, "ranged data"}, {10468, "perforation"}, {10343, "AGS"}};
+    const auto kind = kinds.find(commandId);
+    const QString why = kind == kinds.end()
+                            ? QStringLiteral("The file cannot be imported")
+                            : QStringLiteral("The %1 file cannot be imported").arg(QString::fromLatin1(kind->second));
+    return MayImportInto(uwi, why);
+}
+
 bool CKelvaneApp::StartLasReaderFor(const ActiveLogData& active) {
     // A second reader would open exactly over the first, on the settings the
     // first one read: the user finishes that one first.
@@ -258,42 +331,8 @@ bool CKelvaneApp::StartLasReaderFor(const ActiveLogData& active) {
                             QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconInformation);
         return false;
     }
-    // The reader stores into the active log's well: not into one the user
-    // may no longer see.
-    if (!active.uwi.isEmpty() && m_pDatabase && m_pDatabase->isOpen()) {
-        try {
-            if (!kv::MayOpenWell(m_pDatabase, m_strUserID, active.uwi)) {
-                kv::ui().messageBox(kv::NoWellAccessText(m_pDatabase, m_strUserID, active.uwi,
-                                                         QStringLiteral("The LAS file cannot be imported")),
-                                    QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
-                return false;
-            }
-        } catch (const kv::DbError& e) {
-            kv::ui().messageBox(e.text(), QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
-            return false;
-        }
-        // A well the login may read but not change is said before the file is
-        // read and prepared, not after (the guard tells it).
-        WellWriteQuestion question;
-        question.uwi = active.uwi;
-        question.why = QStringLiteral("The LAS file cannot be imported");
-        if (!MayWriteWell(m_pDatabase, question))
-            return false;
-    } else if (m_pDatabase && m_pDatabase->isOpen()) {
-        // Without a log the reader makes or picks a well: a login that may
-        // change no rows is told now, not after the file is prepared.
-        try {
-            if (!kv::LoginMayChangeRows(m_pDatabase)) {
-                kv::ui().messageBox(QStringLiteral("The LAS file cannot be imported: you (%1) may read the data "
-                                                   "but not change it.")
-                                        .arg(m_strUserID.toUpper()),
-                                    QStringLiteral("System Message"), kv::mb::Ok | kv::mb::IconError);
-                return false;
-            }
-        } catch (const kv::DbError&) {
-            // Not known: the reader's write says what went wrong.
-        }
-    }
+    if (!MayImportInto(active.uwi, QStringLiteral("The LAS file cannot be imported")))
+        return false;
     // Always written, empty texts included (a null text would remove the key).
     auto put = [](const char* key, const QString& v) {
         WriteProfileString(kLasTransfer, QString::fromLatin1(key), v.isNull() ? QStringLiteral("") : v);

@@ -405,12 +405,7 @@ void CKelvaneDoc::MapDocumentCommands() {
     // The ASCII curve import maps onto this log's curve layers and reloads the curves.
     for (int id : {10377, 10379})
         on(id, [this] {
-            // Said before a file is chosen and mapped, not at its last step.
-            WellWriteQuestion question;
-            question.uwi = GetUwi();
-            question.why = QStringLiteral("The ASCII file cannot be imported");
-            if (!MayWriteWell(GetDatabase(), question))
-                return;
+            // The import door of the main frame has asked whether the well may be written.
             if (OpenDialog(kv::dialogs::kAsciiImport, GetUwi(), nullptr, m_pProjectSet ? m_pProjectSet->m_ID : QString()) !=
                 kv::IdCancel)
                 RefreshData(0x80);

@@ -817,7 +817,15 @@ void CKelvaneApp::AfterConnect() {
             RunFirstRunWizard(m_pMainFrame);
     }
 
-    if (!GetProfileString(kGeneral, QStringLiteral("MRU1")).isEmpty())
+    // A login that may change no rows cannot make a log: it is offered the
+    // logs it may open.
+    bool mayMakeLogs = true;
+    try {
+        mayMakeLogs = kv::LoginMayChangeRows(m_pDatabase);
+    } catch (const kv::DbError&) {
+        // Not known: File > New says what went wrong.
+    }
+    if (!GetProfileString(kGeneral, QStringLiteral("MRU1")).isEmpty() || !mayMakeLogs)
         OnFileOpen();
     else
         OnFileNew();

@@ -216,6 +216,14 @@ public:
     // Starts the LAS reader on a log's well (after checking the user may
     // write it); false when it did not start.
     bool StartLasReaderFor(const ActiveLogData& log);
+    // The door of every import: false, with the login told why, where the
+    // import could store nothing (the well `uwi` out of reach or only to be
+    // read; without a well, a login that may change no rows). `why` opens
+    // the refusal ("The LAS file cannot be imported").
+    bool MayImportInto(const QString& uwi, const QString& why);
+    // The same for an import command of the menu or a bar, on the active
+    // log's well (true for any other command): told before a file is chosen.
+    bool ImportCommandMayRun(int commandId);
     void OnLasExport();
     void OnLithologyTextExport();
     void OnMorningReport();

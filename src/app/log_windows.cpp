@@ -409,7 +409,12 @@ void HideReadOnlyLine(QWidget* window) {
 // The line of a log in one of its windows. A line of one well (its access
 // taken back, a log format) is the window's mark for that well: a record form
 // there that shows a row of a well the login may change lifts it.
+// A record form whose rows belong to no well (a dictionary, a list, a
+// setting) is not guarded by a line of one well: whoever may write it does.
 void ShowLineOfWell(QWidget* window, const QString& line, const QString& well) {
+    if (!well.isEmpty())
+        if (CRecordProtocol* form = RecordFormIn(window); form && !form->RowsBelongToAWell())
+            return;
     ShowReadOnlyLine(window, line);
     if (well.isEmpty())
         return;
@@ -488,8 +493,17 @@ QString ReadOnlyWellOf(const Document* log) {
 }
 
 bool IsReadOnlyWindow(const QWidget* window) {
+    if (!WindowMayWrite(window))
+        return true;
     const Document* log = LogOfWindow(window);
-    return (log && ReadOnlyOf(log)) || !WindowMayWrite(window);
+    const ReadOnlyLog* entry = log ? ReadOnlyOf(log) : nullptr;
+    if (!entry)
+        return false;
+    // A line of one well does not reach a form of rows of no well.
+    if (!entry->well.isEmpty())
+        if (CRecordProtocol* form = RecordFormIn(const_cast<QWidget*>(window)); form && !form->RowsBelongToAWell())
+            return false;
+    return true;
 }
 
 void AttachToLog(QWidget* window, const Document* log, bool outlivesLog) {

@@ -583,3 +583,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     }
     kv::MainFrame::closeEvent(event);
 }
+
+bool CMainFrame::commandMayRun(int id) {
+    CKelvaneApp* app = theApp();
+    return !app || app->ImportCommandMayRun(id);
+}

@@ -102,6 +102,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The import door: an import the login could store nothing with is
+    // refused before a file is chosen.
+    bool commandMayRun(int id) override;
 
 private:
     QToolBar* CreateSelectionBar();

@@ -27,21 +27,33 @@ double CurveValueAt(const CXYBinary& samples, double d, double curveNull, double
 // Depth k of a grid: top + k x step, rounded to 1e-9 so that the written text
 // is the one the user means (0.1 x 3 is 0.3).
 double GridDepth(double top, double step, long long k);
-// How many grid depths lie in top..base (0 when base < top or step <= 0).
+// How many grid depths lie in top..base (0 when base < top or step <= 0); a
+// base short of a whole step by rounding alone (a millionth of a step) counts.
 long long GridCount(double top, double base, double step);
+// How far a depth may lie from a grid depth and still be that depth: a
+// millionth of the step, well above what converting and rounding depths
+// leaves and well below any spacing of samples.
+double GridTolerance(double step);
+// The samples in the interval top..base that no depth of the grid top,
+// top + step, ... (`count` of them) gives as stored: between two of its
+// depths, or below its last depth where the steps fall short of base.
+// Samples outside the interval are the user's choice and not counted.
+long long SamplesOffGrid(const CXYBinary& samples, double top, double base, double step, long long count);
 
 // The values of one curve at depths that only go down, one at a time: a
 // grid walked row by row needs no array of its values.
 class CurveGridCursor {
 public:
-    CurveGridCursor(const CXYBinary& samples, double curveNull, double exportNull = kExportNull)
-        : m_samples(&samples), m_curveNull(curveNull), m_exportNull(exportNull) {}
+    // `step`: the grid's (0: none), which sets how near a sample must be to a
+    // depth to be that depth's value (GridTolerance).
+    CurveGridCursor(const CXYBinary& samples, double curveNull, double exportNull = kExportNull, double step = 0);
     // The value at d, no shallower than the depth asked before.
     double ValueAt(double d);
 
 private:
     const CXYBinary* m_samples;
     double m_curveNull, m_exportNull;
+    double m_tolerance;
     int m_lo = -1; // last sample with x <= d (within the tolerance)
 };
 

@@ -223,9 +223,15 @@ QString CLithIntervalBuffer::BedSummary(const CLithIntervalData& bed) {
     QStringList parts;
     for (const LithComponent& c : bed.m_Components) {
         QString name = (c.m_strMajorRockType + QLatin1Char(' ') + c.m_strRockModifier).trimmed();
-        for (const LithSubRow& r : c.m_RockColors)
-            if (!r.col("COLOR").isEmpty())
-                name += QLatin1Char(' ') + r.col("COLOR");
+        // A colour the modifier names already (a shale's "gy" is both) is named once.
+        QString said = QLatin1Char(' ') + c.m_strRockModifier.simplified() + QLatin1Char(' ');
+        for (const LithSubRow& r : c.m_RockColors) {
+            const QString colour = r.col("COLOR").simplified();
+            if (colour.isEmpty() || said.contains(QLatin1Char(' ') + colour + QLatin1Char(' ')))
+                continue;
+            name += QLatin1Char(' ') + colour;
+            said += colour + QLatin1Char(' ');
+        }
         if (!name.isEmpty())
             parts << name;
     }

@@ -236,7 +236,7 @@ private:
     bool endWrite(bool own, bool ok, QString* error);
     // The changed bed is no longer stored: said as a write that found no row
     // says it, and the lithology is read again. Returns false.
-    bool refuseBedGone(QString* error);
+    bool refuseBedGone(QString* error, const CLithIntervalData* before = nullptr);
     // Re-reads the whole held extent (after a write found its row gone).
     void reloadHeld();
     CDynaDatabase* db() const { return GetDatabase(); }
@@ -245,6 +245,9 @@ private:
     QStringList m_pendingMessages;              // shown after the transaction ends
     int m_transactionDepth = 0;
     bool m_intervalMoved = false; // the interval row took new depths in the open transaction
+    // The bed a user's update changes (not a neighbour the bed rules fit, nor
+    // a replay): its rows are written column by column, only what changed.
+    const CLithIntervalData* m_pChangedBed = nullptr;
     bool m_reloadAfterWrite =
         false; // a write found its row gone: read again when the writes are over
 };

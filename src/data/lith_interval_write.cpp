@@ -132,6 +132,14 @@ long long insertRow(CDynaDatabase* db, const QString& table, const QStringList& 
                        values);
 }
 
+// Updates only the columns whose value differs from what the row held
+// (`stored`, in the order of `cols`): a column the change leaves alone is not
+// written, so that what another program stored there stays whole. Returns
+// the rows matched (also when no column differs).
+long long updateChangedColumns(CDynaDatabase* db, const QString& table, const QStringList& cols,
+                               const QVariantList& values, const QVariantList& stored, const QString& where,
+                               const QVariantList& whereParams);
+
 long long updateRow(CDynaDatabase* db, const QString& table, const QStringList& cols,
                     QVariantList values, const QString& where, const QVariantList& whereParams) {
     QStringList sets;
@@ -141,6 +149,24 @@ long long updateRow(CDynaDatabase* db, const QString& table, const QStringList& 
     return db->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                            .arg(table, sets.join(QStringLiteral(", ")), where),
                        values);
+}
+
+long long updateChangedColumns(CDynaDatabase* db, const QString& table, const QStringList& cols,
+                               const QVariantList& values, const QVariantList& stored, const QString& where,
+                               const QVariantList& whereParams) {
+    QStringList changed;
+    QVariantList changedValues;
+    for (qsizetype i = 0; i < cols.size(); ++i) {
+        const QVariant& now = values.value(i);
+        const QVariant& was = stored.value(i);
+        if (now.isNull() != was.isNull() || (!now.isNull() && now != was)) {
+            changed << cols[i];
+            changedValues << now;
+        }
+    }
+    if (!changed.isEmpty())
+        return updateRow(db, table, changed, changedValues, where, whereParams);
+    return db->selectTexts(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(table, where), whereParams).empty() ? 0 : 1;
 }
 
 char statusOf(const CLithIntervalData* before, const CLithIntervalData* after) {
@@ -158,6 +184,23 @@ struct NotFound {};
 
 const QString kGoneText = QStringLiteral("The lithology interval was not found as stored: it may have been changed "
                                          "by another user. The lithology is read again.");
+
+// Why the bed `before` was not found as stored: gone from its place (no bed
+// of the log lies there now) it was deleted; otherwise it was changed.
+QString goneText(CDynaDatabase* db, const QString& uwi, const QString& logId, const CLithIntervalData* before) {
+    if (!before)
+        return kGoneText;
+    try {
+        if (db->selectTexts(QStringLiteral("SELECT 1 FROM KV_LITH_INTERVAL WHERE UWI = ? AND LITH_LOG_ID = ? AND "
+                                           "TOP_DEPTH < ? AND BASE_DEPTH > ?"),
+                            {uwi, logId, r2(before->m_dBaseDepth), r2(before->m_dTopDepth)})
+                .empty())
+            return QStringLiteral("The bed %1 was deleted by another user. The lithology is read again.")
+                .arg(CLithIntervalBuffer::BedDepthsText(before->m_dTopDepth, before->m_dBaseDepth));
+    } catch (const kv::DbError&) {
+    }
+    return kGoneText;
+}
 
 bool isPendingStatus(char s) {
     return s != ' ' && s != 'n';
@@ -211,6 +254,14 @@ bool CLithIntervalBuffer::CommitChange(CLithIntervalData* before, CLithIntervalD
                     c->m_strBeddingType = theirs.m_strBeddingType;
                 }
         }
+    // Likewise a column of the bed this change leaves as it was: the update
+    // writes only changed columns, and redo writes what the update left.
+    if (storedNow && before && after && status == 'u')
+        for (auto column : {&CLithIntervalData::m_strCycleBed, &CLithIntervalData::m_strStructureType,
+                            &CLithIntervalData::m_strThinBedInd, &CLithIntervalData::m_strSampleQual,
+                            &CLithIntervalData::m_strNoDataDesc, &CLithIntervalData::m_strSampleId})
+            if (after->*column == before->*column)
+                after->*column = storedNow.get()->*column;
     double lo = after ? after->m_dTopDepth : before ? before->m_dTopDepth : 0.0;
     double hi = after ? after->m_dBaseDepth : before ? before->m_dBaseDepth : 0.0;
     if (before) {
@@ -221,7 +272,9 @@ bool CLithIntervalBuffer::CommitChange(CLithIntervalData* before, CLithIntervalD
     if (!noUndo && before)
         b = copyOf(storedNow ? storedNow.get() : before);
     bool refresh = false;
+    m_pChangedBed = status == 'u' && !m_bReplaying ? before : nullptr;
     const bool ok = applyChange(before, after, error, &refresh);
+    m_pChangedBed = nullptr;
     // The after state is kept as written (sub-rows fitted to its depths), so
     // that redo writes exactly what the change wrote. It is copied before the
     // document reads its buffers again, which replaces the cached rows, `after`
@@ -315,7 +368,7 @@ bool CLithIntervalBuffer::applyChange(CLithIntervalData* before, CLithIntervalDa
         // Resized from a read someone else has changed since: the rules would
         // work on a bed that is not there.
         if (before && status == 'u' && !beforeStored)
-            return refuseBedGone(error);
+            return refuseBedGone(error, before);
     }
     switch (status) {
     case 'a': {
@@ -378,7 +431,8 @@ bool CLithIntervalBuffer::WriteChange(CLithIntervalData* before, CLithIntervalDa
             where =
                 QStringLiteral("UWI = ? AND LITH_LOG_ID = ? AND TOP_DEPTH = ? AND BASE_DEPTH = ?");
         }
-        // Every column is written, so that undo gives back the row exactly.
+        // An update writes the columns the change changed: undo, writing the
+        // other way, gives back the row exactly.
         auto fields = [&](const CLithIntervalData* r) {
             return QVariantList{m_strUWI,
                                 m_strLithLogId,
@@ -406,7 +460,11 @@ bool CLithIntervalBuffer::WriteChange(CLithIntervalData* before, CLithIntervalDa
             DeleteBedDetails(db(), m_strUWI, m_strLithLogId, before->m_dTopDepth, before->m_dBaseDepth);
         } else if (status == 'u') {
             // Moving the interval's depths carries its components and their rows along.
-            if (updateRow(db(), tbl, cols, fields(after), where, keyParams) < 1)
+            const long long rows =
+                before == m_pChangedBed
+                    ? updateChangedColumns(db(), tbl, cols, fields(after), fields(before), where, keyParams)
+                    : updateRow(db(), tbl, cols, fields(after), where, keyParams);
+            if (rows < 1)
                 throw NotFound{};
             m_intervalMoved = r2(before->m_dTopDepth) != r2(after->m_dTopDepth) ||
                               r2(before->m_dBaseDepth) != r2(after->m_dBaseDepth);
@@ -426,7 +484,7 @@ bool CLithIntervalBuffer::WriteChange(CLithIntervalData* before, CLithIntervalDa
     } catch (const NotFound&) {
         ok = false;
         m_reloadAfterWrite = true;
-        dbError(kGoneText, error);
+        dbError(goneText(db(), m_strUWI, m_strLithLogId, before), error);
     } catch (const kv::DbError& e) {
         ok = false;
         dbError(e.text(), error);
@@ -434,10 +492,10 @@ bool CLithIntervalBuffer::WriteChange(CLithIntervalData* before, CLithIntervalDa
     return endWrite(own, ok, error);
 }
 
-bool CLithIntervalBuffer::refuseBedGone(QString* error) {
+bool CLithIntervalBuffer::refuseBedGone(QString* error, const CLithIntervalData* before) {
     const bool own = beginWrite();
     m_reloadAfterWrite = true;
-    dbError(kGoneText, error);
+    dbError(goneText(db(), m_strUWI, m_strLithLogId, before), error);
     endWrite(own, false, error);
     return false;
 }
@@ -567,10 +625,18 @@ bool CLithIntervalBuffer::WriteComponents(CLithIntervalData* before, CLithInterv
                     // The cascades remove the component's sub-table rows with it.
                     rows = db()->execute(
                         QStringLiteral("DELETE FROM KV_LITH_MAJOR_ROCK_TYPE WHERE ") + w, p);
-                } else {
+                } else if (before != m_pChangedBed) {
                     rows = updateRow(db(), tbl,
                                      resizeExisting ? colsNoContacts : LithRockTypeColumns(),
                                      values(c, !resizeExisting), w, p);
+                } else {
+                    // The row as stored: the old component under the key's depths.
+                    QVariantList stored = values(*old, !resizeExisting);
+                    stored[2] = r2(key->m_dTopDepth);
+                    stored[3] = r2(key->m_dBaseDepth);
+                    rows = updateChangedColumns(db(), tbl,
+                                                resizeExisting ? colsNoContacts : LithRockTypeColumns(),
+                                                values(c, !resizeExisting), stored, w, p);
                 }
                 if (rows < 1)
                     throw NotFound{};

@@ -44,9 +44,9 @@ void CGeologyDictDlg::BuildFilter() {
     CQueryFilter f;
     if (m_bQueryMode) {
         if (!m_pSet->m_SHORT_FORM.isEmpty())
-            f.Text(QStringLiteral("SHORT_FORM >= "), m_pSet->m_SHORT_FORM);
+            f.Start(QStringLiteral("SHORT_FORM >= "), m_pSet->m_SHORT_FORM);
         if (!m_pSet->m_LONG_FORM.isEmpty())
-            f.Text(f.IsEmpty() ? QStringLiteral("LONG_FORM >= ") : QStringLiteral(" AND LONG_FORM >= "),
+            f.Start(f.IsEmpty() ? QStringLiteral("LONG_FORM >= ") : QStringLiteral(" AND LONG_FORM >= "),
                    m_pSet->m_LONG_FORM);
     }
     ApplyFilter(f);

@@ -33,7 +33,7 @@ void InstallDescriptionDialogs() {
         const int result = dlg.doModal();
         a.out = dlg.Saved();
         return result;
-    });
+    }, kv::RecordFormUse{kv::DialogContext::Nothing});
     // Modeless; the form stays open on its own and deletes itself.
     kv::RegisterDialogMaker(d::kDescription, [](kv::DialogArgs& a) {
         auto* dlg = new CGeologyDescTextDlg(MainParent(a));

@@ -102,7 +102,13 @@ void CLasCurveExport::DefaultGrid(const QStringList& curves, double& top, double
         top = base = 0;
     if (step <= 0)
         step = m_depthUnit == u"M" ? 0.1 : 0.5;
-    step = std::round(step * 1e4) / 1e4;
+    // What converting depths leaves beyond the ninth decimal is noise; a
+    // coarser rounding would move a converted step (0.1 ft is 0.03048 m)
+    // and the grid would drift off the samples over a long curve.
+    auto round9 = [](double v) { return std::round(v * 1e9) / 1e9; };
+    step = round9(step);
+    top = round9(top);
+    base = round9(base);
 }
 
 CLasCurveExport::Result CLasCurveExport::Export(const QString& path, const Options& options, kv::ProgressSink* progress) {
@@ -134,6 +140,8 @@ CLasCurveExport::Result CLasCurveExport::Export(const QString& path, const Optio
                              .arg(kMaxRows);
         return result;
     }
+    // The file's first and last depths are the grid's own, as written.
+    const double first = kv::GridDepth(top, step, 0);
     const double last = kv::GridDepth(top, step, rows - 1);
 
     // Written beside the target and renamed over it when whole.
@@ -144,7 +152,7 @@ CLasCurveExport::Result CLasCurveExport::Export(const QString& path, const Optio
     CDTTransferData& d = *transfer.data;
     d.wellUwi = m_strUwi;
     d.wellName = m_strWellName;
-    d.settings.extractTop = top;
+    d.settings.extractTop = first;
     d.settings.extractBottom = last;
     d.settings.newStep = step;
     d.settings.newStepText = kv::shortestNumberText(step);
@@ -162,8 +170,8 @@ CLasCurveExport::Result CLasCurveExport::Export(const QString& path, const Optio
     }
     // The file runs from the top down: STRT the first depth written, STOP the last.
     auto& start = d.Item(CDTTransferData::STRT);
-    start.value = top;
-    start.data = kv::shortestNumberText(top);
+    start.value = first;
+    start.data = kv::shortestNumberText(first);
     auto& stop = d.Item(CDTTransferData::STOP);
     stop.value = last;
     stop.data = kv::shortestNumberText(last);
@@ -225,6 +233,13 @@ CLasCurveExport::Result CLasCurveExport::Export(const QString& path, const Optio
             set.Close();
             const std::vector<double> values =
                 kv::SampleCurveOnGrid(samples, top, step, rows, curveNull, options.nullValue);
+            // Samples of the interval no depth of the grid falls on are
+            // written only as they blend into their neighbours' depths, or
+            // not at all.
+            if (const long long off = kv::SamplesOffGrid(samples, top, base, step, rows); off > 0) {
+                result.samplesOffGrid += off;
+                result.offGrid << QStringLiteral("%1 %2 of %3").arg(id).arg(off).arg(samples.GetCount());
+            }
             CDTCurve& curve = *d.curves[index];
             curve.values.assign(values.begin(), values.end());
             d.settings.selectedCurves.push_back(unsigned(index));
@@ -270,8 +285,15 @@ CLasCurveExport::Result CLasCurveExport::Export(const QString& path, const Optio
                          .arg(options.curves.size())
                          .arg(m_strUwi)
                          .arg(rows)
-                         .arg(kv::shortestNumberText(top), kv::shortestNumberText(last), kv::shortestNumberText(step),
+                         .arg(kv::shortestNumberText(first), kv::shortestNumberText(last), kv::shortestNumberText(step),
                               path);
+    if (!result.offGrid.isEmpty())
+        result.message += QStringLiteral(" %1 stored sample(s) of the interval lie between the depths of this grid or "
+                                         "below its last depth and are not written as stored (%2): a value between "
+                                         "two depths is blended into them, one below the last is left out. To write "
+                                         "a curve's samples as stored, export it with its own top and step.")
+                              .arg(result.samplesOffGrid)
+                              .arg(result.offGrid.join(QStringLiteral(", ")));
     if (!renamed.isEmpty())
         result.message += QStringLiteral(" Written under another name, as a LAS 2.0 curve line "
                                          "cannot hold the stored one as it is: %1.")

@@ -51,6 +51,10 @@ public:
         bool cancelled = false;
         QString message;
         long long rows = 0;
+        // Stored samples no depth of the grid gives as stored, in all, and
+        // by curve ("GR 2 of 3"; also in the message).
+        long long samplesOffGrid = 0;
+        QStringList offGrid;
         // Well values the file's header does not carry as stored, named as
         // they read back (also in the message).
         QStringList headerNotReadBack;

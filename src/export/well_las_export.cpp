@@ -207,7 +207,7 @@ ExportResult CWellLasExport::Export(const QString& path) {
         return ExportResult::fail(ExportResult::Failed, kv::cannotOpenMessage(path) + u'\n' + file.error(), kCaption);
     ExportResult result;
     QString table;
-    QStringList renamed, headerNotRead;
+    QStringList renamed, headerNotRead, offGrid;
     try {
         const QString version = QStringLiteral(
             "~VERSION INFORMATION\n"
@@ -236,7 +236,7 @@ ExportResult CWellLasExport::Export(const QString& path) {
         }
         table = QStringLiteral("KV_DIGITAL_CURVE");
         if (!m_cancelled && !file.failed())
-            WriteLogSections(file, &renamed);
+            WriteLogSections(file, &renamed, &offGrid);
     } catch (const kv::DbError& e) {
         return ExportResult::fail(ExportResult::Failed,
                                   e.text() + QStringLiteral("\n\nThe export stopped at table ") + table + QStringLiteral(" of well ") +
@@ -263,6 +263,12 @@ ExportResult CWellLasExport::Export(const QString& path) {
                                "colon, brace, bar, double quote or line break, and blank runs read "
                                "as one): %1.")
                     .arg(headerNotRead.join(QStringLiteral("; ")));
+    if (!offGrid.isEmpty())
+        said << QStringLiteral("Stored curve samples of the interval %1 to %2 lie between the depths of its grid "
+                               "(step %3) or below its last depth and are not written as stored: %4. A value between "
+                               "two depths is blended into them, one below the last is left out.")
+                    .arg(kv::numberText(m_top), kv::numberText(m_base), kv::numberText(m_step),
+                         offGrid.join(QStringLiteral(", ")));
     if (!m_valuesCleaned.empty()) {
         QStringList where;
         for (const auto& [table, n] : m_valuesCleaned)
@@ -456,7 +462,7 @@ bool CWellLasExport::WriteTable(kv::ExportFile& file, CDescribedSet& rs, const Q
     return true;
 }
 
-bool CWellLasExport::WriteLogSections(kv::ExportFile& file, QStringList* renamed) {
+bool CWellLasExport::WriteLogSections(kv::ExportFile& file, QStringList* renamed, QStringList* offGrid) {
     if (m_top < 0 || m_base < 0)
         return true;
     struct Curve {
@@ -519,10 +525,13 @@ bool CWellLasExport::WriteLogSections(kv::ExportFile& file, QStringList* renamed
     // Row by row: each curve is read at the row's depth as the rows go down,
     // so no grid of values is held whatever the step.
     const long long count = kv::GridCount(m_top, m_base, m_step);
+    for (const Curve& c : curves)
+        if (const long long off = kv::SamplesOffGrid(c.samples, m_top, m_base, m_step, count); off > 0)
+            *offGrid << QStringLiteral("%1 %2 of %3").arg(c.mnemonic).arg(off).arg(c.samples.GetCount());
     std::vector<kv::CurveGridCursor> cursors;
     cursors.reserve(curves.size());
     for (const Curve& c : curves)
-        cursors.emplace_back(c.samples, c.null, m_null);
+        cursors.emplace_back(c.samples, c.null, m_null, m_step);
     QString line;
     for (long long k = 0; k < count; ++k) {
         if ((k & 4095) == 0 && Cancelled(0.95 + 0.05 * double(k) / double(count), QStringLiteral("Exporting curves")))

@@ -67,7 +67,8 @@ private:
     bool WriteTable(kv::ExportFile& file, CDescribedSet& rs, const QString& table);
     // `renamed` receives "<stored> as <written>" for each curve whose name a
     // LAS 3.0 mnemonic cannot hold as it is.
-    bool WriteLogSections(kv::ExportFile& file, QStringList* renamed);
+    // `offGrid`: the curves whose samples the grid does not give as stored ("GR 2 of 3").
+    bool WriteLogSections(kv::ExportFile& file, QStringList* renamed, QStringList* offGrid);
     bool Cancelled(double fraction, const QString& text);
 
     CDynaDatabase* m_db;

@@ -58,7 +58,7 @@ CProjectDlg::~CProjectDlg() = default;
 void CProjectDlg::BuildFilter() {
     CQueryFilter f;
     if (!m_set.m_ID.isEmpty())
-        f.Text(QStringLiteral("ID = "), m_set.m_ID);
+        f.Start(QStringLiteral("ID = "), m_set.m_ID);
     // The logs of the wells the login may read, as every list of logs.
     if (const QString door = ReadableLogsTerm(m_set); !door.isEmpty())
         f.Raw((m_set.m_ID.isEmpty() ? QString() : QStringLiteral(" AND ")) + door);

@@ -16,6 +16,14 @@ CQueryFilter& CQueryFilter::Text(const QString& prefix, const QString& value,
     return *this;
 }
 
+CQueryFilter& CQueryFilter::Start(const QString& prefix, const QString& value) {
+    if (value.contains(u'%') || value.contains(u'_'))
+        for (const QString op : {QStringLiteral(">= "), QStringLiteral("= ")})
+            if (prefix.endsWith(op))
+                return Text(prefix.chopped(op.size()) + QStringLiteral("LIKE "), value);
+    return Text(prefix, value);
+}
+
 bool CQueryFilter::Number(const QString& prefix, const QString& text, const QString& fieldName,
                           const QString& suffix) {
     if (text.trimmed().isEmpty()) {

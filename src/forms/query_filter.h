@@ -14,6 +14,11 @@ public:
     CQueryFilter& Raw(const QString& sql);
     // column = 'value' / column >= 'value' and the like.
     CQueryFilter& Text(const QString& prefix, const QString& value, const QString& suffix = {});
+    // A typed value of a text column, `prefix` ending in ">= " or "= "
+    // ("WELL_NAME >= "): the rows from that text on (or of that text), or,
+    // where the user typed a wildcard (% or _), the rows whose text matches
+    // it as a LIKE pattern.
+    CQueryFilter& Start(const QString& prefix, const QString& value);
     // column = number; false (and the filter refused) when the text is not a
     // number. An empty text is written as NULL.
     bool Number(const QString& prefix, const QString& text, const QString& fieldName,

@@ -238,13 +238,13 @@ void CRecDirSurveyPointBox::FormatItemText(QString& s) {
         ")";
 }
 
-KV_START_FILTER(CRecFormationBox, f.Text("UWI = ", m_strUWI), f.Text(" AND FORMATION >= ", typed))
+KV_START_FILTER(CRecFormationBox, f.Text("UWI = ", m_strUWI), f.Start(" AND FORMATION >= ", typed))
 KV_SORT(CRecFormationBox, "SAMPLE_TOP_MD")
 void CRecFormationBox::FormatItemText(QString& s) {
     s = m_set.m_FORMATION + " (" + T(m_set.m_SAMPLE_TOP_MD) + ")";
 }
 
-KV_START_FILTER(CRecGeologyDictBox, (void)0, f.Text("LONG_FORM >= ", typed))
+KV_START_FILTER(CRecGeologyDictBox, (void)0, f.Start("LONG_FORM >= ", typed))
 KV_SORT(CRecGeologyDictBox, "CATEGORY, LONG_FORM")
 void CRecGeologyDictBox::FormatItemText(QString& s) {
     s = m_set.m_LONG_FORM + " [" + m_set.m_SHORT_FORM + "] " + m_set.m_CATEGORY;
@@ -257,7 +257,7 @@ void CRecIntervalBox::FormatItemText(QString& s) {
     s = T(m_set.m_TOP_DEPTH) + " to " + T(m_set.m_BASE_DEPTH) + "  " + m_set.m_OBJ_TYPE;
 }
 
-KV_START_FILTER(CRecLithDescTpBox, (void)0, f.Text("TP_ID >= ", typed))
+KV_START_FILTER(CRecLithDescTpBox, (void)0, f.Start("TP_ID >= ", typed))
 KV_SORT(CRecLithDescTpBox, "TP_ID")
 void CRecLithDescTpBox::FormatItemText(QString& s) { s = m_set.m_TP_ID; }
 
@@ -274,13 +274,13 @@ KV_START_FILTER(CRecLogLayerBox,
                 f.Text("PRJ_ID = ", m_strProjectID)
                     .Text(" AND LOG_CONFIG_ID = ", m_strLogConfigID)
                     .Text(" AND TRACK_ID = ", m_strTrackID),
-                f.Text(" AND ID >= ", typed))
+                f.Start(" AND ID >= ", typed))
 KV_SORT(CRecLogLayerBox, "ID")
 void CRecLogLayerBox::FormatItemText(QString& s) { s = m_set.m_ID; }
 
 KV_START_FILTER(CRecLogTrackBox,
                 f.Text("PRJ_ID = ", m_strProjectID).Text(" AND LOG_CONFIG_ID = ", m_strLogConfigID),
-                f.Text(" AND ID >= ", typed))
+                f.Start(" AND ID >= ", typed))
 KV_SORT(CRecLogTrackBox, "ID")
 void CRecLogTrackBox::FormatItemText(QString& s) { s = m_set.m_ID; }
 
@@ -295,7 +295,7 @@ void CRecProjectBox::BuildFilter() {
         joint = QStringLiteral(" AND ");
     }
     if (!typed.isEmpty()) {
-        f.Text(joint + QStringLiteral("ID >= "), typed);
+        f.Start(joint + QStringLiteral("ID >= "), typed);
         joint = QStringLiteral(" AND ");
     }
     // Only the logs of wells the login may read: another's log is no format
@@ -325,8 +325,7 @@ void CRecProjectBox::FormatItemText(QString& s) {
 
 // With a wildcard the typed text is a pattern, as the Open dialog's note says
 // ("Team%" finds Team Well 9); without one the list starts at the name.
-KV_START_FILTER(CRecWellBox, (void)0,
-                f.Text(typed.contains(u'%') || typed.contains(u'_') ? "WELL_NAME LIKE " : "WELL_NAME >= ", typed))
+KV_START_FILTER(CRecWellBox, (void)0, f.Start("WELL_NAME >= ", typed))
 KV_SORT(CRecWellBox, "WELL_NAME, UWI")
 void CRecWellBox::FormatItemText(QString& s) { s = m_set.m_WELL_NAME + "  [" + m_set.m_UWI + "]"; }
 
@@ -417,7 +416,7 @@ void CVisualRangeBox::BuildFilter() {
         return;
     CQueryFilter f;
     if (!typed.isEmpty())
-        f.Text("GROUP_ID >= ", typed).Text(" AND UWI = ", m_strUWI);
+        f.Start("GROUP_ID >= ", typed).Text(" AND UWI = ", m_strUWI);
     else
         f.Text("GROUP_ID = ", m_strGroupID).Text(" AND UWI = ", m_strUWI);
     ApplyFilter(f);

@@ -82,7 +82,7 @@ public:
             if (def.startNumber)
                 this->AppendNumberStart(f, start, typed);
             else
-                f.Text(start, typed);
+                f.Start(start, typed);
         }
         this->ApplyFilter(f);
     }

@@ -319,6 +319,28 @@ void CRecordProtocol::FollowWellMark() {
         UpdateButtons();
 }
 
+bool CRecordProtocol::RowsBelongToAWell() {
+    CExtRecordset* rs = OnGetRecordset();
+    if (!rs)
+        return true;
+    QString table = rs->tableName();
+    if (table.isEmpty())
+        table = rs->describeTable().name;
+    // A query of its own (not a table) is not known.
+    if (table.isEmpty() || table.contains(u' '))
+        return true;
+    const LogKeyedTables& logs = GetLogKeyedTables();
+    if (logs.isLogTable(table) || !logs.logColumnsOf(table).isEmpty())
+        return true;
+    for (const kv::ColumnDesc& c : rs->describeColumns()) {
+        const QString name = c.name.section(u'.', -1);
+        if (name.compare(QLatin1String("UWI"), Qt::CaseInsensitive) == 0 ||
+            name.endsWith(QLatin1String("_UWI"), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 bool CRecordProtocol::MayWrite() {
     return m_nMode != 3 && WindowMayWrite(&Form());
 }

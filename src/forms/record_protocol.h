@@ -224,6 +224,11 @@ public:
     // or gives it for this row's well. Also asked when a mark is given to a
     // form already showing its row.
     void FollowWellMark();
+    // Whether the form's rows belong to a well: its table names a well (a
+    // UWI column or one ending in _UWI) or a log. A read-only line of one
+    // well guards only such forms; a dictionary, a list or a setting is
+    // changed by whoever may write it. True when not known.
+    bool RowsBelongToAWell();
 
 protected:
     virtual kv::Dialog& Form() = 0;

@@ -143,6 +143,18 @@ void FillWells(CDynaDatabase* db, kv::Dialog& dlg, int listId) {
     NoRedraw nr(dlg, listId);
     dlg.resetContent(listId);
     try {
+        // Whoever may change the access list on the server may grant every
+        // well stored, also one no entry names yet (made or brought in
+        // since): the list is not kept to the wells the list lets the
+        // granter read. The server's own rule still decides what it gives.
+        // Where the list is only advisory (no logins of the database's own),
+        // every login may write it: the wells it reads are listed.
+        if (const AccessAuthority a = QueryAccessAuthority(*db); a.allowed && !a.advisory) {
+            for (const QStringList& r :
+                 db->selectTexts(QStringLiteral("SELECT WELL_NAME, UWI FROM KV_WELL ORDER BY WELL_NAME, UWI")))
+                dlg.addString(listId, WellEntryText(r.value(0), r.value(1)));
+            return;
+        }
         CWellSet set(db);
         set.m_fetchLongBinaries = false;
         set.m_sort = QStringLiteral("WELL_NAME");
@@ -555,8 +567,16 @@ void CRevokeAccessDlg::SetWell(const QString& wellName, const QString& uwi) {
 void CRevokeAccessDlg::OnRevokeGranteeView() {
     const std::vector<int> wells = selectedIndexes(IdGranteeWells);
     const int granteeAt = curSel(IdGrantees);
-    if (wells.empty() || granteeAt < 0)
+    // A click that revokes nothing says what is missing.
+    if (granteeAt < 0 || wells.empty()) {
+        TaskModalMessageBox(nullptr,
+                            granteeAt < 0 ? QStringLiteral("Pick the grantee first, then the wells to revoke in the "
+                                                           "grantee's well list.")
+                                          : QStringLiteral("Pick the wells to revoke in the grantee's well list "
+                                                           "first. Nothing was revoked."),
+                            QStringLiteral("System Information"), kv::mb::Ok | kv::mb::IconInformation);
         return;
+    }
     if (!MayChangeAccess(m_pDatabase))
         return;
     const QString grantee = stringAt(IdGrantees, granteeAt);
@@ -587,8 +607,15 @@ void CRevokeAccessDlg::OnRevokeWellView() {
     if (!updateData(true))
         return;
     const std::vector<int> grantees = selectedIndexes(IdWellGrantees);
-    if (grantees.empty())
+    if (grantees.empty()) {
+        TaskModalMessageBox(nullptr,
+                            m_strUWI.isEmpty() ? QStringLiteral("Pick the well first with \"Well Name ...\", then "
+                                                                "the grantees whose access to it is revoked.")
+                                               : QStringLiteral("Pick the grantees whose access is revoked first. "
+                                                                "Nothing was revoked."),
+                            QStringLiteral("System Information"), kv::mb::Ok | kv::mb::IconInformation);
         return;
+    }
     // After a revoke in the grantee view this list holds every grantee and no
     // well is picked: say what is missing rather than do nothing.
     if (m_strUWI.isEmpty()) {

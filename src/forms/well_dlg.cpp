@@ -319,9 +319,9 @@ QString CWellDlg::RowName() {
 void CWellDlg::BuildFilter() {
     CQueryFilter f;
     if (!m_set.m_WELL_NAME.isEmpty())
-        f.Text(QStringLiteral("WELL_NAME >= "), m_set.m_WELL_NAME);
+        f.Start(QStringLiteral("WELL_NAME >= "), m_set.m_WELL_NAME);
     if (!m_set.m_UWI.isEmpty())
-        f.Text(f.IsEmpty() ? QStringLiteral("UWI = ") : QStringLiteral(" AND UWI = "), m_set.m_UWI);
+        f.Start(f.IsEmpty() ? QStringLiteral("UWI = ") : QStringLiteral(" AND UWI = "), m_set.m_UWI);
     ApplyFilter(f);
 }
 

@@ -113,7 +113,7 @@ void CWirelineLoggingDlg::BuildFilter() {
     CQueryFilter f;
     f.Text(QStringLiteral("UWI = "), m_strUwi);
     if (!m_pSet->m_JOB_ID.isEmpty())
-        f.Text(QStringLiteral(" AND JOB_ID >= "), m_pSet->m_JOB_ID);
+        f.Start(QStringLiteral(" AND JOB_ID >= "), m_pSet->m_JOB_ID);
     ApplyFilter(f);
 }
 

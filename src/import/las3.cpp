@@ -546,10 +546,21 @@ bool CLas3::ReadBodyLine(std::string_view& line) {
     return true;
 }
 
-void CLas3::SkipBody() {
+int CLas3::SkipBody() {
     std::string_view line;
-    while (ReadBodyLine(line)) {
-    }
+    int lines = 0;
+    while (ReadBodyLine(line))
+        ++lines;
+    return lines;
+}
+
+void CLas3::SkipUnknownTitle(const QString& title, int line) {
+    UnreadTitle unread;
+    unread.line = line;
+    const auto written = m_titles.find(line);
+    unread.title = written != m_titles.end() ? written->second : title;
+    unread.lines = SkipBody();
+    m_unreadTitles.push_back(std::move(unread));
 }
 
 int CLas3::ParseSections() {
@@ -562,9 +573,17 @@ int CLas3::ParseSections() {
     m_bAsciiSeen = m_bParametersSeen = m_bDefinitionsSeen = m_bLogDataSeen = false;
     m_bWrapFound = false;
     m_nVersionTitleLine = 0;
+    m_nWellTitleLine = 0;
+    m_nDefinitionTitleLine = 0;
+    m_unreadTitles.clear();
     m_bPendingTitle = false;
     int result = 1;
     int counter = 0;
+    // The first two titles, named where they are not the version and well
+    // sections a LAS file begins with.
+    QString firstTitle, secondTitle;
+    int firstLine = 0, secondLine = 0;
+    bool versionNotFirst = false, wellNotSecond = false;
     for (;;) {
         QString title;
         int line = 0;
@@ -581,23 +600,72 @@ int CLas3::ParseSections() {
             title = Text(raw);
             line = m_pFile->lineNumber();
         }
-        ProcessSectionTitle(TrimBlanks(CollapseBlanks(title)), line);
+        const QString titleLine = TrimBlanks(CollapseBlanks(title));
+        ProcessSectionTitle(titleLine, line);
         if (m_bCancelled)
             break;
         ++counter;
+        if (counter == 1) {
+            firstTitle = titleLine;
+            firstLine = line;
+        }
+        if (counter == 2) {
+            secondTitle = titleLine;
+            secondLine = line;
+        }
         if (counter == 1 && !m_bVersionFound) {
-            AddError(QStringLiteral("\nVersion is not the first section"), line);
+            if (m_nVersionTitleLine == line)
+                AddError(QStringLiteral("\nThe ~Version section has no VERS line, so the file's LAS version is not "
+                                        "known: add a line such as \"VERS. 2.0 : CWLS LOG ASCII STANDARD - VERSION "
+                                        "2.0\" (with the version the file is written in) under its title and read "
+                                        "the file again"),
+                         line);
+            else
+                versionNotFirst = true;
             result = -1;
         }
         if (counter == 2) {
             if (!m_bWellFound) {
-                AddError(QStringLiteral("\nWell is not the second section"), line);
+                wellNotSecond = true;
                 result = -1;
             } else if (m_bVersionFound && !ValidateWellSection()) {
                 result = -1;
             }
         }
     }
+    // A title quoted in a message: long ones shortened.
+    auto quoted = [](const QString& t) {
+        return u'"' + (t.size() > 40 ? t.left(40) + QStringLiteral("...") : t) + u'"';
+    };
+    const QString beginsWith = QStringLiteral("A LAS file begins with its ~Version section (the VERS and WRAP lines), "
+                                              "then its ~Well section (STRT, STOP, STEP, NULL and the well's names)");
+    if (!m_bCancelled && versionNotFirst && m_nVersionTitleLine == 0 && m_nWellTitleLine == 0) {
+        AddError(QStringLiteral("\nThe file has no ~Version and no ~Well section: it begins with %1. %2: add them and "
+                                "read the file again")
+                     .arg(quoted(firstTitle), beginsWith),
+                 firstLine);
+        wellNotSecond = false;
+    } else if (!m_bCancelled && versionNotFirst) {
+        AddError(m_nVersionTitleLine > 0
+                     ? QStringLiteral("\nThe ~Version section (line %1) is not the first section: the file begins "
+                                      "with %2. %3: move it to the top and read the file again")
+                           .arg(m_nVersionTitleLine)
+                           .arg(quoted(firstTitle), beginsWith)
+                     : QStringLiteral("\nThe file has no ~Version section: it begins with %1. %2: add it and read "
+                                      "the file again")
+                           .arg(quoted(firstTitle), beginsWith),
+                 firstLine);
+    }
+    if (!m_bCancelled && wellNotSecond)
+        AddError(m_nWellTitleLine > 0
+                     ? QStringLiteral("\nThe ~Well section (line %1) is not the second section: %2 stands before it. "
+                                      "%3: move it up and read the file again")
+                           .arg(m_nWellTitleLine)
+                           .arg(quoted(secondTitle), beginsWith)
+                     : QStringLiteral("\nThe file has no ~Well section: %1 follows ~Version. %2: add it and read the "
+                                      "file again")
+                           .arg(quoted(secondTitle), beginsWith),
+                 secondLine);
     if (!m_bCancelled && m_pHeader->m_VERS >= 3.0)
         CheckAllAssociations();
     if (!m_bCancelled && result == 1)
@@ -629,7 +697,7 @@ void CLas3::ProcessSectionTitle(const QString& titleLine, int line) {
         section = blank >= 0 ? trimmed.left(blank) : trimmed;
     }
     if (section.isEmpty()) {
-        SkipBody();
+        SkipUnknownTitle(titleLine, line);
         return;
     }
     const QString lower = section.toLower();
@@ -661,6 +729,8 @@ void CLas3::ProcessSectionTitle(const QString& titleLine, int line) {
     }
     if ((las3 && (begins("log_definition") || is("Curve"))) || (!las3 && (is("Curve") || is("C")))) {
         m_bDefinitionsSeen = true;
+        if (m_nDefinitionTitleLine == 0)
+            m_nDefinitionTitleLine = line;
         ReadItemSection(*m_pCurves, false);
         return;
     }
@@ -684,7 +754,7 @@ void CLas3::ProcessSectionTitle(const QString& titleLine, int line) {
         return;
     }
     if (!las3) {
-        SkipBody();
+        SkipUnknownTitle(titleLine, line);
         return;
     }
     struct Kind {
@@ -739,7 +809,7 @@ void CLas3::ProcessSectionTitle(const QString& titleLine, int line) {
         dataBlock(*m_pUserDefined, "\nUser Defined Data has no associated Definition");
         return;
     }
-    SkipBody();
+    SkipUnknownTitle(titleLine, line);
 }
 
 void CLas3::ReadVersionSection() {

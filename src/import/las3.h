@@ -221,6 +221,18 @@ public:
     // by its line; empty for a line that holds none.
     QString TitleAt(int line) const;
     const std::map<int, QString>& Titles() const { return m_titles; }
+    // Title lines the reader does not know ("~   DEPTH GR", "~X"), each with
+    // the lines under it that were passed over unread.
+    struct UnreadTitle {
+        int line = 0;
+        QString title; // as written
+        int lines = 0;
+    };
+    const std::vector<UnreadTitle>& UnreadTitles() const { return m_unreadTitles; }
+    // Whether a log data section (~A, ~ASCII, ~Log_Data) was met.
+    bool HasLogDataSection() const { return m_bLogDataSeen; }
+    // The line of the log's definitions (~Curve, ~Log_Definition); 0: none.
+    int DefinitionTitleLine() const { return m_nDefinitionTitleLine; }
 
     QString GetVersionSummary() const;
     const QString& GetErrorText() const { return m_strError; }
@@ -320,7 +332,10 @@ private:
     int ParseSections();
     bool ReadLine(std::string_view& line);
     bool ReadBodyLine(std::string_view& line);
-    void SkipBody();
+    // Passes over the lines up to the next title; how many.
+    int SkipBody();
+    // Passes over the body of a title the reader does not know, noted.
+    void SkipUnknownTitle(const QString& title, int line);
     void ProcessSectionTitle(const QString& title, int line);
     void ReadVersionSection();
     void ReadWellSection();
@@ -363,6 +378,8 @@ private:
     bool m_bLogDataSeen = false;
     QStringList m_mnemonics;
     std::map<int, QString> m_titles; // by line, as written
+    std::vector<UnreadTitle> m_unreadTitles;
+    int m_nDefinitionTitleLine = 0;
 
     // The title line that ended the section just read, handed to the scan.
     int m_nWellTitleLine = 0;

@@ -757,6 +757,34 @@ QString Listed(const QStringList& items) {
 }
 } // namespace
 
+QString DataLayoutProblems(const CLas3& r) {
+    QStringList lines;
+    if (!r.HasLogDataSection())
+        lines << (r.DefinitionTitleLine() > 0
+                      ? QStringLiteral("The file has no data section: no ~A title (~ASCII, or ~Log_Data | "
+                                       "Log_Definition in LAS 3.0) follows its curve section (line %1). Add the "
+                                       "data under such a title, one row per depth, and read the file again.")
+                            .arg(r.DefinitionTitleLine())
+                      : QStringLiteral("The file has neither a curve section (~Curve, or ~Log_Definition in LAS "
+                                       "3.0) nor a data section (~A): it holds no curves."));
+    constexpr std::size_t kNamed = 3;
+    const auto& unread = r.UnreadTitles();
+    for (std::size_t i = 0; i < unread.size() && i < kNamed; ++i) {
+        const QString title =
+            unread[i].title.size() > 40 ? unread[i].title.left(40) + QStringLiteral("...") : unread[i].title;
+        lines << QStringLiteral("Line %1, \"%2\", is a section title the reader does not know, and the %3 "
+                                "line(s) under it were not read: a title names its section right after the \"~\" "
+                                "(~A, or ~Log_Data | Log_Definition in LAS 3.0, for the curves' data). If they "
+                                "are the curves' data, begin that line with \"~A\" and read the file again.")
+                     .arg(unread[i].line)
+                     .arg(title)
+                     .arg(unread[i].lines);
+    }
+    if (unread.size() > kNamed)
+        lines << QStringLiteral("%1 more title line(s) the reader does not know.").arg(unread.size() - kNamed);
+    return lines.join(u'\n');
+}
+
 QString DataElsewhere(const CLas3& reader) {
     QStringList out;
     for (const Clas3DataSection* cat : {reader.GetDrilling(), reader.GetUserDefined()}) {

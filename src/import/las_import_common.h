@@ -182,6 +182,10 @@ bool IsPerforationSection(const QString& name);
 // section of the file's own), each with its rows and what the user can do;
 // empty when there is none.
 QString DataElsewhere(const CLas3& reader);
+// What of a file's layout keeps its curves' data out, a line each, with what
+// to do: no data section after the curve section, a title line the reader
+// does not know (and how many lines under it went unread). Empty: nothing.
+QString DataLayoutProblems(const CLas3& reader);
 
 // A data section of cores, tops, inclinometry, perforations or tests with
 // rows, as the whole-file import stores it: its depths in the unit of its

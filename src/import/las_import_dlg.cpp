@@ -226,10 +226,14 @@ void CLasImportDlg::ReadFile(const QString& path) {
             m_curveMnemonics << key;
             addString(IdCurveList, key);
         }
-    if (m_curveMnemonics.isEmpty()) {
-        // Data in a section the program does not store is named, with what to do.
-        const QString where = kv::las::DataElsewhere(*m_pReader);
-        kv::ui().messageBox(QStringLiteral("There is no curve information in this file") +
+    if (m_curveMnemonics.isEmpty() || !m_pReader->HasLogDataSection()) {
+        // Data in a section the program does not store is named, with what
+        // to do; else what of the file's layout keeps its data out.
+        QString where = kv::las::DataElsewhere(*m_pReader);
+        if (where.isEmpty())
+            where = kv::las::DataLayoutProblems(*m_pReader);
+        kv::ui().messageBox((m_curveMnemonics.isEmpty() ? QStringLiteral("There is no curve information in this file")
+                                                        : QStringLiteral("The file holds no curve data to import")) +
                                 (where.isEmpty() ? QString() : QStringLiteral(":\n") + where),
                             QStringLiteral("SystemInformation"), kInfo);
     }
@@ -451,7 +455,27 @@ bool CLasImportDlg::SettleValueUnit(const QString& mnemonic, double* factor) {
 }
 
 QString CLasImportDlg::StoredMessage(const QString& mnemonic, int count, const QString& fileUnit) const {
-    QString text = QStringLiteral("%1 samples of %2 were stored in curve %3").arg(count).arg(mnemonic, m_strCurveId);
+    // Only what the curve did not hold as it is counts as stored.
+    const long long stored = std::min<long long>(m_lastCount.stored, count);
+    QString text;
+    if (stored == 0 && m_lastCount.removed == 0)
+        text = QStringLiteral("Nothing was stored: curve %1 held every one of the %2 samples of %3 already, with its "
+                              "value")
+                   .arg(m_strCurveId)
+                   .arg(count)
+                   .arg(mnemonic);
+    else if (stored == count)
+        text = QStringLiteral("%1 samples of %2 were stored in curve %3").arg(count).arg(mnemonic, m_strCurveId);
+    else
+        text = QStringLiteral("%1 of the %2 samples of %3 were stored in curve %4 (it held the other %5 already)")
+                   .arg(stored)
+                   .arg(count)
+                   .arg(mnemonic, m_strCurveId)
+                   .arg(count - stored);
+    if (m_lastCount.removed > 0)
+        text += QStringLiteral("; %1 sample(s) removed from curve %2 (the file gives none at their depths)")
+                    .arg(m_lastCount.removed)
+                    .arg(m_strCurveId);
     if (m_depthChoice == kv::las::DepthChoice::Convert)
         text += QStringLiteral(", their depths converted from %1 to %2").arg(fileUnit.trimmed(), kv::las::DepthUnitName(kv::las::WellDepthKind(m_strWellUnits)));
     else if (m_depthChoice == kv::las::DepthChoice::AsTheyAre)
@@ -504,6 +528,7 @@ CLasImportDlg::Outcome CLasImportDlg::WriteCurve(const CXYBinary& samples) {
     auto store = [&]() -> bool {
         stopped = Outcome::DatabaseError;
         changes.clear();
+        m_lastCount = {};
         CDTLASODBCSource::CurveChange change;
         change.curve = m_strCurveId;
         CDigitalCurveSet set(m_pDatabase);
@@ -533,6 +558,10 @@ CLasImportDlg::Outcome CLasImportDlg::WriteCurve(const CXYBinary& samples) {
                 change.replaced = stored.GetCount() > 0;
                 change.held = stored.GetCount();
                 change.fresh = n;
+                m_lastCount.stored = CDTLASODBCSource::SamplesNotHeld(stored, block);
+                m_lastCount.removed = CDTLASODBCSource::DepthsNotGiven(stored, block);
+            } else {
+                m_lastCount.stored = n;
             }
         } else {
             CXYBinary stored;
@@ -597,6 +626,8 @@ CLasImportDlg::Outcome CLasImportDlg::WriteCurve(const CXYBinary& samples) {
                     block.Append(stored.GetX(i), stored.GetY(i));
                 change.added = block.GetCount() - m;
             }
+            // Stored counts what the curve did not hold as it is.
+            m_lastCount.stored = CDTLASODBCSource::SamplesNotHeld(stored, block);
         }
         if (!sink->progress(0.9, QStringLiteral("Writing curve ") + m_strCurveId)) {
             set.Close();

@@ -118,6 +118,13 @@ private:
     void ReadCurveLine(const QString& line);
     void ReadFirstDepths(const QString& line);
     bool InInterval(double depth) const;
+    // What the last write did: samples the curve did not hold as they are,
+    // and stored samples a replace removed.
+    struct WrittenCount {
+        long long stored = 0;
+        long long removed = 0;
+    };
+    WrittenCount m_lastCount;
     bool m_bCurveHeading = false;
     int m_nFirstDepthLines = 0;
     Outcome m_lastOutcome = Outcome::Refused;

@@ -16,6 +16,20 @@ namespace {
 
 const QString kCaption = QStringLiteral("LAS Reader");
 
+// The stored rows an import removed, for the status line (empty: none).
+QString RemovedWords(const CLasWellImport::Result& r) {
+    QStringList parts;
+    if (r.removedSamples)
+        parts << QStringLiteral("%1 sample(s)").arg(r.removedSamples);
+    if (r.removedStations)
+        parts << QStringLiteral("%1 station(s)").arg(r.removedStations);
+    if (r.removedPerforations)
+        parts << QStringLiteral("%1 perforation(s)").arg(r.removedPerforations);
+    if (r.removedPlugs)
+        parts << QStringLiteral("%1 core plug(s)").arg(r.removedPlugs);
+    return parts.isEmpty() ? QString() : QStringLiteral("; removed: ") + parts.join(QStringLiteral(", "));
+}
+
 kv::DialogTemplate readerTemplate() {
     using kv::Ctl;
     namespace cs = kv::cs;
@@ -281,9 +295,10 @@ void CLasReaderDlg::OnImport() {
         ++m_nImports;
     setItemText(IdStatus, CLasWellImport::StoredNothing(m_lastResult)
                               ? QStringLiteral("Nothing was stored: the well held it already.")
-                          : m_lastResult.ok ? QStringLiteral("Imported: %1 curve(s), %2 samples.")
+                          : m_lastResult.ok ? QStringLiteral("Imported: %1 curve(s), %2 samples%3.")
                                                   .arg(m_lastResult.curves)
                                                   .arg(m_lastResult.samples)
+                                                  .arg(RemovedWords(m_lastResult))
                                             : QStringLiteral("Nothing was imported."));
     // The log shows what was stored when the import ends, not when this
     // window closes.

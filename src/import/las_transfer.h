@@ -67,6 +67,8 @@ struct CDTCurve {
     // its row is new or took another field.
     long long changedSamples = 0;
     bool rowChanged = false;
+    // The stored samples a replace removed: depths the new samples lack.
+    long long removedSamples = 0;
 };
 
 inline constexpr double kNoNewStep = -1000.0;

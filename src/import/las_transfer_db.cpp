@@ -489,6 +489,7 @@ bool CDTLASODBCSource::StoreCurve(CDTCurve& c) {
     const double fileNull = data->NullValue();
     c.changedSamples = 0;
     c.rowChanged = false;
+    c.removedSamples = 0;
     try {
         CXYBinary fresh = OrderedSamples(std::move(c.samples));
         CDigitalCurveSet set(connection);
@@ -538,15 +539,19 @@ bool CDTLASODBCSource::StoreCurve(CDTCurve& c) {
             } else {
                 c.changedSamples = SamplesNotHeld(stored, fresh);
                 // Samples the file does not give are removed: a change too.
-                removes = stored.GetCount() > fresh.GetCount() - c.changedSamples;
+                c.removedSamples = DepthsNotGiven(stored, fresh);
+                removes = c.removedSamples > 0 || stored.GetCount() > fresh.GetCount() - c.changedSamples;
             }
             if (!merge && stored.GetCount() > 0 && (c.changedSamples > 0 || removes)) {
                 change.replaced = true;
                 change.held = stored.GetCount();
                 change.fresh = fresh.GetCount();
-                data->notes << QStringLiteral("%1: the %2 samples it held were replaced by the file's.")
-                                   .arg(c.item.mnemonic)
-                                   .arg(stored.GetCount());
+                // A file that only leaves samples out replaced none: the
+                // caller says what it removed.
+                if (c.changedSamples > 0)
+                    data->notes << QStringLiteral("%1: the %2 samples it held were replaced by the file's.")
+                                       .arg(c.item.mnemonic)
+                                       .arg(stored.GetCount());
             }
         }
         if (!merge)
@@ -637,6 +642,21 @@ long long CDTLASODBCSource::SamplesNotHeld(const CXYBinary& stored, const CXYBin
             ++notHeld;
     }
     return notHeld;
+}
+
+long long CDTLASODBCSource::DepthsNotGiven(const CXYBinary& stored, const CXYBinary& fresh) {
+    const CXYBinary old = stored.IsMonotonic(true) ? stored : SortedSamples(stored);
+    const CXYBinary now = fresh.IsMonotonic(true) ? fresh : SortedSamples(fresh);
+    long long missing = 0;
+    int j = 0;
+    for (int i = 0; i < old.GetCount(); ++i) {
+        const double x = old.GetX(i);
+        while (j < now.GetCount() && DoubleLess(now.GetX(j), x))
+            ++j;
+        if (!(j < now.GetCount() && DoubleEqual(now.GetX(j), x)))
+            ++missing;
+    }
+    return missing;
 }
 
 void CDTLASODBCSource::NoteWrittenOver(const QString& curve, const WrittenOver& over) {

@@ -93,6 +93,8 @@ public:
     // The samples of `fresh` that `stored` does not hold as they are (at
     // their depth, with their value).
     static long long SamplesNotHeld(const CXYBinary& stored, const CXYBinary& fresh);
+    // The depths of `stored` that `fresh` holds no sample at.
+    static long long DepthsNotGiven(const CXYBinary& stored, const CXYBinary& fresh);
     // Notes what a merge into `curve` wrote over (nothing when it held no value there).
     void NoteWrittenOver(const QString& curve, const WrittenOver& over);
     // A first scale a user can read: the 1st to 99th percentile of the

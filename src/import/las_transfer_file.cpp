@@ -45,10 +45,28 @@ inline bool ParseToken(const char* first, const char* last, double& value) {
     return ec == std::errc() && end == last && std::isfinite(value);
 }
 
-QString Fixed(const char* format, double value) {
-    char buf[64];
-    const int n = std::snprintf(buf, sizeof buf, format, value);
-    return QString::fromLatin1(buf, std::clamp(n, 0, int(sizeof buf) - 1));
+// A depth (or a value) as a data row and STRT/STOP write it: six decimals,
+// or as many more (up to ten) as it needs to read back as the one stored. A depth
+// converted from feet (977.3333 ft is 297.89118984 m) cut to six decimals
+// would come back as another depth, beside the stored one, when the file is
+// imported again.
+QByteArray RowNumber(double number, int width) {
+    // Relative to the number: a large value keeps what a double holds of it.
+    const double tolerance = std::max(5e-11, std::fabs(number) * 1e-15);
+    // Room for the widest double in fixed notation (309 digits and the decimals).
+    char buf[400];
+    int n = 0;
+    for (int decimals = 6; decimals <= 10; ++decimals) {
+        n = std::clamp(std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, number), 0, int(sizeof buf) - 1);
+        double back = 0;
+        const char* first = buf;
+        while (first < buf + n && *first == ' ')
+            ++first;
+        if (!std::isfinite(number) ||
+            (std::from_chars(first, buf + n, back).ec == std::errc() && std::fabs(back - number) <= tolerance))
+            break;
+    }
+    return QByteArray(buf, n);
 }
 
 QString RightAligned(const QString& text, int width) {
@@ -804,7 +822,7 @@ bool CDTLASFileSource::WriteWellSection() {
     WriteLine(QStringLiteral("~WELL INFORMATION"));
     double high = 0, low = 0;
     OrderPair(high, low, s.extractTop, s.extractBottom);
-    const QString highText = Fixed("%lf", high), lowText = Fixed("%lf", low);
+    const QString highText = QString::fromLatin1(RowNumber(high, 0)), lowText = QString::fromLatin1(RowNumber(low, 0));
     const bool ascending = data->Item(T::STOP).value > data->Item(T::STRT).value;
     const bool lowFirst = (s.reverseOutput == 1) != ascending;
     CDTItem strt = data->Item(T::STRT), stop = data->Item(T::STOP);
@@ -871,7 +889,14 @@ QString CDTLASFileSource::DataHeaderLine() const {
 bool CDTLASFileSource::InExtract(double depth) const {
     double high = 0, low = 0;
     const_cast<CDTLASFileSource*>(this)->OrderPair(high, low, data->settings.extractTop, data->settings.extractBottom);
-    return depth >= low && depth <= high;
+    // The ends are depths of the column itself, converted and rounded as it
+    // was: a first or last row a rounding away from them is still in. A
+    // millionth of the step is far below any spacing of rows.
+    const double newStep = data->settings.newStep;
+    const double step = newStep != kNoNewStep && newStep != 0 ? std::fabs(newStep)
+                                                               : std::fabs(data->Item(CDTTransferData::STEP).value);
+    const double tolerance = std::max(1e-9, (std::isfinite(step) && step > 0 ? step : 1.0) * 1e-6);
+    return depth >= low - tolerance && depth <= high + tolerance;
 }
 
 void CDTLASFileSource::WriteDataRow(std::size_t row, bool wrapped) {
@@ -882,14 +907,13 @@ void CDTLASFileSource::WriteDataRow(std::size_t row, bool wrapped) {
     };
     const double depth = data->curves.front()->values[row];
     QByteArray line;
-    char buf[64];
     if (wrapped) {
-        line += QByteArray(buf, std::snprintf(buf, sizeof buf, "%7.6f", depth)) + "\r\n";
+        line += RowNumber(depth, 7) + "\r\n";
         int onLine = 0;
         for (unsigned e : data->settings.selectedCurves) {
             if (e >= data->curves.size())
                 continue;
-            line += QByteArray(buf, std::snprintf(buf, sizeof buf, "%14.6f  ", value(e)));
+            line += RowNumber(value(e), 14) + "  ";
             if (++onLine == valuesPerLine) {
                 line += "\r\n";
                 onLine = 0;
@@ -899,10 +923,10 @@ void CDTLASFileSource::WriteDataRow(std::size_t row, bool wrapped) {
         if (onLine != 0)
             line += "\r\n";
     } else {
-        line += QByteArray(buf, std::snprintf(buf, sizeof buf, "%14.6f  ", depth));
+        line += RowNumber(depth, 14) + "  ";
         for (unsigned e : data->settings.selectedCurves)
             if (e < data->curves.size())
-                line += QByteArray(buf, std::snprintf(buf, sizeof buf, "%14.6f  ", value(e)));
+                line += RowNumber(value(e), 14) + "  ";
         line += "\r\n";
     }
     Write(line);

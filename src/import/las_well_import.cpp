@@ -223,18 +223,27 @@ bool CLasWellImport::Read(const QString& path) {
         m_strError = said.join(u'\n');
         return false;
     }
+    // What of the file's layout keeps its curves' data out.
+    auto layout = [&] {
+        const QString lines = kv::las::DataLayoutProblems(*m_pReader);
+        return lines.isEmpty() ? QString() : QStringLiteral(":\n") + lines;
+    };
     if (m_curves.empty() && !otherRows) {
         m_strError = QStringLiteral("There is no curve information in this file") + why();
         // Data in a section the program does not store is named, with what
         // the user can do about it.
         if (const QString where = kv::las::DataElsewhere(*m_pReader); !where.isEmpty())
             m_strError += QStringLiteral(":\n") + where;
+        else if (const QString missing = layout(); !missing.isEmpty())
+            m_strError += m_strError.contains(u'\n') ? missing.mid(1) : missing;
         return false;
     }
     if (AllCurves().isEmpty() && !otherRows) {
         const QString found = why();
-        m_strError = found.isEmpty() ? QStringLiteral("The file holds no curve data to import.")
-                                     : QStringLiteral("The file holds no curve data to import") + found;
+        const QString missing = layout();
+        m_strError = found.isEmpty() && missing.isEmpty() ? QStringLiteral("The file holds no curve data to import.")
+                                                          : QStringLiteral("The file holds no curve data to import") +
+                                                                found + (found.isEmpty() ? missing : missing.mid(1));
         return false;
     }
     m_bRead = true;
@@ -1210,9 +1219,16 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
                 }
                 ok = target.StoreCurve(curve);
                 stored.push_back(unsigned(i + 1));
-                // Stored counts what the database did not hold as it is.
+                // Stored counts what the database did not hold as it is;
+                // samples a replace removed are a change too.
                 result.samples += curve.changedSamples;
-                if (curve.changedSamples > 0 || curve.rowChanged)
+                result.removedSamples += curve.removedSamples;
+                if (curve.removedSamples > 0)
+                    result.samplesRemovedFrom << QStringLiteral("%1 sample(s) removed from curve %2 (the file gives "
+                                                                "none at their depths)")
+                                                     .arg(curve.removedSamples)
+                                                     .arg(curve.item.mnemonic);
+                if (curve.changedSamples > 0 || curve.rowChanged || curve.removedSamples > 0)
                     ++result.curves;
                 else
                     result.unchangedCurves << curve.item.mnemonic;
@@ -1251,6 +1267,8 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         result.surveyGroup.clear();
         result.samples = 0;
         result.curves = 0;
+        result.removedSamples = 0;
+        result.samplesRemovedFrom.clear();
         plugsHeld = 0;
         result.unchangedCurves.clear();
 
@@ -1279,9 +1297,11 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
             }
             if (ok && options.sections)
                 ok = StoreSections(uwi, sectionRows, result, sectionNotes);
-            // Said after the empty curves are filled, when there are any.
+            // The last point a cancel stops the write. What is stored is
+            // compared with what was held next: the commit comes after that,
+            // or not at all (a question, a No), so this line claims none.
             if (ok && m_pProgress && std::find(fillsEmpty.begin(), fillsEmpty.end(), true) == fillsEmpty.end() &&
-                !m_pProgress->progress(1.0, QStringLiteral("Committing")))
+                !m_pProgress->progress(1.0, QStringLiteral("Comparing with the stored rows")))
                 data->cancelled = true;
         } catch (const kv::DbError& e) {
             data->errorText = e.text();
@@ -1299,7 +1319,7 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
             if (!openTarget(target))
                 return false;
             bool ok = storeCurves(target, true);
-            if (ok && m_pProgress && !m_pProgress->progress(1.0, QStringLiteral("Committing")))
+            if (ok && m_pProgress && !m_pProgress->progress(1.0, QStringLiteral("Filling the empty curves")))
                 data->cancelled = true;
             ok = ok && !data->cancelled;
             if (!target.EndWork(ok) || !ok)
@@ -1324,13 +1344,17 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         return CDTLASODBCSource::AccountFor(changes, rows, uwi,
                                             depthUnit == u"f" ? QStringLiteral("ft") : depthUnit);
     };
-    if (!kv::WriteAfterAsking(*m_pDatabase, {.wells = {uwi}}, write, &error, &kept, fillEmpty, account)) {
+    std::vector<kv::ReplacedRow> replacedRows;
+    if (!kv::WriteAfterAsking(*m_pDatabase, {.wells = {uwi}}, write, &error, &kept, fillEmpty, account,
+                              &replacedRows)) {
         result.cancelled = data && data->cancelled;
         result.newCurves.clear();
         result.headerFields.clear();
         result.corePlugs = result.tops = result.surveyStations = result.perforations = result.tests = 0;
         result.surveyGroup.clear();
         result.samples = 0;
+        result.removedSamples = 0;
+        result.samplesRemovedFrom.clear();
         const QString errorText = !error.isEmpty() ? error : data ? data->errorText : QString();
         if (kept) {
             result.keptStoredRows = true;
@@ -1349,6 +1373,21 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         return result;
     }
     result.ok = true;
+    // The stored rows the user let the import remove: they are what it did
+    // when it added or changed nothing.
+    for (const kv::ReplacedRow& row : replacedRows) {
+        if (!row.removed || row.moved)
+            continue;
+        if (row.table.compare(QLatin1String("KV_DIRECTIONAL_SURVEY_POINT"), Qt::CaseInsensitive) == 0)
+            ++result.removedStations;
+        else if (row.table.compare(QLatin1String("KV_GENERIC_CATEGORY"), Qt::CaseInsensitive) == 0)
+            ++result.removedPerforations;
+        else if (row.table.compare(QLatin1String("KV_CORE_PLUG_DATA"), Qt::CaseInsensitive) == 0)
+            ++result.removedPlugs;
+    }
+    if (m_pProgress)
+        m_pProgress->progress(1.0, StoredNothing(result) ? QStringLiteral("Nothing to store")
+                                                         : QStringLiteral("Committed"));
 
     QString& m = result.message;
     // Stored counts only what the well did not hold as it is.
@@ -1422,6 +1461,8 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
                      .arg(m_pReader->m_repeatedDepthRows)
                      .arg(m_pReader->m_firstRepeatLine);
     }
+    for (const QString& line : result.samplesRemovedFrom)
+        m += QStringLiteral("\n- ") + line;
     if (!result.unchangedCurves.isEmpty())
         m += QStringLiteral(
                  "\n- %1 curve(s) held every sample of the file already, with its value: %2")
@@ -1439,6 +1480,9 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
                                      .arg(fileUwi);
     if (result.corePlugs)
         m += QStringLiteral("\n- %1 core plug(s) stored (plug group 1)").arg(result.corePlugs);
+    if (result.removedPlugs)
+        m += QStringLiteral("\n- %1 core plug(s) removed from plug group 1 (the file does not give them)")
+                 .arg(result.removedPlugs);
     if (plugsHeld > 0)
         m += QStringLiteral("\n- %1 core plug(s) plug group 1 held already as the file gives them: "
                             "not stored again")
@@ -1447,6 +1491,14 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
         m += QStringLiteral("\n- ") + out;
     for (const QString& line : sectionNotes)
         m += QStringLiteral("\n- ") + line;
+    if (result.removedStations)
+        m += QStringLiteral("\n- %1 station(s) removed from the directional survey group \"%2\" (the file does not "
+                            "give them)")
+                 .arg(result.removedStations)
+                 .arg(result.surveyGroup);
+    if (result.removedPerforations)
+        m += QStringLiteral("\n- %1 perforation(s) removed (the file does not give them)")
+                 .arg(result.removedPerforations);
     for (const QString& section : SectionsLeftOut(options.cores, options.sections))
         m += QStringLiteral("\n- not imported: ") + section;
     // Chosen sections the import cannot store, as the reader said when it read them.
@@ -1458,5 +1510,6 @@ CLasWellImport::Result CLasWellImport::Import(const Options& options) {
 
 bool CLasWellImport::StoredNothing(const Result& r) {
     return r.ok && r.curves == 0 && r.samples == 0 && r.corePlugs == 0 && r.tops == 0 &&
-           r.surveyStations == 0 && r.perforations == 0 && r.tests == 0 && r.headerFields.isEmpty();
+           r.surveyStations == 0 && r.perforations == 0 && r.tests == 0 && r.headerFields.isEmpty() &&
+           r.removedSamples == 0 && r.removedStations == 0 && r.removedPerforations == 0 && r.removedPlugs == 0;
 }

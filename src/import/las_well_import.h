@@ -108,6 +108,13 @@ public:
         QString surveyGroup;      // the directional survey group they went into
         int perforations = 0;
         int tests = 0;
+        // Stored rows removed after the user's Yes (the question named them):
+        // a change as much as a row added.
+        long long removedSamples = 0; // of curves replaced by fewer samples
+        QStringList samplesRemovedFrom; // "2 samples removed from curve GR"
+        int removedStations = 0;
+        int removedPerforations = 0;
+        int removedPlugs = 0;
         bool keptStoredRows = false; // the user kept the stored rows it would replace: nothing was written
         QStringList notes;        // units converted or kept, scales widened or offered
         kv::las::DepthChoice depths = kv::las::DepthChoice::Same;

@@ -11,6 +11,7 @@
 #include "forms/well_dlg.h"
 #include "logconfig/common_group_dlg.h"
 #include "logconfig/log_config_store.h"
+#include "logview/pane_view.h"
 #include "platform/db_error.h"
 #include "platform/sql_text.h"
 #include "schema/dictionary_sets.h"
@@ -1360,5 +1361,10 @@ bool RunLayerSheet(QWidget* parent, CLogTrackSet& track, const QString& layerId,
         sheet.addPage(page);
     }
     sheet.AddSheetFlags(kv::psh::NoApplyNow);
-    return sheet.doModal() == kv::IdOk;
+    const bool saved = sheet.doModal() == kv::IdOk;
+    // The sheet stores whether the layer is shown: an earlier pick of it in
+    // the track's list gives way to that at the next rebuild.
+    if (saved && doc)
+        ForgetLayerPick(doc, track.m_PRJ_ID, track.m_LOG_CONFIG_ID, track.m_ID, layerId);
+    return saved;
 }

@@ -140,13 +140,59 @@ void CPaneView::DeleteLayerViews() {
 
 namespace {
 // The layer a login picks in a track is its own view of the shared log: kept
-// in its settings, never in the team's layout rows.
+// in its settings, never in the team's layout rows. The key names the data
+// source and the login, so that another login or database never takes it.
+// With the pick, what was stored when it was made (the track's active layer,
+// the layer's DISPLAY): a later choice stored since (Edit Layer, the Layers
+// Organizer, another login) wins over it.
 const QString kActiveLayers = QStringLiteral("Active Layers");
-QString ActiveLayerKey(const CLogTrackSet& track) {
-    return QString::fromLatin1(
-        QUrl::toPercentEncoding(track.m_PRJ_ID + QLatin1Char('|') + track.m_LOG_CONFIG_ID + QLatin1Char('|') + track.m_ID));
+
+QString Encoded(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
+
+QString PickKey(const CKelvaneDoc* doc, const QString& prj, const QString& config, const QString& track) {
+    const CDynaDatabase* db = doc ? docx::Database(doc) : nullptr;
+    const QString source = db ? db->dataSourceName() : QString();
+    return Encoded(source + QLatin1Char('|') + docx::UserId(doc).toUpper() + QLatin1Char('|') + prj +
+                   QLatin1Char('|') + config + QLatin1Char('|') + track);
+}
+
+struct LayerPickEntry {
+    QString layer;
+    QString activeThen;  // the track's stored active layer when picked
+    QString displayThen; // the layer's stored DISPLAY ("Y"/"N") when picked
+};
+
+QString ShownText(const QString& display) {
+    return !display.isEmpty() && (display.front() == QLatin1Char('Y') || display.front() == QLatin1Char('y'))
+               ? QStringLiteral("Y")
+               : QStringLiteral("N");
+}
+
+LayerPickEntry ReadPick(const QString& key) {
+    const QStringList parts = kv::profile().readString(kActiveLayers, key).split(QLatin1Char(' '));
+    LayerPickEntry e;
+    if (parts.size() != 3)
+        return e; // none, or one of a build that kept no state with it
+    e.layer = QUrl::fromPercentEncoding(parts[0].toLatin1());
+    e.activeThen = QUrl::fromPercentEncoding(parts[1].toLatin1());
+    e.displayThen = parts[2];
+    return e;
+}
+
+void WritePick(const QString& key, const LayerPickEntry& e) {
+    kv::profile().writeString(kActiveLayers, key,
+                              Encoded(e.layer) + QLatin1Char(' ') + Encoded(e.activeThen) + QLatin1Char(' ') +
+                                  e.displayThen);
 }
 } // namespace
+
+void ForgetLayerPick(const CKelvaneDoc* doc, const QString& prj, const QString& config, const QString& track,
+                     const QString& layer) {
+    const QString key = PickKey(doc, prj, config, track);
+    if (!layer.isEmpty() && ReadPick(key).layer != layer)
+        return;
+    kv::profile().writeString(kActiveLayers, key, QString());
+}
 
 bool CPaneView::CreateLayerViews(CLogTrackSet& track, CLogLayerSet& layers, int column,
                                  double trackOffset, int pixelOffset) {
@@ -170,7 +216,8 @@ bool CPaneView::CreateLayerViews(CLogTrackSet& track, CLogLayerSet& layers, int 
     access.primaryAccess = docx::PrimaryAccess(m_pDoc);
     bool ok = true;
     int rowsHandled = 0;
-    const QString picked = kv::profile().readString(kActiveLayers, ActiveLayerKey(track));
+    const QString pickKey = PickKey(m_pDoc, track.m_PRJ_ID, track.m_LOG_CONFIG_ID, track.m_ID);
+    const LayerPickEntry pick = ReadPick(pickKey);
     CLayerView* pickedView = nullptr;
     try {
         access.ownerName = SchemaOwnerName(db);
@@ -194,7 +241,7 @@ bool CPaneView::CreateLayerViews(CLogTrackSet& track, CLogLayerSet& layers, int 
             view->m_nTrackPixelOffset = pixelOffset;
             if (layers.m_ID == track.m_ACTIVE_LAYER_ID)
                 m_pActiveLayer = view.get();
-            if (!picked.isEmpty() && layers.m_ID == picked && !pickedView)
+            if (!pick.layer.isEmpty() && layers.m_ID == pick.layer && !pickedView)
                 pickedView = view.get();
             m_layers.push_back(std::move(view));
         }
@@ -202,10 +249,22 @@ bool CPaneView::CreateLayerViews(CLogTrackSet& track, CLogLayerSet& layers, int 
         ok = false;
     }
     if (ok) {
-        // The login's own pick comes first, shown as it was when picked.
-        if (pickedView) {
-            m_pActiveLayer = pickedView;
-            pickedView->SetDisplay(true, false);
+        // The login's own pick holds where nothing was stored since: the
+        // active layer while the track's stored one is as it was, the layer
+        // shown while its DISPLAY is as it was. A pick a later choice
+        // overrode, or one that no longer adds anything, is dropped.
+        if (!pick.layer.isEmpty()) {
+            const bool activeHolds = pickedView && track.m_ACTIVE_LAYER_ID == pick.activeThen;
+            const bool shownHolds =
+                pickedView && ShownText(pickedView->m_pLayer->m_DISPLAY) == pick.displayThen;
+            if (activeHolds)
+                m_pActiveLayer = pickedView;
+            if (activeHolds && shownHolds)
+                pickedView->SetDisplay(true, false);
+            const bool adds = (activeHolds && pick.layer != track.m_ACTIVE_LAYER_ID) ||
+                              (activeHolds && shownHolds && pick.displayThen != QLatin1String("Y"));
+            if (!adds && m_pDoc)
+                kv::profile().writeString(kActiveLayers, pickKey, QString());
         }
         if (!m_pActiveLayer && !m_layers.empty())
             m_pActiveLayer = m_layers.front().get();
@@ -968,11 +1027,11 @@ void CPaneView::OnActiveLayerChange(int index) {
         m_pActiveLayer->SetActiveFlag(false);
     m_pActiveLayer = m_layers[std::size_t(index)].get();
     m_pActiveLayer->SetActiveFlag(true);
-    // Which layer is picked is the login's own view: kept in its settings,
-    // never written into the shared layout.
-    m_pActiveLayer->SetDisplay(true, false);
+    // Which layer is picked is the login's own view: kept in its settings
+    // with what is stored now, never written into the shared layout.
     if (m_pTrack)
-        kv::profile().writeString(kActiveLayers, ActiveLayerKey(*m_pTrack), m_pActiveLayer->LayerId());
+        KeepLayerPick(*m_pActiveLayer);
+    m_pActiveLayer->SetDisplay(true, false);
     m_pActiveLayer->OnLayerActivated();
     if (ISelectionBar* bar = selectionBar(m_pDoc)) {
         bar->RemoveItem(SelectionBarId::kLayerName, index);
@@ -981,6 +1040,39 @@ void CPaneView::OnActiveLayerChange(int index) {
     }
     OnActivateView(true, this, this);
     update();
+}
+
+void CPaneView::KeepLayerPick(const CLayerView& layer) {
+    const CLogTrackSet& t = *m_pTrack;
+    LayerPickEntry e;
+    e.layer = layer.LayerId();
+    e.activeThen = t.m_ACTIVE_LAYER_ID;
+    e.displayThen = ShownText(layer.m_pLayer->m_DISPLAY);
+    // What is stored now, not the copies read at the last rebuild: the
+    // Layers Organizer or a colleague may have changed it since.
+    if (CDynaDatabase* db = docx::Database(m_pDoc)) {
+        try {
+            const auto active = db->selectTexts(
+                QStringLiteral("SELECT ACTIVE_LAYER_ID FROM KV_LOG_TRACK WHERE PRJ_ID = ? AND LOG_CONFIG_ID = ? AND ID = ?"),
+                {t.m_PRJ_ID, t.m_LOG_CONFIG_ID, t.m_ID});
+            const auto shown = db->selectTexts(
+                QStringLiteral("SELECT DISPLAY FROM KV_LOG_LAYER WHERE PRJ_ID = ? AND LOG_CONFIG_ID = ? AND "
+                               "TRACK_ID = ? AND ID = ?"),
+                {t.m_PRJ_ID, t.m_LOG_CONFIG_ID, t.m_ID, e.layer});
+            if (!active.empty())
+                e.activeThen = active.front().value(0);
+            if (!shown.empty())
+                e.displayThen = ShownText(shown.front().value(0));
+        } catch (const kv::DbError&) {
+            // The copies read at the last rebuild stand in.
+        }
+    }
+    const QString key = PickKey(m_pDoc, t.m_PRJ_ID, t.m_LOG_CONFIG_ID, t.m_ID);
+    // A pick of what is stored anyway adds nothing to keep.
+    if (e.layer == e.activeThen && e.displayThen == QLatin1String("Y"))
+        kv::profile().writeString(kActiveLayers, key, QString());
+    else
+        WritePick(key, e);
 }
 
 void CPaneView::OnDepthModeChange(const QString& name) {
@@ -1028,6 +1120,10 @@ void CPaneView::OnEditActiveLayer() {
 
 void CPaneView::OnLayersOrganizer() {
     if (s_layerOrganizer && s_layerOrganizer(*this)) {
+        // The organizer stored the track's active layer and what it shows:
+        // that is what the next rebuild shows, not an earlier pick.
+        if (m_pTrack)
+            ForgetLayerPick(m_pDoc, m_pTrack->m_PRJ_ID, m_pTrack->m_LOG_CONFIG_ID, m_pTrack->m_ID);
         FillActiveLayerCombo();
         update();
     }

@@ -26,6 +26,12 @@ class CSplitFrame;
 class CRectTrackerBase;
 class QTimer;
 
+// Drops this login's pick of a layer in the track (only when it is `layer`,
+// when given): a choice the login made since about the track's layers (Edit
+// Layer, the Layers Organizer) is what the next rebuild shows.
+void ForgetLayerPick(const CKelvaneDoc* doc, const QString& prj, const QString& config, const QString& track,
+                     const QString& layer = {});
+
 class CPaneView : public kv::View, public ITrackPane {
 public:
     explicit CPaneView(QWidget* parent = nullptr);
@@ -101,6 +107,8 @@ public:
     // the program asks for it yet).
     void ToggleActiveLayerDisplay();
     void OnActiveLayerChange(int index) override;
+    // Keeps `layer` as this login's pick of the track, with what is stored now.
+    void KeepLayerPick(const CLayerView& layer);
     void OnDepthModeChange(const QString& modeName) override;
     void OnDepthOffsetKillFocus(const QString& text) override;
     void OnEditActiveLayer();

@@ -457,6 +457,8 @@ bool MainFrame::executeCommand(int id) {
         applyUpdate(a, ui);
     if (!ui.enabled())
         return false;
+    if (!commandMayRun(id))
+        return true;
     return routeCommand(routingChain(), id);
 }
 

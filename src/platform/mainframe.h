@@ -116,7 +116,8 @@ public:
     // other widgets).
     QAction* ensureActionFor(const CommandItem& item) { return ensureAction(item, true); }
 
-    // Routes a command; a disabled command is not run. True when handled.
+    // Routes a command; a disabled command is not run, nor one the frame's
+    // door refuses (commandMayRun). True when handled.
     bool executeCommand(int id);
     // The update pass for one command, without touching its action.
     CmdUI queryCommand(int id) const;
@@ -127,6 +128,11 @@ public:
     void updateToolBars();
     // The chain a command travels: view, document, child frame, main frame, application.
     std::vector<CommandTarget*> routingChain() const;
+
+protected:
+    // Asked before an enabled command runs: false stops it (the refusal is
+    // told by whoever refuses).
+    virtual bool commandMayRun(int id) { return (void)id, true; }
 
 private:
     // A menu item sets the action's text; a button (`button`) its icon text

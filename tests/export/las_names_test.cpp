@@ -4,8 +4,10 @@
 // under one that reads back, and a header value that comes back otherwise
 // is named, and the export says so.
 #include "export/las_curve_export.h"
+#include "export/las_export_dlg.h"
 #include "export_fixture.h"
 
+#include "common/progress_sink.h"
 #include "import/las3.h"
 #include "import/las_well_import.h"
 #include "support/recording_ui.h"
@@ -245,3 +247,67 @@ TEST(LasWellHeader, ALineBreakInAValueStaysOnItsLineAndIsNamed) {
     EXPECT_EQ(back.Reader()->GetWellText(Clas3Header::COMP), "~Acme");
     EXPECT_EQ(back.Curves().size(), 1u);
 }
+
+namespace {
+
+// The LAS Export window with its own proposals, as a user meets it: a curve
+// converted from feet (its top 297.89118984 m) and a curve of another grid.
+// Every step the result counts is a row, the first sample's included; the
+// samples the proposed grid does not write as stored are counted by curve.
+TEST(LasExportWindow, TheProposedGridWritesEveryStepItCountsAndSaysWhatItMisses) {
+    kvtest::TestDatabase tdb;
+    kvtest::CreateProgramTables(tdb, false);
+    kvtest::ScopedUi ui;
+    QTemporaryDir dir;
+    kvtest::InsertRow(tdb.db(), "KV_WELL", {{"UWI", "W1"}, {"STORAGE_UNITS", "Metric"}});
+    std::vector<std::pair<double, double>> gr;
+    for (int i = 0; i < 2; ++i)
+        gr.emplace_back((977.3333 + 0.5 * i) * 0.3048, 30 + i);
+    kvtest::AddSeedCurve(tdb.db(), "W1", "GR", "API", gr, "-999.25");
+
+    CLasCurveExport e(&tdb.db(), "W1", QString());
+    QString error;
+    ASSERT_TRUE(e.Load(&error)) << error.toStdString();
+    struct NoProgress final : kv::ProgressSink {
+        bool progress(double, const QString&) override { return true; }
+        bool cancelled() const override { return false; }
+    };
+    auto exportAll = [&](const QString& path) {
+        CLasExportDlg dlg(e);
+        dlg.m_makeProgress = [](const QString&) { return std::make_unique<NoProgress>(); };
+        dlg.show();
+        dlg.setItemText(CLasExportDlg::IdFile, path);
+        dlg.clickButton(CLasExportDlg::IdExport);
+        EXPECT_EQ(dlg.itemText(CLasExportDlg::IdTop), "297.89118984");
+        return dlg.LastResult();
+    };
+    const QString path = dir.filePath("gr.las");
+    CLasCurveExport::Result r = exportAll(path);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_TRUE(r.message.startsWith("1 curve(s) of well W1, 2 depth steps from 297.89118984 to 298.04358984 (step "
+                                     "0.1524)"))
+        << r.message.toStdString();
+    EXPECT_EQ(ui->boxes.back().text, r.message);
+    CLas3 las;
+    ASSERT_TRUE(las.Parse(path)) << las.GetErrorText().toStdString();
+    const Clas3DataSet& data = las.GetCurves()->m_dataSets.at(0);
+    ASSERT_EQ(data.m_columns.at(0).RowCount(), 2);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_NEAR(data.m_columns[0].Number(k), gr[std::size_t(k)].first, 1e-9) << k;
+        EXPECT_EQ(data.m_columns[1].Number(k), gr[std::size_t(k)].second) << k;
+    }
+
+    // Three rows 0.125 m apart and a grid of 0.1524 m: said, by curve.
+    kvtest::AddSeedCurve(tdb.db(), "W1", "ILD", "OHMM", {{1669.75, 105.6}, {1669.875, 105.6}, {1670, 105.6}},
+                         "-999.25");
+    ASSERT_TRUE(e.Load(&error)) << error.toStdString();
+    r = exportAll(dir.filePath("both.las"));
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.samplesOffGrid, 3);
+    EXPECT_EQ(r.offGrid, QStringList{"ILD 3 of 3"});
+    EXPECT_TRUE(r.message.contains("3 stored sample(s) of the interval lie between the depths of this grid or below "
+                                   "its last depth and are not written as stored (ILD 3 of 3)"))
+        << r.message.toStdString();
+}
+
+} // namespace

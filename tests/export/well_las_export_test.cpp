@@ -326,6 +326,27 @@ TEST_F(WellLasExport, AStepGivingTooManyRowsIsRefused) {
     EXPECT_EQ(ui->boxes.back().text, refusal);
 }
 
+// A grid that misses stored samples says which curves and how many; one on
+// every sample says nothing of it.
+TEST_F(WellLasExport, AGridMissingStoredSamplesSaysWhichAndHowMany) {
+    auto r = Export({}, 99, 103, 0.125);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_FALSE(r.message.contains("not written as stored")) << r.message.toStdString();
+    r = Export({}, 99, 103, 0.25);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains("Stored curve samples of the interval 99 to 103 lie between the depths of its grid "
+                                   "(step 0.25) or below its last depth and are not written as stored: GR 1 of 4,"))
+        << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains(" 1 of 3")) << r.message.toStdString();
+    EXPECT_FALSE(r.message.contains(" of 2")) << r.message.toStdString();
+    // Samples outside the chosen interval are the user's choice, not counted;
+    // a base the steps fall short of leaves its sample out, counted.
+    r = Export({}, 100, 100.55, 0.2);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains("not written as stored: GR 3 of 4,")) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains(" 1 of 3.")) << r.message.toStdString();
+}
+
 TEST_F(WellLasExport, CancelLeavesNoFile) {
     struct CancelAtOnce final : kv::ProgressSink {
         bool progress(double, const QString&) override { return false; }

@@ -448,3 +448,84 @@ TEST_F(RecordBoxes, WellListQueryWildcardsFindWhatLikeFinds) {
         EXPECT_EQ(box.Items(), expected);
     }
 }
+
+#include "forms/project_dlg.h"
+#include "forms/well_dlg.h"
+#include "platform/sql_text.h"
+
+// Every list with a typed start of a text column, and the Well and Log
+// forms' queries: a typed wildcard finds what plain SQL LIKE finds on the
+// engine ("Team%" the Team rows, "Priv%" the Private row alone), and a text
+// without one starts at that text (the lists) or names it (the Log form).
+TEST_F(RecordBoxes, EveryTextQueryFindsWhatLikeFinds) {
+    const QStringList names{"Team Well 12", "Team Log B", "Private 8", "SYSTEM", "Tango", "team low"};
+    const QStringList typed{"Team%", "T_am%", "Priv%", "S%", "%", "%8", "team%", "Tea", "Nowhere 8"};
+    struct ListCase {
+        const char* name;
+        std::function<BoxPtr(CDynaDatabase*)> make;
+        QString insert; // one row, the name as its one parameter
+        QString table, column, keys;
+    };
+    const std::vector<ListCase> lists = {
+        {"Log List", [](CDynaDatabase* db) { return make<CRecProjectBox>(db); },
+         "INSERT INTO KV_PROJECT (ID, PRIMARY_UWI) VALUES (?, 'W1')", "KV_PROJECT", "ID", ""},
+        {"Well List", [](CDynaDatabase* db) { return make<CRecWellBox>(db); },
+         "INSERT INTO KV_WELL (UWI, WELL_NAME) VALUES (?, ?)", "KV_WELL", "WELL_NAME", ""},
+        {"Formation", [](CDynaDatabase* db) { return make<CRecFormationBox>(db, uwi<CRecFormationBox>); },
+         "INSERT INTO KV_FORMATION (UWI, ID, FORMATION, SAMPLE_TOP_MD) VALUES ('W1', ?, ?, 1500)", "KV_FORMATION",
+         "FORMATION", " AND UWI = 'W1'"},
+        {"Geology Dictionary", [](CDynaDatabase* db) { return make<CRecGeologyDictBox>(db); },
+         "INSERT INTO KV_GEOLOGY_DICTIONARY (SHORT_FORM, LONG_FORM, CATEGORY) VALUES (?, ?, 'rock')",
+         "KV_GEOLOGY_DICTIONARY", "LONG_FORM", ""},
+        {"Track", [](CDynaDatabase* db) { return make<CRecLogTrackBox>(db, [](auto& b) { b.m_strProjectID = "P1"; b.m_strLogConfigID = "C1"; }); },
+         "INSERT INTO KV_LOG_TRACK (PRJ_ID, LOG_CONFIG_ID, ID) VALUES ('P1', 'C1', ?)", "KV_LOG_TRACK", "ID",
+         " AND PRJ_ID = 'P1'"},
+        {"Layer", [](CDynaDatabase* db) { return make<CRecLogLayerBox>(db, [](auto& b) { b.m_strProjectID = "P1"; b.m_strLogConfigID = "C1"; b.m_strTrackID = "T1"; }); },
+         "INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID) VALUES ('P1', 'C1', 'T1', ?)", "KV_LOG_LAYER",
+         "ID", " AND TRACK_ID = 'T1'"},
+    };
+    const auto count = [&](const QString& table, const QString& where) {
+        return tdb->selectTexts("SELECT COUNT(*) FROM " + table + " WHERE " + where).at(0).at(0).toInt();
+    };
+    for (const ListCase& c : lists) {
+        SCOPED_TRACE(c.name);
+        BoxPtr box = c.make(&tdb.db());
+        tdb.createTable(*box->OnGetOpenRecordset());
+        for (int i = 0; i < names.size(); ++i)
+            tdb->execute(c.insert, c.insert.count('?') == 2
+                                       ? QVariantList{c.table == "KV_FORMATION" ? QVariant(i) : QVariant(QString("K%1").arg(i)),
+                                                      names[i]}
+                                       : QVariantList{names[i]});
+        box->SetListGeometry(400, 13);
+        for (const QString& text : typed) {
+            SCOPED_TRACE(text.toStdString());
+            box->SetWindowText(text);
+            ASSERT_TRUE(box->Refill());
+            const bool pattern = text.contains('%') || text.contains('_');
+            const QString where = c.column + (pattern ? " LIKE " : " >= ") + kv::sqlQuote(text) + c.keys;
+            const int expected = count(c.table, where);
+            EXPECT_EQ(box->GetCount(), expected) << box->Items().join(" | ").toStdString();
+            // Each row the pattern matches is listed.
+            for (const QStringList& r : tdb->selectTexts("SELECT " + c.column + " FROM " + c.table + " WHERE " + where))
+                EXPECT_TRUE(box->Items().join('\n').contains(r.value(0))) << r.value(0).toStdString();
+        }
+    }
+    // The forms' "?": the Well form's name and the Log form's log, typed
+    // into the empty record, read as the lists read them.
+    for (const QString& text : typed) {
+        SCOPED_TRACE(text.toStdString());
+        const bool pattern = text.contains('%') || text.contains('_');
+        CWellDlg well;
+        well.m_set.setConnection(&tdb.db());
+        well.m_set.m_WELL_NAME = text;
+        well.BuildFilter();
+        EXPECT_EQ(count("KV_WELL", well.m_set.m_filter),
+                  count("KV_WELL", "WELL_NAME" + QString(pattern ? " LIKE " : " >= ") + kv::sqlQuote(text)));
+        CProjectDlg log;
+        log.m_set.setConnection(&tdb.db());
+        log.m_set.m_ID = text;
+        log.BuildFilter();
+        EXPECT_EQ(count("KV_PROJECT", log.m_set.m_filter),
+                  count("KV_PROJECT", "ID" + QString(pattern ? " LIKE " : " = ") + kv::sqlQuote(text)));
+    }
+}

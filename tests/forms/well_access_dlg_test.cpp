@@ -3,6 +3,7 @@
 #include "schema/well_sets.h"
 #include "support/recording_ui.h"
 #include "support/test_database.h"
+#include "support/test_role.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -216,15 +217,24 @@ TEST_F(WellAccess, RevokeByGranteeAndByWell) {
     EXPECT_EQ(entries(dlg, R::IdGrantees), QStringList({"BOB", "O'NEIL"}));
     EXPECT_EQ(dlg.count(R::IdGranteeWells), 0);
 
-    // Nothing selected: nothing happens, nothing is said.
+    // Nothing selected: nothing is revoked, and each button says what is missing.
     dlg.clickButton(R::IdRevokeGranteeView);
     dlg.clickButton(R::IdRevokeWellView);
-    EXPECT_TRUE(ui->boxes.empty());
+    ASSERT_EQ(ui->boxes.size(), 2u);
+    EXPECT_TRUE(ui->boxes[0].text.startsWith("Pick the grantee first")) << ui->boxes[0].text.toStdString();
+    EXPECT_TRUE(ui->boxes[1].text.startsWith("Pick the well first")) << ui->boxes[1].text.toStdString();
 
     dlg.setCurSel(R::IdGrantees, 1);
     dlg.sendCommand(R::IdGrantees, kv::Notify::SelChange);
     // A UWI without a well row shows an empty name.
     EXPECT_EQ(entries(dlg, R::IdGranteeWells), QStringList({" [GONE]", "Beta [W2]"}));
+    // A grantee without a well ticked: said, nothing revoked.
+    ui->boxes.clear();
+    dlg.clickButton(R::IdRevokeGranteeView);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    EXPECT_EQ(ui->boxes[0].text, "Pick the wells to revoke in the grantee's well list first. Nothing was revoked.");
+    EXPECT_EQ(rows(), QStringList({"BOB/W1", "BOB/W2", "O'NEIL/GONE", "O'NEIL/W2"}));
+    ui->boxes.clear();
     dlg.clickButton(R::IdWellsAll);
     dlg.clickButton(R::IdRevokeGranteeView);
     ASSERT_EQ(ui->boxes.size(), 2u);
@@ -256,6 +266,50 @@ TEST_F(WellAccess, RevokeByGranteeAndByWell) {
         << ui->boxes[1].text.toStdString();
     EXPECT_EQ(rows(), QStringList({"BOB/W1"}));
     EXPECT_EQ(dlg.count(R::IdWellGrantees), 0);
+}
+
+// Whoever may change the access list may grant every well stored, also one
+// no entry names yet (made, or brought in from a backup, since): the Grant
+// dialog lists each, read when it is shown, and not only the wells the
+// list lets the granter read.
+TEST_F(WellAccess, TheGrantListHoldsEveryWellItsGranterMayGrant) {
+    if (!tdb.isPostgres())
+        GTEST_SKIP() << "SQLite's list is advisory: every login writes it and lists the wells it reads";
+    kvtest::TestRole anna(tdb, "anna", kvtest::TestRole::Kind::Member);
+    {
+        // A member of the schema owner's role, as the team's granters are.
+        const QString owner = tdb->selectTexts("SELECT pg_get_userbyid(relowner) FROM pg_class WHERE oid = "
+                                               "to_regclass('kv_access_control_list')")
+                                  .at(0)
+                                  .at(0);
+        try {
+            tdb->execute("GRANT " + owner + " TO " + anna.user());
+        } catch (const kv::DbError& e) {
+            GTEST_SKIP() << "the owner's role cannot be given here: " << e.text().toStdString();
+        }
+    }
+    addRow(anna.grantee(), "W1");
+    const auto every = [&] {
+        QStringList out;
+        for (const QStringList& r : tdb->selectTexts("SELECT WELL_NAME, UWI FROM KV_WELL ORDER BY WELL_NAME, UWI"))
+            out << WellEntryText(r.value(0), r.value(1));
+        return out;
+    };
+    {
+        G dlg;
+        dlg.m_pDatabase = &anna.db();
+        dlg.m_strGranter = anna.grantee();
+        dlg.show();
+        EXPECT_EQ(entries(dlg, G::IdWells), every());
+    }
+    tdb->execute("INSERT INTO KV_WELL (UWI, WELL_NAME) VALUES ('TW12', 'Team Well 12')");
+    G dlg;
+    dlg.m_pDatabase = &anna.db();
+    dlg.m_strGranter = anna.grantee();
+    dlg.show();
+    EXPECT_TRUE(entries(dlg, G::IdWells).contains("Team Well 12 [TW12]")) << entries(dlg, G::IdWells).join(" | ").toStdString();
+    EXPECT_EQ(entries(dlg, G::IdWells), every());
+    EXPECT_TRUE(ui->boxes.empty());
 }
 
 // Hundreds of wells: the question names the first ones and how many more, so

@@ -151,8 +151,19 @@ TEST(Las3Findings, FileCases) {
     const QByteArray defs = "~Log_Parameter\n BS.MM 200 : bit\n~Log_Definition\n DEPT.M : depth\n GR.API : gamma\n";
     const FileCase cases[] = {
         {"LAS 3.0 second title ~Parameter", "~Version\n VERS. 3.0 : v\n~Parameter\n X. 1 : x\n", -1,
-         "\nWell is not the second section (line 3)"},
-        {"no version first", "~Well\n STRT.M 1 : s\n", -1, "\nVersion is not the first section (line 1)"},
+         "\nThe file has no ~Well section: \"~Parameter\" follows ~Version. A LAS file begins with its ~Version "
+         "section (the VERS and WRAP lines), then its ~Well section (STRT, STOP, STEP, NULL and the well's names): add "
+         "it and read the file again (line 3)"},
+        {"no version first", "~Well\n STRT.M 1 : s\n", -1,
+         "\nThe file has no ~Version section: it begins with \"~Well\". A LAS file begins with its ~Version section "
+         "(the VERS and WRAP lines), then its ~Well section (STRT, STOP, STEP, NULL and the well's names): add it and "
+         "read the file again (line 1)"},
+        {"well before version", "~Well\n STRT.M 1 : s\n~Version\n VERS. 2.0 : v\n", -1,
+         "\nThe ~Version section (line 3) is not the first section: the file begins with \"~Well\"."},
+        {"version without VERS", "~Version\n WRAP. NO : w\n~Well\n STRT.M 1 : s\n", -1,
+         "\nThe ~Version section has no VERS line, so the file's LAS version is not known: add a line such as "
+         "\"VERS. 2.0 : CWLS LOG ASCII STANDARD - VERSION 2.0\" (with the version the file is written in) under its "
+         "title and read the file again (line 1)"},
         // Header findings: each on a line of its own, the file read on.
         {"STOP first", "~Version\n VERS. 3.0 : v\n~Well\n STOP.M 1 : stop\n CTRY. CA : c\n", 1,
          "\nWarning: STOP is not the second line of the well section, as LAS 3.0 asks; it is read where it stands "

@@ -233,7 +233,8 @@ TEST_F(LasImport, MergeKeepsStoredNullsAndReplaceAsksOnce) {
     ASSERT_EQ(ui->boxes.size(), 2u);
     EXPECT_EQ(ui->boxes[0].caption, kv::kReplaceStoredDataCaption);
     // What was stored is said; the curve has no scale, so the layer cannot draw it.
-    EXPECT_EQ(ui->boxes[1].text, "2 samples of GR were stored in curve GR.\n\nThe curve has no scale yet, so its layer "
+    EXPECT_EQ(ui->boxes[1].text, "2 samples of GR were stored in curve GR; 4 sample(s) removed from curve GR (the "
+                                 "file gives none at their depths).\n\nThe curve has no scale yet, so its layer "
                                  "cannot draw it: right-click the curve layer and choose Scale to set one.");
     r = Stored();
     EXPECT_EQ(r.samples, (Samples{{1000, 1}, {1001, -999.25}}));

@@ -118,7 +118,11 @@ TEST_F(LasReader, EveryCwlsExampleIsCheckedAndImportedWhole) {
         const bool read = import.Read(Copy(QString::fromLatin1(c.file)));
         if (c.samples == 0) {
             EXPECT_FALSE(read);
-            EXPECT_EQ(import.Error(), "The file holds no curve data to import.");
+            // A header without a data section names what is missing.
+            EXPECT_EQ(import.Error(), "The file holds no curve data to import:\nThe file has no data section: no ~A "
+                                      "title (~ASCII, or ~Log_Data | Log_Definition in LAS 3.0) follows its curve "
+                                      "section (line 28). Add the data under such a title, one row per depth, and "
+                                      "read the file again.");
             continue;
         }
         if (c.samples < 0) {

@@ -150,9 +150,9 @@ TEST_F(LasWholeFile, EveryCoreSectionIsStoredAndWhatIsNotStoredIsNamed) {
 }
 
 namespace {
-// Says stop when the import is about to commit.
+// Says stop at the last point before the commit.
 struct StopAtCommit final : kv::ProgressSink {
-    bool progress(double, const QString& text) override { return text != "Committing"; }
+    bool progress(double, const QString& text) override { return text != "Comparing with the stored rows"; }
     bool cancelled() const override { return false; }
 };
 } // namespace
@@ -363,9 +363,18 @@ TEST_F(LasWholeFile, AnImportSaysWhatItWroteOver) {
     r = ImportAll(DtFile(2000, {140, 141}));
     ASSERT_TRUE(r.ok);
     EXPECT_FALSE(r.message.contains("already held")) << r.message.toStdString();
+    // A replace by one sample the curve holds removes the other six: said as
+    // such, not as a replacement.
     r = ImportAll(DtFile(1000, {120}), true);
     ASSERT_TRUE(r.ok);
-    EXPECT_TRUE(r.message.contains("DT: the 7 samples it held were replaced by the file's.")) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains("- 1 curve(s), 0 samples stored\n- 6 sample(s) removed from curve DT (the file "
+                                   "gives none at their depths)"))
+        << r.message.toStdString();
+    EXPECT_FALSE(r.message.contains("replaced by the file's")) << r.message.toStdString();
+    EXPECT_FALSE(CLasWellImport::StoredNothing(r));
+    r = ImportAll(DtFile(1000, {121}), true);
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(r.message.contains("DT: the 1 samples it held were replaced by the file's.")) << r.message.toStdString();
 }
 
 // A drill stem test section as service companies write it (DST, DTOP, DBOT)

@@ -143,23 +143,32 @@ TEST_F(DayEntry, BedsAccessoryTopSymbolAndTextEnteredWhereAUserLooksAndDrawn) {
     }
     EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_LITH_INTERVAL WHERE UWI = 'W-D'").at(0).at(0), "3");
 
-    // A bed typed, the accessory builder visited and left: the bed comes back
-    // as typed, no bed held, and Save adds it (no resize of another).
+    // A bed typed, then Accessory: the builder asks about it first, as a move
+    // does; Yes adds it (no resize of another), and the accessory builder's
+    // "Rock Type" brings the builder back on the bed stored, nothing typed.
     b->setItemText(CRockTypeBuilderDlg::IdTop, "1668");
     b->setItemText(CRockTypeBuilderDlg::IdBase, "1672");
     SelectEntry(*b, CRockTypeBuilderDlg::IdRockType, "ss [");
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdYes};
     b->clickButton(CRockTypeBuilderDlg::IdAccessory);
     QCoreApplication::processEvents();
+    ASSERT_EQ(ui_->boxes.size(), 1u) << Describe();
+    EXPECT_TRUE(ui_->boxes[0].text.startsWith("The bed 1668.00 – 1672.00 (ss) you typed is not saved."))
+        << ui_->boxes[0].text.toStdString();
+    ui_->boxes.clear();
+    EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_LITH_INTERVAL WHERE UWI = 'W-D'").at(0).at(0), "4") << Describe();
     auto* acc = dynamic_cast<CRockAccBuilderDlg*>(doc->m_pModelessDialog.data());
     ASSERT_NE(acc, nullptr);
     acc->OpenRockTypeBuilder();
     QCoreApplication::processEvents();
     b = RockBuilder(doc);
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdTop), "1668");
-    EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdBase), "1672");
+    EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdTop).toDouble(), 1668.0);
+    EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdBase).toDouble(), 1672.0);
     EXPECT_TRUE(b->itemText(CRockTypeBuilderDlg::IdRockType).startsWith("ss")) << b->itemText(CRockTypeBuilderDlg::IdRockType).toStdString();
-    EXPECT_FALSE(b->HasHeldInterval());
+    EXPECT_TRUE(b->HasHeldInterval());
+    EXPECT_FALSE(b->HasUnsavedEntry());
     b->clickButton(CRockTypeBuilderDlg::IdSave);
     EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_LITH_INTERVAL WHERE UWI = 'W-D'").at(0).at(0), "4") << Describe();
     for (const kvtest::ShownBox& box : ui_->boxes)

@@ -768,6 +768,61 @@ TEST_F(RecordForms, OnALogTheLoginMayNotChangeNoModalFormOffersSave) {
     RecordProperty("typed", typed.join(" ; ").toStdString());
 }
 
+// A line of one well (its access taken back, a log format) guards the forms
+// whose rows belong to a well; every record form of the registry whose table
+// names no well (a dictionary, a list, a setting) stays writable, without the
+// line. Which table names a well is read from the database's columns.
+TEST_F(RecordForms, ALineOfOneWellLeavesTheFormsOfNoWellWritable) {
+    OpenLog({3});
+    SeedRows();
+    const QString line = QStringLiteral("You (GEO) have no access to the well W1: nothing is saved here.");
+    kv::SetLogReadOnly(doc_, line, QStringLiteral("Told once."), false, QStringLiteral("W1"));
+    const bool postgres = db_->engine() == kv::DbEngine::PostgreSQL;
+    const auto namesAWell = [&](const QString& table) {
+        const auto columns =
+            postgres ? db_->selectTexts("SELECT column_name FROM information_schema.columns WHERE "
+                                        "lower(table_name) = lower(?) AND table_schema = current_schema()",
+                                        {table})
+                     : db_->selectTexts("SELECT name FROM pragma_table_info(?)", {table});
+        for (const QStringList& c : columns) {
+            const QString name = c.value(0).toUpper();
+            if (name == "UWI" || name.endsWith("_UWI") || name == "PRJ_ID" || name == "LOG_ID")
+                return true;
+        }
+        return false;
+    };
+    QStringList seen, faults;
+    ForEachRecordForm(
+        [&](QWidget* window, const QString& what) {
+            if (!what.contains("(modal ") && !kv::LogOfWindow(window))
+                kv::AttachToLog(window, doc_);
+            QCoreApplication::processEvents();
+            CRecordProtocol* form = kv::RecordFormIn(window);
+            CExtRecordset* rs = form ? form->OnGetRecordset() : nullptr;
+            if (!rs)
+                return;
+            QString table = rs->tableName();
+            if (table.isEmpty())
+                table = rs->describeTable().name;
+            if (table.isEmpty() || table.contains(' '))
+                return;
+            const bool ofWell = namesAWell(table);
+            auto* note = window->findChild<QLabel*>("readOnlyNote", Qt::FindDirectChildrenOnly);
+            const bool lined = note && note->isVisibleTo(window) && note->text() == line;
+            if (ofWell && !lined)
+                faults << what + " (" + table + "): no line";
+            if (!ofWell && (lined || !WindowMayWrite(window)))
+                faults << what + " (" + table + "): read-only";
+            seen << what + " (" + table + (ofWell ? ", a well's)" : ", no well's)");
+        },
+        true, false);
+    kv::SetLogReadOnly(doc_, QString(), QString(), false);
+    EXPECT_EQ(faults, QStringList()) << faults.join('\n').toStdString();
+    EXPECT_TRUE(seen.join('\n').contains("KV_GEOLOGY_DICTIONARY, no well's")) << seen.join('\n').toStdString();
+    EXPECT_TRUE(seen.join('\n').contains("a well's")) << seen.join('\n').toStdString();
+    std::cout << seen.join('\n').toStdString() << std::endl;
+}
+
 // Another login on the server, granted the well, opens every record form of
 // the registry, the Well and Log forms of the Edit menu and every Layer
 // Configuration sheet of the log on a stored row and types into it; the
@@ -842,9 +897,10 @@ TEST_F(RecordForms, AfterARevokeOnTheServerNoFormOffersASaveNorSaysDeleted) {
             SCOPED_TRACE(what.toStdString());
             CRecordProtocol* form = kv::RecordFormIn(window);
             CExtRecordset* rs = form ? form->OnGetRecordset() : nullptr;
-            // Forms on a stored row of the well, writable before the revoke.
+            // Forms on a stored row of the well, writable before the revoke
+            // (a dictionary's rows are no well's: the revoke leaves it be).
             if (!rs || !rs->IsOpen() || rs->IsEOF() || !rs->rowIdentity() || rs->tableName().isEmpty() ||
-                !WindowMayWrite(window))
+                !WindowMayWrite(window) || !form->RowsBelongToAWell())
                 return;
             if (!what.contains("(modal ") && !kv::LogOfWindow(window))
                 kv::AttachToLog(window, doc_);

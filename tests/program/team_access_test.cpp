@@ -422,6 +422,28 @@ protected:
         EXPECT_TRUE(Boxes().front().startsWith("The ASCII file cannot be imported: "))
             << Describe();
         EXPECT_TRUE(Boxes().front().contains(said, Qt::CaseInsensitive)) << Describe();
+        // Every import of the menu and the import bar into the log's well is
+        // refused at its door as the LAS and ASCII imports are: before any
+        // window, file or mapping.
+        std::set<int> imports;
+        for (const kv::commands::CommandRow& row : kv::commands::CommandTable()) {
+            const QString menu = row.menu ? QString::fromLatin1(row.menu) : QString();
+            // Not into the log's well: an EXP file's own wells, a LAS file
+            // unwrapped on disk, a settings file.
+            if (!row.id || row.id == 10202 || row.id == 10405 || row.id == 10424 ||
+                !(menu.startsWith("&File>&Import") || row.bar == 10261) || !imports.insert(row.id).second ||
+                !main_->queryCommand(row.id).enabled())
+                continue;
+            SCOPED_TRACE(row.id);
+            ui_->boxes.clear();
+            dialogs_.clear();
+            Issue(main_, row.id);
+            EXPECT_EQ(dialogs_, QStringList()) << Describe();
+            ASSERT_EQ(ui_->boxes.size(), 1u) << Describe();
+            EXPECT_TRUE(Boxes().front().contains(" cannot be imported: ")) << Describe();
+            EXPECT_TRUE(Boxes().front().contains(said, Qt::CaseInsensitive)) << Describe();
+        }
+        EXPECT_TRUE(imports.count(10363) && imports.count(10418)) << "Core Data and MDT";
         Answer_("CWellAbstractDlg", nullptr);
         Answer_("CDelLogIntervalDlg", nullptr);
     }
@@ -639,9 +661,10 @@ TEST_F(TeamAccess, ABedAColleagueDeletedGoesFromTheLogWhenTheLithologyIsReadAgai
     EXPECT_EQ(Beds(), 1) << Boxes().join(" | ").toStdString();
 }
 
-// Two geologists with a builder each on one bed. anna saves "dol" while ben's
-// builder, opened before, still shows the bed as he read it; his log reads
-// her change, his builder does not. His Save asks before it writes over
+// Two geologists with a builder each on one bed. anna saves "dol": ben's
+// builder, left as he picked the bed, shows it when his program comes to the
+// front. He then picks another rock and anna saves "anhy": his log reads it,
+// his builder keeps what he chose, and his Save asks before it writes over
 // hers; No keeps hers and shows it in his builder, whose next Save keeps it.
 TEST_F(TeamAccess, ASecondBuilderOnABedAColleagueChangedAsksBeforeItWrites) {
     ASSERT_NE(OpenLogAs("ben", true), nullptr);
@@ -657,7 +680,7 @@ TEST_F(TeamAccess, ASecondBuilderOnABedAColleagueChangedAsksBeforeItWrites) {
     ASSERT_TRUE(builder->itemText(CRockTypeBuilderDlg::IdRockType).startsWith("ss"));
 
     // anna, on her own login, as her builder saves.
-    {
+    auto annaStores = [&](const QString& rock) {
         CLithIntervalBuffer hers(&anna.db());
         hers.m_strUWI = "W1";
         hers.m_strLithLogId = "GEOLOGIST";
@@ -666,31 +689,42 @@ TEST_F(TeamAccess, ASecondBuilderOnABedAColleagueChangedAsksBeforeItWrites) {
         auto after = std::make_unique<CLithIntervalData>();
         after->CopyFrom(hers.GetAt(0));
         after->m_cStatus = 'u';
-        after->m_Components.at(0).m_strMajorRockType = "dol";
+        after->m_Components.at(0).m_strMajorRockType = rock;
         after->m_Components.at(0).m_cStatus = 'u';
         QString error;
         ASSERT_TRUE(hers.CommitChange(hers.GetAt(0), after.get(), &error, "Update Rock", true)) << error.toStdString();
         after.release();
-    }
-    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
-    emit qApp->applicationStateChanged(Qt::ApplicationActive);
-    ASSERT_TRUE(kvtest::ReloadsSettled());
+    };
+    auto backToTheProgram = [&] {
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
+        ASSERT_TRUE(kvtest::ReloadsSettled());
+    };
+    annaStores("dol");
+    backToTheProgram();
     ASSERT_EQ(doc->m_pModelessDialog.data(), builder);
     CLithIntervalBuffer* his = builder->m_pLithBuffer;
     ASSERT_GT(his->GetCount(), 0);
     EXPECT_EQ(CLithIntervalBuffer::BedSummary(*his->GetAt(0)), "dol") << "his log reads her change";
-    EXPECT_TRUE(builder->itemText(CRockTypeBuilderDlg::IdRockType).startsWith("ss")) << "his builder shows his read";
+    EXPECT_TRUE(builder->itemText(CRockTypeBuilderDlg::IdRockType).startsWith("dol"))
+        << "his untouched builder shows it: " << builder->itemText(CRockTypeBuilderDlg::IdRockType).toStdString();
+    EXPECT_EQ(builder->itemText(CRockTypeBuilderDlg::IdTop).toDouble(), 1000);
 
     int pick = -1;
     for (int i = 0; i < builder->count(CRockTypeBuilderDlg::IdRockType) && pick < 0; ++i) {
         const QString e = builder->stringAt(CRockTypeBuilderDlg::IdRockType, i);
-        if (!e.startsWith("ss") && !e.startsWith("dol"))
+        if (!e.startsWith("ss") && !e.startsWith("dol") && !e.startsWith("anhy"))
             pick = i;
     }
     ASSERT_GE(pick, 0);
     builder->setCurSel(CRockTypeBuilderDlg::IdRockType, pick);
     builder->sendCommand(CRockTypeBuilderDlg::IdRockType, kv::Notify::SelChange);
     const QString mine = builder->stringAt(CRockTypeBuilderDlg::IdRockType, pick).section(' ', 0, 0).toLower();
+    annaStores("anhy");
+    backToTheProgram();
+    EXPECT_EQ(CLithIntervalBuffer::BedSummary(*his->GetAt(0)), "anhy") << "his log reads her change";
+    EXPECT_EQ(builder->itemText(CRockTypeBuilderDlg::IdRockType).section(' ', 0, 0).toLower(), mine)
+        << "his typing stays";
     auto stored = [&] {
         return db_->selectTexts("SELECT MAJOR_ROCK_TYPE FROM KV_LITH_MAJOR_ROCK_TYPE WHERE TOP_DEPTH = 1000").at(0).at(0);
     };
@@ -699,21 +733,21 @@ TEST_F(TeamAccess, ASecondBuilderOnABedAColleagueChangedAsksBeforeItWrites) {
     builder->clickButton(CRockTypeBuilderDlg::IdSave);
     ASSERT_FALSE(Boxes().isEmpty());
     EXPECT_TRUE(Boxes().front().startsWith("Another user has changed the bed 1000.00 – 1010.00 since you read it.\n\n"
-                                           "Stored now:\tdol\nYour change:\t" + mine))
+                                           "Stored now:\tanhy\nYour change:\t" + mine))
         << Boxes().join(" | ").toStdString();
-    EXPECT_EQ(stored(), "dol");
+    EXPECT_EQ(stored(), "anhy");
     ASSERT_EQ(doc->m_pModelessDialog.data(), builder);
     // No kept hers: the builder shows the bed as she left it, and its next
     // Save writes nothing of what he had typed over hers.
     EXPECT_EQ(builder->stringAt(CRockTypeBuilderDlg::IdRockType, builder->curSel(CRockTypeBuilderDlg::IdRockType))
                   .section(' ', 0, 0)
                   .toLower(),
-              "dol")
+              "anhy")
         << "the builder reads the bed again";
     ui_->boxes.clear();
     builder->clickButton(CRockTypeBuilderDlg::IdSave);
     EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join(" | ").toStdString();
-    EXPECT_EQ(stored(), "dol");
+    EXPECT_EQ(stored(), "anhy");
 }
 
 // ben picks a bed with the Oil Show builder; anna places an accessory in it;
@@ -1287,6 +1321,25 @@ TEST_F(TeamAccess, AReadOnlyLoginPicksALayerWithoutAWriteOrABox) {
     EXPECT_TRUE(pane->m_pActiveLayer->m_bVisible);
     EXPECT_EQ(stored(), "N/L1");
     EXPECT_EQ(Boxes(), QStringList()) << Boxes().join(" | ").toStdString();
+}
+
+// A login that may change no rows is offered the logs it may open at
+// connect, not a new log it could not store.
+TEST_F(TeamAccess, AReadOnlyLoginIsOfferedTheLogsToOpenNotANewOne) {
+    if (!db_.isPostgres())
+        GTEST_SKIP() << "SQLite has no rights of its own";
+    CreateTables();
+    kvtest::SeedLog(db_.db(), "LOG1", "W1", false, {{"T1", 1.5, "Y"}});
+    role_ = std::make_unique<TestRole>(db_, "reader", TestRole::Kind::ReadOnly);
+    Grant(role_->grantee(), "W1");
+    kv::profile().writeString("General", "MRU1", QString()); // no log opened before
+    dialogs_.clear();
+    openLogRuns_ = 0;
+    main_ = StartAs("reader");
+    ASSERT_NE(main_, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dialogs_.contains("CNewLogDlg")) << Describe();
+    EXPECT_EQ(openLogRuns_, 1) << Describe();
 }
 
 // The log formats every File > New copies are the schema owner's to change:

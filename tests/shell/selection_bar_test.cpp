@@ -4,9 +4,12 @@
 #include "program_fixture.h"
 
 #include "app/goto_depth_dlg.h"
+#include "logconfig/layer_order_dlg.h"
+#include "logconfig/layer_sheet.h"
 #include "logview/depth_view.h"
 #include "logview/pane_view.h"
 #include "platform/dialog.h"
+#include "platform/profile.h"
 #include "print/log_print_dlg.h"
 
 #include <QComboBox>
@@ -218,4 +221,109 @@ TEST_F(SelectionBarTest, LayerAndDepthOffsetLists) {
     // What was set is said: a depth typed into this list by mistake is seen at once.
     ASSERT_FALSE(ui_->boxes.empty());
     EXPECT_TRUE(ui_->boxes.back().text.contains("\"Sonic\" is now 5.00")) << ui_->boxes.back().text.toStdString();
+}
+
+// A layer picked in the list is the login's own view only until a later
+// choice is stored: Edit Layer with "Show Layer on Track" unticked hides it
+// at the rebuild; the Layers Organizer's active layer and hiding hold at the
+// next opening; another login of the same database never takes the pick,
+// and the login's own pick holds where nothing was stored since.
+TEST_F(SelectionBarTest, ALayerPickGivesWayToEveryLaterStoredChoice) {
+    Quit();
+    db_.db().execute("INSERT INTO KV_LOG_LAYER (PRJ_ID, LOG_CONFIG_ID, TRACK_ID, ID, OBJ_TYPE, SEQ_NO, DISPLAY, "
+                     "KV_DIGITAL_CURVE_ID) VALUES ('LOG1', 'C1', 'Curves', 'Sonic', 1, 2, 'Y', 'GR')");
+    db_.db().execute("UPDATE KV_LOG_TRACK SET ACTIVE_LAYER_ID = 'Gamma Ray' WHERE PRJ_ID = 'LOG1' AND ID = 'Curves'");
+    const auto start = [&](const QString& user) {
+        Quit();
+        MakeApp();
+        app_->m_fnConnectDialog = [this, user](CKelvaneApp& a) {
+            a.AttachConnection(&db_.db(), false, kvtest::testDsn(), user, QString(), QStringLiteral("MICROSOFT JET"));
+            return true;
+        };
+        return StartAndOpen() != nullptr && Pane(0);
+    };
+    // Sonic picked in the list: the second layer of the track.
+    const auto pickSonic = [&] {
+        QComboBox* layers = List(IDC_LAYER_LIST);
+        layers->setFocus(Qt::MouseFocusReason);
+        layers->setCurrentIndex(0);
+        QTest::keyClick(layers, Qt::Key_Down);
+        QCoreApplication::processEvents();
+    };
+    // What the track shows: its active layer, and each layer shown or not.
+    const auto shown = [&] {
+        QStringList out;
+        CPaneView* pane = Pane(0);
+        if (!pane)
+            return QStringList{"no pane"};
+        out << (pane->m_pActiveLayer ? pane->m_pActiveLayer->LayerId() : QString("none"));
+        for (const auto& v : pane->m_layers)
+            out << v->LayerId() + (v->m_bVisible ? "=shown" : "=hidden");
+        return out;
+    };
+    const auto stored = [&] {
+        return db_->selectTexts("SELECT T.ACTIVE_LAYER_ID, L.DISPLAY FROM KV_LOG_TRACK T, KV_LOG_LAYER L WHERE "
+                                "T.PRJ_ID = 'LOG1' AND T.ID = 'Curves' AND L.PRJ_ID = 'LOG1' AND L.ID = 'Sonic'")
+            .at(0)
+            .join('/');
+    };
+    ASSERT_TRUE(start("korvelan"));
+    pickSonic();
+    EXPECT_EQ(shown(), (QStringList{"Sonic", "Gamma Ray=shown", "Sonic=shown"}));
+
+    // Edit Layer on the picked layer, "Show Layer on Track" unticked, OK.
+    kv::setModalDriver([&](QDialog& d) {
+        if (auto* sheet = dynamic_cast<CLayerSheet*>(&d)) {
+            sheet->m_common.setCheck(CDBPropPageLayerCommon::IdShow, 0);
+            sheet->pressButton(kv::IdOk);
+        }
+    });
+    EXPECT_TRUE(Main()->executeCommand(6062));
+    kv::setModalDriver({});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stored(), "Gamma Ray/N");
+    EXPECT_EQ(shown(), (QStringList{"Gamma Ray", "Gamma Ray=shown", "Sonic=hidden"}));
+    ASSERT_TRUE(start("korvelan"));
+    EXPECT_EQ(shown(), (QStringList{"Gamma Ray", "Gamma Ray=shown", "Sonic=hidden"}));
+
+    // Picked again (shown for this login only), then the Layers Organizer
+    // makes Gamma Ray active and keeps Sonic hidden: the next opening
+    // shows what the organizer stored.
+    pickSonic();
+    EXPECT_EQ(shown(), (QStringList{"Sonic", "Gamma Ray=shown", "Sonic=shown"}));
+    kv::setModalDriver([&](QDialog& d) {
+        auto* dlg = dynamic_cast<CLayerOrderDlg*>(&d);
+        if (!dlg)
+            return;
+        for (int i = 0; i < dlg->count(CLayerOrderDlg::IdList); ++i)
+            if (dlg->stringAt(CLayerOrderDlg::IdList, i).endsWith("\tGamma Ray")) {
+                dlg->setCurSel(CLayerOrderDlg::IdList, i);
+                dlg->sendCommand(CLayerOrderDlg::IdList, kv::Notify::SelChange);
+                dlg->clickButton(CLayerOrderDlg::IdActive);
+            }
+        for (int i = 0; i < dlg->count(CLayerOrderDlg::IdList); ++i)
+            if (dlg->stringAt(CLayerOrderDlg::IdList, i) .endsWith("\tSonic") &&
+                dlg->stringAt(CLayerOrderDlg::IdList, i).startsWith("Y")) {
+                dlg->setCurSel(CLayerOrderDlg::IdList, i);
+                dlg->sendCommand(CLayerOrderDlg::IdList, kv::Notify::SelChange);
+                dlg->clickButton(CLayerOrderDlg::IdShowHide);
+            }
+        dlg->clickButton(kv::IdOk);
+    });
+    EXPECT_TRUE(Main()->executeCommand(6058));
+    kv::setModalDriver({});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stored(), "Gamma Ray/N");
+    EXPECT_EQ(shown(), (QStringList{"Gamma Ray", "Gamma Ray=shown", "Sonic=hidden"}));
+    ASSERT_TRUE(start("korvelan"));
+    EXPECT_EQ(shown(), (QStringList{"Gamma Ray", "Gamma Ray=shown", "Sonic=hidden"}));
+
+    // A pick nothing stored has overridden since holds at the next opening
+    // of the same login, and only there.
+    pickSonic();
+    ASSERT_TRUE(start("ben"));
+    EXPECT_EQ(shown(), (QStringList{"Gamma Ray", "Gamma Ray=shown", "Sonic=hidden"}));
+    ASSERT_TRUE(start("korvelan"));
+    EXPECT_EQ(shown(), (QStringList{"Sonic", "Gamma Ray=shown", "Sonic=shown"}));
+    EXPECT_EQ(stored(), "Gamma Ray/N");
 }

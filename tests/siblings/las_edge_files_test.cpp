@@ -32,6 +32,7 @@ namespace {
 struct Outcome {
     int exitCode = -1;
     QString err;
+    QString out;
 };
 
 class LasEdgeFiles : public ::testing::Test {
@@ -60,8 +61,9 @@ protected:
         p.write((password + "\n").toUtf8());
         p.closeWriteChannel();
         EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardError())};
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, err,
+                QString::fromUtf8(p.readAllStandardOutput())};
     }
     QString Write(const QString& name, const QByteArray& bytes) {
         const QString path = dir.filePath(name);
@@ -418,4 +420,105 @@ TEST_F(LasEdgeFiles, AnImportThatStoresNothingEndsNonZero) {
         << again.err.toStdString();
     EXPECT_TRUE(again.err.contains("0 curve(s), 0 samples stored")) << again.err.toStdString();
     EXPECT_EQ(Samples("GR"), (std::vector<std::pair<double, double>>{{1000, 10}, {1001, 20}}));
+}
+
+// An import that only removes stored rows, after the question that names
+// them, did what was asked: it says what it removed and ends 0. No progress
+// line claims a commit where nothing is stored.
+TEST_F(LasEdgeFiles, AnImportThatOnlyRemovesSaysWhatItRemovedAndEndsZero) {
+    const QByteArray head = kV2 + kWell + "~Curve\n DEPT.M : d\n GR.API : g\n~A\n";
+    const QString whole = Write("gr.las", head + "1000 10\n1001 20\n1002 30\n");
+    ASSERT_EQ(Reader({"--import", whole, "--uwi", "W1", "--yes"}).exitCode, 0);
+    // A changed reading is asked about first; unanswered, nothing is stored,
+    // and no line claims a commit.
+    Outcome r = Reader({"--import", Write("gr-changed.las", head + "1000 11\n"), "--uwi", "W1"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("Replace Stored Data")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("Committ")) << r.err.toStdString();
+    EXPECT_EQ(Samples("GR").size(), 3u);
+    // A part of the curve with Replace, after the question that names the removal.
+    const QString part = Write("gr-part.las", head + "1000 10\n1001 20\n");
+    r = Reader({"--import", part, "--uwi", "W1", "--replace", "--yes"});
+    EXPECT_TRUE(r.err.contains("all 3 stored reading(s) are replaced by the file's 2")) << r.err.toStdString();
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString() << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("gr-part.las imported into well W1:")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("1 sample(s) removed from curve GR")) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains("held every sample")) << r.out.toStdString();
+    EXPECT_EQ(Samples("GR"), (std::vector<std::pair<double, double>>{{1000, 10}, {1001, 20}}));
+    // Unchanged again: nothing stored, and no line says a commit.
+    r = Reader({"--import", part, "--uwi", "W1", "--replace", "--yes"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("Nothing was stored from gr-part.las")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("Committ")) << r.err.toStdString();
+
+    // A survey file given again with one station fewer.
+    const QByteArray las3 = "~Version\n VERS. 3.0 : v\n WRAP. NO : w\n DLM . COMMA : d\n"
+                            "~Well\n STRT.M 1000 : s\n STOP.M 1002 : s\n STEP.M 1 : s\n NULL. -999.25 : n\n"
+                            " UWI . W1 : u\n"
+                            "~Inclinometry_Parameter\n RUNS. 1 : r\n~Inclinometry_Definition\n DEPT.M : d\n"
+                            " INCLINATION.DEG : i\n AZIMUTH.DEG : a\n"
+                            "~Inclinometry_Data | Inclinometry_Definition\n";
+    const QString survey = Write("dev.las", las3 + "1000,1.5,120\n1001,2,121\n1002,2.5,122\n");
+    r = Reader({"--import", survey, "--uwi", "W1", "--yes"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    Write("dev.las", las3 + "1000,1.5,120\n1001,2,121\n");
+    r = Reader({"--import", survey, "--uwi", "W1", "--yes"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString() << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("1 station(s) removed from the directional survey group \"LAS dev\""))
+        << r.out.toStdString();
+    EXPECT_EQ(Column("SELECT MEASURED_DEPTH FROM KV_DIRECTIONAL_SURVEY_POINT WHERE UWI = 'W1' ORDER BY "
+                     "MEASURED_DEPTH")
+                  .size(),
+              2);
+}
+
+// A file refused says which line or part keeps it out, and what to do.
+TEST_F(LasEdgeFiles, ARefusedFileNamesTheLineAndThePart) {
+    const QByteArray curves = "~Curve\n DEPT.M : d\n GR.API : g\n";
+    const QByteArray las3 = "~Version\n VERS. 3.0 : v\n WRAP. NO : w\n"
+                            "~Well\n STRT.M 1000 : s\n STOP.M 1001 : s\n STEP.M 1 : s\n NULL. -999.25 : n\n"
+                            " UWI . W1 : u\n";
+    struct Case {
+        const char* name;
+        QByteArray las;
+        QStringList said;
+    } cases[] = {
+        // A data title with no section name (line 13).
+        {"bare-title.las",
+         las3 + "~Parameter\n RUNS. 1 : r\n" + curves + "~   DEPTH GR\n1000 10\n1001 20\n",
+         {"The file holds no curve data to import:",
+          "The file has no data section: no ~A title (~ASCII, or ~Log_Data | Log_Definition in LAS 3.0) follows "
+          "its curve section (line 12).",
+          "Line 15, \"~ DEPTH GR\", is a section title the reader does not know, and the 2 line(s) under it were "
+          "not read",
+          "begin that line with \"~A\" and read the file again."}},
+        // A header without a data section.
+        {"no-data.las", kV2 + kWell + curves,
+         {"The file has no data section: no ~A title (~ASCII, or ~Log_Data | Log_Definition in LAS 3.0) follows "
+          "its curve section (line 10)."}},
+        // A ~Version section without its VERS line.
+        {"no-vers.las", "~Version\n WRAP. NO : w\n" + kWell + curves + "~A\n1000 10\n",
+         {"The ~Version section has no VERS line, so the file's LAS version is not known: add a line such as",
+          "(line 1)"}},
+        // Only a curve and a data section.
+        {"bare.las", "# no header\n" + curves + "~A\n1000 10\n",
+         {"The file has no ~Version and no ~Well section: it begins with \"~Curve\". A LAS file begins with its "
+          "~Version section",
+          "(line 2)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Write(c.name, c.las);
+        CLasWellImport import(&tdb.db());
+        kvtest::ScopedUi ui;
+        EXPECT_FALSE(import.Read(path));
+        for (const QString& said : c.said)
+            EXPECT_TRUE(import.Error().contains(said)) << said.toStdString() << "\n---\n"
+                                                       << import.Error().toStdString();
+        EXPECT_FALSE(import.Error().contains("not the first section")) << import.Error().toStdString();
+        EXPECT_FALSE(import.Error().contains("not the second section")) << import.Error().toStdString();
+        const Outcome check = Reader({"--check", path});
+        EXPECT_EQ(check.exitCode, 1);
+        EXPECT_TRUE(check.err.contains(c.said.front())) << check.err.toStdString();
+    }
 }

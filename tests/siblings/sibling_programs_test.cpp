@@ -307,6 +307,87 @@ TEST_F(SiblingPrograms, LasExportWritesTheCurvesAsLas) {
     EXPECT_FALSE(QFile::exists(none + ".part"));
 }
 
+// A curve imported in feet into a metric well (top 977.3333 ft, 297.89118984
+// m, every depth a converted one) exported with its own grid: every stored
+// sample is a row, the first and the last among them, and the file reads
+// back with STRT its first depth. A grid coarser than a curve's own says
+// how many of its samples it does not write as stored.
+TEST_F(SiblingPrograms, LasExportWritesEveryStepItCountsTheFirstAndLastSampleIncluded) {
+    std::vector<std::pair<double, double>> gr;
+    for (int i = 0; i < 3001; ++i)
+        gr.emplace_back((977.3333 + 0.5 * i) * 0.3048, 40 + (i % 97) * 0.25);
+    CXYBinary b;
+    for (auto [x, y] : gr)
+        b.Append(x, y);
+    tdb->execute("INSERT INTO KV_DIGITAL_CURVE (UWI, ID, UNITS, REMARK, NULL_VALUE, DEPTH_UNITS, DIGITS) VALUES "
+                 "('W1', 'GR', 'API', 'gamma', -999.25, 'm', ?)",
+                 {b.GetBytes()});
+    const std::vector<std::pair<double, double>> stored = kvtest::StoredCurveSamples(tdb.db(), "W1", "GR");
+    ASSERT_EQ(stored.size(), gr.size());
+    // Two samples alone, as a short import leaves them.
+    StoreCurve("TWO", {{gr[0].first, 1}, {gr[1].first, 2}});
+
+    struct Case {
+        const char* curve;
+        std::size_t rows;
+    } cases[] = {{"GR", stored.size()}, {"TWO", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.curve);
+        const QString out = dir.filePath(QStringLiteral("%1.las").arg(c.curve));
+        Outcome r = Start("korvelan-lasexport", {Joined({"W1", "Metric well"}), "--out", out, "--curves", c.curve});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("%1 depth steps from 297.89118984 ").arg(c.rows)))
+            << r.out.toStdString();
+        EXPECT_FALSE(r.out.contains("not written as stored")) << r.out.toStdString();
+        CLas3 las;
+        ASSERT_TRUE(las.Parse(out)) << las.GetErrorText().toStdString();
+        const Clas3DataSet& data = las.GetCurves()->m_dataSets.at(0);
+        ASSERT_EQ(data.m_columns.size(), 2u);
+        ASSERT_EQ(std::size_t(data.m_columns[0].RowCount()), c.rows);
+        const auto expected = kvtest::StoredCurveSamples(tdb.db(), "W1", c.curve);
+        for (std::size_t k = 0; k < c.rows; ++k) {
+            // The file writes six decimals.
+            EXPECT_NEAR(data.m_columns[0].Number(int(k)), expected[k].first, 5e-7) << k;
+            EXPECT_NEAR(data.m_columns[1].Number(int(k)), expected[k].second, 5e-7) << k;
+        }
+        r = Start("korvelan-lasreader", {"|", "--check", out});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_FALSE((r.out + r.err).contains("is not the first depth")) << r.out.toStdString();
+        EXPECT_FALSE((r.out + r.err).contains("is not the last depth")) << r.out.toStdString();
+    }
+    // Imported again, the file is what is stored: into its own well it adds
+    // nothing (no sample beside a stored one a rounding away), into another
+    // well it gives the same samples.
+    const QString grFile = dir.filePath("GR.las");
+    Outcome r = Start("korvelan-lasreader", QStringList{"|", "--import", grFile, "--uwi", "W1", "--yes", "--no-header"} +
+                                                Connection());
+    EXPECT_EQ(r.exitCode, 1) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains("Nothing was stored from GR.las")) << r.err.toStdString();
+    EXPECT_EQ(kvtest::StoredCurveSamples(tdb.db(), "W1", "GR"), stored);
+    tdb->execute("INSERT INTO KV_WELL (UWI, STORAGE_UNITS) VALUES ('P1', 'Metric')");
+    r = Start("korvelan-lasreader",
+              QStringList{"|", "--import", grFile, "--uwi", "P1", "--yes", "--no-header"} + Connection());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const auto copy = kvtest::StoredCurveSamples(tdb.db(), "P1", "GR");
+    ASSERT_EQ(copy.size(), stored.size());
+    for (std::size_t k = 0; k < copy.size(); ++k) {
+        // The grid's depths: the stored ones to what a double of them holds.
+        EXPECT_NEAR(copy[k].first, stored[k].first, 5e-11) << k;
+        EXPECT_EQ(copy[k].second, stored[k].second) << k;
+    }
+
+    // Three rows 0.125 m apart on the grid of GR (0.1524 m): they are not
+    // written as stored, and the result says so, by curve.
+    StoreCurve("ILD", {{1000.75, 5}, {1000.875, 6}, {1001, 7}});
+    const QString out = dir.filePath("mixed.las");
+    r = Start("korvelan-lasexport", {Joined({"W1", "Metric well"}), "--out", out, "--curves", "GR,ILD"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("3 stored sample(s) of the interval lie between the depths of this grid or below its "
+                               "last depth and are not written as stored (ILD 3 of 3)"))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("export it with its own top and step")) << r.out.toStdString();
+}
+
 // The program's own LAS files read back: ten curves exported as LAS 2.0
 // (one line per step, and wrapped) and as LAS 3.0 ("Well as LAS"), each
 // imported through the LAS reader into a well of its own and compared with

@@ -200,6 +200,15 @@ void CCoreIntervalTestDlg::ShowTest(const CCoreTestData* test) {
     EnableFieldsForKind();
 }
 
+void CCoreIntervalTestDlg::FindCurrentAgain() {
+    if (!m_current || m_bNew)
+        return;
+    const double at = (m_current->m_strTopDepth.GetValue(0.0) + m_current->m_strBaseDepth.GetValue(0.0)) / 2;
+    if (CCoreTestData* t = SelectTestAt(at, true))
+        ShowTest(t);
+    EnableFieldsForKind();
+}
+
 void CCoreIntervalTestDlg::EnableFieldsForKind() {
     const bool locked = !m_strTopId.isEmpty();
     enableItem(IdTop, !locked);

@@ -59,6 +59,11 @@ public:
     enum class Pick { Kept, Test, Nothing };
     Pick SelectAtDepth(double depth, bool* asked = nullptr);
     void ShowTest(const CCoreTestData* test);
+    // After a write of the whole set (Fill, Renumber) the rows are new: the
+    // test at the place of the one shown becomes current and shows as stored
+    // now, so that Save updates it; none there empties the fields. A new
+    // test begun, or none held, stays as it is.
+    void FindCurrentAgain();
     void EnableFieldsForKind();
     // The fields of a new test at a depth (top and base alike).
     void StartAt(double depth);

@@ -477,10 +477,18 @@ bool CCoreIntervalTestView::FillRidoStarkIntervals() {
         return false;
     }
     fresh.release();
-    if (CCoreIntervalTestDlg* tool = Tool())
-        tool->m_current.reset(); // the numbers it was stored under are gone
     docx::RefreshData(m_pDoc, CCoreTestBuffer::kUndoKind);
+    FindToolTestAgain();
     return true;
+}
+
+void CCoreIntervalTestView::FindToolTestAgain() {
+    // The numbers the tool's test was stored under are gone: it is found
+    // again in the rows read now, so that its Save updates that row.
+    if (m_pBuffer)
+        m_pBuffer->Reload();
+    if (CCoreIntervalTestDlg* tool = Tool())
+        tool->FindCurrentAgain();
 }
 
 bool CCoreIntervalTestView::RenumberIntervals() {
@@ -493,10 +501,7 @@ bool CCoreIntervalTestView::RenumberIntervals() {
     // Bound and loaded again after success and failure alike.
     if (m_pWellCache)
         m_pBuffer = m_pWellCache->GetCoreIntervalTestBuffer(m_pLayer->m_ID);
-    if (CCoreIntervalTestDlg* tool = Tool())
-        tool->m_current.reset(); // the numbers it was stored under are gone
-    if (m_pBuffer)
-        m_pBuffer->Reload();
+    FindToolTestAgain();
     docx::RedrawAllViews(m_pDoc);
     return ok;
 }

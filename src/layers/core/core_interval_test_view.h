@@ -51,6 +51,8 @@ public:
     void DeleteTestsInBand(int x, int y);
     bool FillRidoStarkIntervals();
     bool RenumberIntervals();
+    // After a write of the whole set: the tool's test found again.
+    void FindToolTestAgain();
     // The first sample (buffer order) holding the depth, or null; its index in `index`.
     const CRidoStarkData* RidoStarkDepthAt(double depth, int* index = nullptr) const;
     // A Rido-Stark sample as stored: its ID and depths.

@@ -1,6 +1,7 @@
 #include "layers/core/core_point_test_dlg.h"
 
 #include "app/log_windows.h"
+#include "common/number_text.h"
 #include "common/window_helpers.h"
 #include "data/core_test_buffer.h"
 #include "layers/core/core_test_common.h"
@@ -87,6 +88,18 @@ void CCorePointTestDlg::ShowPointTest(const CCoreTestData* test) {
 
 void CCorePointTestDlg::ForgetCurrent() {
     m_current.reset();
+}
+
+void CCorePointTestDlg::FindCurrentAgain() {
+    if (!m_current || !m_pBuffer)
+        return;
+    const double depth = m_current->m_strTopDepth.GetValue(0.0);
+    m_current.reset();
+    for (int i = 0; i < m_pBuffer->GetCount(); ++i)
+        if (const CCoreTestData* t = m_pBuffer->RowAt(i); t && DoubleEqual(t->m_strTopDepth.GetValue(0.0), depth)) {
+            m_current.reset(core::CopyOfTest(*t, t->m_cStatus));
+            return;
+        }
 }
 
 void CCorePointTestDlg::New() {

@@ -34,6 +34,9 @@ public:
     void ShowPointTest(const CCoreTestData* test);
     // No test current: Save adds one at the Depth field.
     void ForgetCurrent();
+    // After a renumbering the test shown is held under its new number (found
+    // by its depth), so that Save updates it; what is typed stays.
+    void FindCurrentAgain();
     void New();
     bool Save();
     // Deletes the test shown (none shown: nothing).

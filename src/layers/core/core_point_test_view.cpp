@@ -349,12 +349,13 @@ bool CCorePointTestView::RenumberTests() {
     const bool ok = core::RenumberCoreTests(docx::Database(m_pDoc), m_strUwi, m_pLayer->m_ID, true, &error);
     if (!ok)
         ui().messageBox(error, QString(), mb::Ok | mb::IconError);
-    if (CCorePointTestDlg* tool = Tool())
-        tool->ForgetCurrent(); // the numbers it was stored under are gone
     if (m_pWellCache)
         m_pBuffer = m_pWellCache->GetCorePointTestBuffer(m_pLayer->m_ID);
     if (m_pBuffer)
         m_pBuffer->Reload();
+    // The numbers the tool's test was stored under are gone: found again.
+    if (CCorePointTestDlg* tool = Tool())
+        tool->FindCurrentAgain();
     docx::RedrawAllViews(m_pDoc);
     // The labels show depths, not numbers: say what the numbering did.
     if (ok) {

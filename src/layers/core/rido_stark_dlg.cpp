@@ -182,6 +182,21 @@ void CRidoStarkDlg::MakeCurrent(const CRidoStarkData& row) {
     ShowFields();
 }
 
+void CRidoStarkDlg::FindCurrentAgain() {
+    if (!m_current)
+        return;
+    // Its middle: a search at its top would find the interval above it.
+    const double at = (m_current->m_strTopDepth.GetValue(0.0) + m_current->m_strBaseDepth.GetValue(0.0)) / 2;
+    if (FindIntervalAtDepth(at))
+        return;
+    FormLoad load(this);
+    m_strId.clear();
+    m_dTop = m_dBase = 0.0;
+    m_strDescription.clear();
+    RememberLoaded();
+    ShowFields();
+}
+
 int CRidoStarkDlg::CurrentIndex() const {
     if (!m_current || !m_pBuffer)
         return -1;

@@ -57,6 +57,11 @@ public:
     int CurrentIndex() const;
     bool HasCurrent() const { return m_current != nullptr; }
     void ForgetCurrent() { m_current.reset(); }
+    // After a write of the whole set (Calculate, Renumber) the rows are new:
+    // the interval at the place of the one shown becomes current and shows
+    // as stored now, so that Save updates it; none there empties the fields.
+    // Nothing held (New, nothing picked): the fields stay as they are.
+    void FindCurrentAgain();
     // Takes a dragged top or base unless it falls inside another interval.
     void SetDepthFromLayer(double depth, bool top);
     bool Save();

@@ -394,11 +394,17 @@ bool CRidoStarkView::OnCommand(int id, long long extra) {
 
 // ---- Calculation and renumbering --------------------------------------------------
 
-void CRidoStarkView::ForgetToolRow() {
-    // The reload after a whole-set change replaces the rows the tool points at.
-    if (CRidoStarkDlg* tool = Tool())
-        tool->ForgetCurrent();
+void CRidoStarkView::FindToolRowAgain() {
+    // The whole set was written anew: the tool finds its interval in the rows
+    // read now (its ID may have changed), so that its Save updates that row.
     m_intervalTracker.m_rect = Rect();
+    CRidoStarkDlg* tool = Tool();
+    if (!tool || !m_pRidoStarkBuffer)
+        return;
+    m_pRidoStarkBuffer->LoadWindow(m_dMdTop, m_dMdBottom, true, true);
+    tool->FindCurrentAgain();
+    if (tool->HasCurrent())
+        SelectRowRect(tool->CurrentIndex());
 }
 
 bool CRidoStarkView::GatherSources(core::RidoStarkSources* src, QString* missing) {
@@ -471,8 +477,8 @@ bool CRidoStarkView::CalculateIntervals() {
         return false;
     }
     fresh.release(); // the buffer keeps it
-    ForgetToolRow();
     docx::RefreshData(m_pDoc, CRidoStarkDataBuffer::kUndoKind);
+    FindToolRowAgain();
     return true;
 }
 
@@ -503,7 +509,7 @@ bool CRidoStarkView::RenumberIntervals() {
         return false;
     }
     copy.release();
-    ForgetToolRow();
     docx::RefreshData(m_pDoc, CRidoStarkDataBuffer::kUndoKind);
+    FindToolRowAgain();
     return true;
 }

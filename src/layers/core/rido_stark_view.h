@@ -54,5 +54,5 @@ private:
     void SelectRowRect(int index);
     void NewIntervalFromTracker();
     void ApplyDraggedSelection();
-    void ForgetToolRow();
+    void FindToolRowAgain();
 };

@@ -752,6 +752,10 @@ void CDetRockTypeBuilderDlg::OpenAccessoryBuilder() {
         return;
     }
     CKelvaneDoc* doc = m_pDoc;
+    // The sheet beside it is asked first, while this builder still holds the
+    // slot: kept, it leaves this builder open.
+    if (doc->m_pModelessDialog == this && !doc->MakeWayForTool(this))
+        return;
     if (view && view->m_pBuilder == this)
         view->m_pBuilder = nullptr;
     // The accessory builder takes the document's slot before this one goes;

@@ -387,6 +387,14 @@ void CFillTypeBuilderDlg::OnDescriptionChosen() {
             FillDescriptionList();
             return;
         }
+        if (answer == kv::IdNo) {
+            // The typing is let go here, so that the look-up for the pick
+            // asks nothing more about it.
+            kv::FormLoad load(this);
+            DropPending();
+            updateData(false);
+            ShowStoredPattern();
+        }
     }
     if (chosen.isEmpty() || m_nMode == 2)
         return;

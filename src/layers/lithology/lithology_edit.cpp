@@ -56,6 +56,11 @@ CRockTypeBuilderDlg* CLithologyView::RockTypeBuilder() const {
     return b;
 }
 
+void CLithologyView::OnRowsReadAgain(int) {
+    if (CRockTypeBuilderDlg* b = RockTypeBuilder())
+        b->FollowStoredBed();
+}
+
 bool CLithologyView::IsAccessoryBuilderOpen() const {
     return m_pDoc && m_pDoc->m_pModelessDialog && m_pDoc->m_modelessKind == kAccessoryBuilderKind;
 }

@@ -127,6 +127,8 @@ public:
     // The open rock accessory builder (the document's tool of kind 4), or null.
     kv::IAccessoryTool* AccessoryTool() const;
     bool IsEditToolActive() const { return RockTypeBuilder() || IsAccessoryBuilderOpen(); }
+    // The rows were read again: the builder open on this layer follows.
+    void OnRowsReadAgain(int mask) override;
     bool CanUseTool(int flags) const { return flags == 0 || (flags & 2) || (flags & 4); }
     double GetValueAt(int pos) override;
     bool OnLayerLButtonDown(int flags, int x, int y) override;

@@ -310,7 +310,10 @@ RockBuilderEntry CRockTypeBuilderDlg::CurrentEntry() const {
 
 bool CRockTypeBuilderDlg::HasUnsavedEntry() const {
     // A top and a base typed are a bed begun, with or without its rock yet.
+    // A no-data description typed is the user's text, depths or not.
     const RockBuilderEntry e = CurrentEntry();
+    if (e.noData != m_savedEntry.noData)
+        return true;
     if (e.top.isEmpty() || e.base.isEmpty())
         return false;
     return !e.SameFields(m_savedEntry);
@@ -380,8 +383,7 @@ bool CRockTypeBuilderDlg::onInitDialog() {
     move(x <= 0 ? 10 : x, y <= 0 ? 10 : y);
     m_ptKept = QPoint(x <= 0 ? 10 : x, y <= 0 ? 10 : y);
     m_bSnapTo = profile().readInt(QStringLiteral("CRockTypeBuilderDlg"), QStringLiteral("SnapTo"), 0) != 0;
-    for (const char* q : kQualities)
-        addString(IdQuality, QString::fromLatin1(q));
+    FillChoiceLists(QString(), QString());
     for (const char* n : kNoData)
         addString(IdNoData, QString::fromLatin1(n));
     for (const char* v : {"center", "top", "bottom"})
@@ -390,9 +392,6 @@ bool CRockTypeBuilderDlg::onInitDialog() {
         addString(IdHorzAlign, QString::fromLatin1(h));
     for (const char* o : {"v", "h"})
         addString(IdOrientation, QString::fromLatin1(o));
-    addString(IdContact, QString());
-    for (const QString& c : BaseContactNames())
-        addString(IdContact, c);
     if (IsFacies())
         SwitchToFacies();
     FillRockList();
@@ -421,9 +420,7 @@ void CRockTypeBuilderDlg::SwitchToFacies() {
         showItem(id, false);
     setItemText(IdSnap, QStringLiteral("Snap to Facies"));
     setItemText(IdRockLabel, QStringLiteral("Facies"));
-    resetContent(IdQuality);
-    for (const char* q : kFaciesQualities)
-        addString(IdQuality, QString::fromLatin1(q));
+    FillChoiceLists(QString(), QString());
     for (int id : {int(IdDisplayText), int(IdDisplayFill), int(IdDisplayLong), int(IdOpaqueText), int(IdTextGroup),
                    int(IdVertLabel), int(IdVertAlign), int(IdHorzLabel), int(IdHorzAlign), int(IdOrientLabel),
                    int(IdOrientation), int(IdAddEditFill)})
@@ -489,6 +486,31 @@ void CRockTypeBuilderDlg::ShowStoredRock() {
     InsertRockEntry(int(entries.indexOf(entry)), entry);
 }
 
+void CRockTypeBuilderDlg::FillChoiceLists(const QString& quality, const QString& contact) {
+    auto fill = [this](int id, QStringList entries, const QString& stored) {
+        // Exactly as stored: "poor" is not "Poor", and a Save writes what is shown.
+        if (!stored.isEmpty() && !entries.contains(stored))
+            entries << stored;
+        resetContent(id);
+        for (const QString& e : entries)
+            addString(id, e);
+    };
+    QStringList qualities;
+    for (const char* q : IsFacies() ? kFaciesQualities : kQualities)
+        qualities << QString::fromLatin1(q);
+    fill(IdQuality, qualities, quality);
+    fill(IdContact, QStringList{QString()} + BaseContactNames(), contact);
+}
+
+bool CRockTypeBuilderDlg::HeldStoresRockAndNoData(const QString& noData) const {
+    if (!HasHeldInterval() || noData.isEmpty() || isIB(noData) || noData != m_pHeld->m_strNoDataDesc)
+        return false;
+    for (const LithComponent& c : m_pHeld->m_Components)
+        if (c.m_strBeddingType == QLatin1String("whole bed") && !c.m_strMajorRockType.isEmpty())
+            return true;
+    return false;
+}
+
 void CRockTypeBuilderDlg::BuildContactList() {
     m_arrContacts.clear();
     if (!m_pLithBuffer)
@@ -540,10 +562,20 @@ void CRockTypeBuilderDlg::doDataExchange(kv::DataExchange& dx) {
     m_bConfirmDelete = confirm != 0;
     m_bSnapTo = snap != 0;
     dx.comboText(IdRockType, m_strRockType);
+    // A stored value is selected as it is spelt (the lists hold it so).
+    const auto selectExact = [this](int id, const QString& value) {
+        for (int i = 0; i < count(id); ++i)
+            if (stringAt(id, i) == value) {
+                setCurSel(id, i);
+                return;
+            }
+    };
     if (dx.saving() || !m_strSampleQuality.isEmpty())
         dx.comboTextExact(IdQuality, m_strSampleQuality);
     else
         setCurSel(IdQuality, 0);
+    if (!dx.saving() && !m_strSampleQuality.isEmpty())
+        selectExact(IdQuality, m_strSampleQuality);
     if (!isIB(m_strNoDataDesc) || dx.saving())
         dx.comboText(IdNoData, m_strNoDataDesc);
     else
@@ -552,6 +584,8 @@ void CRockTypeBuilderDlg::doDataExchange(kv::DataExchange& dx) {
         dx.comboTextExact(IdContact, m_strBaseContact);
     else
         setCurSel(IdContact, -1);
+    if (!dx.saving() && !m_strBaseContact.isEmpty())
+        selectExact(IdContact, m_strBaseContact);
     int fill = m_bDisplayFill, text = m_bDisplayText, lng = m_bDisplayLong, opaque = m_bOpaqueText;
     dx.check(IdDisplayFill, fill);
     dx.check(IdDisplayText, text);
@@ -577,7 +611,11 @@ void CRockTypeBuilderDlg::doDataExchange(kv::DataExchange& dx) {
     }
     const bool metric = m_strUnits.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0;
     DDV_FieldLengthRange(&dx, IdBase, m_dTop, m_dBase, 0.009, metric ? 100.0 : 300.0, true);
-    if (!m_strNoDataDesc.isEmpty() && !isIB(m_strNoDataDesc))
+    // A bed stored with a rock and a no-data description both (by another
+    // program) is saved so, whatever else changed.
+    if (HeldStoresRockAndNoData(m_strNoDataDesc))
+        ;
+    else if (!m_strNoDataDesc.isEmpty() && !isIB(m_strNoDataDesc))
         DDV_EmptyTextCtrl(&dx, IdRockType, m_strRockType, true);
     else
         DDV_MandatoryTextCtrl(&dx, IdRockType, m_strRockType, true);
@@ -708,6 +746,7 @@ int CRockTypeBuilderDlg::SelectIntervalAtDepth(CLithIntervalBuffer* buffer, doub
         setItemText(IdRange, QString());
         setCurSel(IdRockType, -1);
         ShowStoredRock();
+        FillChoiceLists(m_strSampleQuality, m_strBaseContact);
         updateData(false);
         setItemText(IdRange, FormatFixed(m_dTop, 2) + QStringLiteral(" to ") + FormatFixed(m_dBase, 2));
         m_savedEntry = CurrentEntry();
@@ -771,15 +810,21 @@ void CRockTypeBuilderDlg::ClearSelection() {
 void CRockTypeBuilderDlg::SelectRockType(const QString& entry) {
     const qsizetype colon = entry.indexOf(QLatin1Char(':'));
     m_strRockType = colon < 0 ? entry : entry.mid(colon + 1);
-    if (!isIB(m_strNoDataDesc))
+    const bool keepNoData = isIB(m_strNoDataDesc) || HeldStoresRockAndNoData(itemText(IdNoData));
+    if (!keepNoData)
         m_strNoDataDesc.clear();
-    // The list selects the entry of that code, not one that extends it.
+    else if (!isIB(m_strNoDataDesc))
+        m_strNoDataDesc = itemText(IdNoData);
+    // The list selects the entry of that code, not one that extends it; the
+    // other fields keep what they show.
     const QString top = itemText(IdTop), base = itemText(IdBase);
+    m_strSampleQuality = itemText(IdQuality);
+    m_strBaseContact = itemText(IdContact);
     ShowStoredRock();
     updateData(false);
     setItemText(IdTop, top);
     setItemText(IdBase, base);
-    if (!isIB(m_strNoDataDesc))
+    if (!keepNoData)
         setItemText(IdNoData, QString());
 }
 
@@ -1070,11 +1115,17 @@ bool CRockTypeBuilderDlg::SaveUpdate(double top, double base, const QString& fil
             whole->m_cStatus = 'u';
         }
     }
+    // Nothing differs from the bed as read: nothing is written (not even
+    // the values the lists or the fields could not show).
+    if (CLithIntervalBuffer::FullBedPrint(*after) == CLithIntervalBuffer::FullBedPrint(*m_pHeld)) {
+        m_savedEntry = CurrentEntry();
+        kv::TypingTaken(this);
+        return true;
+    }
     if (!Commit(HeldRowInBuffer(), std::move(after), QStringLiteral("Update Rock"), false))
         return false;
-    setItemText(IdTop, QString());
-    setItemText(IdBase, QString());
-    ClearSelection();
+    // The saved bed stays shown, as stored now.
+    ShowBedAt(top, base);
     return true;
 }
 
@@ -1143,7 +1194,8 @@ bool CRockTypeBuilderDlg::SaveResize(double top, double base, const QString& fil
     after->m_strNoDataDesc = m_strNoDataDesc;
     if (!Commit(HeldRowInBuffer(), std::move(after), QStringLiteral("Resize Rock"), false))
         return false;
-    ClearSelection();
+    // The bed stays shown at its new depths, as stored now.
+    ShowBedAt(top, base);
     return true;
 }
 
@@ -1208,8 +1260,10 @@ bool CRockTypeBuilderDlg::Commit(CLithIntervalData* before, std::unique_ptr<CLit
     const int reads = m_pLithBuffer->m_nLoadSerial;
     // Checked against the bed as this builder read it: the log may have read
     // a colleague's change since, which the fields do not show.
+    m_bWriting = true;
     const bool ok = m_pLithBuffer->CommitChange(before, after.get(), &message, label, false,
                                                 HasHeldInterval() ? m_pHeld.get() : nullptr);
+    m_bWriting = false;
     if (m_pDoc)
         m_pDoc->Host().WaitCursor(false);
     if (!ok) {
@@ -1263,6 +1317,38 @@ void CRockTypeBuilderDlg::ShowKeptBed() {
     m_savedEntry = CurrentEntry();
 }
 
+bool CRockTypeBuilderDlg::ShowBedAt(double top, double base) {
+    if (!m_pLithBuffer || SelectIntervalAtDepth(m_pLithBuffer, (top + base) / 2, false) < 0) {
+        OnClearFields();
+        return false;
+    }
+    setItemText(IdTop, FormatFixed(m_dTop, 2));
+    setItemText(IdBase, FormatFixed(m_dBase, 2));
+    m_savedEntry = CurrentEntry();
+    return true;
+}
+
+void CRockTypeBuilderDlg::FollowStoredBed() {
+    if (m_bWriting || !m_pLithBuffer || !HasHeldInterval() || HasUnsavedEntry())
+        return;
+    const double top = m_pHeld->m_dTopDepth, base = m_pHeld->m_dBaseDepth;
+    const int row = RowAtDepth(m_pLithBuffer, (top + base) / 2);
+    const CLithIntervalData* now = row >= 0 ? m_pLithBuffer->GetAt(row) : nullptr;
+    if (now && sameDepth(now->m_dTopDepth, top) && sameDepth(now->m_dBaseDepth, base) &&
+        CLithIntervalBuffer::FullBedPrint(*now) == CLithIntervalBuffer::FullBedPrint(*m_pHeld))
+        return;
+    if (!ShowBedAt(top, base))
+        kv::ui().statusText(QStringLiteral("The bed %1 is no longer stored: another user deleted it.")
+                                .arg(CLithIntervalBuffer::BedDepthsText(top, base)));
+}
+
+void CRockTypeBuilderDlg::changeEvent(QEvent* e) {
+    Dialog::changeEvent(e);
+    // Brought to the front: it shows what the log read meanwhile.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !m_bClosed)
+        FollowStoredBed();
+}
+
 void CRockTypeBuilderDlg::RefreshAfterWrite(int mask) {
     if (!m_pDoc || !m_pLithBuffer)
         return;
@@ -1301,8 +1387,10 @@ bool CRockTypeBuilderDlg::OnDelete() {
     if (m_pDoc)
         m_pDoc->Host().WaitCursor(true);
     const int reads = m_pLithBuffer->m_nLoadSerial;
+    m_bWriting = true;
     const bool deleted = m_pLithBuffer->CommitChange(before.get(), nullptr, &message, QStringLiteral("Delete Rock"),
                                                      false, m_pHeld.get());
+    m_bWriting = false;
     if (m_pDoc)
         m_pDoc->Host().WaitCursor(false);
     if (!deleted) {
@@ -1424,6 +1512,23 @@ void CRockTypeBuilderDlg::OpenAccessoryBuilder() {
         kv::OpenRegisteredDialog(kv::dialogs::kRockAccessoryBuilder, args);
         return;
     }
+    // What is typed here goes with this builder: asked about first, as a
+    // move to another bed is (Yes saves, No lets it go, Cancel keeps the
+    // builder and its typing).
+    if (HasUnsavedEntry()) {
+        const bool held = HasHeldInterval();
+        const double heldTop = held ? m_pHeld->m_dTopDepth : 0.0;
+        bool saved = false;
+        if (!MayLeaveTypedBed(QStringLiteral("hands over to the Rock Accessory Builder"), &saved))
+            return;
+        // Answered: the fields show the bed as stored now (the one saved, or
+        // the one held before the typing), never the typing let go.
+        const double top = saved ? std::round(m_dTop * 100) / 100 : heldTop;
+        if (!(saved || held) || SelectIntervalAtDepth(m_pLithBuffer, top, false) < 0)
+            OnClearFields();
+        m_savedEntry = CurrentEntry();
+        kv::TypingTaken(this);
+    }
     // The other tools make way while this builder still stands: kept, they
     // leave it open as it was.
     if (m_pDoc && !m_pDoc->MakeWayForTool(this))
@@ -1432,7 +1537,8 @@ void CRockTypeBuilderDlg::OpenAccessoryBuilder() {
     m_arrContacts.clear();
     CKelvaneDoc* doc = m_pDoc;
     CLayerView* view = m_pView;
-    // What was typed comes back with the builder (the accessory builder's "Rock Type").
+    // The bed held comes back with the builder (the accessory builder's
+    // "Rock Type"); no typing is kept aside: it was answered above.
     if (doc)
         KeepRockBuilderEntry(doc, CurrentEntry());
     if (doc)
@@ -1506,7 +1612,7 @@ bool CRockTypeBuilderDlg::onCommand(int id, kv::Notify code) {
             }
             return true;
         case IdRockType:
-            if (!isIB(m_strNoDataDesc)) {
+            if (!isIB(m_strNoDataDesc) && !HeldStoresRockAndNoData(itemText(IdNoData))) {
                 m_strNoDataDesc.clear();
                 setItemText(IdNoData, QString());
                 setCurSel(IdNoData, -1);
@@ -1547,6 +1653,26 @@ bool CRockTypeBuilderDlg::onHelpInfo() {
 }
 
 int CRockTypeBuilderDlg::AskToSaveTypedBed(unsigned buttons, const QString& before) {
+    const QString builder = IsFacies() ? QStringLiteral("Facies Builder") : QStringLiteral("Rock Type Builder");
+    if (itemText(IdTop).trimmed().isEmpty() || itemText(IdBase).trimmed().isEmpty()) {
+        // Typing with no bed's depths: nothing a Save could store.
+        const QString text =
+            QStringLiteral("What you typed in the %1 (No Data Description \"%2\") is not saved: it has no "
+                           "top and base depths.")
+                .arg(builder, itemText(IdNoData).left(60));
+        if ((buttons & mb::ButtonMask) != mb::YesNoCancel) {
+            TaskModalMessageBox(this, text + QStringLiteral(" It is dropped."), windowTitle(),
+                                mb::Ok | mb::IconInformation);
+            return IdNo;
+        }
+        return TaskModalMessageBox(this,
+                                   text + QStringLiteral("\n\nDrop it, so that the %1 %2? No keeps it; enter the "
+                                                         "depths and Save.")
+                                              .arg(builder, before),
+                                   windowTitle(), mb::YesNo | mb::IconQuestion | mb::DefButton2) == IdYes
+                   ? IdNo
+                   : IdCancel;
+    }
     const QString rock = itemText(IdRockType).trimmed().isEmpty() ? itemText(IdNoData).trimmed()
                                                                   : EntryShortForm(itemText(IdRockType).trimmed());
     auto depth = [this](int id) {
@@ -1623,6 +1749,8 @@ void CRockTypeBuilderDlg::moveEvent(QMoveEvent* e) {
 }
 
 void CRockTypeBuilderDlg::onDestroy() {
+    // Gone from its log: what it pointed into may go before it does.
+    m_bClosed = true;
     if (m_pDoc && m_pDoc->m_pModelessDialog == this && m_pDoc->m_modelessKind == kRockTypeBuilderKind) {
         if (!m_bLeaving)
             SaveDisplayOptions();

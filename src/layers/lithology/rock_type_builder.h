@@ -165,6 +165,10 @@ public:
     // typing kept (its held bed taken up as stored now), else showing the
     // held bed as stored now.
     void FollowUndo();
+    // The lithology was read again (a colleague's change, Refresh Data) or
+    // the builder came to the front: a held bed left as picked is shown as
+    // stored now; typing stays, and Save asks before it writes over a change.
+    void FollowStoredBed();
     // The bed at the depth (the document's current depth without one) is
     // picked, as a click picks it, and deleted.
     void DeleteAtCurrentDepth(std::optional<double> depth = std::nullopt);
@@ -202,7 +206,9 @@ public:
     QString DepthUnit() const;
 
     // ---- buttons ---------------------------------------------------------------------
-    // Save: an update, a resize or an add by the held interval; false when nothing was written.
+    // Save: an update, a resize or an add by the held interval; false when
+    // what the fields show could not be stored. A held bed left as stored is
+    // not written again.
     bool OnSave();
     bool OnDelete();
     void OnInterbeds();
@@ -220,6 +226,7 @@ public:
     bool onHelpInfo() override;
     // The kept position follows every move, pulled inside the main window.
     void moveEvent(QMoveEvent* e) override;
+    void changeEvent(QEvent* e) override;
     QPoint m_ptKept{10, 10};
 
     // The status-bar text of the rock description of the held interval.
@@ -270,6 +277,17 @@ private:
     static QString FillIdOfEntry(const QString& entry);
     // Before the fields show a loaded bed: its rock in the list as stored.
     void ShowStoredRock();
+    // Sample Quality and Base Contact lists: their fixed entries and, when the
+    // bed stores another code or text, that value as it is stored.
+    void FillChoiceLists(const QString& quality, const QString& contact);
+    // The held bed as stored holds a rock and this no-data description both
+    // (another program wrote them): a rock chosen keeps the description.
+    bool HeldStoresRockAndNoData(const QString& noData) const;
+    // Shows the bed at top .. base as stored now (its depths in the fields);
+    // false, fields cleared, when there is none.
+    bool ShowBedAt(double top, double base);
+    bool m_bWriting = false; // a commit runs: a re-read does not touch the held bed
+    bool m_bClosed = false;  // its window is destroyed (it is deleted later)
     std::unique_ptr<CLithIntervalData> m_pLastLoaded; // content of the last selection (interbed copy)
     kv::lithology::RockBuilderEntry m_savedEntry;      // the fields as the last pick, save or clear left them
     bool m_bLeaving = false; // another tool takes the slot: no display options written

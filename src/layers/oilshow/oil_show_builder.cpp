@@ -504,6 +504,16 @@ void COilShowBuilderDlg::ApplyAtSelection() {
     LithComponent* c = m_pBuffer->GetWholeBedComponent(edited.get());
     ApplySubShow(*c, edited->m_dTopDepth, edited->m_dBaseDepth, T, B,
                  {m_strSubStain, m_ntSubPct.GetText(), m_strSubDead});
+    // A click again where the show stands so (in the bed as picked and as the
+    // log holds it now): nothing to write, no undo step.
+    const int row = selectedRow();
+    const LithComponent* picked = m_pBuffer->GetWholeBedComponent(m_pBed.get());
+    const LithComponent* held = row >= 0 ? m_pBuffer->GetWholeBedComponent(m_pBuffer->GetAt(row)) : nullptr;
+    if (picked && held && SameShows(*picked, *c) && SameShows(*held, *c)) {
+        kv::ui().statusText(QStringLiteral("The show is stored so already: nothing was saved."));
+        kv::TypingTaken(this);
+        return;
+    }
     commitBed(std::move(edited), QStringLiteral("Add Oil Show [Sub Interval]"));
 }
 

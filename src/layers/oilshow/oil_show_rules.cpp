@@ -2,7 +2,9 @@
 
 #include "common/number_text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kv::oilshow {
 
@@ -115,6 +117,30 @@ bool SameShow(const LithSubRow& row, const ShowValues& v) {
     if (!ParseDoubleText(stored, a) || !ParseDoubleText(chosen, b))
         return stored == chosen;
     return DoubleEqual(a, b);
+}
+
+bool SameShows(const LithComponent& a, const LithComponent& b) {
+    auto live = [](const LithComponent& c) {
+        std::vector<const LithSubRow*> rows;
+        for (const LithSubRow& r : c.m_OilShows)
+            if (r.m_cStatus != 'd')
+                rows.push_back(&r);
+        std::sort(rows.begin(), rows.end(), [](const LithSubRow* x, const LithSubRow* y) {
+            return DoubleLess(x->subTop(), y->subTop()) ||
+                   (DoubleEqual(x->subTop(), y->subTop()) && DoubleLess(x->subBase(), y->subBase()));
+        });
+        return rows;
+    };
+    const auto ra = live(a), rb = live(b);
+    if (ra.size() != rb.size())
+        return false;
+    for (size_t i = 0; i < ra.size(); ++i) {
+        const LithSubRow &x = *ra[i], &y = *rb[i];
+        if (!DoubleEqual(x.subTop(), y.subTop()) || !DoubleEqual(x.subBase(), y.subBase()) ||
+            !SameShow(x, {y.col("STAIN_TYPE"), y.col("STAIN_FROM"), y.col("HYDROCARBON_TYPE")}))
+            return false;
+    }
+    return true;
 }
 
 namespace {

@@ -45,6 +45,10 @@ struct ShowValues {
 // texts, the percent as a number (a stored "50.0" is the chosen "50").
 bool SameShow(const LithSubRow& row, const ShowValues& v);
 
+// Whether two states of a component hold the same shows: the rows not
+// marked deleted, by range and values, whatever their order and status.
+bool SameShows(const LithComponent& a, const LithComponent& b);
+
 // Enters a sub-interval show over T .. B in a component of bed top .. base:
 // rows it overlaps are trimmed (marked 'u') or, when nothing is left of
 // them, marked 'd'; a row enclosing the new range is split into the part

@@ -449,8 +449,12 @@ void CRockAccBuilderDlg::OpenRockTypeBuilder() {
         return;
     }
     // The new builder takes the document's slot before this one goes; the
-    // tool view stays, for the new builder to act for.
+    // tool view stays, for the new builder to act for. The sheet beside it
+    // is asked first, while this builder still holds the slot: kept, it
+    // leaves this builder open.
     if (m_pDoc->m_pModelessDialog.data() == this) {
+        if (!m_pDoc->MakeWayForTool(this))
+            return;
         m_pDoc->m_pModelessDialog = nullptr;
         m_pDoc->m_modelessKind = 0;
     }

@@ -301,6 +301,53 @@ TEST_F(CoreTests, IntervalToolSavesAndAddsFromTheFields) {
     EXPECT_EQ(tests().size(), 1u);
 }
 
+// Fill and Renumber write the whole set anew with the tool open on a test:
+// the tool then shows the stored test at that place, and its Save updates it
+// (no second row). The point tool's Save after Renumber alike.
+TEST_F(CoreTests, AfterFillOrRenumberTheIntervalToolsSaveUpdatesTheTestItShows) {
+    sample(QStringLiteral("A"), 1040, 1050);
+    test(9, 1040, 1050);
+    test(5, 1010, 1020);
+    lock(false);
+    auto* v = open<CCoreIntervalTestView>(74, row(1045));
+    ASSERT_NE(v, nullptr);
+    CCoreIntervalTestDlg* tool = v->Tool();
+    ASSERT_NE(tool, nullptr);
+    ASSERT_NE(tool->m_current, nullptr);
+    v->OnCommand(CCoreIntervalTestView::IdRenumber);
+    ASSERT_EQ(tests(), (std::vector<QStringList>{{"1", "1010", "1020", "", ""}, {"2", "1040", "1050", "", ""}}));
+    ASSERT_NE(tool->m_current, nullptr);
+    EXPECT_EQ(tool->itemText(CCoreIntervalTestDlg::IdBase).toDouble(), 1050.0);
+    tool->setItemText(CCoreIntervalTestDlg::IdBase, QStringLiteral("1055"));
+    tool->clickButton(CCoreIntervalTestDlg::IdSave);
+    EXPECT_EQ(tests(), (std::vector<QStringList>{{"1", "1010", "1020", "", ""}, {"2", "1040", "1055", "", ""}}));
+    // Fill: the free test gives way to the sample's; the tool shows that one.
+    exec(QStringLiteral("UPDATE KV_CORE_TEST SET BASE_DEPTH = 1050 WHERE TEST_ID = 2"));
+    v->m_pBuffer->Reload();
+    v->OnCommand(CCoreIntervalTestView::IdFill);
+    ASSERT_EQ(tests(), (std::vector<QStringList>{{"1", "1040", "1050", "A", "A"}}));
+    ASSERT_NE(tool->m_current, nullptr);
+    EXPECT_EQ(tool->itemText(CCoreIntervalTestDlg::IdTopId), QStringLiteral("A"));
+    tool->clickButton(CCoreIntervalTestDlg::IdSave);
+    EXPECT_EQ(tests(), (std::vector<QStringList>{{"1", "1040", "1050", "A", "A"}}));
+}
+
+TEST_F(CoreTests, AfterRenumberThePointToolsSaveUpdatesTheTestItShows) {
+    point(8, 1030);
+    point(6, 1060);
+    auto* p = open<CCorePointTestView>(76, row(1090));
+    ASSERT_NE(p, nullptr);
+    CCorePointTestDlg* pointTool = p->Tool();
+    ASSERT_NE(pointTool, nullptr);
+    ASSERT_TRUE(p->OnLayerLButtonDown(0, 5, row(1060) - 5));
+    ASSERT_EQ(pointTool->itemText(CCorePointTestDlg::IdDepth).toDouble(), 1060.0);
+    p->OnCommand(CCorePointTestView::IdRenumber);
+    ASSERT_EQ(tests(QStringLiteral("y")), (std::vector<QStringList>{{"1", "1030"}, {"2", "1060"}}));
+    pointTool->setItemText(CCorePointTestDlg::IdDepth, QStringLiteral("1065"));
+    pointTool->clickButton(CCorePointTestDlg::IdSave);
+    EXPECT_EQ(tests(QStringLiteral("y")), (std::vector<QStringList>{{"1", "1030"}, {"2", "1065"}}));
+}
+
 TEST_F(CoreTests, ALayerOfASecondWellWritesAndRenumbersThatWell) {
     test(3, 1010, 1020);
     point(4, 1010);

@@ -202,6 +202,27 @@ TEST_F(RidoStark, RenumberKeepsLostCoreAndNotSampled) {
     EXPECT_EQ(ids, (std::vector<QString>{"1", "lc", "2", "NA", "3"}));
 }
 
+// Renumbering with the tool open on an interval: the tool shows that
+// interval under its new ID, and Save updates it (no second row).
+TEST_F(RidoStark, AfterRenumberTheToolShowsItsIntervalAndSaveUpdatesIt) {
+    addGroup();
+    interval(QStringLiteral("9"), 1000, 1010);
+    interval(QStringLiteral("7"), 1010, 1012);
+    addLayer(75);
+    CRidoStarkView* v = open(row(1011));
+    ASSERT_NE(v, nullptr);
+    CRidoStarkDlg* tool = v->Tool();
+    ASSERT_NE(tool, nullptr);
+    ASSERT_EQ(tool->itemText(CRidoStarkDlg::IdId), QStringLiteral("7"));
+    v->OnCommand(CRidoStarkView::IdRenumber);
+    ASSERT_EQ(intervals(), (std::vector<QStringList>{{"1", "1000", "1010", "d"}, {"2", "1010", "1012", "d"}}));
+    EXPECT_EQ(tool->itemText(CRidoStarkDlg::IdId), QStringLiteral("2"));
+    EXPECT_TRUE(tool->HasCurrent());
+    typeInto(*tool, CRidoStarkDlg::IdDescription, QStringLiteral("x"));
+    tool->clickButton(CRidoStarkDlg::IdSave);
+    EXPECT_EQ(intervals(), (std::vector<QStringList>{{"1", "1000", "1010", "d"}, {"2", "1010", "1012", "dx"}}));
+}
+
 TEST_F(RidoStark, BoxesByIdAndTheTrackerOnlyWithTheToolOpen) {
     addGroup();
     interval(QStringLiteral("NA"), 1010, 1020);

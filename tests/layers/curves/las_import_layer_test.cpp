@@ -65,13 +65,25 @@ TEST(CurveLasImport, FeetIntoAMetricWellAreConvertedAndDrawnAtOnce) {
         dlg->clickButton(CLasImportDlg::IdImport);
     });
     EXPECT_TRUE(v->OnCommand(272));
-    kv::setModalDriver(previousDriver);
-    SetActiveDocProvider(previousDoc);
 
     ASSERT_GE(f.ui->boxes.size(), 2u);
     EXPECT_EQ(f.ui->boxes[0].caption, "Depth Units");
     EXPECT_EQ(f.ui->boxes.back().text,
               "12 samples of GR were stored in curve GR, their depths converted from FT to m.");
+    const auto stored = kvtest::StoredCurveSamples(f.tdb.db(), "W1", "GR");
+    ASSERT_EQ(stored.size(), 12u);
+
+    // The same file again: the curve held every sample, and that is what it says.
+    f.ui->boxes.clear();
+    EXPECT_TRUE(v->OnCommand(272));
+    ASSERT_FALSE(f.ui->boxes.empty());
+    EXPECT_EQ(f.ui->boxes.back().text.section(u'\n', 0, 0),
+              "Nothing was stored: curve GR held every one of the 12 samples of GR already, with its value, their "
+              "depths converted from FT to m.")
+        << f.ui->boxes.back().text.toStdString();
+    EXPECT_EQ(kvtest::StoredCurveSamples(f.tdb.db(), "W1", "GR"), stored);
+    kv::setModalDriver(previousDriver);
+    SetActiveDocProvider(previousDoc);
     // Drawn at once, between 1009.8 m and 1019.9 m: nothing above, nothing below.
     const QImage img = f.render(*pane);
     if (qEnvironmentVariableIsSet("KV_SAVE_IMAGES"))
@@ -162,8 +174,8 @@ TEST(CurveLasImport, AnotherUnitIsConvertedRefusedOrAskedAsTheReaderDoes) {
          "3 samples of DT were stored in curve GR.\nDT: merged into GR as they are; the curve keeps its unit CPS (the "
          "file gives US/M)."},
         {"US/M", "US/FT", true, 0, "US/M", 100 / 0.3048,
-         "3 samples of DT were stored in curve GR.\nDT: its values converted from US/FT to US/M, the unit of the "
-         "well's curve GR."},
+         "3 samples of DT were stored in curve GR; 2 sample(s) removed from curve GR (the file gives none at their "
+         "depths).\nDT: its values converted from US/FT to US/M, the unit of the well's curve GR."},
         {"N/A", "US/M", false, 0, "N/A", 100, "3 samples of DT were stored in curve GR."},
     };
     for (const Case& c : cases) {

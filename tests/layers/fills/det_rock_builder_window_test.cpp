@@ -3,6 +3,7 @@
 // writing rows, the pick list, the Toolbox's picks choosing the rock, and the
 // increments and position kept in the settings.
 #include "app/app_dialogs.h"
+#include "app/deferred_reloads.h"
 #include "app/kelvane_doc.h"
 #include "common/accessory_tool.h"
 #include "common/dialog_registry.h"
@@ -19,6 +20,7 @@
 #include "fills_fixture.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -413,6 +415,44 @@ TEST_F(DetBuilderWindow, AccAndBackKeepTheLayer) {
     EXPECT_EQ(f.log.doc->m_modelessKind, D::kKind);
     EXPECT_EQ(back->m_pBedBuffer, v->m_pBedBuffer);
     EXPECT_EQ(v->m_pBuilder, back);
+    kv::RegisterDialogMaker(kv::dialogs::kRockAccessoryBuilder, {});
+}
+
+// "Acc" while the bit records sheet holds typing: the sheet is asked while
+// this builder still stands; Cancel keeps the builder in its place.
+TEST_F(DetBuilderWindow, AccWithTheBitSheetHoldingTypingAsksBeforeTheBuilderGoes) {
+    kv::oilshow::InstallRockAccessoryBuilder();
+    for (const int answer : {int(kv::IdCancel), int(kv::IdNo)}) {
+        SCOPED_TRACE(answer);
+        D* b = openByName();
+        ASSERT_NE(b, nullptr);
+        QPointer<D> alive(b);
+        QPointer<QWidget> sheet = new QWidget;
+        int asked = 0;
+        kv::HoldReloadsWhile(
+            sheet, [] { return true; },
+            [&](bool mayKeep) {
+                ++asked;
+                return !(mayKeep && answer == kv::IdCancel);
+            });
+        f.log.doc->m_pBitRecordsSheet = sheet;
+        b->clickButton(D::IdAcc);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_GE(asked, 1);
+        if (answer == kv::IdCancel) {
+            ASSERT_FALSE(alive.isNull());
+            EXPECT_EQ(f.log.doc->m_pModelessDialog.data(), b);
+            EXPECT_EQ(f.log.doc->m_modelessKind, D::kKind);
+            EXPECT_EQ(layer()->m_pBuilder, b);
+        } else {
+            EXPECT_TRUE(alive.isNull());
+            EXPECT_EQ(f.log.doc->m_modelessKind, CRockAccBuilderDlg::kKind);
+        }
+        f.log.doc->m_pBitRecordsSheet = nullptr;
+        delete sheet.data();
+        f.log.doc->CloseModelessDialog();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     kv::RegisterDialogMaker(kv::dialogs::kRockAccessoryBuilder, {});
 }
 

@@ -317,6 +317,37 @@ TEST_F(FillDialogs, SaveFirstYesStoresTheTypedRecordThenMovesToThePick) {
     EXPECT_EQ(dlg.itemText(CFillTypeBuilderDlg::IdShortName), otherId);
 }
 
+// The same pick answered No: one question, the typing let go (the stored row
+// as it was), and the picked fill shown.
+TEST_F(FillDialogs, SaveFirstNoDropsTheTypingAndShowsThePickAskingOnce) {
+    f.fillType("G", "SS", kv::RGB(1, 2, 3), {}, {}, "Sand");
+    f.fillType("G", "SX", kv::RGB(4, 5, 6), {}, {}, "Shale");
+    const auto stored = rows("SELECT FILL_ID, LONG_NAME, BG_COLOR_RED FROM KV_FACIES_FILL_TYPES ORDER BY FILL_ID");
+    CFillTypeBuilderDlg dlg;
+    dlg.m_pDatabase = &db();
+    dlg.m_strGroupId = "G";
+    dlg.m_strType = "Facies";
+    dlg.show();
+    const QString shownId = dlg.itemText(CFillTypeBuilderDlg::IdShortName);
+    ASSERT_TRUE(shownId == "SS" || shownId == "SX");
+    const QString otherId = shownId == "SS" ? "SX" : "SS";
+    const QString otherName = shownId == "SS" ? "Shale" : "Sand";
+    dlg.setItemText(CFillTypeBuilderDlg::IdBgRed, "99");
+    dlg.setItemText(CFillTypeBuilderDlg::IdDescription, "Typed sand");
+    dlg.sendCommand(CFillTypeBuilderDlg::IdDescription, kv::Notify::EditChange);
+    f.ui->boxes.clear();
+    // Any further question would be answered Yes: the typing would be stored.
+    f.ui->answers = {kv::IdNo, kv::IdYes, kv::IdYes};
+    dlg.setCurSel(CFillTypeBuilderDlg::IdDescription,
+                  dlg.findStringExact(CFillTypeBuilderDlg::IdDescription, -1, otherName));
+    dlg.sendCommand(CFillTypeBuilderDlg::IdDescription, kv::Notify::SelChange);
+    EXPECT_EQ(boxTexts(), QStringList{"Record has changed. Do you want to save first?"});
+    EXPECT_EQ(rows("SELECT FILL_ID, LONG_NAME, BG_COLOR_RED FROM KV_FACIES_FILL_TYPES ORDER BY FILL_ID"), stored);
+    EXPECT_EQ(dlg.itemText(CFillTypeBuilderDlg::IdShortName), otherId);
+    EXPECT_EQ(dlg.itemText(CFillTypeBuilderDlg::IdDescription), otherName);
+    EXPECT_EQ(dlg.itemText(CFillTypeBuilderDlg::IdBgRed), otherId == "SS" ? "1" : "4");
+}
+
 TEST_F(FillDialogs, DataGroupChooserListsTheWellsGroupsAndTakesATypedOne) {
     f.exec("INSERT INTO KV_PERCENT_LAYER (UWI, ID, TOP_DEPTH, BASE_DEPTH, PCTVAL) VALUES "
            "('W1', 'P''1', 1, 2, 10), ('W1', 'P''1', 2, 3, 10), ('W2', 'OTHER', 1, 2, 5)");

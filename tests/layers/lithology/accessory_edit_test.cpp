@@ -25,6 +25,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -516,6 +517,127 @@ TEST_F(AccessoryEditTest, AccWithAnotherToolHoldingTypingAsksBeforeTheBuilderGoe
             EXPECT_EQ(f.log.doc->m_pBitRecordsSheet.data(), sheet.data());
         } else {
             EXPECT_EQ(f.log.doc->m_modelessKind, kAccessoryBuilderKind);
+            EXPECT_EQ(f.log.doc->m_pBitRecordsSheet.data(), nullptr);
+        }
+        f.log.doc->m_pBitRecordsSheet = nullptr;
+        delete sheet.data();
+        f.log.doc->CloseModelessDialog();
+        flushDeletes();
+    }
+}
+
+// The Rock Type Builder's Accessory button with a picked bed's rock changed
+// and not saved asks first, as a move does: Cancel keeps the builder and its
+// typing; No and Yes hand over, and nothing typed is kept aside to be lost
+// later. Leaving the accessory builder by Exit, by closing the log or by its
+// "Rock Type" asks nothing more, and the builder opened next shows the bed as
+// stored (the typing after Yes, the stored rock after No).
+TEST_F(AccessoryEditTest, AccessoryHandOverAsksFirstAndNoWayOutLosesTyping) {
+    f.tile(QStringLiteral("sh rock"), kv::RGB(0, 120, 0))->m_strLongForm = QStringLiteral("Shale");
+    pane = f.pane(100, 1200);
+    view = dynamic_cast<CLithologyView*>(pane->m_layers.at(0).get());
+    ASSERT_TRUE(view);
+    f.render(*pane);
+    auto rock1010 = [&] {
+        QStringList out;
+        for (const QStringList& r : f.log.tdb->selectTexts(QStringLiteral(
+                 "SELECT MAJOR_ROCK_TYPE FROM KV_LITH_MAJOR_ROCK_TYPE WHERE TOP_DEPTH = 1010")))
+            out << r.value(0);
+        return out;
+    };
+    const QString question = QStringLiteral(
+        "The bed 1010.00 – 1020.00 (sh) you typed is not saved.\n\nSave it before the Rock Type "
+        "Builder hands over to the Rock Accessory Builder?");
+    enum Way { Exit, CloseLog, RockType };
+    for (const int answer : {int(kv::IdCancel), int(kv::IdNo), int(kv::IdYes)})
+        for (const Way way : {Exit, CloseLog, RockType}) {
+            if (answer == kv::IdCancel && way != Exit)
+                continue;
+            SCOPED_TRACE(answer * 10 + way);
+            CRockTypeBuilderDlg* b = OpenRockBuilder(f, view, 1005);
+            ASSERT_TRUE(b);
+            ASSERT_GE(b->PickIntervalAtDepth(view->GetIntervalBuffer(), 1015), 0);
+            b->SelectRockType(QStringLiteral("rock:sh"));
+            f.ui->boxes.clear();
+            f.ui->answers = {answer};
+            b->clickButton(CRockTypeBuilderDlg::IdAccessory);
+            flushDeletes();
+            ASSERT_EQ(f.ui->boxes.size(), 1u);
+            EXPECT_EQ(f.ui->boxes[0].text, question);
+            const char* expected = answer == kv::IdYes ? "sh" : "ss";
+            EXPECT_EQ(rock1010(), QStringList{expected});
+            if (answer == kv::IdCancel) {
+                ASSERT_EQ(f.log.doc->m_pModelessDialog.data(), b);
+                EXPECT_EQ(EntryShortForm(b->itemText(CRockTypeBuilderDlg::IdRockType)), QStringLiteral("sh"));
+                EXPECT_TRUE(b->HasUnsavedEntry());
+                f.ui->answers = {int(kv::IdNo)};
+                f.log.doc->CloseModelessDialog();
+                flushDeletes();
+                continue;
+            }
+            auto* acc = dynamic_cast<CRockAccBuilderDlg*>(f.log.doc->m_pModelessDialog.data());
+            ASSERT_NE(acc, nullptr);
+            f.ui->boxes.clear();
+            f.ui->answers = {int(kv::IdYes), int(kv::IdYes)};
+            CRockTypeBuilderDlg* back = nullptr;
+            if (way == Exit) {
+                for (QPushButton* button : acc->findChildren<QPushButton*>())
+                    if (button->text() == QLatin1String("Exit"))
+                        button->click();
+                QCoreApplication::processEvents();
+                flushDeletes();
+                back = OpenRockBuilder(f, view, 1015);
+            } else if (way == CloseLog) {
+                EXPECT_TRUE(f.log.doc->MayCloseLog());
+                f.log.doc->CloseModelessDialog();
+                flushDeletes();
+                back = OpenRockBuilder(f, view, 1015);
+            } else {
+                acc->OpenRockTypeBuilder();
+                flushDeletes();
+                back = dynamic_cast<CRockTypeBuilderDlg*>(f.log.doc->m_pModelessDialog.data());
+            }
+            EXPECT_TRUE(f.ui->boxes.empty()) << f.ui->boxes.front().text.toStdString();
+            EXPECT_EQ(rock1010(), QStringList{expected});
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(EntryShortForm(back->itemText(CRockTypeBuilderDlg::IdRockType)), QString::fromLatin1(expected));
+            EXPECT_FALSE(back->HasUnsavedEntry());
+            f.log.doc->CloseModelessDialog();
+            flushDeletes();
+            f.exec(QStringLiteral("UPDATE KV_LITH_MAJOR_ROCK_TYPE SET MAJOR_ROCK_TYPE = 'ss'"));
+            f.log.doc->RefreshData(-1);
+        }
+}
+
+// The Rock Accessory Builder's "Rock Type" while the bit records sheet holds
+// typing: the sheet is asked while the accessory builder still stands; Cancel
+// keeps it open in its place, No lets the rock type builder take it.
+TEST_F(AccessoryEditTest, RockTypeWithTheBitSheetHoldingTypingAsksBeforeTheAccessoryBuilderGoes) {
+    for (const int answer : {int(kv::IdCancel), int(kv::IdNo)}) {
+        SCOPED_TRACE(answer);
+        CRockAccBuilderDlg* b = open();
+        ASSERT_TRUE(b);
+        QPointer<CRockAccBuilderDlg> alive(b);
+        QPointer<QWidget> sheet = new QWidget;
+        int asked = 0;
+        kv::HoldReloadsWhile(
+            sheet, [] { return true; },
+            [&](bool mayKeep) {
+                ++asked;
+                return !(mayKeep && answer == kv::IdCancel);
+            });
+        f.log.doc->m_pBitRecordsSheet = sheet;
+        b->OpenRockTypeBuilder();
+        flushDeletes();
+        EXPECT_GE(asked, 1);
+        if (answer == kv::IdCancel) {
+            ASSERT_FALSE(alive.isNull());
+            EXPECT_EQ(f.log.doc->m_pModelessDialog.data(), b);
+            EXPECT_EQ(f.log.doc->m_modelessKind, kAccessoryBuilderKind);
+            EXPECT_EQ(f.log.doc->m_pBitRecordsSheet.data(), sheet.data());
+        } else {
+            EXPECT_TRUE(alive.isNull());
+            EXPECT_EQ(f.log.doc->m_modelessKind, kRockTypeBuilderKind);
             EXPECT_EQ(f.log.doc->m_pBitRecordsSheet.data(), nullptr);
         }
         f.log.doc->m_pBitRecordsSheet = nullptr;

@@ -19,6 +19,8 @@
 #include "layers/lithology/interbedding_dlg.h"
 #include "support/force_failure.h"
 #include "support/test_role.h"
+#include "platform/db_error.h"
+#include "schema/schema_registry.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,7 +28,11 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QLineEdit>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <new>
 #include <optional>
 #include <tuple>
@@ -705,7 +711,11 @@ TEST_F(BuilderTest, SaveUpdatesTheHeldBedAndDelDeletesIt) {
     const auto colour = f.log.tdb->selectTexts(QStringLiteral("SELECT MAJOR_ROCK_TYPE, COLOR FROM KV_LITH_ROCK_COLOR"));
     ASSERT_EQ(colour.size(), 1u);
     EXPECT_EQ(colour[0], (QStringList{"sh", "m gy"}));
-    EXPECT_FALSE(b->HasHeldInterval());
+    // The saved bed stays shown, depths and all.
+    EXPECT_TRUE(b->HasHeldInterval());
+    EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdTop), QStringLiteral("1010.00"));
+    EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdBase), QStringLiteral("1020.00"));
+    EXPECT_FALSE(b->HasUnsavedEntry());
     undoRedo(before, dump());
     // Reading the bed back shows its rock text.
     ASSERT_GE(b->SelectIntervalAtDepth(view->GetIntervalBuffer(), 1015, false), 0);
@@ -1283,13 +1293,14 @@ TEST_F(BuilderTest, AClickJustBelowABedHoldsNoneAndNoToResizeSaysSo) {
         f.ui->answers = {int(kv::IdNo)};
         b->OnClearFields();
     }
-    // A bed updated leaves the depths empty: Save then says there is no bed
-    // to save, not "Enter a number.".
+    // A bed updated stays shown; with its depths emptied Save says there is
+    // no bed to save, not "Enter a number.".
     ASSERT_GE(b->PickIntervalAtDepth(view->GetIntervalBuffer(), 1022), 0);
-    b->SelectRockType(QStringLiteral("rock:ss"));
-    ASSERT_TRUE(b->OnSave());
-    EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdTop), QString());
     b->SelectRockType(QStringLiteral("rock:sh"));
+    ASSERT_TRUE(b->OnSave());
+    EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdTop).toDouble(), 1020);
+    b->setItemText(CRockTypeBuilderDlg::IdTop, QString());
+    b->SelectRockType(QStringLiteral("rock:ss"));
     f.ui->statusTexts.clear();
     EXPECT_FALSE(b->OnSave());
     EXPECT_EQ(f.ui->statusTexts,
@@ -1367,4 +1378,299 @@ TEST_F(BuilderTest, AReadOnlyBuilderAsksBeforeAPickLetsTypingGo) {
     }
     EXPECT_EQ(dump(), before);
     kv::SetLogReadOnly(f.log.doc.get(), QString(), QString(), false);
+}
+
+// ---- what another program stored, and what the builder leaves alone ------------------------------
+
+namespace {
+
+// Every table of the schema's registry the database holds, each row as text, sorted.
+std::map<QString, std::vector<QStringList>> everyTable(kvtest::TestDatabase& tdb) {
+    static QStringList names;
+    if (names.isEmpty())
+        for (const CTableClassEntry& e : AllTableClasses())
+            if (const QString n = e.create(&tdb.db())->DescribeTable().name; !names.contains(n, Qt::CaseInsensitive))
+                names << n;
+    std::map<QString, std::vector<QStringList>> out;
+    for (const QString& n : names) {
+        try {
+            auto rows = tdb->selectTexts(QStringLiteral("SELECT * FROM %1").arg(n));
+            std::sort(rows.begin(), rows.end());
+            out[n] = std::move(rows);
+        } catch (const kv::DbError&) {
+            // a table of the registry this database was not given
+        }
+    }
+    return out;
+}
+
+QString longText(const char* tag, int length) {
+    QString s;
+    for (int i = 0; s.size() < length; ++i)
+        s += QStringLiteral("%1-%2|").arg(QLatin1String(tag)).arg(i, 4, 10, QLatin1Char('0'));
+    return s.left(length);
+}
+
+} // namespace
+
+// Beds written by another program: a Sample Quality no list holds ("Good",
+// "R", 450 characters), a no-data description of 400, a base contact the
+// dictionary lacks, rows of another well and a colleague's. Picked and saved
+// untouched, nothing of any table changes; each value is shown as stored.
+// Resized, only the depths change.
+TEST_F(BuilderTest, AnUntouchedSaveStoresNothingAndAResizeOnlyTheDepths) {
+    kvtest::TestRole ben(f.log.tdb, QStringLiteral("ben"), kvtest::TestRole::Kind::Member);
+    ben.grantWell(QStringLiteral("W1"));
+    const QString quality450 = longText("SQ", 450), noData400 = longText("ND", 400);
+    f.bed(1010, 1020, QStringLiteral("ss"), {}, QStringLiteral("wavy-foreign"), {}, QStringLiteral("Good"));
+    f.bed(1020, 1030, QStringLiteral("ss"), {}, {}, QStringLiteral("y"), QStringLiteral("R"));
+    f.interval(1030, 1040, noData400, quality450);
+    f.bed(1040, 1050, QStringLiteral("sh"), QStringLiteral("gy"));
+    f.exec(QStringLiteral("INSERT INTO KV_LITH_ROCK_COLOR (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, MAJOR_ROCK_TYPE, "
+                          "BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, COLOR) VALUES ('W1', 'GEOLOGIST', 1040, 1050, "
+                          "'sh', 'whole bed', 1040, 1050, 'gy')"));
+    f.bed(1010, 1020, QStringLiteral("ls"), {}, {}, {}, QStringLiteral("Good"), QStringLiteral("OTHERLOG"));
+    f.exec(QStringLiteral("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, SAMPLE_QUAL) "
+                          "VALUES ('W2', 'GEOLOGIST', 1010, 1020, 'R')"));
+    ben.db().execute(QStringLiteral("INSERT INTO KV_LITH_INTERVAL (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                                    "NO_DATA_DESC) VALUES ('W1', 'GEOLOGIST', 1060, 1070, 'Lost Core')"));
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    f.log.doc->RefreshData(-1);
+    struct Shown {
+        double depth;
+        QString quality, noData, contact;
+    };
+    const Shown beds[] = {{1015, "Good", "", "wavy-foreign"},
+                          {1025, "R", "y", ""},
+                          {1035, quality450, noData400, ""},
+                          {1045, "", "", ""},
+                          {1065, "", "Lost Core", ""}};
+    auto row = [&](double top) {
+        return f.log.tdb->selectTexts(QStringLiteral("SELECT LENGTH(NO_DATA_DESC), LENGTH(SAMPLE_QUAL), "
+                                                     "SUBSTR(NO_DATA_DESC, 390, 11), SAMPLE_QUAL FROM "
+                                                     "KV_LITH_INTERVAL WHERE UWI = 'W1' AND LITH_LOG_ID = "
+                                                     "'GEOLOGIST' AND TOP_DEPTH = ?"),
+                                      {top});
+    };
+    const auto stored1030 = row(1030);
+    ASSERT_EQ(stored1030.size(), 1u);
+    EXPECT_EQ(stored1030[0][0], QStringLiteral("400"));
+    EXPECT_EQ(stored1030[0][1], QStringLiteral("450"));
+    const auto before = everyTable(f.log.tdb);
+    for (const Shown& s : beds) {
+        SCOPED_TRACE(s.depth);
+        ASSERT_GE(b->SelectIntervalAtDepth(view->GetIntervalBuffer(), s.depth, false), 0);
+        // What the builder read it shows whole (the fetch of a long text is the platform's).
+        EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdQuality), b->m_pHeld->m_strSampleQual);
+        EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdNoData), b->m_pHeld->m_strNoDataDesc);
+        EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdQuality).isEmpty(), s.quality.isEmpty());
+        EXPECT_TRUE(s.quality.startsWith(b->itemText(CRockTypeBuilderDlg::IdQuality)));
+        EXPECT_TRUE(s.noData.startsWith(b->itemText(CRockTypeBuilderDlg::IdNoData)));
+        EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdContact), s.contact);
+        f.ui->boxes.clear();
+        EXPECT_TRUE(b->OnSave());
+        EXPECT_TRUE(f.ui->boxes.empty()) << f.ui->boxes.front().text.toStdString();
+        EXPECT_FALSE(b->HasUnsavedEntry());
+        EXPECT_TRUE(everyTable(f.log.tdb) == before);
+        // Still shown: the depths stay in their fields.
+        EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdTop).toDouble(), std::floor(s.depth / 10) * 10);
+    }
+    EXPECT_FALSE(f.log.doc->m_pUndoRedo->CanUndo());
+    EXPECT_EQ(row(1030), stored1030); // whole, whatever a fetch of it gives
+
+    // Resized: only the depths move; quality, description and contact stay as stored.
+    ASSERT_GE(b->SelectIntervalAtDepth(view->GetIntervalBuffer(), 1035, false), 0);
+    b->setItemText(CRockTypeBuilderDlg::IdBase, QStringLiteral("1039"));
+    f.ui->answers = {kv::IdYes};
+    ASSERT_TRUE(b->OnSave());
+    ASSERT_EQ(row(1030).size(), 1u);
+    EXPECT_EQ(row(1030), stored1030);
+    EXPECT_EQ(row(1030)[0][0], QStringLiteral("400"));
+    ASSERT_GE(b->SelectIntervalAtDepth(view->GetIntervalBuffer(), 1015, false), 0);
+    b->setItemText(CRockTypeBuilderDlg::IdTop, QStringLiteral("1011"));
+    f.ui->answers = {kv::IdYes};
+    ASSERT_TRUE(b->OnSave());
+    EXPECT_EQ(f.log.tdb->selectTexts(QStringLiteral("SELECT i.SAMPLE_QUAL, r.MAJOR_ROCK_TYPE, r.BASE_BEDDING_CONTACT "
+                                                    "FROM KV_LITH_INTERVAL i JOIN KV_LITH_MAJOR_ROCK_TYPE r ON "
+                                                    "r.UWI = i.UWI AND r.LITH_LOG_ID = i.LITH_LOG_ID AND "
+                                                    "r.TOP_DEPTH = i.TOP_DEPTH WHERE i.UWI = 'W1' AND "
+                                                    "i.LITH_LOG_ID = 'GEOLOGIST' AND i.TOP_DEPTH = 1011")),
+              (std::vector<QStringList>{{"Good", "ss", "wavy-foreign"}}));
+    // The other well's, the other log's and the colleague's rows are as they were.
+    auto others = [](std::map<QString, std::vector<QStringList>> all) {
+        std::vector<QStringList> out;
+        for (const QStringList& r : all[QStringLiteral("KV_LITH_INTERVAL")])
+            if (r.join('|').contains(QLatin1String("W2")) || r.join('|').contains(QLatin1String("OTHERLOG")) ||
+                r.join('|').contains(QLatin1String("Lost Core")))
+                out.push_back(r);
+        return out;
+    };
+    EXPECT_EQ(others(everyTable(f.log.tdb)), others(before));
+}
+
+// Another program gave the bed Sample Quality "R" and No Data Description
+// "y". Changing only its rock (from the list or the Toolbox) writes the rock;
+// both stay as stored and shown.
+TEST_F(BuilderTest, ChangingOnlyTheRockKeepsWhatElseTheBedStores) {
+    f.tile(QStringLiteral("ls rock"), kv::RGB(0, 0, 230))->m_strLongForm = QStringLiteral("Limestone");
+    for (const bool fromList : {true, false}) {
+        SCOPED_TRACE(fromList);
+        for (const char* t : {"KV_LITH_ROCK_COLOR", "KV_LITH_MAJOR_ROCK_TYPE", "KV_LITH_INTERVAL"})
+            f.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        f.bed(1000, 1005, QStringLiteral("ss"));
+        f.exec(QStringLiteral("UPDATE KV_LITH_INTERVAL SET SAMPLE_QUAL = 'R', NO_DATA_DESC = 'y' WHERE TOP_DEPTH = 1000"));
+        CRockTypeBuilderDlg* b = open();
+        ASSERT_TRUE(b);
+        f.log.doc->RefreshData(-1);
+        ASSERT_GE(b->SelectIntervalAtDepth(view->GetIntervalBuffer(), 1002, false), 0);
+        EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdNoData), QStringLiteral("y"));
+        EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdQuality), QStringLiteral("R"));
+        if (fromList) {
+            int ls = -1;
+            for (int i = 0; i < b->count(CRockTypeBuilderDlg::IdRockType); ++i)
+                if (kv::ChoiceCode(b->stringAt(CRockTypeBuilderDlg::IdRockType, i)) == QLatin1String("ls"))
+                    ls = i;
+            ASSERT_GE(ls, 0);
+            b->setCurSel(CRockTypeBuilderDlg::IdRockType, ls);
+            b->sendCommand(CRockTypeBuilderDlg::IdRockType, kv::Notify::SelChange);
+        } else {
+            b->SelectRockType(QStringLiteral("rock:ls"));
+        }
+        EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdNoData), QStringLiteral("y"));
+        EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdQuality), QStringLiteral("R"));
+        f.ui->boxes.clear();
+        ASSERT_TRUE(b->OnSave());
+        EXPECT_EQ(f.log.tdb->selectTexts(QStringLiteral(
+                      "SELECT i.SAMPLE_QUAL, i.NO_DATA_DESC, r.MAJOR_ROCK_TYPE FROM KV_LITH_INTERVAL i JOIN "
+                      "KV_LITH_MAJOR_ROCK_TYPE r ON r.UWI = i.UWI AND r.TOP_DEPTH = i.TOP_DEPTH")),
+                  (std::vector<QStringList>{{"R", "y", "ls"}}));
+        f.log.doc->CloseModelessDialog();
+    }
+}
+
+// Typing in the no-data description is asked about at every way out (Exit,
+// closing the log, a click on another bed): on a held bed, after a Save, and
+// with no depths at all (Clear Fields). Cancel keeps it; dropped, nothing is stored.
+TEST_F(BuilderTest, EveryWayOutAsksAboutTypingInTheNoDataDescription) {
+    f.interval(1010, 1020, QStringLiteral("No Sample"));
+    f.bed(1030, 1040, QStringLiteral("ss"));
+    const QString typed = longText("TY", 300);
+    enum Where { Held, AfterSave, NoDepths };
+    enum Way { Exit, CloseLog, Click };
+    for (const Where where : {Held, AfterSave, NoDepths})
+        for (const Way way : {Exit, CloseLog, Click}) {
+            SCOPED_TRACE(int(where) * 10 + int(way));
+            CRockTypeBuilderDlg* b = open();
+            ASSERT_TRUE(b);
+            ASSERT_GE(b->SelectIntervalAtDepth(view->GetIntervalBuffer(), 1015, false), 0);
+            if (where == AfterSave) {
+                b->setItemText(CRockTypeBuilderDlg::IdNoData, QStringLiteral("Lost Core %1").arg(int(way)));
+                ASSERT_TRUE(b->OnSave());
+                EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdTop).toDouble(), 1010);
+            } else if (where == NoDepths) {
+                b->clickButton(CRockTypeBuilderDlg::IdClearFields);
+            }
+            auto* box = qobject_cast<QComboBox*>(b->item(CRockTypeBuilderDlg::IdNoData));
+            ASSERT_TRUE(box && box->lineEdit());
+            box->lineEdit()->end(false);
+            QTest::keyClicks(box->lineEdit(), typed);
+            ASSERT_TRUE(b->itemText(CRockTypeBuilderDlg::IdNoData).endsWith(typed));
+            const QString inField = b->itemText(CRockTypeBuilderDlg::IdNoData);
+            const auto stored = dump();
+            auto leave = [&] {
+                if (way == Exit)
+                    b->clickButton(kv::IdCancel);
+                else if (way == CloseLog)
+                    f.log.doc->CloseModelessDialog();
+                else
+                    view->OnLayerClick(kLeft, 50, f.y(1035));
+                QCoreApplication::processEvents();
+            };
+            // Kept: Cancel (without depths "Drop it?" No). The program's own
+            // close of the log offers no Cancel: it is asked only once, below.
+            if (way != CloseLog) {
+                f.ui->boxes.clear();
+                f.ui->answers = {where == NoDepths ? kv::IdNo : kv::IdCancel};
+                leave();
+                ASSERT_EQ(f.ui->boxes.size(), 1u);
+                if (where == NoDepths)
+                    EXPECT_TRUE(f.ui->boxes[0].text.startsWith(
+                        QStringLiteral("What you typed in the Rock Type Builder (No Data Description \"")))
+                        << f.ui->boxes[0].text.toStdString();
+                else
+                    EXPECT_TRUE(f.ui->boxes[0].text.startsWith(QStringLiteral("The bed 1010.00 – 1020.00 (")))
+                        << f.ui->boxes[0].text.toStdString();
+                ASSERT_EQ(f.log.doc->m_pModelessDialog.data(), b);
+                EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdNoData), inField);
+            }
+            // Dropped: nothing is stored.
+            f.ui->boxes.clear();
+            f.ui->answers = {where == NoDepths ? kv::IdYes : kv::IdNo};
+            leave();
+            EXPECT_EQ(f.ui->boxes.size(), 1u);
+            EXPECT_EQ(dump(), stored);
+            f.log.doc->CloseModelessDialog();
+            EXPECT_EQ(f.log.doc->m_pModelessDialog.data(), nullptr);
+        }
+}
+
+// A colleague (a login of his own) changes the bed the builder holds, or
+// deletes it. When the log reads it (the program comes to the front) an
+// untouched builder shows the bed as stored now; with typing it keeps the
+// typing, and Save asks, naming a shale with its colour once.
+TEST_F(BuilderTest, AColleaguesChangeIsShownWhenTheLogReadsIt) {
+    kvtest::TestRole ben(f.log.tdb, QStringLiteral("ben"), kvtest::TestRole::Kind::Member);
+    ben.grantWell(QStringLiteral("W1"));
+    f.tile(QStringLiteral("mrl rock"), kv::RGB(0, 0, 230))->m_strLongForm = QStringLiteral("Marl");
+    f.tile(QStringLiteral("sh gy rock"), kv::RGB(90, 90, 90))->m_strLongForm = QStringLiteral("Shale grey");
+    f.bed(1010, 1015, QStringLiteral("ls"));
+    f.bed(1020, 1025, QStringLiteral("sltst"));
+    CRockTypeBuilderDlg* b = open();
+    ASSERT_TRUE(b);
+    f.log.doc->RefreshData(-1);
+    CLithIntervalBuffer* buffer = view->GetIntervalBuffer();
+    ASSERT_GE(b->SelectIntervalAtDepth(buffer, 1012, false), 0);
+    // Untouched: the builder follows the log's read.
+    ben.db().execute(QStringLiteral("UPDATE KV_LITH_MAJOR_ROCK_TYPE SET MAJOR_ROCK_TYPE = 'mrl' WHERE TOP_DEPTH = 1010"));
+    f.log.doc->RefreshData(-1);
+    EXPECT_EQ(EntryShortForm(b->itemText(CRockTypeBuilderDlg::IdRockType)), QStringLiteral("mrl"));
+    EXPECT_EQ(b->itemText(CRockTypeBuilderDlg::IdRange), QStringLiteral("1010.00 to 1015.00"));
+    EXPECT_FALSE(b->HasUnsavedEntry());
+    // Typed: the typing stays; Save asks, naming his shale once.
+    b->SelectRockType(QStringLiteral("rock:ss"));
+    ben.db().execute(QStringLiteral("UPDATE KV_LITH_MAJOR_ROCK_TYPE SET MAJOR_ROCK_TYPE = 'sh', ROCK_MODIFIER = 'gy' "
+                                    "WHERE TOP_DEPTH = 1010"));
+    ben.db().execute(QStringLiteral("INSERT INTO KV_LITH_ROCK_COLOR (UWI, LITH_LOG_ID, TOP_DEPTH, BASE_DEPTH, "
+                                    "MAJOR_ROCK_TYPE, BEDDING_TYPE, SUB_TOP_DEPTH, SUB_BASE_DEPTH, COLOR) VALUES "
+                                    "('W1', 'GEOLOGIST', 1010, 1015, 'sh', 'whole bed', 1010, 1015, 'gy')"));
+    f.log.doc->RefreshData(-1);
+    EXPECT_EQ(EntryShortForm(b->itemText(CRockTypeBuilderDlg::IdRockType)), QStringLiteral("ss"));
+    f.ui->boxes.clear();
+    f.ui->answers = {kv::IdNo};
+    EXPECT_FALSE(b->OnSave());
+    ASSERT_FALSE(f.ui->boxes.empty());
+    EXPECT_TRUE(f.ui->boxes[0].text.contains(QStringLiteral("Stored now:\tsh gy\n"))) << f.ui->boxes[0].text.toStdString();
+    // His delete of a bed this user types on is named as a delete.
+    ASSERT_GE(b->SelectIntervalAtDepth(buffer, 1022, false), 0);
+    b->SelectRockType(QStringLiteral("rock:ss"));
+    ben.db().execute(QStringLiteral("DELETE FROM KV_LITH_MAJOR_ROCK_TYPE WHERE TOP_DEPTH = 1020"));
+    ben.db().execute(QStringLiteral("DELETE FROM KV_LITH_INTERVAL WHERE TOP_DEPTH = 1020"));
+    f.ui->boxes.clear();
+    EXPECT_FALSE(b->OnSave());
+    bool told = false;
+    for (const kvtest::ShownBox& x : f.ui->boxes)
+        told = told || x.text == QStringLiteral("The bed 1020.00 – 1025.00 was deleted by another user. The "
+                                                "lithology is read again.");
+    EXPECT_TRUE(told) << (f.ui->boxes.empty() ? std::string() : f.ui->boxes.back().text.toStdString());
+    // Untouched over a bed he deletes: the fields empty, the builder stays.
+    f.bed(1030, 1035, QStringLiteral("ss"));
+    f.log.doc->RefreshData(-1);
+    ASSERT_GE(b->SelectIntervalAtDepth(buffer, 1032, false), 0);
+    ben.db().execute(QStringLiteral("DELETE FROM KV_LITH_MAJOR_ROCK_TYPE WHERE TOP_DEPTH = 1030"));
+    ben.db().execute(QStringLiteral("DELETE FROM KV_LITH_INTERVAL WHERE TOP_DEPTH = 1030"));
+    f.log.doc->RefreshData(-1);
+    EXPECT_FALSE(b->HasHeldInterval());
+    EXPECT_TRUE(b->itemText(CRockTypeBuilderDlg::IdTop).isEmpty());
+    EXPECT_EQ(f.log.doc->m_pModelessDialog.data(), b);
 }

@@ -1,6 +1,7 @@
 // The oil show layer rendered offscreen: each show's symbol by kind and
 // percent, the whole-bed show in the gaps between sub-interval shows, the
 // cases that draw nothing, centred drawing and the tint while editing.
+#include "app/undo_redo.h"
 #include "layers/oilshow/oil_show_builder.h"
 #include "layers/oilshow/oil_show_view.h"
 #include "oilshow_fixture.h"
@@ -162,7 +163,9 @@ TEST_F(OilShowDraw, RedTintOnlyWhileTheBuilderIsOpen) {
     EXPECT_EQ(count(img, f.y(11) + 1, f.y(12) - 1, kv::RGB(255, 0, 0)), 0);
 }
 
-// A click on the layer while the builder is open enters a show of the accuracy step.
+// A click on the layer while the builder is open enters a show of the
+// accuracy step; a second click at the same place adds nothing and leaves no
+// undo step (Undo then takes the first click's show back).
 TEST_F(OilShowDraw, ClickEntersAShowThroughTheBuilder) {
     f.bed(10, 15);
     render();
@@ -176,6 +179,12 @@ TEST_F(OilShowDraw, ClickEntersAShowThroughTheBuilder) {
     EXPECT_EQ(f.column(QStringLiteral("SELECT STAIN_TYPE FROM KV_LITH_OIL_SHOW WHERE SUB_TOP_DEPTH = 12 AND "
                                       "SUB_BASE_DEPTH = 13")),
               QStringList({"fluorescence"}));
+    const int steps = f.log.doc->m_pUndoRedo->UndoCount();
+    view->OnLayerClick(0, 50, f.y(12));
+    EXPECT_EQ(f.column(QStringLiteral("SELECT STAIN_TYPE FROM KV_LITH_OIL_SHOW")), QStringList({"fluorescence"}));
+    EXPECT_EQ(f.log.doc->m_pUndoRedo->UndoCount(), steps);
+    f.log.doc->OnUndo();
+    EXPECT_TRUE(f.column(QStringLiteral("SELECT STAIN_TYPE FROM KV_LITH_OIL_SHOW")).isEmpty());
 }
 
 // With two rows over the whole bed, what the builder saves is what the layer draws.
