@@ -44,8 +44,8 @@ void InstallDescriptionDialogs() {
         dlg->onGone = [dlg] { dlg->deleteLater(); };
         dlg->create();
         dlg->show();
-        // Known to its log, whose closing leaves it open: it saves without the log.
-        kv::AttachToLog(dlg, dlg->m_pDoc.get(), true);
+        // Known to its log: closing the log asks about its typing and closes it.
+        kv::AttachToLog(dlg, dlg->m_pDoc.get());
         return int(kv::IdOk);
     }, kv::RecordFormUse{kv::DialogContext::OpenLog, {QStringLiteral("core"), QStringLiteral("sample")}});
     // The log's modeless dialog of kind 13.

@@ -150,10 +150,16 @@ QString CProjectDlg::DeleteQuestion() {
             return {};
         }
     }
-    return QStringLiteral("You are about to delete the log %1 of the well %2 with its layout, its text boxes and "
-                          "its links.\n\nIf you click Yes, you won't be able to undo this Delete operation.\n"
-                          "Are you sure you want to delete the log?")
-        .arg(id, uwi);
+    // Every kind of row that goes, counted as the delete will take it.
+    QStringList goes = LogRowsInWords(RowsOfLogToDelete(*m_set.GetDatabase(), uwi, id));
+    const QString last = goes.isEmpty() ? QString() : goes.takeLast();
+    const QString rows = goes.isEmpty() ? last : goes.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    return QStringLiteral("You are about to delete the log %1 of the well %2%3.\n\nThe well's data and its "
+                          "annotations (Data > Annotation...) stay.\n\nIf you click Yes, you won't be able to undo "
+                          "this Delete operation.\nAre you sure you want to delete the log?")
+        .arg(id, uwi,
+             rows.isEmpty() ? QStringLiteral(", which holds no layout, text boxes or links")
+                            : QStringLiteral(" with what it holds: ") + rows);
 }
 
 void CProjectDlg::DeleteRecord(CExtRecordset* rs) {

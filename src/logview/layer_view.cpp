@@ -722,16 +722,57 @@ int CLayerView::LabelMargin(const DC& dc) {
     return std::max(2, InchesToPixels(&dc, 'x', 1.0 / 24));
 }
 
-int CLayerView::TakeLabelRoom(DC& dc, const Rect& box) const {
+namespace {
+// Moves `d` (device) up so that it ends at the data's base, clear of the
+// closing line drawn there, and on above the labels in `taken` it would
+// cover, never above the data's top.
+void LiftAboveBase(Rect& d, const Rect& data, const std::vector<Rect>& taken) {
+    const int base = data.bottom - 6;
+    if (d.bottom <= base)
+        return;
+    d.offset(0, base - d.bottom);
+    for (bool moved = true; moved && d.top > data.top;) {
+        moved = false;
+        for (const Rect& r : taken)
+            if (d.left < r.right && r.left < d.right && d.top < r.bottom && r.top < d.bottom) {
+                d.offset(0, r.top - d.bottom);
+                moved = true;
+            }
+    }
+    if (d.top < data.top)
+        d.offset(0, data.top - d.top);
+}
+} // namespace
+
+int CLayerView::FitAtPrintBase(DC& dc, const Rect& box, int depth) const {
+    if (!m_pPane || !m_pPane->m_bPrintPass || !m_pPane->m_bPrintIntervalBase || !IsVertical() || box.isEmpty())
+        return 0;
+    Rect d = dc.lpToDp(box).normalized();
+    const int top = d.top;
+    const Rect data = GetDataRect();
+    const int at = dc.lpToDp(QPoint(0, depth)).y();
+    if (at < data.top || at > data.bottom || d.bottom <= data.bottom - 6)
+        return 0;
+    LiftAboveBase(d, data, m_pPane->m_labelRoom);
+    // The labels written after it keep clear of it there.
+    m_pPane->m_labelRoom.push_back(d);
+    return dc.dpToLp(QPoint(0, d.top)).y() - dc.dpToLp(QPoint(0, top)).y();
+}
+
+int CLayerView::TakeLabelRoom(DC& dc, const Rect& box, std::optional<int> depth) const {
     if (!m_pPane || !IsVertical() || box.isEmpty())
         return 0;
     // Device pixels: the layers of a track may each have a depth offset.
     Rect d = dc.lpToDp(box).normalized();
     const int top = d.top;
+    const Rect data = GetDataRect();
+    // What stands at the base of a printed interval is printed whole there.
+    const int at = depth ? dc.lpToDp(QPoint(0, *depth)).y() : d.top;
+    const bool atBase = m_pPane->m_bPrintPass && m_pPane->m_bPrintIntervalBase && at >= data.top &&
+                        (depth ? at <= data.bottom : at < data.bottom);
     // A label that the top edge of the data would cut stands whole below it;
     // one wholly outside the data is not seen and takes no room.
-    const Rect data = GetDataRect();
-    if (d.bottom <= data.top || d.top >= data.bottom)
+    if (!atBase && (d.bottom <= data.top || d.top >= data.bottom))
         return 0;
     if (d.top < data.top)
         d.offset(0, data.top - d.top);
@@ -744,6 +785,8 @@ int CLayerView::TakeLabelRoom(DC& dc, const Rect& box) const {
                 moved = true;
             }
     }
+    if (atBase)
+        LiftAboveBase(d, data, taken);
     taken.push_back(d);
     return dc.dpToLp(QPoint(0, d.top)).y() - dc.dpToLp(QPoint(0, top)).y();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // The base of every layer view: a drawing object (not a window) that shows one
 // KV_LOG_LAYER row inside its track pane. The pane hands it its rectangle,
 // prepares the device context, calls its drawing hook and routes mouse, key
@@ -250,7 +251,15 @@ public:
     // paint moves down below it, as does one that the top edge of the data
     // would cut. The move in logical pixels (0 where the room is free); the
     // room the label takes is kept for those after it.
-    int TakeLabelRoom(kv::DC& dc, const kv::Rect& box) const;
+    // In a print whose interval ends where the data ends (its last page, a
+    // TIFF section), a label of a depth inside the interval (`depth`, the
+    // logical pixel of what it names; else its box's top) that would run past
+    // the base stands whole above it instead, clear of the labels before it.
+    int TakeLabelRoom(kv::DC& dc, const kv::Rect& box, std::optional<int> depth = std::nullopt) const;
+    // That lift alone, for a label that otherwise takes no room from the
+    // others (it stands at its depth): the move (0 or up) in logical pixels;
+    // a lifted label keeps its room for the labels after it.
+    int FitAtPrintBase(kv::DC& dc, const kv::Rect& box, int depth) const;
     // The same for a label that names what lies at its depth (a plug's code,
     // a test's number): it keeps its depth and moves across the layer to the
     // nearest place clear of the labels written before it, or stands where

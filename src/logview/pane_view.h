@@ -53,6 +53,9 @@ public:
     kv::Rect m_rcClient;
     kv::Rect m_rcDevice;
     bool m_bPrintPass = false;
+    // The print's interval ends where this pass's data ends: a label there
+    // is printed whole above it.
+    bool m_bPrintIntervalBase = false;
     bool m_bDrawFooter = false;
     CMouseTracking m_mouseLeft, m_mouseRight;
     QString m_strLastTrackId;

@@ -4,6 +4,7 @@
 
 #include "platform/appmessage.h"
 #include "platform/dialogunits.h"
+#include "platform/early_keys.h"
 #include "platform/window_place.h"
 
 #include <QAbstractButton>
@@ -12,6 +13,10 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -235,6 +240,167 @@ QStyle* dropListStyle() {
 } // namespace
 
 namespace {
+// A paste (Ctrl+V, Shift+Insert, the context menu, a middle click, a drop)
+// that does not fit a field's limit would be cut by the edit box without a
+// word. The user is told how much the field takes and how much the paste
+// holds before anything is cut; only his Yes pastes the part that fits.
+class PasteGuard final : public QObject {
+public:
+    explicit PasteGuard(QWidget* edit) : QObject(edit), edit_(edit) {
+        edit->installEventFilter(this);
+        if (auto* p = qobject_cast<QPlainTextEdit*>(edit))
+            p->viewport()->installEventFilter(this); // its mouse, menu and drop events
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (!edit_ || readOnly())
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste))
+                return !mayPaste(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+            return false;
+        case QEvent::MouseButtonRelease: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::MiddleButton || !QGuiApplication::clipboard()->supportsSelection())
+                return false;
+            const QString text = QGuiApplication::clipboard()->text(QClipboard::Selection);
+            if (fits(text))
+                return false;
+            placeCaretAt(mouse->position().toPoint());
+            mayPaste(text);
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (!drop->mimeData() || !drop->mimeData()->hasText() || fits(drop->mimeData()->text()))
+                return false;
+            const QString text = drop->mimeData()->text();
+            drop->setDropAction(Qt::IgnoreAction);
+            drop->accept(); // nothing moves out of where it was dragged from
+            placeCaretAt(drop->position().toPoint());
+            mayPaste(text);
+            return true;
+        }
+        case QEvent::ContextMenu: {
+            QMenu* menu = nullptr;
+            if (auto* e = qobject_cast<QLineEdit*>(edit_))
+                menu = e->createStandardContextMenu();
+            else if (auto* p = qobject_cast<QPlainTextEdit*>(edit_))
+                menu = p->createStandardContextMenu();
+            if (!menu)
+                return false;
+            // The menu's own Paste goes through the same check.
+            for (QAction* a : menu->actions())
+                if (isPasteAction(a)) {
+                    a->disconnect();
+                    connect(a, &QAction::triggered, this, [this] {
+                        const QString text = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+                        if (edit_ && (!text.isEmpty() || hasSelection()))
+                            pasteWhole(text);
+                    });
+                }
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    // The menu's Paste: named so by newer Qt, else known by its shortcut.
+    static bool isPasteAction(const QAction* a) {
+        if (a->objectName() == QLatin1String("edit-paste"))
+            return true;
+        const QString key = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        const qsizetype tab = a->text().lastIndexOf(QLatin1Char('\t'));
+        return !key.isEmpty() && tab >= 0 && a->text().mid(tab + 1) == key;
+    }
+    bool readOnly() const {
+        if (auto* e = qobject_cast<QLineEdit*>(edit_))
+            return e->isReadOnly();
+        if (auto* p = qobject_cast<QPlainTextEdit*>(edit_))
+            return p->isReadOnly();
+        return true;
+    }
+    bool hasSelection() const {
+        if (auto* e = qobject_cast<QLineEdit*>(edit_))
+            return e->hasSelectedText();
+        if (auto* p = qobject_cast<QPlainTextEdit*>(edit_))
+            return p->textCursor().hasSelection();
+        return false;
+    }
+    // The characters the field takes, and what it holds besides the selection
+    // a paste replaces; limit 0 when it takes any length.
+    int limit() const {
+        if (auto* e = qobject_cast<QLineEdit*>(edit_))
+            return e->maxLength() >= 32767 ? 0 : e->maxLength();
+        return std::max(0, edit_->property("kvLimit").toInt());
+    }
+    int keptLength() const {
+        if (auto* e = qobject_cast<QLineEdit*>(edit_))
+            return int(e->text().size() - e->selectedText().size());
+        auto* p = qobject_cast<QPlainTextEdit*>(edit_);
+        const QTextCursor c = p->textCursor();
+        return int(p->toPlainText().size() - (c.selectionEnd() - c.selectionStart()));
+    }
+    bool fits(const QString& text) const {
+        const int max = limit();
+        return max <= 0 || keptLength() + int(text.size()) <= max;
+    }
+    void placeCaretAt(const QPoint& at) {
+        if (auto* e = qobject_cast<QLineEdit*>(edit_)) {
+            e->setCursorPosition(e->cursorPositionAt(at));
+        } else if (auto* p = qobject_cast<QPlainTextEdit*>(edit_)) {
+            p->setTextCursor(p->cursorForPosition(at));
+        }
+    }
+    // True when the edit box may paste `text` itself (it fits); otherwise the
+    // user is asked, and the part that fits is pasted on his Yes.
+    bool mayPaste(const QString& text) {
+        if (fits(text))
+            return true;
+        pasteWhole(text);
+        return false;
+    }
+    void pasteWhole(const QString& text) {
+        QPointer<QWidget> edit = edit_;
+        const int max = limit();
+        const int room = max > 0 ? std::max(0, max - keptLength()) : int(text.size());
+        if (room >= text.size()) {
+            insert(text);
+            return;
+        }
+        const QString said = QStringLiteral("This field takes %1 characters; the text to paste holds %2.")
+                                 .arg(max)
+                                 .arg(text.size());
+        if (room == 0) {
+            ui().messageBox(said + QStringLiteral("\n\nThere is no room left in the field: nothing is pasted."),
+                            QStringLiteral("Paste"), mb::Ok | mb::IconWarning);
+            return;
+        }
+        const int answer = ui().messageBox(
+            said + QStringLiteral("\n\nPaste only its first %1 characters? The rest is not pasted.").arg(room),
+            QStringLiteral("Paste"), mb::YesNo | mb::IconWarning | mb::DefButton2);
+        if (answer == IdYes && edit)
+            insert(text.left(room));
+    }
+    void insert(const QString& text) {
+        if (auto* e = qobject_cast<QLineEdit*>(edit_)) {
+            e->insert(text);
+        } else if (auto* p = qobject_cast<QPlainTextEdit*>(edit_)) {
+            p->insertPlainText(text);
+        }
+    }
+
+    QPointer<QWidget> edit_;
+};
+} // namespace
+
+namespace {
 ExitGuard& exitGuard() {
     static ExitGuard guard;
     return guard;
@@ -434,6 +600,12 @@ void Dialog::buildControlsNow() {
 
 // Notifications by the widget's type, whoever made it.
 void Dialog::wire(QWidget* w, int id) {
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        new PasteGuard(e);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+        new PasteGuard(p);
+    else if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit())
+        new PasteGuard(c->lineEdit());
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         connect(e, &QLineEdit::textChanged, this, [this, id] { dispatch(id, Notify::EditChange); });
     } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
@@ -926,6 +1098,14 @@ bool Dialog::eventFilter(QObject* watched, QEvent* event) {
         if (width() < needed)
             setFixedWidth(needed);
     }
+    if (type == QEvent::FocusIn) {
+        // Where the user types: a question closed gives the caret back here.
+        auto* combo = qobject_cast<QComboBox*>(watched);
+        if (qobject_cast<QLineEdit*>(watched) || qobject_cast<QPlainTextEdit*>(watched) ||
+            (combo && combo->isEditable()))
+            if (QWidget* window = static_cast<QWidget*>(watched)->window())
+                window->setProperty(kTypingFieldProperty, QVariant::fromValue<QObject*>(watched));
+    }
     if (type == QEvent::FocusIn || type == QEvent::FocusOut || type == QEvent::Show) {
         for (const Control& c : controls_) {
             if (c.id == -1)
@@ -935,9 +1115,16 @@ bool Dialog::eventFilter(QObject* watched, QEvent* event) {
                 // must not run what the click runs.
                 if (c.kind == Ctl::PushButton)
                     break;
-                if (type == QEvent::FocusIn)
+                if (type == QEvent::FocusIn) {
                     dispatch(c.id, Notify::SetFocus);
-                else if (type == QEvent::FocusOut)
+                    // A multi-line field taken by Tab has its text selected,
+                    // as a line edit has: typing replaces it, never lands in
+                    // front of it.
+                    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+                    if (auto* p = qobject_cast<QPlainTextEdit*>(watched);
+                        p && p->hasFocus() && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
+                        p->selectAll();
+                } else if (type == QEvent::FocusOut)
                     dispatch(c.id, Notify::KillFocus);
                 break;
             }

@@ -3,7 +3,10 @@
 
 #include "platform/dialogunits.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -25,6 +28,10 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <cstring>
+#include <dlfcn.h>
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 #include <cmath>
@@ -187,6 +194,52 @@ struct HeldKey {
     QString text;
 };
 
+// A field the user types in: a text box, an editable list.
+bool isTypingField(const QWidget* w) {
+    if (!w || !w->isVisible() || !w->isEnabled())
+        return false;
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        return !e->isReadOnly();
+    if (auto* p = qobject_cast<const QPlainTextEdit*>(w))
+        return !p->isReadOnly();
+    if (auto* t = qobject_cast<const QTextEdit*>(w))
+        return !t->isReadOnly();
+    if (auto* c = qobject_cast<const QComboBox*>(w))
+        return c->isEditable();
+    return false;
+}
+
+// Where the user types in `window`: the field with the caret, else the field
+// that last had it (a click on a button takes the caret from it).
+QWidget* typingFieldOf(QWidget* window) {
+    if (!window)
+        return nullptr;
+    QWidget* focused = window->focusWidget();
+    if (isTypingField(focused))
+        return focused;
+    const QObject* last = window->property(kTypingFieldProperty).value<QObject*>();
+    if (!last)
+        return nullptr;
+    // Compared, never followed: the field may have gone.
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w == last)
+            return isTypingField(w) && w->window() == window ? w : nullptr;
+    return nullptr;
+}
+
+// A question closed: the caret goes back to where the user was typing, not
+// to the button that asked it (a Del whose question a space would open again
+// and a "y" answer).
+void returnToTyping(QWidget* window) {
+    if (!window || !window->isVisible())
+        return;
+    QWidget* focused = window->focusWidget();
+    if (focused && !qobject_cast<QPushButton*>(focused))
+        return;
+    if (QWidget* field = typingFieldOf(window))
+        field->setFocus(Qt::OtherFocusReason);
+}
+
 std::vector<HeldKey>& heldKeys() {
     static std::vector<HeldKey> keys;
     return keys;
@@ -227,8 +280,8 @@ void handBackHeldKeys() {
     const std::vector<HeldKey> keys = std::exchange(heldKeys(), {});
     for (const HeldKey& k : keys) {
         QWidget* window = k.window;
-        QWidget* to = window && window->isVisible() ? window->focusWidget() : nullptr;
-        if (!to || to != k.field || !typesInto(to, k))
+        QWidget* to = window && window->isVisible() ? typingFieldOf(window) : nullptr;
+        if (!to || to != k.field || to != window->focusWidget() || !typesInto(to, k))
             continue;
         QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.text);
         QCoreApplication::sendEvent(to, &press);
@@ -236,6 +289,145 @@ void handBackHeldKeys() {
         QCoreApplication::sendEvent(to, &release);
     }
 }
+
+#if QT_CONFIG(xcb)
+void installReplayedKeyFilter();
+
+// Keys the X server queued for a window while the program was busy (a save)
+// reach Qt only once the question that follows stands over that window, and
+// Qt drops them there as blocked before any filter sees them. They are taken
+// here from the X connection as they come in, and once the question is closed
+// sent back to their window, where Qt reads them as it reads any key; of those
+// only the keys that type, into the field that had the caret, are let
+// through. Nothing of this runs on other window systems.
+class QueuedKeyCatcher final : public QAbstractNativeEventFilter {
+public:
+    QueuedKeyCatcher(QWidget* question, std::function<bool()> early)
+        : question_(question), early_(std::move(early)) {
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            qApp->installNativeEventFilter(this);
+    }
+    ~QueuedKeyCatcher() override { qApp->removeNativeEventFilter(this); }
+    QueuedKeyCatcher(const QueuedKeyCatcher&) = delete;
+    QueuedKeyCatcher& operator=(const QueuedKeyCatcher&) = delete;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || !question_)
+            return false;
+        const auto* bytes = static_cast<const unsigned char*>(message);
+        const unsigned kind = bytes[0];
+        if (kind != kKeyPress && kind != kKeyRelease) // a key sent back has its top bit set
+            return false;
+        quint32 target = 0;
+        std::memcpy(&target, bytes + 12, 4);
+        const WId questionId = question_->internalWinId();
+        if (target == questionId || !early_())
+            return false;
+        QWidget* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != question_ && w->internalWinId() == target && w->isVisible())
+                window = w;
+        if (!window)
+            return false;
+        QueuedKey key;
+        std::memcpy(key.bytes, bytes, sizeof key.bytes);
+        key.window = window;
+        key.field = typingFieldOf(window);
+        std::memcpy(&key.time, bytes + 4, 4);
+        keys_.push_back(key);
+        return true;
+    }
+
+    // The question is closed: the keys go back to their windows.
+    void sendBack() {
+        if (keys_.empty())
+            return;
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        using SendEvent = void (*)(void*, quint8, quint32, quint32, const char*);
+        using Flush = int (*)(void*);
+        static const auto send = reinterpret_cast<SendEvent>(dlsym(RTLD_DEFAULT, "xcb_send_event"));
+        static const auto flush = reinterpret_cast<Flush>(dlsym(RTLD_DEFAULT, "xcb_flush"));
+        void* connection = x11 ? static_cast<void*>(x11->connection()) : nullptr;
+        if (!connection || !send || !flush)
+            return;
+        installReplayedKeyFilter();
+        for (const QueuedKey& k : keys_) {
+            if (!k.window || !k.field)
+                continue;
+            replayed().push_back({k.time, k.field});
+            send(connection, 0, quint32(k.window->internalWinId()), kKeyMask, reinterpret_cast<const char*>(k.bytes));
+        }
+        flush(connection);
+        keys_.clear();
+    }
+
+    // A key sent back: typed into the field it was typed for when that field
+    // has the caret and the key only types; else dropped.
+    static bool refuseReplayed(QObject* watched, QEvent* event) {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease &&
+            event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto& sent = replayed();
+        const auto it = std::find_if(sent.begin(), sent.end(),
+                                     [key](const Replayed& r) { return r.time == quint32(key->timestamp()); });
+        if (it == sent.end())
+            return false;
+        QWidget* field = it->field;
+        if (event->type() == QEvent::KeyRelease)
+            sent.erase(it);
+        auto* to = qobject_cast<QWidget*>(watched);
+        if (!to || to != field || field->window()->focusWidget() != field)
+            return !qobject_cast<QWindow*>(watched); // on its way to the field through its window
+        return !typesInto(field, {field->window(), field, key->key(), key->modifiers(), key->text()});
+    }
+
+private:
+    static constexpr unsigned kKeyPress = 2, kKeyRelease = 3;
+    static constexpr quint32 kKeyMask = 1 | 2; // key press and release
+    struct QueuedKey {
+        unsigned char bytes[32];
+        QPointer<QWidget> window;
+        QPointer<QWidget> field;
+        quint32 time = 0;
+    };
+    struct Replayed {
+        quint32 time;
+        QPointer<QWidget> field;
+    };
+    static std::vector<Replayed>& replayed() {
+        static std::vector<Replayed> keys;
+        return keys;
+    }
+
+    QPointer<QWidget> question_;
+    std::function<bool()> early_;
+    std::vector<QueuedKey> keys_;
+};
+
+// Sees the keys sent back on their way (see above).
+class ReplayedKeyFilter final : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        return QueuedKeyCatcher::refuseReplayed(watched, event);
+    }
+};
+
+void installReplayedKeyFilter() {
+    static QPointer<ReplayedKeyFilter> filter;
+    if (!filter) {
+        filter = new ReplayedKeyFilter;
+        filter->setParent(qApp);
+        qApp->installEventFilter(filter);
+    }
+}
+#else
+class QueuedKeyCatcher {
+public:
+    QueuedKeyCatcher(QWidget*, std::function<bool()>) {}
+    void sendBack() {}
+};
+#endif
 
 // Keeps the keys that reach a question before anyone can have read it from
 // being taken as its answer: those typed before it was on the screen, those
@@ -248,8 +440,11 @@ void handBackHeldKeys() {
 // queued meanwhile has been taken, not from when it was asked to show: on a
 // slow display a box can take longer than those moments to paint, and the
 // keys typed meanwhile would then answer it (a queued Enter its default).
-// Keys typed before it showed went to the window under it, which Qt then
-// drops as blocked: they are held as well.
+// Keys typed before it showed that reach Qt for the window under it are held
+// as well; those the X server queued for that window while the program was
+// busy (a save), which Qt would drop as blocked, are taken by the
+// QueuedKeyCatcher. Once the question is closed the caret is back in the
+// field the user typed in, and the keys go there.
 class EarlyKeyEater final : public QObject {
 public:
     explicit EarlyKeyEater(QWidget* window) : QObject(window), window_(window) {
@@ -257,6 +452,7 @@ public:
             typedFor_ = owner->window();
         window->installEventFilter(this);
         qApp->installEventFilter(this);
+        queued_ = std::make_unique<QueuedKeyCatcher>(window, [this] { return early(); });
         if (window->isVisible())
             shownNow();
     }
@@ -282,8 +478,12 @@ protected:
                 shownNow();
             return false;
         case QEvent::Hide:
-            if (watched == window_ && !heldKeys().empty())
-                QTimer::singleShot(0, qApp, handBackHeldKeys);
+            if (watched == window_) {
+                returnToTyping(typedFor_);
+                queued_->sendBack();
+                if (!heldKeys().empty())
+                    QTimer::singleShot(0, qApp, handBackHeldKeys);
+            }
             return false;
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
@@ -300,13 +500,11 @@ protected:
             } else {
                 return false;
             }
-            const bool early = !shown_.isValid() || shown_.elapsed() < earlyKeyInterval;
-            const bool typingOn = typed_.isValid() && typed_.elapsed() < earlyKeyInterval;
-            if (early || typingOn) {
+            if (early()) {
                 if (event->type() == QEvent::KeyPress) {
                     const auto* key = static_cast<QKeyEvent*>(event);
                     QWidget* to = under ? under : typedFor_.data();
-                    heldKeys().push_back({to, to ? to->focusWidget() : nullptr, key->key(),
+                    heldKeys().push_back({to, typingFieldOf(to), key->key(),
                                           key->modifiers(), key->text()});
                     typed_.start();
                 }
@@ -323,6 +521,11 @@ protected:
     }
 
 private:
+    // In its first moments, or while the typing that was going on then goes on.
+    bool early() const {
+        return !shown_.isValid() || shown_.elapsed() < earlyKeyInterval ||
+               (typed_.isValid() && typed_.elapsed() < earlyKeyInterval);
+    }
     // Painted: once the input queued meanwhile has been taken, its first
     // moments on the screen begin.
     void shownNow() {
@@ -343,6 +546,7 @@ private:
 
     QWidget* window_;
     QPointer<QWidget> typedFor_;
+    std::unique_ptr<QueuedKeyCatcher> queued_;
     QElapsedTimer shown_;
     QElapsedTimer typed_; // since the last key held
     bool armed_ = false;

@@ -434,9 +434,13 @@ void CExtLogPrintDlg::onCancel() {
     // A setup left as it opened has nothing to save.
     if (ShownSetup() != m_setupAsOpened &&
         kv::ui().messageBox(QStringLiteral("Do you want to save your print setup?"),
-                            QStringLiteral("Print Options"), kv::mb::YesNo) == kv::IdYes &&
-        updateData(true))
+                            QStringLiteral("Print Options"), kv::mb::YesNo) == kv::IdYes) {
+        // A value its check refuses has been said, on its field: the window
+        // stays for it, as Yes promised a save.
+        if (!updateData(true))
+            return;
         SaveSettings(m_pPrinterStore);
+    }
     endDialog(kv::IdCancel);
 }
 

@@ -297,7 +297,8 @@ void CPaneLogPrintHost::NextCorePage(CLogPrintOptions& o) {
     }
 }
 
-int CPaneLogPrintHost::DrawTracks(kv::DC& dc, int x, int y, int length, bool footer, bool closing) {
+int CPaneLogPrintHost::DrawTracks(kv::DC& dc, int x, int y, int length, bool footer, bool closing,
+                                   bool intervalBase) {
     const bool vertical = m_doc.IsVerticalLog();
     const bool wasPrinting = dc.isPrinting();
     dc.setPrinting(true);
@@ -313,8 +314,10 @@ int CPaneLogPrintHost::DrawTracks(kv::DC& dc, int x, int y, int length, bool foo
         const bool warnings = pane->m_bShowWarnings;
         pane->m_bShowWarnings = false;
         pane->m_bPrintPass = true;
+        pane->m_bPrintIntervalBase = intervalBase;
         pane->onDraw(dc);
         pane->m_bPrintPass = false;
+        pane->m_bPrintIntervalBase = false;
         pane->m_bShowWarnings = warnings;
         pane->m_bDrawFooter = false;
         // Borders and the closing line.
@@ -448,7 +451,7 @@ void CPaneLogPrintHost::DrawLogPage(kv::DC& dc, const CLogPrintOptions& constOpt
     const bool lastPage = o.m_dPageBottom == o.m_dIntervalBase;
     const bool footer = lastPage && ((o.m_bPrintLog && o.m_bLogFooter && o.m_nSection == 3) ||
                                      (o.m_bPrintCores && o.m_bCoreFooter && o.m_nSection == 4));
-    DrawTracks(dc, x, y, length, footer, !continues);
+    DrawTracks(dc, x, y, length, footer, !continues, !continues);
     // The frame's overlays over the page's tracks, where the tracks begin.
     DrawFrameOverlays(dc, x, y);
 }
@@ -747,7 +750,8 @@ void TiffBuilder::tracksSection(const ImagePass& pass, bool footerFlag) {
         const kv::logview::BandDepthWindow band(d->PixelToDepthExact(first),
                                                 d->PixelToDepthExact(last));
         const QPoint origin = dc.viewportOrg();
-        h->DrawTracks(dc, origin.x(), origin.y(), sectionLength, footerFlag, false);
+        // The section ends at its interval's base.
+        h->DrawTracks(dc, origin.x(), origin.y(), sectionLength, footerFlag, false, true);
         h->DrawFrameOverlays(dc, origin.x(), origin.y());
         dc.setViewportOrg(origin.x(), origin.y());
     };

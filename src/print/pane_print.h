@@ -66,7 +66,8 @@ public:
     // Draws every track over `length` pixels along the log from the context's
     // current origin, side by side (stacked on a horizontal log), with their
     // borders; `closing` adds the closing line. Returns the extent across.
-    int DrawTracks(kv::DC& dc, int x, int y, int length, bool footer, bool closing);
+    // `intervalBase`: the print's interval ends where `length` does.
+    int DrawTracks(kv::DC& dc, int x, int y, int length, bool footer, bool closing, bool intervalBase);
     // The log frame's overlays over the tracks drawn from (x, y): its free
     // annotations and the markers of linked files, through the frame's print
     // branch. Nothing when the panes have no frame.

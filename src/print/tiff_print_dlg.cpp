@@ -581,8 +581,12 @@ void CPrintToBMPDlg::onCancel() {
     if (kv::print::ShownSetup(*this) != m_setupAsOpened &&
         kv::ui().messageBox(QStringLiteral("Do you want to save the setup?"),
                             QStringLiteral("System Message"),
-                            kv::mb::YesNo | kv::mb::IconQuestion) == kv::IdYes &&
-        updateData(true))
+                            kv::mb::YesNo | kv::mb::IconQuestion) == kv::IdYes) {
+        // A value its check refuses has been said, on its field: the window
+        // stays for it, as Yes promised a save.
+        if (!updateData(true))
+            return;
         SaveSettings();
+    }
     endDialog(kv::IdCancel);
 }

@@ -105,6 +105,8 @@ const TableDef<CRTFAnnotationSet>& CRTFAnnotationSet::Def() {
                                   {"LINE_HEAD_END", "9.0.0.4", "y"}},
                         .recordByName = true,
                         .renumberedKey = kAnnotationRecord},
+            .rowName = "text box",
+            .rowsName = "text boxes",
         };
         d.columns.push_back(Num("LINE_THICKNESS", &C::m_LINE_THICKNESS, 0));
         d.columns.push_back(Text("LINE_HEAD_END", &C::m_LINE_HEAD_END));
@@ -125,8 +127,6 @@ const TableDef<CAnnotationMaxIDSet>& CAnnotationMaxIDSet::Def() {
         .columns = {Num("MAX(ID)", &C::m_MAX_ID)},
         .archive = {.hasRow = false},
         .registered = false,
-        .rowName = "text box",
-        .rowsName = "text boxes",
     };
     return def;
 }

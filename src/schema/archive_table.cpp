@@ -700,8 +700,15 @@ QSet<QString> BedRockTypes(CDynaDatabase& db, const QVariantList& key) {
     return out;
 }
 
-// An UPDATE deletes nothing: a stored bed whose rocks the file's bed does
-// not hold keeps them, beside the rocks the file adds; said, bed by bed.
+// A bedding type a bed holds once: its major rock (the whole bed, or its
+// facies). Thin beds may be many.
+bool OneRockPerBed(const QString& bedding) {
+    return bedding.compare(QLatin1String("whole bed"), Qt::CaseInsensitive) == 0 ||
+           bedding.compare(QLatin1String("facies"), Qt::CaseInsensitive) == 0;
+}
+
+// An UPDATE deletes nothing: a stored bed whose thin beds the file's bed does
+// not hold keeps them, beside the ones the file adds; said, bed by bed.
 QStringList BedsHoldingBoth(const std::vector<ReplacedBed>& beds) {
     QStringList out;
     auto names = [](QSet<QString> rocks) {
@@ -978,13 +985,45 @@ void ApplyBlock(CDynaDatabase& db, QByteArrayView bytes, const DecodedBlock& b, 
                     equalParams << v;
                 signature += v.toString() + QChar(0x1f);
             }
+            // The file's bed is a stored bed: its major rock is the bed's one,
+            // so a stored major rock of another type becomes the file's (its
+            // descriptions follow it by their cascade) rather than a second
+            // one beside it.
+            const QString bedding = isRock ? MemberText(*set, l, "BEDDING_TYPE") : QString();
+            const auto replaced = std::find_if(replacedBeds.begin(), replacedBeds.end(),
+                                               [&](const ReplacedBed& r) { return r.bed == bed; });
+            if (isRock && !assign.isEmpty() && OneRockPerBed(bedding) && replaced != replacedBeds.end()) {
+                const QString rockKey =
+                    MemberText(*set, l, "MAJOR_ROCK_TYPE").toUpper() + QChar(0x1f) + bedding.toUpper();
+                for (const QStringList& r : db.selectTexts(QStringLiteral("SELECT MAJOR_ROCK_TYPE, BEDDING_TYPE FROM ") +
+                                                               table +
+                                                               QStringLiteral(" WHERE UWI = ? AND LITH_LOG_ID = ? AND "
+                                                                              "TOP_DEPTH = ? AND BASE_DEPTH = ?"),
+                                                           replaced->key)) {
+                    const QString taken = r.value(0).toUpper() + QChar(0x1f) + r.value(1).toUpper();
+                    if (replaced->storedRocks.contains(rockKey) || r.value(1).toUpper() != bedding.toUpper() ||
+                        taken == rockKey)
+                        continue;
+                    db.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + assign +
+                                   QStringLiteral(" WHERE UWI = ? AND LITH_LOG_ID = ? AND TOP_DEPTH = ? AND "
+                                                  "BASE_DEPTH = ? AND MAJOR_ROCK_TYPE = ? AND BEDDING_TYPE = ?"),
+                               params + replaced->key + QVariantList{r.value(0), r.value(1)});
+                    replaced->storedRocks.remove(taken);
+                    replaced->storedRocks.insert(rockKey);
+                    ++report.changed;
+                    ++report.updated;
+                    ++writtenRows[signature];
+                    stored = true;
+                    break;
+                }
+            }
             // Only the table's declared key names one stored row: a key filter
             // may name a whole series (the rows of a well or a group). A row with
             // every key column given replaces the stored row of that key; any
             // other row is added unless a stored row equal to it is still
             // unclaimed, so that a series comes through whole, neither
             // overwritten, collapsed nor doubled.
-            if (!assign.isEmpty() && !keyColumns.empty()) {
+            if (!stored && !assign.isEmpty() && !keyColumns.empty()) {
                 QString where, keyText;
                 QVariantList whereParams;
                 bool named = false; // a key column beside the well has a value

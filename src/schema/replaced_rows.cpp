@@ -156,7 +156,11 @@ QString RowWords(const KnownTable& k, const QStringList& cells) {
 }
 
 std::map<QString, std::map<QString, QString>>& Labels() {
-    static std::map<QString, std::map<QString, QString>> labels; // TABLE -> COLUMN -> label
+    // TABLE -> COLUMN -> label; a bed's rock in the builder's words, whatever window is open.
+    static std::map<QString, std::map<QString, QString>> labels{
+        {QStringLiteral("KV_LITH_MAJOR_ROCK_TYPE"),
+         {{QStringLiteral("ROCK_MODIFIER"), QStringLiteral("Modifier")},
+          {QStringLiteral("MAJOR_ROCK_TYPE_PCT"), QStringLiteral("Percent")}}}};
     return labels;
 }
 
@@ -220,6 +224,9 @@ QString ColumnLabel(const QString& table, const QString& column) {
         if (const auto c = t->second.find(column.toUpper());
             c != t->second.end() && !c->second.isEmpty())
             return c->second;
+    // The rock a bed's description rows hang on, as the builder names it.
+    if (column.compare(QLatin1String("MAJOR_ROCK_TYPE"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Rock Type");
     return column;
 }
 
@@ -1016,6 +1023,22 @@ std::vector<ReplacedRow> CompareStoredRows(const StoredRows& before, const Store
                     for (size_t i = 0; i < known->desc.columns.size(); ++i)
                         if (known->desc.columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
                             namesAt.push_back(int(i));
+        // A bed's rock and the rows that describe it are keyed by the rock: a
+        // bed whose major rock became another comes back under the new one,
+        // which is the stored row changed.
+        // (A table of no declared key: every other value of the row names it.)
+        if (known && namesAt.empty()) {
+            const auto& cols = known->desc.columns;
+            const auto rock = std::find_if(cols.begin(), cols.end(), [](const ColumnDesc& c) {
+                return c.name.compare(QLatin1String("MAJOR_ROCK_TYPE"), Qt::CaseInsensitive) == 0;
+            });
+            const QStringList& key = !known->desc.primaryKey.isEmpty() ? known->desc.primaryKey : known->desc.uniqueKey;
+            if (rock != cols.end() && (key.isEmpty() || key.contains(rock->name, Qt::CaseInsensitive)))
+                for (size_t i = 0; i < cols.size(); ++i)
+                    if (int(i) != int(rock - cols.begin()) &&
+                        (key.isEmpty() || key.contains(cols[i].name, Qt::CaseInsensitive)))
+                        namesAt.push_back(int(i));
+        }
         auto namesOf = [&](const StoredRow& row) {
             const QStringList cells = row.values.split(Sep());
             QString names;

@@ -139,15 +139,21 @@ void MoveLogRows(CDynaDatabase& db, const QString& oldId, const QString& newId) 
         move(table, column);
 }
 
+const std::vector<std::pair<QString, QString>>& LogGroupTables() {
+    static const std::vector<std::pair<QString, QString>> tables{{QStringLiteral("KV_RTF_ANNOTATION"), QStringLiteral("GROUP_ID")},
+                                                                 {QStringLiteral("KV_LINKS"), QStringLiteral("LOG_ID")}};
+    return tables;
+}
+
 void MoveLogAnnotations(CDynaDatabase& db, const QString& uwi, const QString& oldId, const QString& newId) {
     const QString from = oldId.left(30), to = newId.left(30);
     if (newId.isEmpty() || from == to)
         return;
     if (auto error = kv::RunInTransaction(db, [&] {
-            db.execute(QStringLiteral("UPDATE KV_RTF_ANNOTATION SET GROUP_ID = ? WHERE UWI = ? AND GROUP_ID = ?"),
-                       {to, uwi, from});
-            db.execute(QStringLiteral("UPDATE KV_LINKS SET LOG_ID = ? WHERE UWI = ? AND LOG_ID = ?"),
-                       {to, uwi, from});
+            for (const auto& [table, column] : LogGroupTables())
+                db.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column +
+                               QStringLiteral(" = ? WHERE UWI = ? AND ") + column + QStringLiteral(" = ?"),
+                           {to, uwi, from});
         }))
         throw *error;
 }
@@ -191,29 +197,72 @@ QStringList GroupsOnlyOfLog(CDynaDatabase& db, const QStringList& present, const
 }
 } // namespace
 
-void DeleteLogRows(CDynaDatabase& db, const QString& uwi, const QString& id) {
-    const QStringList present = db.tableNames();
-    const LogKeyedTables& logs = RegisteredLogTables();
-    // Read before the layers go.
-    const QStringList boxGroups = GroupsOnlyOfLog(db, present, uwi, id);
-    for (auto it = logs.columns.rbegin(); it != logs.columns.rend(); ++it)
-        if (present.contains(it->first, Qt::CaseInsensitive))
-            db.execute(QStringLiteral("DELETE FROM ") + kv::sqlName(it->first, db.engine()) + QStringLiteral(" WHERE ") +
-                           kv::sqlName(it->second, db.engine()) + QStringLiteral(" = ?"),
-                       {id});
-    // The annotations' group holds the ID cut as the rename cuts it.
-    const QString group = id.left(30);
-    for (const QString& table : {QStringLiteral("KV_RTF_ANNOTATION"), QStringLiteral("KV_ANNOTATION")}) {
+namespace {
+// What a delete of the log `id` of well `uwi` takes, table by table: the rows
+// its log columns of the registry name (children first); its text boxes and
+// file links by the group a rename gives them; and the text boxes of every
+// group only its layers show. The well's own rows (its plain annotations
+// among them, which no layer shows) meet none of them.
+struct LogRowsWhere {
+    QString table; // as the registry names it
+    QString where;
+    QVariantList values;
+};
+std::vector<LogRowsWhere> RowsOfLog(CDynaDatabase& db, const QStringList& present, const QString& uwi,
+                                    const QString& id) {
+    std::vector<LogRowsWhere> out;
+    const auto add = [&](const QString& table, const QString& where, const QVariantList& values) {
         if (!present.contains(table, Qt::CaseInsensitive))
-            continue;
-        const QString sql = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE UWI = ? AND GROUP_ID = ?");
-        if (table == QLatin1String("KV_RTF_ANNOTATION"))
-            db.execute(sql, {uwi, group});
-        for (const QString& boxes : boxGroups)
-            db.execute(sql, {uwi, boxes});
+            return;
+        auto same = std::find_if(out.begin(), out.end(),
+                                 [&](const LogRowsWhere& t) { return t.table.compare(table, Qt::CaseInsensitive) == 0; });
+        if (same == out.end()) {
+            out.push_back({table, u'(' + where + u')', values});
+        } else {
+            same->where += QStringLiteral(" OR (") + where + u')';
+            same->values += values;
+        }
+    };
+    const LogKeyedTables& logs = RegisteredLogTables();
+    for (auto it = logs.columns.rbegin(); it != logs.columns.rend(); ++it)
+        add(it->first, kv::sqlName(it->second, db.engine()) + QStringLiteral(" = ?"), {id});
+    // The group holds the ID cut as the rename cuts it.
+    const QString group = id.left(30);
+    const QStringList boxGroups = GroupsOnlyOfLog(db, present, uwi, id);
+    bool boxes = true; // the first of the group tables holds the text boxes
+    for (const auto& [table, column] : LogGroupTables()) {
+        const QString where = QStringLiteral("UWI = ? AND ") + column + QStringLiteral(" = ?");
+        add(table, where, {uwi, group});
+        if (boxes)
+            for (const QString& shown : boxGroups)
+                add(table, where, {uwi, shown});
+        boxes = false;
     }
-    if (present.contains(QStringLiteral("KV_LINKS"), Qt::CaseInsensitive))
-        db.execute(QStringLiteral("DELETE FROM KV_LINKS WHERE UWI = ? AND LOG_ID = ?"), {uwi, group});
+    return out;
+}
+} // namespace
+
+void DeleteLogRows(CDynaDatabase& db, const QString& uwi, const QString& id) {
+    // Read before the layers go.
+    for (const LogRowsWhere& rows : RowsOfLog(db, db.tableNames(), uwi, id))
+        db.execute(QStringLiteral("DELETE FROM ") + kv::sqlName(rows.table, db.engine()) + QStringLiteral(" WHERE ") +
+                       rows.where,
+                   rows.values);
+}
+
+std::vector<std::pair<QString, long long>> RowsOfLogToDelete(CDynaDatabase& db, const QString& uwi, const QString& id) {
+    std::vector<std::pair<QString, long long>> out;
+    for (const LogRowsWhere& rows : RowsOfLog(db, db.tableNames(), uwi, id)) {
+        const long long n = db.selectTexts(QStringLiteral("SELECT COUNT(*) FROM ") + kv::sqlName(rows.table, db.engine()) +
+                                               QStringLiteral(" WHERE ") + rows.where,
+                                           rows.values)
+                                .at(0)
+                                .value(0)
+                                .toLongLong();
+        if (n > 0)
+            out.emplace_back(rows.table, n);
+    }
+    return out;
 }
 
 std::vector<std::pair<QString, long long>> RowsNamingLog(CDynaDatabase& db, const QString& id) {

@@ -57,9 +57,13 @@ const LogKeyedTables& RegisteredLogTables();
 // own. Throws kv::DbError.
 void MoveLogRows(CDynaDatabase& db, const QString& oldId, const QString& newId);
 
+// The tables that name a log, with its well, by its ID cut to the 30
+// characters of their group column: the text boxes first, then the file
+// links (table, column).
+const std::vector<std::pair<QString, QString>>& LogGroupTables();
+
 // Moves a log's rich-text annotations and file links from its old ID to its
-// new one: they name the log by its ID cut to the 30 characters of their
-// group column. In one transaction (the caller's when it holds one). Throws
+// new one in each of LogGroupTables(). In one transaction (the caller's when it holds one). Throws
 // kv::DbError (rolled back).
 void MoveLogAnnotations(CDynaDatabase& db, const QString& uwi, const QString& oldId, const QString& newId);
 
@@ -67,10 +71,14 @@ void MoveLogAnnotations(CDynaDatabase& db, const QString& uwi, const QString& ol
 // of the table of logs aside: each log column of the registry (children
 // first), and its rich-text annotations and file links by the group the
 // rename gives them, and the text boxes of every group its layers show on the
-// well that no layer of another log of the well shows. Tables the database
+// well that no layer of another log of the well shows. Nothing of the well's
+// own (its plain annotations are shown by no layer) goes. Tables the database
 // lacks are passed over. Runs on the caller's connection without a transaction
 // of its own. Throws kv::DbError.
 void DeleteLogRows(CDynaDatabase& db, const QString& uwi, const QString& id);
+// What DeleteLogRows would delete, table by table, tables with rows only: for
+// the question, in LogRowsInWords.
+std::vector<std::pair<QString, long long>> RowsOfLogToDelete(CDynaDatabase& db, const QString& uwi, const QString& id);
 
 // The rows that name the log `id` in the registry's log columns (its row of
 // the table of logs aside), table by table, tables with rows only: what a log

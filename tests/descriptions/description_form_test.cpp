@@ -10,6 +10,8 @@
 #include "schema/geology_desc_sets.h"
 #include "forms/generic3_button_dlg.h"
 #include "forms/lookup_table.h"
+#include "platform/early_keys.h"
+#include "platform/qtinteraction.h"
 #include "platform/wmf.h"
 #include "symbols/symbol.h"
 
@@ -17,6 +19,11 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
 #include <QScreen>
 #include <QTest>
 
@@ -550,6 +557,85 @@ TEST_F(DescriptionForm, NewProposesSelectedDepthsAndASaveRefusesWhatTheFormForbi
     EXPECT_TRUE(rui->boxes.back().text.contains(QStringLiteral("lies below the base")))
         << rui->boxes.back().text.toStdString();
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_GEOLOGY_DESC_TEXT")), QStringList{"1"});
+}
+
+} // namespace
+
+namespace {
+
+// The desktop's own questions over the form, answered by keys as a user
+// answers them (the recording seam answers without keys).
+class DesktopQuestions {
+public:
+    DesktopQuestions() : previousInterval_(kv::setEarlyKeyInterval(60)) {
+        previous_ = kv::setInteraction(std::make_unique<kv::QtInteraction>());
+    }
+    ~DesktopQuestions() {
+        kv::setInteraction(std::move(previous_));
+        kv::setEarlyKeyInterval(previousInterval_);
+    }
+    // Each question that opens from now is answered by `key`, typed once the
+    // question has been read.
+    void AnswerEachWith(int key) {
+        key_ = key;
+        watch_.setInterval(20);
+        QObject::connect(&watch_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box == answering_)
+                return;
+            answering_ = box;
+            ++asked_;
+            QTimer::singleShot(200, box, [box, this] {
+                QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key(key_));
+            });
+        });
+        watch_.start();
+    }
+    int asked() const { return asked_; }
+
+private:
+    std::unique_ptr<kv::Interaction> previous_;
+    int previousInterval_ = 0;
+    QTimer watch_;
+    QPointer<QMessageBox> answering_;
+    int key_ = 0;
+    int asked_ = 0;
+};
+
+// Del on a stored description, answered No with the "n" key; the user types
+// on (" y"). The caret is back in the field he typed in: the space and the
+// "y" are text there, not a second Del and its Yes.
+TEST_F(DescriptionForm, KeysTypedAfterADeleteQuestionGoToTheFieldNotToDel) {
+    tdb->execute(QStringLiteral("INSERT INTO KV_GEOLOGY_DESC_TEXT (UWI, TOP_DEPTH, BASE_DEPTH, DESC_TYPE, HEADING, "
+                                "TEXT) VALUES ('W1', 4920, 4940, 'C', 'Core 1', 'ss')"));
+    auto dlg = open(QStringLiteral("core"));
+    dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+    dlg->clickButton(P::ID_RECORD_FIRST);
+    ASSERT_EQ(dlg->itemText(D::IdHeading), QStringLiteral("Core 1"));
+    auto* text = qobject_cast<QPlainTextEdit*>(dlg->item(D::IdText));
+    ASSERT_NE(text, nullptr);
+    QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(text->viewport()->width() - 4, 6));
+    ASSERT_EQ(QApplication::focusWidget(), text);
+    QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+    auto* del = qobject_cast<QPushButton*>(dlg->item(P::ID_RECORD_DELETE));
+    ASSERT_TRUE(del && del->isEnabled());
+
+    DesktopQuestions questions;
+    questions.AnswerEachWith(Qt::Key_N);
+    QTest::mouseClick(del, Qt::LeftButton);
+    ASSERT_EQ(questions.asked(), 1) << "Del asked nothing";
+    questions.AnswerEachWith(Qt::Key_Y); // were " y" to open the question again, its "y" would answer it
+    dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), " y");
+    QTest::qWait(400);
+    EXPECT_EQ(questions.asked(), 1) << "the typed space pressed Del again";
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KV_GEOLOGY_DESC_TEXT")), QStringList{"1"})
+        << "typed keys deleted the record";
+    EXPECT_EQ(QApplication::focusWidget(), text);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("ss y"));
 }
 
 } // namespace

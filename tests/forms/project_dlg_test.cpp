@@ -14,6 +14,8 @@
 
 #include <QTemporaryDir>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -283,21 +285,51 @@ TEST_F(ProjectDialog, ARenameMovesEveryRowThatNamesTheLogOrIsRefused) {
     kv::setProfilePath(QString());
 }
 
-// A Del takes the text boxes of the groups only the log's layers show on its
-// well (the default group of a layer without one too), with the log's
-// annotations by its name, and the log leaves the recent logs. Boxes another
-// log of the well shows, and boxes of another well, stay.
-TEST_F(ProjectDialog, ADeleteTakesTheTextBoxesOnlyItsLayersShowAndLeavesTheRecentLogs) {
+// A Del takes the log's rows and the text boxes of the groups only its layers
+// show on its well (the default group of a layer without one too), and the log
+// leaves the recent logs. Every other row of every table stays: the well's
+// plain annotations of the same groups (shown by no layer), boxes another log
+// of the well shows, another log's layout, another well's rows. The question
+// names each kind of row that goes and says the annotations stay.
+TEST_F(ProjectDialog, ADeleteTakesTheLogsRowsAndNothingOfTheWellsOwn) {
+    const LogKeyedTables& logs = RegisteredLogTables();
+    std::vector<kv::TableDesc> tables;
     for (const CTableClassEntry& entry : AllTableClasses()) {
         std::unique_ptr<CExtRecordset> set = entry.create(&tdb.db());
         const kv::TableDesc desc = set->DescribeTable();
-        if (RegisteredLogTables().logColumnsOf(desc.name).isEmpty() && desc.name != "KV_RTF_ANNOTATION" &&
-            desc.name != "KV_ANNOTATION")
+        if (std::any_of(tables.begin(), tables.end(), [&](const kv::TableDesc& t) { return t.name == desc.name; }))
             continue;
         if (!tdb->tableNames().contains(desc.name, Qt::CaseInsensitive))
             tdb.createTable(*set);
+        tables.push_back(desc);
     }
     tdb->execute("INSERT INTO KV_PROJECT (ID, PRIMARY_UWI, MEASURE_UNITS) VALUES ('LOG C', 'W1', 'M')");
+    // A row naming each log in every log column, as the rename test seeds them.
+    for (const kv::TableDesc& desc : tables)
+        for (const QString& column : logs.logColumnsOf(desc.name))
+            for (const QString log : {"LOG A", "LOG C", "Bob's log"}) {
+                QStringList columns{column};
+                QVariantList values{log};
+                for (const QString& key : desc.primaryKey + QStringList{"UWI"}) {
+                    const auto c = std::find_if(desc.columns.begin(), desc.columns.end(),
+                                                [&](const auto& c) { return c.name == key; });
+                    if (columns.contains(key) || c == desc.columns.end())
+                        continue;
+                    columns << key;
+                    if (key == "UWI")
+                        values << QString(log == "Bob's log" ? "W2" : "W1");
+                    else if (c->kind == kv::ColumnKind::Number)
+                        values << 900 + int(log.at(4).unicode());
+                    else
+                        values << "9" + log;
+                }
+                QStringList marks;
+                for (int i = 0; i < columns.size(); ++i)
+                    marks << "?";
+                tdb->execute("INSERT INTO " + desc.name + " (" + columns.join(", ") + ") VALUES (" + marks.join(", ") +
+                                 ")",
+                             values);
+            }
     struct Layer {
         const char* log;
         int id, type;
@@ -315,27 +347,45 @@ TEST_F(ProjectDialog, ADeleteTakesTheTextBoxesOnlyItsLayersShowAndLeavesTheRecen
                      "UWI) VALUES (?, '1', 1, ?, ?, ?, ?)",
                      {l.log, l.id, l.type, l.group ? QVariant(l.group) : QVariant(),
                       l.uwi ? QVariant(l.uwi) : QVariant()});
-    const QStringList boxes{"W1/Notes2", "W1/Notes1", "W1/1", "W9/Far", "W2/Notes2", "W1/LOG A"};
+    // Boxes, and the well's plain annotations, of the same groups.
+    const QStringList groups{"W1/Notes2", "W1/Notes1", "W1/1", "W9/Far", "W2/Notes2", "W1/LOG A", "W1/LOG C"};
     int id = 0;
-    for (const QString& box : boxes) {
+    for (const QString& box : groups) {
         const QStringList key = box.split('/');
-        tdb->execute("INSERT INTO KV_RTF_ANNOTATION (UWI, GROUP_ID, ID, TEXT_Y) VALUES (?, ?, ?, 1000)",
-                     {key[0], key[1], ++id});
-        tdb->execute("INSERT INTO KV_ANNOTATION (UWI, GROUP_ID, ID, TEXT_Y) VALUES (?, ?, ?, 1000)",
-                     {key[0], key[1], id});
+        ++id;
+        for (const char* table : {"KV_RTF_ANNOTATION", "KV_ANNOTATION"})
+            tdb->execute(QString("INSERT INTO ") + table + " (UWI, GROUP_ID, ID, TEXT_Y) VALUES (?, ?, ?, 1000)",
+                         {key[0], key[1], id});
+        tdb->execute("INSERT INTO KV_LINKS (UWI, LOG_ID, LINKDEPTH) VALUES (?, ?, ?)", {key[0], key[1], id});
     }
-    const auto left = [&](const QString& table) {
+    // Every table's rows as plain SQL reads them, and the rows the test says go.
+    const auto rowsOf = [&](const QString& table, const QString& where = "1 = 1", const QVariantList& values = {}) {
         QStringList out;
-        for (const QStringList& r : tdb->selectTexts("SELECT UWI, GROUP_ID FROM " + table + " ORDER BY ID"))
-            out << r[0] + "/" + r[1];
+        for (const QStringList& r : tdb->selectTexts("SELECT * FROM " + table + " WHERE " + where, values))
+            out << r.join(u'|');
+        out.sort();
         return out;
     };
-    ASSERT_EQ(left("KV_RTF_ANNOTATION"), boxes);
+    std::map<QString, QStringList> before, expected;
+    for (const kv::TableDesc& desc : tables) {
+        before[desc.name] = expected[desc.name] = rowsOf(desc.name);
+        QStringList gone;
+        for (const auto& c : desc.columns)
+            if (c.name == "PRJ_ID" || c.name == "LOG_ID" || (desc.name == "KV_PROJECT" && c.name == "ID"))
+                gone += rowsOf(desc.name, c.name + " = ?", {"LOG A"});
+        if (desc.name == "KV_RTF_ANNOTATION")
+            gone += rowsOf(desc.name, "UWI = 'W1' AND GROUP_ID IN ('Notes2', '1', 'LOG A')");
+        for (const QString& r : gone)
+            expected[desc.name].removeOne(r);
+    }
+    ASSERT_NE(before["KV_LOG_LAYER"], expected["KV_LOG_LAYER"]);
+    ASSERT_EQ(before["KV_ANNOTATION"].size(), groups.size());
     QTemporaryDir home;
     kv::setProfilePath(home.filePath("KORVELAN32.INI"));
     kv::profile().writeString("General", "MRU1", "V  LOG A");
     kv::profile().writeString("General", "MRU2", "V  Bob's log");
     kv::profile().writeString("General", "Last MRU", "V  LOG A");
+    ui->boxes.clear();
     {
         J dlg;
         open(dlg, "LOG A");
@@ -343,9 +393,15 @@ TEST_F(ProjectDialog, ADeleteTakesTheTextBoxesOnlyItsLayersShowAndLeavesTheRecen
         dlg.clickButton(P::ID_RECORD_DELETE);
     }
     ASSERT_TRUE(row("LOG A").isEmpty());
-    const QStringList kept{"W1/Notes1", "W9/Far", "W2/Notes2"};
-    EXPECT_EQ(left("KV_RTF_ANNOTATION"), kept);
-    EXPECT_EQ(left("KV_ANNOTATION"), (QStringList{"W1/Notes1", "W9/Far", "W2/Notes2", "W1/LOG A"}));
+    for (const kv::TableDesc& desc : tables)
+        EXPECT_EQ(rowsOf(desc.name), expected[desc.name]) << desc.name.toStdString();
+    QString asked;
+    for (const auto& b : ui->boxes)
+        if (b.text.contains("delete the log LOG A"))
+            asked = b.text;
+    for (const char* kind : {"3 text boxes", "5 layers", "1 track", "file links"})
+        EXPECT_TRUE(asked.contains(kind)) << kind << "\n" << asked.toStdString();
+    EXPECT_TRUE(asked.contains("annotations (Data > Annotation...) stay")) << asked.toStdString();
     QString last = "unset";
     EXPECT_EQ(RecentLogEntries(&last), QStringList{"V  Bob's log"});
     EXPECT_TRUE(last.isEmpty()) << last.toStdString();

@@ -6,6 +6,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTextCursor>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -398,6 +404,81 @@ TEST(Dialog, MaxCharsLimitsTypingButNeverCutsAValue) {
     notes->insertPlainText("12345");
     notes->insertPlainText("6");
     EXPECT_EQ(dlg.itemText(IdNotes), "12345");
+}
+
+// A paste longer than the room a field has left is never cut unsaid: the
+// user is told what the field takes and what the paste holds, before
+// anything is pasted; Yes pastes the part that fits, No pastes nothing. A
+// paste that fits goes in without a word. Every way of pasting: Ctrl+V,
+// Shift+Insert, the field's own context menu.
+TEST(Dialog, APasteThatDoesNotFitIsToldBeforeAnythingIsCut) {
+    kvtest::ScopedUi ui;
+    SampleDlg dlg;
+    dlg.show();
+    dlg.limitText(IdNotes, 5);
+    enum class Way { CtrlV, ShiftInsert, Menu };
+    struct Case {
+        int id;
+        const char* before;
+        const char* paste;
+        Way way;
+        int answer;
+        const char* after;
+        const char* told; // empty: nothing asked
+    } cases[] = {
+        {IdName, "", "0123456789ABCDEF", Way::CtrlV, kv::IdNo, "",
+         "This field takes 10 characters; the text to paste holds 16."},
+        {IdName, "", "0123456789ABCDEF", Way::CtrlV, kv::IdYes, "0123456789", "Paste only its first 10 characters?"},
+        {IdName, "abc", "0123456789", Way::ShiftInsert, kv::IdYes, "abc0123456", "first 7 characters"},
+        {IdName, "abc", "defg", Way::CtrlV, kv::IdNo, "abcdefg", ""},
+        {IdName, "abc", "0123456789", Way::Menu, kv::IdNo, "abc", "the text to paste holds 10"},
+        {IdName, "0123456789", "X", Way::CtrlV, kv::IdYes, "0123456789", "nothing is pasted"},
+        {IdNotes, "ab", "cdefgh", Way::CtrlV, kv::IdYes, "abcde", "This field takes 5 characters; the text to paste holds 6."},
+        {IdNotes, "ab", "cdefgh", Way::Menu, kv::IdNo, "ab", "first 3 characters"},
+        {IdNotes, "ab", "cd", Way::Menu, kv::IdNo, "abcd", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " + " + c.paste + " way " + std::to_string(int(c.way)));
+        dlg.setItemText(c.id, QString::fromLatin1(c.before));
+        QWidget* field = dlg.item(c.id);
+        if (auto* e = qobject_cast<QLineEdit*>(field))
+            e->end(false);
+        else if (auto* p = qobject_cast<QPlainTextEdit*>(field))
+            p->moveCursor(QTextCursor::End);
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(c.paste));
+        ui->boxes.clear();
+        ui->answers = {c.answer};
+        switch (c.way) {
+        case Way::CtrlV:
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case Way::ShiftInsert:
+            QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
+            break;
+        case Way::Menu: {
+            QWidget* at = qobject_cast<QPlainTextEdit*>(field) ? qobject_cast<QPlainTextEdit*>(field)->viewport() : field;
+            QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(2, 2), at->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(at, &menuEvent);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr) << "no context menu";
+            QAction* paste = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->text().remove(QLatin1Char('&')).startsWith(QLatin1String("Paste")))
+                    paste = a;
+            ASSERT_NE(paste, nullptr);
+            menu->close();
+            paste->trigger();
+            break;
+        }
+        }
+        EXPECT_EQ(dlg.itemText(c.id), QString::fromLatin1(c.after));
+        if (*c.told) {
+            ASSERT_EQ(ui->boxes.size(), 1u) << "a paste that does not fit was cut without a word";
+            EXPECT_TRUE(ui->boxes.front().text.contains(QString::fromLatin1(c.told))) << ui->boxes.front().text.toStdString();
+        } else {
+            EXPECT_TRUE(ui->boxes.empty()) << ui->boxes.front().text.toStdString();
+        }
+    }
 }
 
 TEST(Dialog, NumberEditsTakeDigitsOnlyFromTheKeyboard) {

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -21,6 +22,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -325,6 +328,47 @@ TEST(QtInteraction, ABoxSlowToPaintTakesNoKeyTypedWhileItPainted) {
     EXPECT_EQ(answer, kv::IdYes);
 }
 
+// Save clicked, then typing on at once: the keys typed for the form while
+// the question that follows the save opens over it do not answer it, and
+// once it is answered the caret is back in the field the user was typing
+// in, not on the button he clicked (a space there would click it again).
+TEST(QtInteraction, AfterAQuestionTheCaretIsBackInTheFieldTypedIn) {
+    kv::QtInteraction ui;
+    const int previous = kv::setEarlyKeyInterval(150);
+    kv::Dialog form({900, "Core", 120, 60,
+                     {{1, kv::Ctl::Edit, "", 4, 4, 100, 12}, {3, kv::Ctl::PushButton, "Save", 4, 24, 40, 14}}});
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    auto* field = qobject_cast<QLineEdit*>(form.item(1));
+    ASSERT_NE(field, nullptr);
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClicks(field, "Core 1");
+    int answer = 0;
+    bool answeredByTheTyping = false;
+    QTimer::singleShot(0, [&] {
+        // Typed for the form as the question opens.
+        for (const char c : {'z', 'z', 'n'})
+            QTest::keyClick(form.windowHandle(), c);
+        QTest::qWait(50);
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        answeredByTheTyping = !box;
+        if (!box)
+            return;
+        QTest::qWait(300); // the user reads, then answers
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Y);
+    });
+    QTest::mouseClick(qobject_cast<QPushButton*>(form.item(3)), Qt::LeftButton);
+    ASSERT_EQ(form.focusWidget(), form.item(3)) << "the click left the caret in the field";
+    answer = ui.messageBox(QStringLiteral("Record saved. Start a new record?"), QStringLiteral("Shortcut Options"),
+                           kv::mb::YesNo | kv::mb::DefButton2);
+    QTest::qWait(200);
+    kv::setEarlyKeyInterval(previous);
+    EXPECT_FALSE(answeredByTheTyping);
+    EXPECT_EQ(answer, kv::IdYes);
+    EXPECT_EQ(form.focusWidget(), field) << "the caret stayed on Save";
+}
+
 // A box or a dialog of short content is still wide enough for its whole
 // caption in the title bar.
 TEST(QtInteraction, ShortBoxesAndNarrowDialogsShowTheirWholeCaption) {
@@ -389,4 +433,45 @@ TEST(QtInteraction, AChooserWithoutAFolderOpensAtHomeThenWhereTheUserLastChose) 
     qputenv("HOME", wasHome);
     EXPECT_EQ(QFileInfo(chosen).canonicalFilePath(), QFileInfo(las.fileName()).canonicalFilePath());
     EXPECT_EQ(opened, (QStringList{QFileInfo(home.path()).canonicalFilePath(), QFileInfo(data.path()).canonicalFilePath()}));
+}
+
+// On an X display (run under a virtual X server by the display check): keys
+// typed for a form while it saves reach the program only once the question
+// that follows stands over the form. They do not answer it, and once it is
+// answered they are in the field the user was typing in; an Enter among them
+// does not press the form's default button.
+TEST(QtInteractionOnADisplay, KeysTypedWhileSavingGoToTheFieldOnceTheQuestionIsAnswered) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || std::system("command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "needs an X display and xdotool";
+    kv::QtInteraction ui;
+    kv::Dialog form({902, "Core", 120, 60,
+                     {{1, kv::Ctl::Edit, "", 4, 4, 100, 12},
+                      {3, kv::Ctl::PushButton, "Save", 4, 24, 40, 14, kv::cs::Default}}});
+    int saves = 0;
+    QObject::connect(qobject_cast<QPushButton*>(form.item(3)), &QPushButton::clicked, [&] { ++saves; });
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    auto* field = qobject_cast<QLineEdit*>(form.item(1));
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClicks(field, "Core 1");
+    QTest::mouseClick(qobject_cast<QPushButton*>(form.item(3)), Qt::LeftButton);
+    ASSERT_EQ(saves, 1);
+    // Typed at once, through the X server, while the program is busy saving.
+    ASSERT_EQ(std::system("xdotool key --delay 20 z Return z n"), 0);
+    QTest::qSleep(400);
+    bool answeredByTheTyping = false;
+    QTimer::singleShot(1200, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        answeredByTheTyping = !box;
+        if (box) // the user reads, then answers
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Y);
+    });
+    const int answer = ui.messageBox(QStringLiteral("Record saved. Start a new record?"),
+                                     QStringLiteral("Shortcut Options"), kv::mb::YesNo | kv::mb::DefButton2);
+    QTest::qWait(800);
+    EXPECT_FALSE(answeredByTheTyping);
+    EXPECT_EQ(answer, kv::IdYes);
+    EXPECT_EQ(field->text(), "Core 1zzn") << "the keys typed while saving were lost";
+    EXPECT_EQ(saves, 1) << "the Enter typed while saving pressed Save again";
 }

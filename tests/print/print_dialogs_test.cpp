@@ -269,6 +269,39 @@ TEST_F(PrintDialogs, PrintToTiffFirstUseRulesAndResults) {
     EXPECT_EQ(setting("BMP Print Settings", "title page line 1"), QStringLiteral("kept"));
 }
 
+// Exit, Yes to saving the setup, with a margin the check refuses: the check
+// says why and the window stays, nothing saved; mended, Yes saves and closes.
+// Both print dialogs alike.
+TEST_F(PrintDialogs, AYesThatCannotSaveTheSetupKeepsTheWindow) {
+    const auto check = [&](auto& dlg, int margin, int comment, const char* section, const char* key) {
+        open(dlg);
+        dlg.setItemText(comment, QStringLiteral("typed"));
+        dlg.setItemText(margin, QStringLiteral("2"));
+        ui->boxes.clear();
+        ui->answers = {kv::IdYes};
+        dlg.clickButton(kv::IdCancel);
+        EXPECT_FALSE(dlg.isEnded());
+        ASSERT_EQ(ui->boxes.size(), 2u);
+        EXPECT_TRUE(ui->boxes[1].text.contains(QStringLiteral("between"))) << ui->boxes[1].text.toStdString();
+        EXPECT_NE(setting(section, key), QStringLiteral("typed"));
+        dlg.setItemText(margin, QStringLiteral("0.5"));
+        ui->answers = {kv::IdYes};
+        dlg.clickButton(kv::IdCancel);
+        EXPECT_TRUE(dlg.isEnded());
+        EXPECT_EQ(setting(section, key), QStringLiteral("typed"));
+    };
+    {
+        SCOPED_TRACE("Print Log");
+        L dlg;
+        check(dlg, L::IdMargin, L::IdComment1, "Quillane Print Settings", "Comment 1");
+    }
+    {
+        SCOPED_TRACE("Print to TIFF");
+        T dlg;
+        check(dlg, T::IdMargin, T::IdLine1, "BMP Print Settings", "title page line 1");
+    }
+}
+
 TEST_F(PrintDialogs, PrintSectionsKeepsTheWellsRangesAndTellsWhenSaved) {
     tdb->execute(QStringLiteral("DELETE FROM KV_WELL_SECTION"));
     InstallPrintDialogs();

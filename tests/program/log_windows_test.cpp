@@ -98,44 +98,30 @@ TEST_F(LogWindows, AnnotationListClosesWithItsLog) {
     EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_RTF_ANNOTATION").at(0).at(0), "1");
 }
 
-// The Sample/Core Description form stays open without their log: Save
-// stores the record, puts nothing on a closed log and says so; Exit after
-// that save reaches no log either.
-TEST_F(LogWindows, DescriptionFormSavesWithoutItsClosedLog) {
+// The Sample/Core Description form goes with its log: closing the log asks
+// about its typing once, and Yes stores the record (and its box on the log)
+// before both close; no form is left working on a closed log.
+TEST_F(LogWindows, DescriptionFormGoesWithItsLogAfterAskingAboutItsTyping) {
     OpenLog({3});
-    {
-        const int command = 2; // Data > Core Description... (Sample Description is the same form)
-        main_->executeCommand(command);
-        Settle();
-        QPointer<CGeologyDescTextDlg> form = Shown<CGeologyDescTextDlg>();
-        ASSERT_TRUE(form);
-        form->clickButton(CRecordProtocol::ID_RECORD_ADD);
-        const QString top = command == 2 ? "1801" : "1811";
-        Type(form->item(CGeologyDescTextDlg::IdTop), top);
-        Type(form->item(CGeologyDescTextDlg::IdBase), command == 2 ? "1802" : "1812");
-        Type(form->item(CGeologyDescTextDlg::IdHeading), "SS");
-        Type(form->item(CGeologyDescTextDlg::IdText), "sandstone fine grained");
-        form->setCheck(CGeologyDescTextDlg::IdAutoTransfer, 1);
-        form->updateData(true);
-
-        CloseLog();
-        ASSERT_TRUE(form) << "the form went with the log";
-        ui_->boxes.clear();
-        form->clickButton(CRecordProtocol::ID_FILE_SAVE);
-        Settle();
-        EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_GEOLOGY_DESC_TEXT WHERE TOP_DEPTH = " + top)
-                      .at(0)
-                      .at(0),
-                  "1");
-        const bool said = std::any_of(ui_->boxes.begin(), ui_->boxes.end(),
-                                      [](const kvtest::ShownBox& b) { return b.text.contains("is closed"); });
-        EXPECT_TRUE(said) << "nothing said that the log is gone";
-        // Exit after the save.
-        if (form)
-            form->clickButton(kv::IdCancel);
-        Settle();
-        EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_RTF_ANNOTATION").at(0).at(0), "1");
-    }
+    main_->executeCommand(2); // Data > Core Description... (Sample Description is the same form)
+    Settle();
+    QPointer<CGeologyDescTextDlg> form = Shown<CGeologyDescTextDlg>();
+    ASSERT_TRUE(form);
+    form->clickButton(CRecordProtocol::ID_RECORD_ADD);
+    Type(form->item(CGeologyDescTextDlg::IdTop), "1801");
+    Type(form->item(CGeologyDescTextDlg::IdBase), "1802");
+    Type(form->item(CGeologyDescTextDlg::IdHeading), "SS");
+    Type(form->item(CGeologyDescTextDlg::IdText), "sandstone fine grained");
+    form->setCheck(CGeologyDescTextDlg::IdAutoTransfer, 1);
+    form->updateData(true);
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdYes};
+    CloseLog();
+    EXPECT_EQ(ui_->boxes.size(), 1u) << "closing the log asked nothing, or asked twice";
+    EXPECT_FALSE(form && form->isVisible()) << "the form outlived its log";
+    EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_GEOLOGY_DESC_TEXT WHERE TOP_DEPTH = 1801").at(0).at(0), "1")
+        << "Yes did not store the record";
+    EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_RTF_ANNOTATION").at(0).at(0), "1");
 }
 
 // The log's annotation builder, closed with its log, is taken down after the
@@ -597,7 +583,7 @@ protected:
     // answered `answer`: the questions asked, marked when they offered Cancel.
     QStringList Leave(bool exit, int answer) {
         ui_->boxes.clear();
-        ui_->answers = {answer, answer};
+        ui_->answers = {answer, answer, answer, answer};
         if (exit) {
             main_->m_fnConfirmClose = [this] { return app_->ConfirmExit(); };
             kv::setModalDriver([](QDialog& d) {
@@ -660,8 +646,8 @@ TEST_F(TypingAtClose, InATextBoxOpenOnTheLog) {
 }
 
 // The Core Description's New on a record whose save is refused (the top below
-// the base) keeps the top as typed, and Prev asks about it. The form works
-// without its log: File > Close leaves it with the typing; Exit asks.
+// the base) keeps the top as typed, and Prev asks about it. File > Close and
+// File > Exit each ask about it once, with Cancel.
 TEST_F(TypingAtClose, InACoreDescriptionWhoseSaveWasRefused) {
     OpenLog({3});
     const auto count = [&] { return db_->selectTexts("SELECT COUNT(*) FROM KV_GEOLOGY_DESC_TEXT").at(0).at(0); };
@@ -786,11 +772,10 @@ TEST_F(UntouchedBoxAtClose, FileExit) {
 
 // A rebuild the user put off (System Options' OK, Cancel to the Rock Type
 // Builder's typed bed) still waits when File > Close is chosen: every window
-// going with the log is asked about once (the builder, the Bit Records sheet), No
-// lets the typing go, and the log closes without its document
-// reading what it has freed (the sanitizer build sees such a read). The Core
-// Description form works without the log: it stays with its typing, and File
-// > Exit asks about it.
+// going with the log is asked about once (the builder, the Bit Records sheet,
+// the Core Description form), No lets the typing go, and the log closes with
+// them, without its document reading what it has freed (the sanitizer build
+// sees such a read).
 TEST_F(TypingAtClose, UnderARebuildThatWaitsForATool) {
     OpenLog({3, 12});
     // The builder on a new bed below the stored one, its rock chosen.
@@ -855,25 +840,21 @@ TEST_F(TypingAtClose, UnderARebuildThatWaitsForATool) {
     const QStringList asked = Leave(false, kv::IdNo);
     doc_ = nullptr;
     frame_ = nullptr;
-    ASSERT_EQ(asked.size(), 2) << asked.join(" | ").toStdString();
+    // One question per window holding typing: the builder, the bit sheet's
+    // record and the Core Description's record.
+    ASSERT_EQ(asked.size(), 3) << asked.join(" | ").toStdString();
     EXPECT_EQ(asked.filter("Save it before the Rock Type Builder closes? [Cancel]").size(), 1)
         << asked.join(" | ").toStdString();
     EXPECT_EQ(asked.filter("Changes made to current record. Save it before exit? [Cancel]").size(),
-              1)
+              2)
         << asked.join(" | ").toStdString();
     EXPECT_FALSE(frame) << "the log stayed open";
     EXPECT_FALSE(builder && builder->isVisible()) << "the builder outlived its log";
-    EXPECT_TRUE(form && form->isVisible()) << "the Core Description went with the log";
-    EXPECT_EQ(described(), "1771|mudstone dark grey") << "the Core Description lost its typing";
+    EXPECT_FALSE(form && form->isVisible()) << "the Core Description outlived its log";
     EXPECT_EQ(count("KV_LITH_INTERVAL"), beds) << "No stored the bed";
     EXPECT_FALSE(bits && bits->isVisible()) << "the Bit Records sheet outlived its log";
     EXPECT_EQ(count("KV_BIT_RECORD"), bitRows) << "No stored the bit";
-    // File > Exit asks about the form's typing: Cancel keeps it, No ends the program.
-    CancelKeeps(true, described, false);
-    const QStringList atExit = Leave(true, kv::IdNo);
-    EXPECT_EQ(atExit.size(), 1) << atExit.join(" | ").toStdString();
-    EXPECT_FALSE(main_->isVisible()) << "No did not end the program";
-    EXPECT_EQ(count("KV_GEOLOGY_DESC_TEXT"), descriptions);
+    EXPECT_EQ(count("KV_GEOLOGY_DESC_TEXT"), descriptions) << "No stored the description";
 }
 
 // A top and a base typed in the Rock Type Builder before any rock is chosen
@@ -917,6 +898,45 @@ TEST_F(TypingAtClose, InTheRockTypeBuilderHoldingATopAndABaseOnly) {
     EXPECT_FALSE(frame) << "No kept the log";
     EXPECT_FALSE(builder && builder->isVisible());
     EXPECT_EQ(db_->selectTexts("SELECT COUNT(*) FROM KV_LITH_INTERVAL").at(0).at(0), beds);
+}
+
+// The log window's close box with typing in Data > Core Description: one
+// question; Cancel keeps the log and the form with the typing; No closes
+// both, and the form never stays on without its log.
+TEST_F(TypingAtClose, InACoreDescriptionByTheLogWindowsCloseBox) {
+    OpenLog({3});
+    db_->execute("INSERT INTO KV_GEOLOGY_DESC_TEXT (UWI, TOP_DEPTH, BASE_DEPTH, DESC_TYPE, HEADING, TEXT) "
+                 "VALUES ('W1', 1800, 1810, 'C', 'LS', 'lime')");
+    const auto stored = [&] { return db_->selectTexts("SELECT TOP_DEPTH, TEXT FROM KV_GEOLOGY_DESC_TEXT"); };
+    const auto before = stored();
+    main_->executeCommand(2); // Data > Core Description...
+    Settle();
+    QPointer<CGeologyDescTextDlg> form = Shown<CGeologyDescTextDlg>();
+    ASSERT_TRUE(form);
+    form->clickButton(CRecordProtocol::ID_RECORD_FIRST);
+    Settle();
+    ASSERT_EQ(form->itemText(CGeologyDescTextDlg::IdText), "lime");
+    kvtest::TypeInto(form->item(CGeologyDescTextDlg::IdText), "limestone, oolitic");
+    const auto shown = [&] { return form ? form->itemText(CGeologyDescTextDlg::IdText) : QString(); };
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdCancel, kv::IdCancel};
+    frame_->close();
+    Settle();
+    ASSERT_EQ(ui_->boxes.size(), 1u) << "the close box asked nothing, or asked twice";
+    EXPECT_TRUE(doc_ && main_->activeChild() == frame_) << "Cancel closed the log";
+    ASSERT_TRUE(form && form->isVisible()) << "Cancel closed the form";
+    EXPECT_EQ(shown(), "limestone, oolitic");
+    QPointer<CSplitFrame> frame(frame_);
+    ui_->boxes.clear();
+    ui_->answers = {kv::IdNo, kv::IdNo};
+    frame_->close();
+    Settle();
+    doc_ = nullptr;
+    frame_ = nullptr;
+    EXPECT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_FALSE(frame && frame->isVisible()) << "No kept the log";
+    EXPECT_FALSE(form && form->isVisible()) << "the form outlived its log";
+    EXPECT_EQ(stored(), before) << "No stored the typing";
 }
 
 // On a log the login may not change, a window holding typing (the Formation

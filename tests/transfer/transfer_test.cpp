@@ -893,6 +893,90 @@ TEST_F(WellTransfer, AnUpdateKeepsTheTargetsDescriptionsOfABedItAlsoHolds) {
         << ReportLines(r).join('\n').toStdString();
 }
 
+// A bed the target changed to coal, which the office's file holds as ss: the
+// bed's major rock (its whole bed) is one, so an UPDATE makes the stored rock
+// the file's, with the target's own description of it following, rather than
+// a second major rock beside it. The question names the change before it is
+// made, and the result counts the rock as changed, not added. A thin bed of
+// the file still goes beside the target's.
+TEST_F(WellTransfer, AnUpdateOverTheTargetsOwnBedLeavesOneMajorRock) {
+    const kvtest::Row at{{"UWI", "W1"}, {"LITH_LOG_ID", "GEOLOGIST"}, {"TOP_DEPTH", 1000.0}, {"BASE_DEPTH", 1005.0}};
+    auto rock = [&](CDynaDatabase& db, const char* type, const char* bedding, double pct) {
+        kvtest::Row r = at;
+        r.push_back({"MAJOR_ROCK_TYPE", type});
+        r.push_back({"BEDDING_TYPE", bedding});
+        r.push_back({"SEQ_NO", 0.0});
+        r.push_back({"MAJOR_ROCK_TYPE_PCT", pct});
+        kvtest::Put(db, "KV_LITH_MAJOR_ROCK_TYPE", r);
+    };
+    const QByteArray archive = UpdateFile([&](CDynaDatabase& src) {
+        kvtest::Put(src, "KV_WELL", {{"UWI", "W1"}, {"WELL_NAME", "Team Well 12"}});
+        kvtest::Put(src, "KV_LITH_LOG", {{"UWI", "W1"}, {"ID", "GEOLOGIST"}});
+        kvtest::Put(src, "KV_LITH_INTERVAL", at);
+        rock(src, "ss", "whole bed", 100);
+        rock(src, "ls", "tbd", 10);
+    });
+    TestDatabase dst;
+    kvtest::CreateProgramTables(dst);
+    CDynaDatabase& db = dst.db();
+    kvtest::Put(db, "KV_WELL", {{"UWI", "W1"}, {"WELL_NAME", "Team Well 12"}});
+    kvtest::Put(db, "KV_LITH_LOG", {{"UWI", "W1"}, {"ID", "GEOLOGIST"}});
+    kvtest::Put(db, "KV_LITH_INTERVAL", at);
+    rock(db, "coal", "whole bed", 100);
+    rock(db, "sh", "tbd", 20);
+    // The target's own description of its rock.
+    kvtest::Row accessory = at;
+    accessory.push_back({"MAJOR_ROCK_TYPE", "coal"});
+    accessory.push_back({"BEDDING_TYPE", "whole bed"});
+    accessory.push_back({"CATEGORY", "ACCESSORIES"});
+    accessory.push_back({"OBJ_TYPE", "pyr"});
+    kvtest::Put(db, "KV_LITH_CATEGORY_TYPE", accessory);
+    const auto everything = [](const kv::archive::TableLayout&) -> std::optional<QString> { return QStringLiteral("1 = 1"); };
+    const kvtest::TableSnapshot before = kvtest::SnapshotTables(db, everything);
+    auto rocks = [&] {
+        QStringList out;
+        for (const QStringList& row :
+             db.selectTexts("SELECT MAJOR_ROCK_TYPE, BEDDING_TYPE, MAJOR_ROCK_TYPE_PCT FROM KV_LITH_MAJOR_ROCK_TYPE "
+                            "ORDER BY BEDDING_TYPE, MAJOR_ROCK_TYPE"))
+            out << row.value(0) + "/" + row.value(1) + "/" + QString::number(row.value(2).toDouble());
+        return out;
+    };
+
+    ui->answers = {kv::IdNo};
+    ImportReport r = ImportBytes(db, archive, {.homeDir = Home()}, nullptr);
+    EXPECT_TRUE(r.keptStoredRows);
+    ASSERT_EQ(ui->boxes.size(), 1u);
+    const QString asked = ui->boxes[0].text;
+    for (const char* words : {"changed to the file's values: 1 rock of a bed (1000-1005: GEOLOGIST, coal, whole bed "
+                              "[Rock Type \"coal\" becomes \"ss\"])",
+                              "1 category of a bed (1000-1005: GEOLOGIST, coal, whole bed, ACCESSORIES [Rock Type "
+                              "\"coal\" becomes \"ss\"])"})
+        EXPECT_TRUE(asked.contains(QLatin1String(words))) << words << " in " << asked.toStdString();
+    EXPECT_FALSE(asked.contains("removed")) << asked.toStdString();
+    EXPECT_EQ(kvtest::SnapshotTables(db, everything), before);
+
+    ui->boxes.clear();
+    ui->answers = {kv::IdYes};
+    r = ImportBytes(db, archive, {.homeDir = Home()}, nullptr);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(rocks(), (QStringList{"ls/tbd/10", "sh/tbd/20", "ss/whole bed/100"}));
+    EXPECT_EQ(Count(db, "KV_LITH_CATEGORY_TYPE", "MAJOR_ROCK_TYPE = 'ss' AND OBJ_TYPE = 'pyr'"), 1);
+    EXPECT_EQ(Count(db, "KV_LITH_CATEGORY_TYPE"), 1);
+    const QStringList lines = ReportLines(r);
+    EXPECT_TRUE(lines.contains("KV_LITH_MAJOR_ROCK_TYPE: 1 added, 1 updated")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.value(0).contains(" 1 of them with other values")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.join('\n').contains("now holds the file's ls beside its own sh")) << lines.join('\n').toStdString();
+    EXPECT_FALSE(lines.join('\n').contains("beside its own coal")) << lines.join('\n').toStdString();
+
+    // Read again: nothing changes and nothing is asked.
+    ui->boxes.clear();
+    const kvtest::TableSnapshot after = kvtest::SnapshotTables(db, everything);
+    r = ImportBytes(db, archive, {.homeDir = Home()}, nullptr);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(ui->boxes.empty());
+    EXPECT_EQ(kvtest::SnapshotTables(db, everything), after);
+}
+
 // The team day's header: the field typed Pool and KB into its well, which the
 // office's well leaves empty. An UPDATE file of that well keeps both (an empty
 // field in the file says nothing) and asks nothing; a file that holds another

@@ -786,6 +786,22 @@ bool CCoreAnalysisDlg::DeleteCore() {
     CCoreAnalysisData* c = GetCurrentCore();
     if (!c)
         return false;
+    // A delete asks first, as every other delete of the program does.
+    const QString question = QStringLiteral("Delete core ") + c->m_strId + QStringLiteral(" (") +
+                             Fixed2(c->m_strTopDepth.GetValue(0.0)) + QStringLiteral(" - ") +
+                             Fixed2(c->m_strBaseDepth.GetValue(0.0)) + QStringLiteral(") with its ") +
+                             QString::number(c->m_sections.size()) +
+                             QStringLiteral(" section(s) and its photo placement?\n\nEdit > Undo brings it back.");
+    if (ui().messageBox(question, QStringLiteral("Delete Core"), mb::YesNo | mb::IconQuestion | mb::DefButton2) !=
+        IdYes)
+        return false;
+    // The core asked about, as stored now.
+    const QString id = c->m_strId, file = c->m_strGraphicFile;
+    if (!ReloadCores())
+        return false;
+    c = GetCurrentCore();
+    if (!c || c->m_strId != id || c->m_strGraphicFile != file)
+        return false;
     std::unique_ptr<CCoreAnalysisData> gone((new CCoreAnalysisData())->CopyFrom(*c));
     gone->m_cStatus = 'd';
     m_pCoreBuffer->m_nCurAnalysis = m_nCoreIndex;

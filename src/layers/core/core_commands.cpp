@@ -421,7 +421,7 @@ bool CCoreAnalysisView::OnCommand(int id, long long extra) {
     case 215:
         if (!tool)
             break;
-        // At once, without a question: one undo brings the core back.
+        // Asks first; one undo brings the core back.
         CoreTool()->DeleteCore();
         UpdateSelectionRect();
         return true;

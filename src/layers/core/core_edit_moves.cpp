@@ -89,6 +89,10 @@ bool CCoreAnalysisDlg::EditCore() {
     dlg.m_dTop = Top(*core);
     dlg.m_dBase = Base(*core);
     dlg.m_dRecovered = core->m_strRecovered.GetValue(0.0);
+    // Greyed fields show what is stored too, not the dialog's defaults.
+    dlg.m_strGraphicFile = core->m_strGraphicFile;
+    if (!core->m_sections.empty() && core->m_sections.front())
+        dlg.m_strOrientation = QString::number(kv::core::Orientation(*core->m_sections.front()));
     const double scale = core->m_strScalePct.GetValue(0.0);
     const double shownScale = scale > 0 ? scale : 100;
     dlg.m_fScale = shownScale;

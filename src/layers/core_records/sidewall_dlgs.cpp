@@ -540,7 +540,7 @@ void CSideWallCoreDlg::OnDictionaryButton(int id) {
             return;
         id = IdToLong;
     }
-    // The boxes as they stand: this also runs on every change of the short description.
+    // The boxes as they stand.
     CDBDictionary* d = docx::Dictionary();
     if (!d)
         return;
@@ -595,8 +595,11 @@ bool CSideWallCoreDlg::onCommand(int id, Notify code) {
         OnMdChanged();
         return true;
     }
-    if (id == IdRemark && code == Notify::EditChange && isStarted() && !m_bQueryMode) {
-        OnDictionaryButton(IdToLong);
+    if ((id == IdRemark || id == IdRockType) && code == Notify::EditChange && isStarted() && !m_bQueryMode) {
+        // Each short description rebuilds its own long one: a long rock type
+        // the user typed stays when he goes back to the remark.
+        if (CDBDictionary* d = docx::Dictionary())
+            setItemText(id == IdRemark ? IdRemarkLong : IdRockTypeLong, d->m_geology.Translate(itemText(id), true));
         return true;
     }
     if (code == Notify::Clicked) {

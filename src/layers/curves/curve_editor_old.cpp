@@ -149,8 +149,10 @@ void CCurveEditorDlg::Exit() {
                                           QStringLiteral("Confirmation"), kv::mb::YesNoCancel | kv::mb::DefButton3);
         if (a == kv::IdCancel)
             return;
-        if (a == kv::IdYes)
-            Save();
+        // A save the database refused has said why: the digits stay in the
+        // editor, as Yes did not store them.
+        if (a == kv::IdYes && !Save())
+            return;
     }
     if (m_pLayerRow)
         kv::curves::StoreLinePattern(*m_pLayerRow, checkState(IdIgnoreNulls) == 1);

@@ -83,7 +83,8 @@ void CCasingView::DrawLayer(DC& dc, CPaneView*, int) {
         return;
     m_pBuffer->LoadWindow(m_dMdTop, m_dMdBottom, false, false);
     const int first = m_pBuffer->FindByDepth(m_dMdTop, QStringLiteral(">="), 1);
-    const int last = m_pBuffer->FindByDepth(m_dMdBottom, QStringLiteral("<"), 1);
+    // A string landed at the window's base is drawn: a print ending there shows it.
+    const int last = m_pBuffer->FindByDepth(m_dMdBottom, QStringLiteral("<="), 1);
     if (last < 0)
         return;
     const int start = first < 0 ? last : std::max(0, first - 1);
@@ -158,6 +159,7 @@ void CCasingView::DrawCasingText(DC& dc, CCasingData& row) {
     if (!row.m_strDisplayDepth.IsNull())
         depth += row.m_strDisplayDepth.GetValue(0);
     int y = DepthToPixel(ToDisplayDepth(depth, 0));
+    const int at = y;
     if (vertical)
         y += InchesToPixels(&dc, 'x', 0.125);
     Font font;
@@ -185,7 +187,7 @@ void CCasingView::DrawCasingText(DC& dc, CCasingData& row) {
         const int h = dc.getTextMetrics().height;
         Rect box = LabelBox(dc, lines, pos, format, y - h, h);
         box.bottom = y + 20 * k;
-        y += TakeLabelRoom(dc, box);
+        y += TakeLabelRoom(dc, box, at);
     }
     // Written on the log's background, as the track's other labels are, so
     // that a grid drawn across the track does not run through the text.

@@ -72,9 +72,12 @@ void CDrillingScheduleView::DrawLayer(DC& dc, CPaneView*, int) {
                 // The date reads downwards from just below its tick, centred
                 // across the track: the turned text lies one text height to
                 // the left of the point it is drawn from.
-                const int h = dc.getTextExtent(t).height();
-                DrawTextBox(dc, t, W / 2 + h, p + 3, dt::Center | kTextRotateDown, kTransparent, color);
-                m_drawn.push_back({t, QPoint(W / 2, p + 3), true});
+                const QSize size = dc.getTextExtent(t);
+                const int h = size.height();
+                // A date at the base of a printed interval reads down to it, whole.
+                const int q = p + 3 + FitAtPrintBase(dc, Rect(W / 2, p + 3, W / 2 + h, p + 3 + size.width()), p);
+                DrawTextBox(dc, t, W / 2 + h, q, dt::Center | kTextRotateDown, kTransparent, color);
+                m_drawn.push_back({t, QPoint(W / 2, q), true});
             } else {
                 DrawScaledText(dc, t, 2, p, dt::Right | dt::Bottom | dt::SingleLine, kOpaque, color);
                 m_drawn.push_back({t, QPoint(2, p), false});

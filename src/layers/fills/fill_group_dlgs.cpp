@@ -282,8 +282,9 @@ bool CSortOrderDialog::CheckUnsavedOrder() {
                                            kSystemMessage, kv::mb::YesNoCancel);
     if (answer == kv::IdCancel)
         return false;
-    if (answer == kv::IdYes)
-        OnSaveOrdering();
+    // A save the database refused has said why: the order stays shown.
+    if (answer == kv::IdYes && !OnSaveOrdering())
+        return false;
     m_bChanged = false;
     if (auto* list = dynamic_cast<CSortListCtrl*>(item(IdList)))
         list->m_bOrderChanged = false;

@@ -283,7 +283,7 @@ void CDirSurveyView::DrawStation(DC& dc, CDirSurveyPointData& row) {
         const QStringList above = WrapLabelLines(dc, {line1}, room - 2 * m);
         const QStringList below = WrapLabelLines(dc, {line2}, room - 2 * m);
         x = KeepLabelWithin(dc, above + below, x, f1, m, room - m);
-        const int moved = TakeLabelRoom(dc, LabelBox(dc, above + below, x, f1, p - int(above.size()) * h, h));
+        const int moved = TakeLabelRoom(dc, LabelBox(dc, above + below, x, f1, p - int(above.size()) * h, h), p);
         p += moved;
         auto tick = [&] {
             const kv::Pen old = dc.selectPen(tickPen);

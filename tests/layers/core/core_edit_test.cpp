@@ -294,15 +294,22 @@ TEST_F(CoreNew, MessagesDefaultsSleevesNumberedOnAndAZeroSleeve) {
     }
     EXPECT_EQ(rows(QStringLiteral("SELECT TOP_DEPTH, BASE_DEPTH, RECOVERED FROM KV_CORE_ANALYSIS WHERE ID = 'C9'")),
               (std::vector<QStringList>{{"1060", "1060", "0"}}));
-    // Delete Core goes without a question; one undo brings it back.
-    const int boxes = int(rui->boxes.size());
+    // Delete Core asks first, naming the core: No keeps it, Yes deletes it;
+    // one undo brings it back.
     tool->m_nCoreIndex = -1;
     for (int i = 0; i < v->CoreBuffer()->GetCount(); ++i)
         if (v->CoreBuffer()->RowAt(i)->m_strId == QStringLiteral("C9"))
             tool->m_nCoreIndex = i;
-    EXPECT_TRUE(tool->DeleteCore());
-    EXPECT_EQ(int(rui->boxes.size()), boxes);
-    EXPECT_TRUE(rows(QStringLiteral("SELECT ID FROM KV_CORE_ANALYSIS WHERE ID = 'C9'")).empty());
+    for (const int answer : {int(kv::IdNo), int(kv::IdYes)}) {
+        rui->boxes.clear();
+        rui->answers = {answer};
+        EXPECT_EQ(tool->DeleteCore(), answer == kv::IdYes);
+        ASSERT_EQ(rui->boxes.size(), 1u) << "Delete Core asked nothing";
+        EXPECT_TRUE(rui->boxes.front().text.startsWith(QStringLiteral("Delete core C9 (1060.00 - 1060.00)")))
+            << rui->boxes.front().text.toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM KV_CORE_ANALYSIS WHERE ID = 'C9'")).size(),
+                  answer == kv::IdYes ? 0u : 1u);
+    }
     doc->m_pUndoRedo->Undo();
     EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM KV_CORE_ANALYSIS WHERE ID = 'C9'")).size(), 1u);
 }
@@ -397,6 +404,39 @@ TEST_F(CoreNew, AnUprightPhotographIsProposedUpright) {
 } // namespace
 
 namespace {
+
+// Edit Core shows the core as stored, its greyed fields too: a core whose
+// photo stands at 0 degrees is shown at 0, with its photo file; for each
+// rotation the sections hold.
+TEST_F(CoreEdit, EditCoreShowsTheStoredRotationAndPhoto) {
+    CCoreAnalysisView* v = open();
+    ASSERT_NE(v, nullptr);
+    CCoreAnalysisDlg* tool = v->CoreTool();
+    ASSERT_NE(tool, nullptr);
+    for (const char* orient : {"0", "180", "270"}) {
+        exec(QStringLiteral("UPDATE KV_CORE_ANALYSIS_SECTIONS SET ORIENT = ") + QLatin1String(orient));
+        doc->RefreshData(-1);
+        const double stored = rows(QStringLiteral("SELECT ORIENT FROM KV_CORE_ANALYSIS_SECTIONS ORDER BY TOP_DEPTH"))
+                                  .at(0)
+                                  .at(0)
+                                  .toDouble();
+        QString shownOrient, shownPhoto;
+        bool greyed = false;
+        {
+            kvtest::ModalScope scope([&](QDialog& d) {
+                auto& dlg = dynamic_cast<CCoreIDDlg&>(d);
+                shownOrient = dlg.itemText(CCoreIDDlg::IdOrientation);
+                shownPhoto = dlg.itemText(CCoreIDDlg::IdGraphic);
+                greyed = !dlg.item(CCoreIDDlg::IdOrientation)->isEnabled();
+                dlg.clickButton(kv::IdCancel);
+            });
+            tool->clickButton(CCoreAnalysisDlg::IdEditCore);
+        }
+        EXPECT_EQ(shownOrient, QString::number(stored));
+        EXPECT_EQ(shownPhoto, photo);
+        EXPECT_TRUE(greyed);
+    }
+}
 
 TEST_F(CoreEdit, FitSectionsLaysSectionsEndToEndAndRefusesLocks) {
     addGroup();

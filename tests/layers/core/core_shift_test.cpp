@@ -175,10 +175,19 @@ TEST_F(CoreShift, SpacerGapClosesAndTheCoresBelowFollow) {
     EXPECT_EQ(sections(QStringLiteral("C3")), (Rows{{"1030", "1035"}, {"1035", "1040"}}));
 }
 
-TEST_F(CoreShift, DeleteCoreCommandGoesWithoutAQuestion) {
+// The layer menu's Delete Core asks first, as every delete does: No keeps
+// the core, Yes deletes it; one undo brings it back.
+TEST_F(CoreShift, DeleteCoreCommandAsksFirst) {
     ASSERT_NE(open(1015), nullptr);
+    rui->boxes.clear();
+    rui->answers = {kv::IdNo};
     view->OnCommand(215);
-    EXPECT_TRUE(rui->boxes.empty());
+    ASSERT_EQ(rui->boxes.size(), 1u) << "Delete Core deleted without a question";
+    EXPECT_TRUE(rui->boxes.front().text.startsWith(QStringLiteral("Delete core C1 (1010.00 - 1020.00)")))
+        << rui->boxes.front().text.toStdString();
+    EXPECT_EQ(cores().size(), 3u) << "No deleted the core";
+    rui->answers = {kv::IdYes};
+    view->OnCommand(215);
     EXPECT_EQ(cores().size(), 2u);
     doc->m_pUndoRedo->Undo();
     EXPECT_EQ(cores().size(), 3u);

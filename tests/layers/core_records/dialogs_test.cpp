@@ -9,6 +9,9 @@
 #include "forms/lookup_table.h"
 #include "layers/core_records/core_record_dialogs.h"
 
+#include <QApplication>
+#include <QTest>
+
 #include <functional>
 
 namespace {
@@ -326,6 +329,64 @@ TEST_F(SidewallDialogs, TransferFollowsASuccessfulSaveOnly) {
     EXPECT_EQ(kv::annotations::RtfToPlain(rtf[0]), QStringLiteral("Shale: "));
     EXPECT_EQ(column(QStringLiteral("SELECT TEXT_Y FROM KV_RTF_ANNOTATION")), QStringList{QStringLiteral("1050")});
     EXPECT_EQ(column(QStringLiteral("SELECT GROUP_ID FROM KV_RTF_ANNOTATION")), QStringList{QStringLiteral("DESC")});
+}
+
+// Typing through the form with Tab, as a geologist types a sidewall core:
+// each field Tab takes holds what is typed into it and nothing else, also a
+// long description the short one filled meanwhile (typing replaces the
+// filled text, never lands in front of it); the save stores what is shown.
+TEST_F(SidewallDialogs, TypingTabbedIntoAFilledFieldReplacesItsText) {
+    exec(QStringLiteral("INSERT INTO KV_SIDEWALL_CORE_RUN (UWI, RUN_NO) VALUES ('W1', 1)"));
+    dictionary.m_geology.Add(QStringLiteral("ss"), QStringLiteral("sandstone"));
+    dictionary.m_geology.Add(QStringLiteral("p"), QStringLiteral("patchy"));
+    dictionary.m_geology.Add(QStringLiteral("stn"), QStringLiteral("stain"));
+    Modal modal;
+    CSideWallCoreDlg dlg;
+    dlg.m_pDoc = doc.get();
+    dlg.m_strUwi = QStringLiteral("W1");
+    dlg.m_strRunNo = QStringLiteral("1");
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    dlg.clickButton(P::ID_RECORD_ADD);
+    QWidget* md = dlg.item(CSideWallCoreDlg::IdMd);
+    md->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(md, "1050");
+    QWidget* rock = dlg.item(CSideWallCoreDlg::IdRockType);
+    rock->setFocus(Qt::MouseFocusReason);
+    std::vector<std::pair<QWidget*, QString>> typed;
+    for (const char* chunk : {"ss", "Sandstone, light grey", "p oil stn", "Patchy oil stain"}) {
+        QWidget* at = QApplication::focusWidget();
+        ASSERT_NE(at, nullptr);
+        QTest::keyClicks(at, QString::fromLatin1(chunk));
+        typed.emplace_back(at, QString::fromLatin1(chunk));
+        QTest::keyClick(at, Qt::Key_Tab);
+    }
+    const QList<int> fields = {CSideWallCoreDlg::IdRockType, CSideWallCoreDlg::IdRockTypeLong,
+                               CSideWallCoreDlg::IdRemark, CSideWallCoreDlg::IdRemarkLong};
+    for (const auto& [at, chunk] : typed) {
+        int id = 0;
+        for (const int f : fields)
+            if (dlg.item(f) == at)
+                id = f;
+        ASSERT_NE(id, 0) << "Tab went to a field outside the description: " << chunk.toStdString();
+        EXPECT_EQ(dlg.itemText(id), chunk) << "the typing landed beside text the user did not type";
+    }
+    // Back to the short remark: its own long form follows it; the long rock
+    // type typed meanwhile stays as typed.
+    const QString rockLong = dlg.itemText(CSideWallCoreDlg::IdRockTypeLong);
+    QWidget* remark = dlg.item(CSideWallCoreDlg::IdRemark);
+    remark->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(remark, Qt::Key_End);
+    QTest::keyClicks(remark, " stn");
+    EXPECT_EQ(dlg.itemText(CSideWallCoreDlg::IdRockTypeLong), rockLong) << "the remark wrote over the typed rock type";
+    const QStringList shown = {dlg.itemText(CSideWallCoreDlg::IdRockType), dlg.itemText(CSideWallCoreDlg::IdRockTypeLong),
+                               dlg.itemText(CSideWallCoreDlg::IdRemark), dlg.itemText(CSideWallCoreDlg::IdRemarkLong)};
+    dlg.clickButton(P::ID_FILE_SAVE);
+    const auto stored = tdb->selectTexts(QStringLiteral("SELECT ROCK_TYPE, ROCK_TYPE_LONG, REMARK, REMARK_LONG FROM "
+                                                        "KV_SIDEWALL_CORE"));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored.front(), shown);
 }
 
 TEST_F(SidewallDialogs, DictionaryButtonsTranslateBothWays) {

@@ -177,6 +177,18 @@ TEST(OlderCurveEditor, WorksOnItsOwnCopyUntilSaved) {
     dlg.m_nFirst = 0;
     EXPECT_FALSE(dlg.Scroll(-1));
     EXPECT_EQ(f.ui->boxes.back().text, QStringLiteral("No more digits."));
+    // Exit, Yes to saving, and the database refuses: said, and the editor
+    // stays with the digits; No then leaves.
+    EXPECT_TRUE(dlg.EnterSample(1004, 50));
+    f.tdb->execute(QStringLiteral("DROP TABLE KV_DIGITAL_CURVE"));
+    f.ui->boxes.clear();
+    f.ui->answers = {kv::IdYes};
+    dlg.clickButton(CCurveEditorDlg::IdExit);
+    EXPECT_FALSE(dlg.isEnded());
+    ASSERT_EQ(f.ui->boxes.size(), 2u); // the question, then the database's refusal
+    f.ui->answers = {kv::IdNo};
+    dlg.clickButton(CCurveEditorDlg::IdExit);
+    EXPECT_TRUE(dlg.isEnded());
 }
 
 // The list's right-click popup (Delete, Select All) and the Delete key, as a

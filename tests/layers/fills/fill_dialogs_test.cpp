@@ -203,6 +203,18 @@ TEST_F(FillDialogs, SortOrderShowsPicturesAndSavesByFillId) {
     f.ui->answers = {kv::IdNo};
     EXPECT_TRUE(plain.CheckUnsavedOrder());
     EXPECT_FALSE(plain.OrderChanged());
+    // Yes with a save the database refuses: said, and the moved order stays
+    // shown, not taken for saved.
+    list->BeginDrag(0, list->visualItemRect(list->topLevelItem(0)).center());
+    list->DragTo(list->visualItemRect(list->topLevelItem(1)).center());
+    list->Drop();
+    ASSERT_TRUE(plain.OrderChanged());
+    db().execute("DROP TABLE KV_FACIES_FILL_TYPES");
+    f.ui->boxes.clear();
+    f.ui->answers = {kv::IdYes};
+    EXPECT_FALSE(plain.CheckUnsavedOrder());
+    EXPECT_TRUE(plain.OrderChanged());
+    EXPECT_FALSE(boxTexts().contains("Order Saved"));
 }
 
 TEST_F(FillDialogs, BuilderStartsANewRowForAnEmptyGroupAndStoresItsChoices) {
