@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -32,63 +34,91 @@ QString depths(double top, double base) {
     return FormatFixed(top, 2) + QStringLiteral(" – ") + FormatFixed(base, 2);
 }
 
-// Texts joined by one separator, written straight into one string: a print
-// is taken of every bed a load reads, so it is built without a list of parts.
-struct Joined {
-    QString& out;
-    QChar sep;
+// A print is taken of every bed a load reads, so it is written in two walks
+// over the bed: one that counts its length and one that writes it straight
+// into a string of that size, with no growth or check for each value.
+struct Counter {
+    qsizetype n = 0;
+    void ch(char16_t) { ++n; }
+    void put(QStringView v) { n += v.size(); }
+};
+
+struct Writer {
+    char16_t* p;
+    void ch(char16_t c) { *p++ = c; }
+    void put(QStringView v) {
+        if (!v.isEmpty())
+            std::memcpy(p, v.utf16(), size_t(v.size()) * sizeof(char16_t));
+        p += v.size();
+    }
+};
+
+// Texts joined by one separator.
+template <class Sink> struct Joined {
+    Sink& out;
+    char16_t sep;
     bool first = true;
     void add(QStringView v) {
         if (!first)
-            out += sep;
+            out.ch(sep);
         first = false;
-        out += v;
+        out.put(v);
+    }
+    static void row(Sink& s, const LithSubRow& r, QStringView prefix) {
+        s.put(prefix);
+        for (size_t i = 0; i < r.m_values.size(); ++i) {
+            if (i)
+                s.ch(0x1f);
+            s.put(r.m_values[i]);
+        }
     }
     // The rows of one list, each as its values, in a fixed order: rows that tie
     // on the columns the load sorts by come back in any order (on PostgreSQL in
     // the order they were last written), and the database keeps no other.
     void rows(const std::vector<LithSubRow>& rows, QStringView prefix) {
-        auto print = [&](const LithSubRow& r, QString& s) {
-            s += prefix;
-            for (size_t i = 0; i < r.m_values.size(); ++i) {
-                if (i)
-                    s += QChar(0x1f);
-                s += r.m_values[i];
-            }
-        };
-        if (rows.size() == 1) {
-            if (!first)
-                out += sep;
-            first = false;
-            print(rows.front(), out);
-            return;
-        }
         if (rows.empty())
             return;
-        // Each row printed into one buffer and sorted as a view of it: a bed's
-        // print is made at every load, and one allocation a list is cheaper
-        // than one a row.
-        QString all;
-        std::vector<std::pair<qsizetype, qsizetype>> spans;
-        spans.reserve(rows.size());
-        for (const LithSubRow& r : rows) {
-            const qsizetype from = all.size();
-            print(r, all);
-            spans.emplace_back(from, all.size() - from);
+        if (!first)
+            out.ch(sep);
+        first = false;
+        if constexpr (std::is_same_v<Sink, Writer>) {
+            if (rows.size() > 1) {
+                // Each row written in place, then the rows sorted as views
+                // of a copy and written back joined.
+                char16_t* const from = out.p;
+                std::vector<std::pair<qsizetype, qsizetype>> spans;
+                spans.reserve(rows.size());
+                for (const LithSubRow& r : rows) {
+                    const qsizetype at = out.p - from;
+                    row(out, r, prefix);
+                    spans.emplace_back(at, (out.p - from) - at);
+                }
+                thread_local std::vector<char16_t> copy;
+                copy.assign(from, out.p);
+                std::vector<QStringView> prints;
+                prints.reserve(rows.size());
+                for (const auto& [at, n] : spans)
+                    prints.emplace_back(copy.data() + at, n);
+                std::sort(prints.begin(), prints.end(),
+                          [](QStringView a, QStringView b) { return a.compare(b) < 0; });
+                out.p = from;
+                for (size_t i = 0; i < prints.size(); ++i) {
+                    if (i)
+                        out.ch(sep);
+                    out.put(prints[i]);
+                }
+                return;
+            }
         }
-        std::vector<QStringView> prints;
-        prints.reserve(rows.size());
-        for (const auto& [from, n] : spans)
-            prints.push_back(QStringView(all).mid(from, n));
-        std::sort(prints.begin(), prints.end(), [](QStringView a, QStringView b) { return a.compare(b) < 0; });
-        for (QStringView p : prints)
-            add(p);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (i)
+                out.ch(sep);
+            row(out, rows[i], prefix);
+        }
     }
 };
 
-void addFingerprint(QString& s, const CLithIntervalData& bed);
-
-void addComponent(Joined& out, const LithComponent& c) {
+template <class Sink> void addComponent(Joined<Sink>& out, const LithComponent& c) {
     for (const QString* v : {&c.m_strMajorRockType, &c.m_strRockModifier, &c.m_strBeddingType,
                              &c.m_strSeqNo.GetText(), &c.m_strMajorRockTypePct.GetText(),
                              &c.m_strTopBeddingContact, &c.m_strBaseBeddingContact, &c.m_strDipAngle.GetText(),
@@ -196,36 +226,25 @@ QString CLithIntervalBuffer::StoredRowChanges(const CBufferDataObject* row, cons
     return {};
 }
 
-QString CLithIntervalBuffer::BedFingerprint(const CLithIntervalData& bed) {
-    QString s;
-    addFingerprint(s, bed);
-    return s;
-}
-
 namespace {
-void addFingerprint(QString& s, const CLithIntervalData& bed) {
-    Joined out{s, QChar(0x1e)};
+template <class Sink> void addFingerprint(Joined<Sink>& out, const CLithIntervalData& bed) {
     for (const QString* v : {&bed.m_strCycleBed, &bed.m_strStructureType, &bed.m_strThinBedInd, &bed.m_strSampleQual,
                              &bed.m_strNoDataDesc, &bed.m_strSampleId})
         out.add(*v);
     for (const LithComponent& c : bed.m_Components)
         addComponent(out, c);
 }
-} // namespace
 
-QString CLithIntervalBuffer::FullBedPrint(const CLithIntervalData& bed) {
+template <class Sink> void addFullPrint(Sink& s, const CLithIntervalData& bed) {
     static const std::vector<QString> tags = [] {
         std::vector<QString> v;
         for (int t = 0; t < int(LithTable::Count); ++t)
             v.push_back(QString::number(t) + QLatin1Char(':'));
         return v;
     }();
-    // Built in a buffer that keeps its room from bed to bed; the print kept
-    // is a copy of its exact size.
-    thread_local QString s;
-    s.resize(0);
-    addFingerprint(s, bed);
-    Joined out{s, QChar(0x1d), false};
+    Joined<Sink> print{s, 0x1e};
+    addFingerprint(print, bed);
+    Joined<Sink> out{s, 0x1d, false};
     for (const LithComponent& c : bed.m_Components) {
         out.add(c.m_strNoteText);
         out.add(c.m_strTopDepth.GetText());
@@ -240,7 +259,29 @@ QString CLithIntervalBuffer::FullBedPrint(const CLithIntervalData& bed) {
                              &ib.m_strSecGrainSizeTo, &ib.m_strSecCarbTexFrom, &ib.m_strSecCarbTexTo,
                              &ib.m_strInclined})
         out.add(*v);
-    return QString(s.constData(), s.size());
+}
+
+// The text `walk` writes, counted first and then written in place.
+template <class Walk> QString printed(Walk walk) {
+    Counter count;
+    walk(count);
+    QString s(count.n, Qt::Uninitialized);
+    Writer w{reinterpret_cast<char16_t*>(s.data())};
+    walk(w);
+    Q_ASSERT(w.p == reinterpret_cast<char16_t*>(s.data()) + s.size());
+    return s;
+}
+} // namespace
+
+QString CLithIntervalBuffer::BedFingerprint(const CLithIntervalData& bed) {
+    return printed([&](auto& sink) {
+        Joined<std::remove_reference_t<decltype(sink)>> out{sink, 0x1e};
+        addFingerprint(out, bed);
+    });
+}
+
+QString CLithIntervalBuffer::FullBedPrint(const CLithIntervalData& bed) {
+    return printed([&](auto& sink) { addFullPrint(sink, bed); });
 }
 
 QString CLithIntervalBuffer::StoredRowPrint(const CBufferDataObject* row) {
