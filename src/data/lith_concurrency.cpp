@@ -242,6 +242,15 @@ template <class Sink> void addFullPrint(Sink& s, const CLithIntervalData& bed) {
             v.push_back(QString::number(t) + QLatin1Char(':'));
         return v;
     }();
+    // How many lists each table keeps, taken once, so that no print builds
+    // a set of lists for every table of every rock.
+    static const std::vector<int> listCounts = [] {
+        LithComponent c;
+        std::vector<int> v;
+        for (int t = 0; t < int(LithTable::Count); ++t)
+            v.push_back(int(c.lists(LithTable(t)).size()));
+        return v;
+    }();
     Joined<Sink> print{s, 0x1e};
     addFingerprint(print, bed);
     Joined<Sink> out{s, 0x1d, false};
@@ -250,8 +259,8 @@ template <class Sink> void addFullPrint(Sink& s, const CLithIntervalData& bed) {
         out.add(c.m_strTopDepth.GetText());
         out.add(c.m_strBaseDepth.GetText());
         for (int t = 0; t < int(LithTable::Count); ++t)
-            for (const std::vector<LithSubRow>* list : const_cast<LithComponent&>(c).lists(LithTable(t)))
-                out.rows(*list, tags[size_t(t)]);
+            for (int i = 0; i < listCounts[size_t(t)]; ++i)
+                out.rows(*const_cast<LithComponent&>(c).list(LithTable(t), i), tags[size_t(t)]);
     }
     const CLithInterbedData& ib = bed.m_Interbed;
     for (const QString* v : {&ib.m_strId, &ib.m_strMainLithology, &ib.m_strSecLithology, &ib.m_strTopPercent.GetText(),
