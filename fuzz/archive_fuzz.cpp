@@ -37,10 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     try {
         kv::ArchiveReader in(rest);
         QStringList seen;
-        int cut = 0;
         for (int i = 0; i < 64 && !in.atEnd(); ++i) {
             const qsizetype before = in.pos();
-            (void)DecodeRow(in, layout, o, &seen, &cut);
+            (void)DecodeRow(in, layout, o, &seen);
             if (in.pos() == before)
                 break; // a row that reads nothing (WATCOM curves, every column later)
         }
