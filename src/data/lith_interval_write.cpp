@@ -362,13 +362,20 @@ bool CLithIntervalBuffer::applyChange(CLithIntervalData* before, CLithIntervalDa
             top = std::min(top, before->m_dTopDepth);
             base = std::max(base, before->m_dBaseDepth);
         }
+        // Caching the stored beds may free `before`: its depths are kept for
+        // the message.
+        CLithIntervalData asBefore;
+        if (before) {
+            asBefore.m_dTopDepth = before->m_dTopDepth;
+            asBefore.m_dBaseDepth = before->m_dBaseDepth;
+        }
         bool beforeStored = true;
         if (!CacheStoredBeds(top, base, error, before, &beforeStored))
             return false;
         // Resized from a read someone else has changed since: the rules would
         // work on a bed that is not there.
         if (before && status == 'u' && !beforeStored)
-            return refuseBedGone(error, before);
+            return refuseBedGone(error, &asBefore);
     }
     switch (status) {
     case 'a': {
