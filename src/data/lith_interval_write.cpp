@@ -132,14 +132,6 @@ long long insertRow(CDynaDatabase* db, const QString& table, const QStringList& 
                        values);
 }
 
-// Updates only the columns whose value differs from what the row held
-// (`stored`, in the order of `cols`): a column the change leaves alone is not
-// written, so that what another program stored there stays whole. Returns
-// the rows matched (also when no column differs).
-long long updateChangedColumns(CDynaDatabase* db, const QString& table, const QStringList& cols,
-                               const QVariantList& values, const QVariantList& stored, const QString& where,
-                               const QVariantList& whereParams);
-
 long long updateRow(CDynaDatabase* db, const QString& table, const QStringList& cols,
                     QVariantList values, const QString& where, const QVariantList& whereParams) {
     QStringList sets;
@@ -151,6 +143,10 @@ long long updateRow(CDynaDatabase* db, const QString& table, const QStringList& 
                        values);
 }
 
+// Updates only the columns whose value differs from what the row held
+// (`stored`, in the order of `cols`): a column the change leaves alone is not
+// written, so that what another program stored there stays whole. Returns
+// the rows matched (also when no column differs).
 long long updateChangedColumns(CDynaDatabase* db, const QString& table, const QStringList& cols,
                                const QVariantList& values, const QVariantList& stored, const QString& where,
                                const QVariantList& whereParams) {
